@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+namespace kvq {
+
+// Base of the engine's exception family: one message and the name of its kind.
+class CException {
+ public:
+  explicit CException(std::string message = {}) : m_message(std::move(message)) {}
+  CException(const CException&) = default;
+  CException& operator=(const CException&) = default;
+  virtual ~CException() = default;
+
+  virtual std::string GetName() const = 0;
+  std::string GetMessage() const { return m_message; }
+
+ private:
+  std::string m_message;
+};
+
+#define KVQ_DECLARE_EXCEPTION(Class, Name)                         \
+  class Class : public CException {                               \
+   public:                                                        \
+    using CException::CException;                                 \
+    std::string GetName() const override { return Name; }         \
+  };
+
+KVQ_DECLARE_EXCEPTION(CException_IO, "IOException")
+KVQ_DECLARE_EXCEPTION(CException_Internal, "InternalException")
+KVQ_DECLARE_EXCEPTION(CException_Movie, "MovieException")
+KVQ_DECLARE_EXCEPTION(CException_Operate, "OperateException")
+KVQ_DECLARE_EXCEPTION(CException_Variant, "VariantException")
+KVQ_DECLARE_EXCEPTION(CException_Sintax, "SintaxException")
+KVQ_DECLARE_EXCEPTION(CException_Script, "ScriptException")
+
+#undef KVQ_DECLARE_EXCEPTION
+
+}  // namespace kvq
