@@ -15,8 +15,19 @@ class CFilePath;
                                   const std::string& caption, const std::string& message);
 void ShowLoadError(int fileCode, int line, uint32_t systemError);
 [[noreturn]] void RaiseLoadError(int fileCode, int line, uint32_t systemError);
+// Defined beside CFilePath, which gives the full path; it forwards to ShowSaveErrorForPath.
 void ShowSaveError(int fileCode, int line, uint32_t systemError, const CFilePath& file);
+void ShowSaveErrorForPath(int fileCode, int line, uint32_t systemError, const std::string& fullPath);
 void ShowInfiniteLoopError(int fileCode, int line, uint32_t systemError);
 std::string FormatSystemMessage(uint32_t code);
+
+// "内部で不正な処理を行いました" in Shift_JIS: the message of every impossible state.
+const std::string& InternalErrorText();
+
+// The game's title, which begins every box caption.
+extern const char* const kGameTitle;
+
+// Run-wide answers of the boxes; tests reset them between cases.
+void ResetErrorBoxFlags();
 
 }  // namespace kvq
