@@ -21,3 +21,6 @@ pkg_check_modules(KVQ_PKG REQUIRED IMPORTED_TARGET
 add_library(kvq_deps INTERFACE)
 target_link_libraries(kvq_deps INTERFACE
   PkgConfig::KVQ_PKG kvq_fltk SDL2::SDL2 Iconv::Iconv Threads::Threads)
+
+# pixman is only the reference that benchmarks compare our kernels with.
+pkg_check_modules(KVQ_PIXMAN IMPORTED_TARGET pixman-1)
