@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kvq {
+
+// Control point of a motion path or an outline curve.
+struct CIntPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+// A point or tangent computed on a curve.
+struct CDoublePoint {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+}  // namespace kvq
