@@ -145,23 +145,19 @@ void CMatrix4::SetInverse(const CMatrix4& m) {
     return;
   }
   // Adjugate from the minors, divided by the determinant.
+  const auto adj = [det](long double a, long double ka, long double b, long double kb,
+                         long double c, long double kc) {
+    return static_cast<double>((a * ka - b * kb + c * kc) / det);
+  };
   *this = CMatrix4(
-      static_cast<double>((m.m11 * k.c5 - m.m12 * k.c4 + m.m13 * k.c3) / det),
-      static_cast<double>((-m.m01 * k.c5 + m.m02 * k.c4 - m.m03 * k.c3) / det),
-      static_cast<double>((m.m31 * k.s5 - m.m32 * k.s4 + m.m33 * k.s3) / det),
-      static_cast<double>((-m.m21 * k.s5 + m.m22 * k.s4 - m.m23 * k.s3) / det),
-      static_cast<double>((-m.m10 * k.c5 + m.m12 * k.c2 - m.m13 * k.c1) / det),
-      static_cast<double>((m.m00 * k.c5 - m.m02 * k.c2 + m.m03 * k.c1) / det),
-      static_cast<double>((-m.m30 * k.s5 + m.m32 * k.s2 - m.m33 * k.s1) / det),
-      static_cast<double>((m.m20 * k.s5 - m.m22 * k.s2 + m.m23 * k.s1) / det),
-      static_cast<double>((m.m10 * k.c4 - m.m11 * k.c2 + m.m13 * k.c0) / det),
-      static_cast<double>((-m.m00 * k.c4 + m.m01 * k.c2 - m.m03 * k.c0) / det),
-      static_cast<double>((m.m30 * k.s4 - m.m31 * k.s2 + m.m33 * k.s0) / det),
-      static_cast<double>((-m.m20 * k.s4 + m.m21 * k.s2 - m.m23 * k.s0) / det),
-      static_cast<double>((-m.m10 * k.c3 + m.m11 * k.c1 - m.m12 * k.c0) / det),
-      static_cast<double>((m.m00 * k.c3 - m.m01 * k.c1 + m.m02 * k.c0) / det),
-      static_cast<double>((-m.m30 * k.s3 + m.m31 * k.s1 - m.m32 * k.s0) / det),
-      static_cast<double>((m.m20 * k.s3 - m.m21 * k.s1 + m.m22 * k.s0) / det));
+      adj(m.m11, k.c5, m.m12, k.c4, m.m13, k.c3), adj(-m.m01, k.c5, -m.m02, k.c4, -m.m03, k.c3),
+      adj(m.m31, k.s5, m.m32, k.s4, m.m33, k.s3), adj(-m.m21, k.s5, -m.m22, k.s4, -m.m23, k.s3),
+      adj(-m.m10, k.c5, -m.m12, k.c2, -m.m13, k.c1), adj(m.m00, k.c5, m.m02, k.c2, m.m03, k.c1),
+      adj(-m.m30, k.s5, -m.m32, k.s2, -m.m33, k.s1), adj(m.m20, k.s5, m.m22, k.s2, m.m23, k.s1),
+      adj(m.m10, k.c4, m.m11, k.c2, m.m13, k.c0), adj(-m.m00, k.c4, -m.m01, k.c2, -m.m03, k.c0),
+      adj(m.m30, k.s4, m.m31, k.s2, m.m33, k.s0), adj(-m.m20, k.s4, -m.m21, k.s2, -m.m23, k.s0),
+      adj(-m.m10, k.c3, -m.m11, k.c1, -m.m12, k.c0), adj(m.m00, k.c3, m.m01, k.c1, m.m02, k.c0),
+      adj(-m.m30, k.s3, -m.m31, k.s1, -m.m32, k.s0), adj(m.m20, k.s3, m.m21, k.s1, m.m22, k.s0));
 }
 
 CVector3::CVector3() : CVector3(0, 0, 0) {}
