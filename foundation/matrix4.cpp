@@ -27,6 +27,15 @@ struct Minors {
   }
 };
 
+// Writes the plane rotation (c, s; -s, c) into the four given elements.
+void PlaceRotation(double radians, double& c1, double& s, double& minusS, double& c2) {
+  double sine, cosine;
+  LookupSineCosine(radians, sine, cosine);
+  c1 = c2 = cosine;
+  s = sine;
+  minusS = -sine;
+}
+
 }  // namespace
 
 CMatrix4::CMatrix4() {
@@ -64,27 +73,18 @@ void CMatrix4::SetIdentity() {
 }
 
 void CMatrix4::SetRotationX(double radians) {
-  double s, c;
-  LookupSineCosine(radians, s, c);
   SetIdentity();
-  m11 = c; m12 = s;
-  m21 = -s; m22 = c;
+  PlaceRotation(radians, m11, m12, m21, m22);
 }
 
 void CMatrix4::SetRotationY(double radians) {
-  double s, c;
-  LookupSineCosine(radians, s, c);
   SetIdentity();
-  m00 = c; m02 = -s;
-  m20 = s; m22 = c;
+  PlaceRotation(radians, m00, m20, m02, m22);
 }
 
 void CMatrix4::SetRotationZ(double radians) {
-  double s, c;
-  LookupSineCosine(radians, s, c);
   SetIdentity();
-  m00 = c; m01 = s;
-  m10 = -s; m11 = c;
+  PlaceRotation(radians, m00, m01, m10, m11);
 }
 
 CMatrix4 MultiplyMatrix4(const CMatrix4& a, const CMatrix4& b) {

@@ -45,6 +45,24 @@ TEST(Matrix4Test, RotationsApplyZThenXThenY) {
   ExpectPoint(q, 0, 0, 1);  // Z takes x to y, then X takes y to z
 }
 
+TEST(Matrix4Test, QuarterTurnAboutEachAxis) {
+  struct Case {
+    void (CMatrix4::*set)(double);
+    CVector3 from, to;
+  } const cases[] = {
+      {&CMatrix4::SetRotationX, {0, 1, 0}, {0, 0, 1}}, {&CMatrix4::SetRotationX, {0, 0, 1}, {0, -1, 0}},
+      {&CMatrix4::SetRotationY, {0, 0, 1}, {1, 0, 0}}, {&CMatrix4::SetRotationY, {1, 0, 0}, {0, 0, -1}},
+      {&CMatrix4::SetRotationZ, {1, 0, 0}, {0, 1, 0}}, {&CMatrix4::SetRotationZ, {0, 1, 0}, {-1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    CMatrix4 m = kGeneral;
+    (m.*c.set)(kPi / 2);
+    CVector3 p = c.from;
+    p.TransformPoint(m);
+    ExpectPoint(p, c.to.x, c.to.y, c.to.z);
+  }
+}
+
 TEST(Matrix4Test, TranslateThenScale) {
   CMatrix4 m;
   m.Translate(CVector3(1, 2, 3));
