@@ -1,0 +1,71 @@
+#include "graphics/image32.h"
+
+#include <algorithm>
+#include <new>
+
+#include "foundation/error_box.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr int kSourceFileCode = 10009;
+constexpr int kLineBadSize = 73;
+constexpr uintptr_t kRowAlignment = 32;
+
+}  // namespace
+
+CImage32::~CImage32() { Destroy(); }
+
+bool CImage32::IsCreatableSize(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height * 4 <= kMaxBytes;
+}
+
+int CImage32::Create(int32_t width, int32_t height) {
+  Destroy();
+  if (width <= 0 || height <= 0) RaiseFatalError(kSourceFileCode, kLineBadSize, 0, "Internal Error", InternalErrorText());
+  if (!IsCreatableSize(width, height)) return kCreateTooLarge;
+  const size_t bytes = size_t(width) * size_t(height) * 4;
+  m_rawBlock = new (std::nothrow) uint8_t[bytes + kRowAlignment - 1];
+  if (!m_rawBlock) return kCreateTooLarge;
+  const uintptr_t address = reinterpret_cast<uintptr_t>(m_rawBlock);
+  m_pixels = reinterpret_cast<uint32_t*>((address + kRowAlignment - 1) & ~(kRowAlignment - 1));
+  m_rect = CIntRect{0, 0, width, height};
+  m_stride = 4 * width;
+  m_valid = true;
+  return kCreateOk;
+}
+
+int CImage32::CreateFilled(int32_t width, int32_t height, uint32_t value) {
+  const int code = Create(width, height);
+  if (code != kCreateOk) return code;
+  return Fill(value, nullptr);
+}
+
+void CImage32::Destroy() {
+  delete[] m_rawBlock;
+  m_rawBlock = nullptr;
+  m_pixels = nullptr;
+  m_rect = CIntRect{};
+  m_stride = 0;
+  m_valid = false;
+  m_hasAlpha = false;
+}
+
+void CImage32::GetSize(int32_t& width, int32_t& height) const {
+  width = m_pixels ? m_rect.Width() : 0;
+  height = m_pixels ? m_rect.Height() : 0;
+}
+
+int CImage32::Fill(uint32_t value, const CIntRect* area) {
+  if (!m_pixels) return 1;
+  CIntRect clipped = m_rect;
+  if (area && !IntersectIntRects(clipped, *area, m_rect)) return 0;
+  for (int32_t y = clipped.top; y < clipped.bottom; ++y) {
+    uint32_t* row = GetRow(y);
+    std::fill(row + clipped.left, row + clipped.right, value);
+  }
+  return 0;
+}
+
+}  // namespace kvq
