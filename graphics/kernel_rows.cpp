@@ -1,0 +1,327 @@
+#include "graphics/kernel_rows.h"
+
+#include <array>
+#include <cstring>
+#include <type_traits>
+
+#include "graphics/blit_pixel_ops.h"
+#include "graphics/pixel_lanes.h"
+
+namespace kvq {
+namespace {
+
+using u32 = std::uint32_t;
+using namespace blit_ops;
+
+// ---- Sources: where each destination pixel's source pixel comes from ------
+
+struct ContiguousSource {
+  const u32* p;
+  u32 Next() { return *p++; }
+#if KVQ_HAVE_SSE2
+  __m128i Next4() {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    p += 4;
+    return v;
+  }
+#endif
+};
+
+// Nearest-pixel stepping along a source row; an index rather than a pointer,
+// so that the step after a row's last pixel points nowhere.
+struct SteppedSource {
+  const u32* row;
+  std::int64_t column;
+  u32 fraction;
+  u32 step;
+  u32 Next() {
+    const u32 pixel = row[column];
+    fraction += step;
+    column += fraction >> 16;
+    fraction &= 0xFFFF;
+    return pixel;
+  }
+#if KVQ_HAVE_SSE2
+  __m128i Next4() {
+    const u32 a = Next(), b = Next(), c = Next(), d = Next();
+    return _mm_setr_epi32(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c),
+                          static_cast<int>(d));
+  }
+#endif
+};
+
+template <class Row>
+void ForEachRow(const TranslateBlock& b, Row row) {
+  for (int j = 0; j < b.height; ++j) {
+    row(ContiguousSource{b.src + j * b.srcPitch}, b.dst + j * b.dstPitch, b.width);
+  }
+}
+
+template <class Row>
+void ForEachRow(const StretchBlock& b, Row row) {
+  std::int64_t y = b.startY;
+  for (int j = 0; j < b.height; ++j) {
+    const u32* sourceRow = b.srcOrigin + (y >> 16) * b.srcPitch;
+    row(SteppedSource{sourceRow, b.srcLeft, b.startX, b.stepX}, b.dst + j * b.dstPitch, b.width);
+    y += b.stepY;
+  }
+}
+
+// ---- Result sets ------------------------------------------------------------
+
+struct MmxSet {
+  template <class Op, class V>
+  static V Apply(const Op& op, const V& s, const V& d) {
+    return op.Mmx(s, d);
+  }
+};
+struct SseSet {
+  template <class Op, class V>
+  static V Apply(const Op& op, const V& s, const V& d) {
+    return op.Sse(s, d);
+  }
+};
+
+template <class Op, class Source>
+void PlainRow(const Op& op, Source source, u32* dst, int width) {
+  for (int i = 0; i < width; ++i) op.Plain(dst[i], source.Next());
+}
+
+template <class Set, class Op, class Source>
+void EmulatedRow(const Op& op, Source source, u32* dst, int width) {
+  for (int i = 0; i < width; ++i) {
+    dst[i] = Set::Apply(op, LaneEmu::Unpack(source.Next()), LaneEmu::Unpack(dst[i])).Pack();
+  }
+}
+
+#if KVQ_HAVE_SSE2
+
+template <class Set, class Op>
+__m128i Apply4(const Op& op, __m128i s, __m128i d) {
+  const __m128i zero = _mm_setzero_si128();
+  const LaneSse2 lo = Set::Apply(op, LaneSse2{_mm_unpacklo_epi8(s, zero)}, LaneSse2{_mm_unpacklo_epi8(d, zero)});
+  const LaneSse2 hi = Set::Apply(op, LaneSse2{_mm_unpackhi_epi8(s, zero)}, LaneSse2{_mm_unpackhi_epi8(d, zero)});
+  return _mm_packus_epi16(lo.v, hi.v);
+}
+
+// Bit i*4+3 of the byte mask is the alpha byte of pixel i.
+constexpr int kAlphaBytes = 0x8888;
+
+template <class Op>
+bool TakeWholeBlock(__m128i s, u32* dst) {
+  if constexpr (requires { Op::kOpaqueCopiesClearKeeps; }) {
+    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_set1_epi32(-1))) & kAlphaBytes;
+    if (opaque == kAlphaBytes) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), s);
+      return true;
+    }
+    const int clear = _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_setzero_si128())) & kAlphaBytes;
+    return clear == kAlphaBytes;
+  } else {
+    (void)s;
+    (void)dst;
+    return false;
+  }
+}
+
+template <class Set, class Op, class Source>
+void VectorRow(const Op& op, Source source, u32* dst, int width) {
+  int i = 0;
+  for (; i + 4 <= width; i += 4) {
+    const __m128i s = source.Next4();
+    if (TakeWholeBlock<Op>(s, dst + i)) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Apply4<Set>(op, s, d));
+  }
+  const int rest = width - i;
+  if (rest == 0) return;
+  // The last one to three pixels go through a small buffer, so that nothing
+  // past the row's end is read or written.
+  alignas(16) u32 s[4] = {}, d[4] = {};
+  for (int k = 0; k < rest; ++k) {
+    s[k] = source.Next();
+    d[k] = dst[i + k];
+  }
+  const __m128i r = Apply4<Set>(op, _mm_load_si128(reinterpret_cast<const __m128i*>(s)),
+                                _mm_load_si128(reinterpret_cast<const __m128i*>(d)));
+  _mm_store_si128(reinterpret_cast<__m128i*>(d), r);
+  std::memcpy(dst + i, d, static_cast<std::size_t>(rest) * 4);
+}
+
+#endif
+
+template <class Set, class Op, class Block>
+void RunLanes(const Op& op, LaneBuild build, const Block& block) {
+#if KVQ_HAVE_SSE2
+  if (build == LaneBuild::Vector) {
+    ForEachRow(block, [&](auto source, u32* dst, int width) { VectorRow<Set>(op, source, dst, width); });
+    return;
+  }
+#else
+  (void)build;
+#endif
+  ForEachRow(block, [&](auto source, u32* dst, int width) { EmulatedRow<Set>(op, source, dst, width); });
+}
+
+template <class Op, class Block>
+void RunOp(int opacity, KernelPath path, LaneBuild build, const Block& block) {
+  const Op op(opacity);
+  if (path == KernelPath::Plain) {
+    ForEachRow(block, [&](auto source, u32* dst, int width) { PlainRow(op, source, dst, width); });
+    return;
+  }
+  if constexpr (Op::kHasSse) {
+    if (path == KernelPath::Sse) {
+      RunLanes<SseSet>(op, build, block);
+      return;
+    }
+  }
+  RunLanes<MmxSet>(op, build, block);
+}
+
+// ---- Copies ---------------------------------------------------------------
+
+#if KVQ_HAVE_SSE2
+// 16, then 8, then 4 bytes at a time.
+void CopyRowVector(const u32* src, u32* dst, int width) {
+  int i = 0;
+  for (; i + 4 <= width; i += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+  }
+  if (i + 2 <= width) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i)));
+    i += 2;
+  }
+  if (i < width) dst[i] = src[i];
+}
+
+// Non-temporal stores need a 16-byte aligned destination: single pixels up
+// to the boundary, then whole blocks, then the rest.
+void CopyRowStreaming(const u32* src, u32* dst, int width) {
+  int i = 0;
+  for (; i < width && (reinterpret_cast<std::uintptr_t>(dst + i) & 15) != 0; ++i) dst[i] = src[i];
+  for (; i + 4 <= width; i += 4) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+  }
+  for (; i < width; ++i) dst[i] = src[i];
+}
+#endif
+
+void Copy(KernelPath path, LaneBuild build, const TranslateBlock& b) {
+  const auto rowBytes = static_cast<std::size_t>(b.width) * 4;
+#if KVQ_HAVE_SSE2
+  if (path != KernelPath::Plain && build == LaneBuild::Vector) {
+    for (int j = 0; j < b.height; ++j) {
+      const u32* src = b.src + j * b.srcPitch;
+      u32* dst = b.dst + j * b.dstPitch;
+      if (path == KernelPath::Sse) {
+        CopyRowStreaming(src, dst, b.width);
+      } else {
+        CopyRowVector(src, dst, b.width);
+      }
+    }
+    if (path == KernelPath::Sse) _mm_sfence();
+    return;
+  }
+#else
+  (void)path;
+  (void)build;
+#endif
+  for (int j = 0; j < b.height; ++j) std::memmove(b.dst + j * b.dstPitch, b.src + j * b.srcPitch, rowBytes);
+}
+
+// StretchImage copies pixel by pixel on every path.
+void Copy(KernelPath, LaneBuild, const StretchBlock& block) {
+  ForEachRow(block, [](SteppedSource source, u32* dst, int width) {
+    for (int i = 0; i < width; ++i) dst[i] = source.Next();
+  });
+}
+
+// ---- Tables -----------------------------------------------------------------
+
+template <class Block>
+using RunFn = void (*)(int, KernelPath, LaneBuild, const Block&);
+
+template <class Block>
+struct Runner {
+  RunFn<Block> run;
+  bool hasSse;
+};
+
+struct NormalCopy {
+  static constexpr bool kHasSse = true;
+};
+
+template <class Op, class Block>
+void Run(int opacity, KernelPath path, LaneBuild build, const Block& block) {
+  if constexpr (std::is_same_v<Op, NormalCopy>) {
+    Copy(path, build, block);
+  } else {
+    RunOp<Op>(opacity, path, build, block);
+  }
+}
+
+template <class Op, class Block>
+constexpr Runner<Block> Entry() {
+  return {Run<Op, Block>, Op::kHasSse};
+}
+
+constexpr int kCases = 5;
+
+// One row per mode, columns in KernelCase order. A stretch at 128 uses the
+// opacity formula, so its Half column repeats the opacity case.
+template <class Block, class Opaque, class Half, class OpacityCase, class AlphaCase, class AlphaOpacityCase>
+constexpr std::array<Runner<Block>, kCases> ModeRow() {
+  using HalfCase = std::conditional_t<std::is_same_v<Block, StretchBlock>, OpacityCase, Half>;
+  return {Entry<Opaque, Block>(), Entry<HalfCase, Block>(), Entry<OpacityCase, Block>(),
+          Entry<AlphaCase, Block>(), Entry<AlphaOpacityCase, Block>()};
+}
+
+template <class Step, class Block>
+constexpr std::array<Runner<Block>, kCases> AddSubRow() {
+  return ModeRow<Block, AddSubOpaque<Step>, AddSubHalf<Step>, AddSubOpacity<Step>, AddSubAlpha<Step>,
+                 AddSubAlphaOpacity<Step>>();
+}
+
+template <class Block>
+constexpr std::array<std::array<Runner<Block>, kCases>, 6> kRunners = {{
+    ModeRow<Block, NormalCopy, NormalHalf, NormalOpacity, NormalAlpha, NormalAlphaOpacity>(),
+    AddSubRow<AddStep, Block>(),
+    AddSubRow<SubStep, Block>(),
+    ModeRow<Block, MultiplyOpaque, MultiplyHalf, MultiplyOpacity, MultiplyAlpha, MultiplyAlphaOpacity>(),
+    ModeRow<Block, ScreenOpaque, ScreenHalf, ScreenOpacity, ScreenAlpha, ScreenAlphaOpacity>(),
+    ModeRow<Block, OverlayOpaque, OverlayHalf, OverlayOpacity, OverlayAlpha, OverlayAlphaOpacity>(),
+}};
+
+template <class Block>
+const Runner<Block>& FindRunner(KernelMode mode, KernelCase kernelCase) {
+  return kRunners<Block>[static_cast<int>(mode)][static_cast<int>(kernelCase)];
+}
+
+template <class Block>
+void RunKernel(KernelMode mode, KernelCase kernelCase, int opacity, KernelPath path, LaneBuild build,
+               const Block& block) {
+  if (block.width <= 0 || block.height <= 0) return;
+  FindRunner<Block>(mode, kernelCase).run(opacity, path, build, block);
+}
+
+}  // namespace
+
+bool HasSseSet(KernelMode mode, KernelCase kernelCase) {
+  return FindRunner<TranslateBlock>(mode, kernelCase).hasSse;
+}
+
+void TranslateRows(KernelMode mode, KernelCase kernelCase, int opacity, KernelPath path, LaneBuild build,
+                   const TranslateBlock& block) {
+  RunKernel(mode, kernelCase, opacity, path, build, block);
+}
+
+void StretchRows(KernelMode mode, KernelCase kernelCase, int opacity, KernelPath path, LaneBuild build,
+                 const StretchBlock& block) {
+  RunKernel(mode, kernelCase, opacity, path, build, block);
+}
+
+}  // namespace kvq

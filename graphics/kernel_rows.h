@@ -1,0 +1,65 @@
+#pragma once
+
+// Row-level form of the translation and stretch kernels of the six direct
+// modes: the named kernels (blit_kernels.h) clip and set up, then hand a block
+// of rows to these with the result set chosen for the call. Tests call them
+// directly to pin a result set and to compare the vector code with its
+// scalar lane model.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "graphics/kernel_path.h"
+
+namespace kvq {
+
+enum class KernelMode : std::uint8_t { Normal, Add, Sub, Multiply, Screen, Overlay };
+
+// Source without alpha at opacity 255, 128 (translation only) or another
+// opacity; source with per-pixel alpha at opacity 255 or another.
+enum class KernelCase : std::uint8_t { Opaque, Half, Opacity, Alpha, AlphaOpacity };
+
+// How an accelerated result set is computed: by SSE2 vector code, or by the
+// scalar model of its lane arithmetic. Both give the same pixels; builds
+// without SSE2 always use the model.
+enum class LaneBuild : std::uint8_t { Vector, Emulated };
+
+// Rows of equal width; pitches are in pixels.
+struct TranslateBlock {
+  std::uint32_t* dst;
+  std::ptrdiff_t dstPitch;
+  const std::uint32_t* src;
+  std::ptrdiff_t srcPitch;
+  int width;
+  int height;
+};
+
+// Nearest-pixel stretch: destination pixel (i, j) of the block takes source
+// column srcLeft + ((startX + i * stepX) >> 16) of row (startY + j * stepY)
+// >> 16, counted from srcOrigin (the source picture's first pixel).
+struct StretchBlock {
+  std::uint32_t* dst;
+  std::ptrdiff_t dstPitch;
+  int width;
+  int height;
+  const std::uint32_t* srcOrigin;
+  std::ptrdiff_t srcPitch;
+  int srcLeft;
+  std::uint32_t startX;  // fraction 0 to 65535
+  std::uint32_t stepX;
+  std::int64_t startY;   // absolute 16.16 row position
+  std::int64_t stepY;
+};
+
+// Whether the translation kernel of this mode and case has an SSE set.
+bool HasSseSet(KernelMode mode, KernelCase kernelCase);
+
+// The opacity is read by the opacity cases only. A path without a set of
+// its own for the kernel (SSE where only MMX exists) falls back to the MMX set.
+void TranslateRows(KernelMode mode, KernelCase kernelCase, int opacity, KernelPath path,
+                   LaneBuild build, const TranslateBlock& block);
+// Stretches have no Half case (128 uses the opacity formula) and no SSE set.
+void StretchRows(KernelMode mode, KernelCase kernelCase, int opacity, KernelPath path,
+                 LaneBuild build, const StretchBlock& block);
+
+}  // namespace kvq

@@ -1,0 +1,154 @@
+#pragma once
+
+// Lane arithmetic of the MMX and SSE result sets. A pixel is unpacked into
+// four 16-bit lanes (blue, green, red, alpha), computed on, and packed back
+// with unsigned saturation, exactly as the MMX code did. The formulas of each
+// kernel are written once as templates over a lane type and instantiated
+// twice: on LaneEmu, a portable scalar model of one pixel that is the oracle
+// of the tests (and the whole accelerated path where SSE2 is missing), and on
+// LaneSse2, which holds two pixels in one SSE2 register.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define KVQ_HAVE_SSE2 1
+#endif
+
+namespace kvq {
+
+// Scalar model of one pixel in four 16-bit lanes. Every operation wraps or
+// saturates like the matching SSE2 instruction.
+struct LaneEmu {
+  static constexpr int kPixels = 1;
+  std::array<std::uint16_t, 4> l{};
+
+  static LaneEmu Splat(int colour, int alpha) {
+    const auto c = static_cast<std::uint16_t>(colour);
+    return {{c, c, c, static_cast<std::uint16_t>(alpha)}};
+  }
+  static LaneEmu All(int value) { return Splat(value, value); }
+
+  static LaneEmu Unpack(std::uint32_t pixel) {
+    LaneEmu r;
+    for (int i = 0; i < 4; ++i) r.l[i] = (pixel >> (8 * i)) & 0xFF;
+    return r;
+  }
+  // Signed saturation to 0..255, as packuswb does.
+  std::uint32_t Pack() const {
+    std::uint32_t pixel = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int v = std::clamp<int>(static_cast<std::int16_t>(l[i]), 0, 255);
+      pixel |= static_cast<std::uint32_t>(v) << (8 * i);
+    }
+    return pixel;
+  }
+};
+
+namespace lane_detail {
+template <class F>
+LaneEmu Map(const LaneEmu& a, const LaneEmu& b, F f) {
+  LaneEmu r;
+  for (int i = 0; i < 4; ++i) r.l[i] = static_cast<std::uint16_t>(f(a.l[i], b.l[i]));
+  return r;
+}
+inline int Signed(std::uint16_t v) { return static_cast<std::int16_t>(v); }
+}  // namespace lane_detail
+
+inline LaneEmu operator+(const LaneEmu& a, const LaneEmu& b) {
+  return lane_detail::Map(a, b, [](int x, int y) { return x + y; });
+}
+inline LaneEmu operator-(const LaneEmu& a, const LaneEmu& b) {
+  return lane_detail::Map(a, b, [](int x, int y) { return x - y; });
+}
+// The low 16 bits of the product (pmullw).
+inline LaneEmu operator*(const LaneEmu& a, const LaneEmu& b) {
+  return lane_detail::Map(a, b, [](int x, int y) { return static_cast<std::uint32_t>(x) * y; });
+}
+inline LaneEmu operator&(const LaneEmu& a, const LaneEmu& b) {
+  return lane_detail::Map(a, b, [](int x, int y) { return x & y; });
+}
+inline LaneEmu operator|(const LaneEmu& a, const LaneEmu& b) {
+  return lane_detail::Map(a, b, [](int x, int y) { return x | y; });
+}
+inline LaneEmu operator^(const LaneEmu& a, const LaneEmu& b) {
+  return lane_detail::Map(a, b, [](int x, int y) { return x ^ y; });
+}
+inline LaneEmu Srl(const LaneEmu& a, int n) {
+  return lane_detail::Map(a, a, [n](int x, int) { return x >> n; });
+}
+inline LaneEmu Sra(const LaneEmu& a, int n) {
+  return lane_detail::Map(a, a, [n](int x, int) { return lane_detail::Signed(x) >> n; });
+}
+// Unsigned saturating subtraction (psubusw).
+inline LaneEmu SubSat(const LaneEmu& a, const LaneEmu& b) {
+  return lane_detail::Map(a, b, [](int x, int y) { return std::max(x - y, 0); });
+}
+// All ones where a > b as signed values (pcmpgtw).
+inline LaneEmu CmpGt(const LaneEmu& a, const LaneEmu& b) {
+  return lane_detail::Map(a, b, [](int x, int y) {
+    return lane_detail::Signed(x) > lane_detail::Signed(y) ? 0xFFFF : 0;
+  });
+}
+inline LaneEmu CmpEq(const LaneEmu& a, const LaneEmu& b) {
+  return lane_detail::Map(a, b, [](int x, int y) { return x == y ? 0xFFFF : 0; });
+}
+// Rounding average (pavgw).
+inline LaneEmu Avg(const LaneEmu& a, const LaneEmu& b) {
+  return lane_detail::Map(a, b, [](int x, int y) { return (x + y + 1) >> 1; });
+}
+// The alpha lane copied into all four lanes of its pixel.
+inline LaneEmu BroadcastAlpha(const LaneEmu& a) { return LaneEmu::All(a.l[3]); }
+
+#if KVQ_HAVE_SSE2
+
+// Two pixels in one register: lanes 0..3 the first, 4..7 the second.
+struct LaneSse2 {
+  static constexpr int kPixels = 2;
+  __m128i v;
+
+  static LaneSse2 Splat(int colour, int alpha) {
+    const auto c = static_cast<short>(colour), a = static_cast<short>(alpha);
+    return {_mm_setr_epi16(c, c, c, a, c, c, c, a)};
+  }
+  static LaneSse2 All(int value) { return {_mm_set1_epi16(static_cast<short>(value))}; }
+};
+
+inline LaneSse2 operator+(LaneSse2 a, LaneSse2 b) { return {_mm_add_epi16(a.v, b.v)}; }
+inline LaneSse2 operator-(LaneSse2 a, LaneSse2 b) { return {_mm_sub_epi16(a.v, b.v)}; }
+inline LaneSse2 operator*(LaneSse2 a, LaneSse2 b) { return {_mm_mullo_epi16(a.v, b.v)}; }
+inline LaneSse2 operator&(LaneSse2 a, LaneSse2 b) { return {_mm_and_si128(a.v, b.v)}; }
+inline LaneSse2 operator|(LaneSse2 a, LaneSse2 b) { return {_mm_or_si128(a.v, b.v)}; }
+inline LaneSse2 operator^(LaneSse2 a, LaneSse2 b) { return {_mm_xor_si128(a.v, b.v)}; }
+inline LaneSse2 Srl(LaneSse2 a, int n) { return {_mm_srli_epi16(a.v, n)}; }
+inline LaneSse2 Sra(LaneSse2 a, int n) { return {_mm_srai_epi16(a.v, n)}; }
+inline LaneSse2 SubSat(LaneSse2 a, LaneSse2 b) { return {_mm_subs_epu16(a.v, b.v)}; }
+inline LaneSse2 CmpGt(LaneSse2 a, LaneSse2 b) { return {_mm_cmpgt_epi16(a.v, b.v)}; }
+inline LaneSse2 CmpEq(LaneSse2 a, LaneSse2 b) { return {_mm_cmpeq_epi16(a.v, b.v)}; }
+inline LaneSse2 Avg(LaneSse2 a, LaneSse2 b) { return {_mm_avg_epu16(a.v, b.v)}; }
+inline LaneSse2 BroadcastAlpha(LaneSse2 a) {
+  const __m128i lo = _mm_shufflelo_epi16(a.v, _MM_SHUFFLE(3, 3, 3, 3));
+  return {_mm_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3))};
+}
+
+#endif
+
+// Lane helpers shared by the formulas.
+template <class V>
+V Select(const V& mask, const V& ifSet, const V& ifClear) {
+  return (ifSet & mask) | (ifClear & (mask ^ V::All(0xFFFF)));
+}
+// All ones in the three colour lanes, zero in the alpha lane.
+template <class V>
+V ColourLanes() {
+  return V::Splat(0xFFFF, 0);
+}
+// (s * w + d * (256 - w)) >> 8 in every lane; the sum never exceeds 65280.
+template <class V>
+V MixLanes(const V& s, const V& d, const V& w) {
+  return Srl(s * w + d * (V::All(256) - w), 8);
+}
+
+}  // namespace kvq
