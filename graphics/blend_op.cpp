@@ -1,7 +1,5 @@
 #include "graphics/blend_op.h"
 
-#include <cstring>
-
 #include "foundation/error_box.h"
 #include "graphics/blend_formula.h"
 #include "graphics/color_space.h"
@@ -17,16 +15,8 @@ constexpr int kInvalidModeLine = 182;
 constexpr int kBlue = 0;
 constexpr int kGreen = 1;
 constexpr int kRed = 2;
-constexpr int kAlpha = 3;
 
-void CopyPixel(uint8_t* destination, const uint8_t* source) { std::memcpy(destination, source, 4); }
-
-void PixelFromColor(uint32_t color, uint8_t* pixel) {
-  pixel[kBlue] = color & 0xFF;
-  pixel[kGreen] = (color >> 8) & 0xFF;
-  pixel[kRed] = (color >> 16) & 0xFF;
-  pixel[kAlpha] = color >> 24;
-}
+int AlphaOf(uint32_t pixel) { return pixel >> 24; }
 
 // Progresses outside 0..1 (NaN included) are held to the ends, so that no
 // weight or offset comes from an undefined conversion.
@@ -42,17 +32,21 @@ int ProgressWeight(double progress) { return static_cast<int>(ClampProgress(prog
 template <class Formula>
 class CChannelBlendOp : public CBlendOp {
  public:
-  void BlendAlpha(uint8_t* destination, const uint8_t* source, int strength) const override {
-    for (int c = 0; c < 3; ++c) destination[c] = Formula::Partial(destination[c], source[c], strength);
+  void BlendAlpha(uint32_t* destination, const uint32_t* source, int strength) const override {
+    uint8_t* d = PixelBytes(destination);
+    const uint8_t* s = PixelBytes(source);
+    for (int c = 0; c < 3; ++c) d[c] = Formula::Partial(d[c], s[c], strength);
   }
-  void BlendOpaque(uint8_t* destination, const uint8_t* source) const override {
-    for (int c = 0; c < 3; ++c) destination[c] = Formula::Full(destination[c], source[c]);
+  void BlendOpaque(uint32_t* destination, const uint32_t* source) const override {
+    uint8_t* d = PixelBytes(destination);
+    const uint8_t* s = PixelBytes(source);
+    for (int c = 0; c < 3; ++c) d[c] = Formula::Full(d[c], s[c]);
   }
 };
 
 class CNormalBlendOp : public CChannelBlendOp<NormalFormula> {
  public:
-  void BlendOpaque(uint8_t* destination, const uint8_t* source) const override { CopyPixel(destination, source); }
+  void BlendOpaque(uint32_t* destination, const uint32_t* source) const override { *destination = *source; }
 };
 
 class CSoftLightBlendOp : public CChannelBlendOp<SoftLightFormula> {
@@ -60,17 +54,17 @@ class CSoftLightBlendOp : public CChannelBlendOp<SoftLightFormula> {
   CSoftLightBlendOp() { CSoftLightTable::Build(); }
 };
 
-const uint8_t* g_dissolveOrigin = nullptr;
+const uint32_t* g_dissolveOrigin = nullptr;
 
 class CDissolveBlendOp : public CBlendOp {
  public:
   CDissolveBlendOp() { CDissolveTable::Build(); }
-  void BlendAlpha(uint8_t* destination, const uint8_t* source, int strength) const override {
+  void BlendAlpha(uint32_t* destination, const uint32_t* source, int strength) const override {
     const auto offset =
         static_cast<uint32_t>(reinterpret_cast<uintptr_t>(destination) - reinterpret_cast<uintptr_t>(g_dissolveOrigin));
-    if (CDissolveTable::At(offset) < strength) CopyPixel(destination, source);
+    if (CDissolveTable::At(offset) < strength) *destination = *source;
   }
-  void BlendOpaque(uint8_t* destination, const uint8_t* source) const override { CopyPixel(destination, source); }
+  void BlendOpaque(uint32_t* destination, const uint32_t* source) const override { *destination = *source; }
 };
 
 struct HueChromaLuma {
@@ -79,9 +73,10 @@ struct HueChromaLuma {
   int luma;
 };
 
-HueChromaLuma HueChromaLumaOf(const uint8_t* pixel) {
+HueChromaLuma HueChromaLumaOf(const uint32_t* pixel) {
+  const uint8_t* bytes = PixelBytes(pixel);
   HueChromaLuma hcl;
-  RgbToHueChromaLuma(pixel[kRed], pixel[kGreen], pixel[kBlue], hcl.hue, hcl.chroma, hcl.luma);
+  RgbToHueChromaLuma(bytes[kRed], bytes[kGreen], bytes[kBlue], hcl.hue, hcl.chroma, hcl.luma);
   return hcl;
 }
 
@@ -90,17 +85,19 @@ HueChromaLuma HueChromaLumaOf(const uint8_t* pixel) {
 template <bool kSourceHue, bool kSourceChroma, bool kSourceLuma>
 class CHueChromaLumaBlendOp : public CBlendOp {
  public:
-  void BlendAlpha(uint8_t* destination, const uint8_t* source, int strength) const override {
+  void BlendAlpha(uint32_t* destination, const uint32_t* source, int strength) const override {
     uint8_t full[3];
     Combine(destination, source, full);
-    for (int c = 0; c < 3; ++c) destination[c] = Mix(full[c], destination[c], strength);
+    uint8_t* d = PixelBytes(destination);
+    for (int c = 0; c < 3; ++c) d[c] = Mix(full[c], d[c], strength);
   }
-  void BlendOpaque(uint8_t* destination, const uint8_t* source) const override {
-    Combine(destination, source, destination);
+  void BlendOpaque(uint32_t* destination, const uint32_t* source) const override {
+    Combine(destination, source, PixelBytes(destination));
   }
 
  private:
-  static void Combine(const uint8_t* destination, const uint8_t* source, uint8_t* out) {
+  // Writes the full form's B, G, R to out.
+  static void Combine(const uint32_t* destination, const uint32_t* source, uint8_t* out) {
     const HueChromaLuma d = HueChromaLumaOf(destination);
     const HueChromaLuma s = HueChromaLumaOf(source);
     int r;
@@ -155,23 +152,25 @@ struct BlendOps {
 
 class COpaqueFullSource : public CAlphaSource {
  public:
-  int GetAlpha(const uint8_t*, const uint8_t*) const override { return 255; }
+  int GetAlpha(const uint32_t*, const uint32_t*) const override { return 255; }
 };
 
 class COpaqueOpacitySource : public CAlphaSource {
  public:
-  int GetAlpha(const uint8_t*, const uint8_t*) const override { return opacity; }
+  int GetAlpha(const uint32_t*, const uint32_t*) const override { return opacity; }
   int opacity = 255;
 };
 
 class CAlphaFullSource : public CAlphaSource {
  public:
-  int GetAlpha(const uint8_t*, const uint8_t* source) const override { return source[kAlpha]; }
+  int GetAlpha(const uint32_t*, const uint32_t* source) const override { return AlphaOf(*source); }
 };
 
 class CAlphaOpacitySource : public CAlphaSource {
  public:
-  int GetAlpha(const uint8_t*, const uint8_t* source) const override { return (source[kAlpha] * (opacity + 1)) >> 8; }
+  int GetAlpha(const uint32_t*, const uint32_t* source) const override {
+    return (AlphaOf(*source) * (opacity + 1)) >> 8;
+  }
   int opacity = 255;
 };
 
@@ -185,7 +184,7 @@ const CBlendOp& GetBlendOp(int mode) {
   return *ops.byMode[mode - 1];
 }
 
-void SetDissolveOrigin(const uint8_t* firstPixel) { g_dissolveOrigin = firstPixel; }
+void SetDissolveOrigin(const uint32_t* firstPixel) { g_dissolveOrigin = firstPixel; }
 
 const CAlphaSource& GetAlphaSource(bool sourceHasAlpha, int opacity) {
   static const COpaqueFullSource opaqueFull;
@@ -205,27 +204,26 @@ const CAlphaSource& GetAlphaSource(bool sourceHasAlpha, int opacity) {
 }
 
 CTintBlendOp::CTintBlendOp(uint32_t tint, const CBlendOp& mode)
-    : CSourceFilterBlendOp(mode), m_tintAlpha(tint >> 24), m_multiply(GetBlendOp(kBlendMultiply)) {
-  PixelFromColor(tint, m_tint);
-}
+    : CSourceFilterBlendOp(mode), m_tint(tint), m_tintAlpha(AlphaOf(tint)), m_multiply(GetBlendOp(kBlendMultiply)) {}
 
-void CTintBlendOp::Filter(const uint8_t* source, uint8_t* tinted) const {
-  CopyPixel(tinted, source);
-  ApplyBlendOp(m_multiply, tinted, m_tint, m_tintAlpha);
+void CTintBlendOp::Filter(uint32_t source, uint32_t& tinted) const {
+  tinted = source;
+  ApplyBlendOp(m_multiply, &tinted, &m_tint, m_tintAlpha);
 }
 
 CColorFadeBlendOp::CColorFadeBlendOp(const CBlendOp& mode, double progress, uint32_t color)
     : CSourceFilterBlendOp(mode) {
   const int weight = ProgressWeight(progress);
   m_sourceWeight = 256 - weight;
-  uint8_t pixel[4];
-  PixelFromColor(color, pixel);
-  for (int c = 0; c < 3; ++c) m_weightedColor[c] = weight * pixel[c];
+  const uint8_t* c = PixelBytes(&color);
+  for (int i = 0; i < 3; ++i) m_weightedColor[i] = weight * c[i];
 }
 
-void CColorFadeBlendOp::Filter(const uint8_t* source, uint8_t* faded) const {
-  for (int c = 0; c < 3; ++c) faded[c] = (m_sourceWeight * source[c] + m_weightedColor[c]) >> 8;
-  faded[kAlpha] = 0;
+void CColorFadeBlendOp::Filter(uint32_t source, uint32_t& faded) const {
+  const uint8_t* s = PixelBytes(&source);
+  uint8_t* f = PixelBytes(&faded);
+  for (int c = 0; c < 3; ++c) f[c] = (m_sourceWeight * s[c] + m_weightedColor[c]) >> 8;
+  f[3] = 0;
 }
 
 CRuleThreshold::CRuleThreshold(int softEdgeWidth, double progress) {
@@ -235,25 +233,25 @@ CRuleThreshold::CRuleThreshold(int softEdgeWidth, double progress) {
   m_offset = static_cast<int>((static_cast<double>(width) + 256) * ClampProgress(progress) * m_step - 65536);
 }
 
-int CRuleThreshold::Level(const uint8_t* rulePixel) const { return (rulePixel[kBlue] * m_step - m_offset) >> 8; }
+int CRuleThreshold::Level(const uint32_t* rulePixel) const {
+  return (PixelBytes(rulePixel)[kBlue] * m_step - m_offset) >> 8;
+}
 
 int CRuleThreshold::Scale(int strength, int level) { return level < 255 ? ((strength + 1) * level) >> 8 : strength; }
 
 CColorRuleBlendOp::CColorRuleBlendOp(const CBlendOp& mode, int softEdgeWidth, double progress, uint32_t color)
-    : m_mode(mode), m_threshold(softEdgeWidth, progress) {
-  PixelFromColor(color & 0xFFFFFF, m_color);
-}
+    : m_mode(mode), m_threshold(softEdgeWidth, progress), m_color(color & 0xFFFFFF) {}
 
-void CColorRuleBlendOp::BlendAlpha(uint8_t* destination, const uint8_t* rulePixel, int strength) const {
+void CColorRuleBlendOp::BlendAlpha(uint32_t* destination, const uint32_t* rulePixel, int strength) const {
   const int level = m_threshold.Level(rulePixel);
   if (level <= 0) return;
-  ApplyBlendOp(m_mode, destination, m_color, CRuleThreshold::Scale(strength, level));
+  ApplyBlendOp(m_mode, destination, &m_color, CRuleThreshold::Scale(strength, level));
 }
 
-void CColorRuleBlendOp::BlendOpaque(uint8_t* destination, const uint8_t* rulePixel) const {
+void CColorRuleBlendOp::BlendOpaque(uint32_t* destination, const uint32_t* rulePixel) const {
   const int level = m_threshold.Level(rulePixel);
   if (level <= 0) return;
-  ApplyBlendOp(m_mode, destination, m_color, level);
+  ApplyBlendOp(m_mode, destination, &m_color, level);
 }
 
 CCrossFadeOp::CCrossFadeOp(const CBlendOp& mode, const CAlphaSource& strength, double progress, bool aHasAlpha,
@@ -265,21 +263,24 @@ CCrossFadeOp::CCrossFadeOp(const CBlendOp& mode, const CAlphaSource& strength, d
       m_alphaMaskA(aHasAlpha ? 0 : 255),
       m_alphaMaskB(bHasAlpha ? 0 : 255) {}
 
-void CCrossFadeOp::Blend(uint8_t* destination, const uint8_t* a, const uint8_t* b) const {
-  const unsigned wA = (a[kAlpha] | m_alphaMaskA) * m_weightA;
-  const unsigned wB = (b[kAlpha] | m_alphaMaskB) * m_weightB;
+void CCrossFadeOp::Blend(uint32_t* destination, const uint32_t* a, const uint32_t* b) const {
+  const unsigned wA = (AlphaOf(*a) | m_alphaMaskA) * m_weightA;
+  const unsigned wB = (AlphaOf(*b) | m_alphaMaskB) * m_weightB;
   const unsigned w = wA + wB;
   if (w < 256) return;
-  uint8_t mixed[4];
-  for (int c = 0; c < 3; ++c) mixed[c] = (wB * b[c] + wA * a[c]) / w;
-  mixed[kAlpha] = w >> 8;
-  ApplyBlendOp(m_mode, destination, mixed, m_strength.GetAlpha(destination, mixed));
+  const uint8_t* aBytes = PixelBytes(a);
+  const uint8_t* bBytes = PixelBytes(b);
+  uint32_t mixed;
+  uint8_t* m = PixelBytes(&mixed);
+  for (int c = 0; c < 3; ++c) m[c] = (wB * bBytes[c] + wA * aBytes[c]) / w;
+  m[3] = w >> 8;
+  ApplyBlendOp(m_mode, destination, &mixed, m_strength.GetAlpha(destination, &mixed));
 }
 
 CRuleFadeOp::CRuleFadeOp(const CBlendOp& mode, const CAlphaSource& strength, int softEdgeWidth, double progress)
     : m_mode(mode), m_strength(strength), m_threshold(softEdgeWidth, progress) {}
 
-void CRuleFadeOp::Blend(uint8_t* destination, const uint8_t* source, const uint8_t* rulePixel) const {
+void CRuleFadeOp::Blend(uint32_t* destination, const uint32_t* source, const uint32_t* rulePixel) const {
   const int level = m_threshold.Level(rulePixel);
   if (level <= 0) return;
   const int strength = CRuleThreshold::Scale(m_strength.GetAlpha(destination, source), level);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "graphics/blend_mode.h"
@@ -7,16 +8,23 @@
 // Per-pixel operators of the blend modes, the strength sources that turn a
 // source pixel's alpha and the drawing opacity into a strength, and the
 // wrappers that put a tint, a colour fade, a cross-fade or a rule-image
-// threshold in front of a mode. Pixels are addresses of four bytes B, G, R,
-// A. Main thread only: the strength sources and Dissolve's origin are shared.
+// threshold in front of a mode. Pixels are those of CImage32: 0xAARRGGBB
+// words, the bytes B, G, R, A in memory. Main thread only: the strength
+// sources and Dissolve's origin are shared.
 namespace kvq {
+
+static_assert(std::endian::native == std::endian::little, "pixels are read as bytes B, G, R, A");
+
+// The bytes B, G, R, A of a pixel.
+inline uint8_t* PixelBytes(uint32_t* pixel) { return reinterpret_cast<uint8_t*>(pixel); }
+inline const uint8_t* PixelBytes(const uint32_t* pixel) { return reinterpret_cast<const uint8_t*>(pixel); }
 
 class CBlendOp {
  public:
   // The partial form at a strength of 1..254.
-  virtual void BlendAlpha(uint8_t* destination, const uint8_t* source, int strength) const = 0;
+  virtual void BlendAlpha(uint32_t* destination, const uint32_t* source, int strength) const = 0;
   // The full form.
-  virtual void BlendOpaque(uint8_t* destination, const uint8_t* source) const = 0;
+  virtual void BlendOpaque(uint32_t* destination, const uint32_t* source) const = 0;
 
  protected:
   ~CBlendOp() = default;
@@ -24,7 +32,7 @@ class CBlendOp {
 
 // The one rule by which every loop and wrapper applies an operator: full
 // form at 255, partial form at 1..254, nothing at 0 or below.
-inline void ApplyBlendOp(const CBlendOp& op, uint8_t* destination, const uint8_t* source, int strength) {
+inline void ApplyBlendOp(const CBlendOp& op, uint32_t* destination, const uint32_t* source, int strength) {
   if (strength >= 255) {
     op.BlendOpaque(destination, source);
   } else if (strength > 0) {
@@ -40,12 +48,12 @@ const CBlendOp& GetBlendOp(int mode);
 // Dissolve keys each pixel by its byte offset within its picture, so the
 // pattern is the same in every run. Every drawing call that applies an
 // operator to a picture names the picture's first pixel here first.
-void SetDissolveOrigin(const uint8_t* firstPixel);
+void SetDissolveOrigin(const uint32_t* firstPixel);
 
 class CAlphaSource {
  public:
   // The strength for a source pixel; the destination is never read.
-  virtual int GetAlpha(const uint8_t* destination, const uint8_t* source) const = 0;
+  virtual int GetAlpha(const uint32_t* destination, const uint32_t* source) const = 0;
 
  protected:
   ~CAlphaSource() = default;
@@ -62,15 +70,15 @@ template <class Derived>
 class CSourceFilterBlendOp : public CBlendOp {
  public:
   explicit CSourceFilterBlendOp(const CBlendOp& mode) : m_mode(mode) {}
-  void BlendAlpha(uint8_t* destination, const uint8_t* source, int strength) const override {
-    uint8_t filtered[4];
-    static_cast<const Derived*>(this)->Filter(source, filtered);
-    ApplyBlendOp(m_mode, destination, filtered, strength);
+  void BlendAlpha(uint32_t* destination, const uint32_t* source, int strength) const override {
+    uint32_t filtered;
+    static_cast<const Derived*>(this)->Filter(*source, filtered);
+    ApplyBlendOp(m_mode, destination, &filtered, strength);
   }
-  void BlendOpaque(uint8_t* destination, const uint8_t* source) const override {
-    uint8_t filtered[4];
-    static_cast<const Derived*>(this)->Filter(source, filtered);
-    m_mode.BlendOpaque(destination, filtered);
+  void BlendOpaque(uint32_t* destination, const uint32_t* source) const override {
+    uint32_t filtered;
+    static_cast<const Derived*>(this)->Filter(*source, filtered);
+    m_mode.BlendOpaque(destination, &filtered);
   }
 
  private:
@@ -82,10 +90,10 @@ class CSourceFilterBlendOp : public CBlendOp {
 class CTintBlendOp : public CSourceFilterBlendOp<CTintBlendOp> {
  public:
   CTintBlendOp(uint32_t tint, const CBlendOp& mode);
-  void Filter(const uint8_t* source, uint8_t* tinted) const;
+  void Filter(uint32_t source, uint32_t& tinted) const;
 
  private:
-  uint8_t m_tint[4];
+  uint32_t m_tint;
   int m_tintAlpha;
   const CBlendOp& m_multiply;
 };
@@ -96,7 +104,7 @@ class CTintBlendOp : public CSourceFilterBlendOp<CTintBlendOp> {
 class CColorFadeBlendOp : public CSourceFilterBlendOp<CColorFadeBlendOp> {
  public:
   CColorFadeBlendOp(const CBlendOp& mode, double progress, uint32_t color);
-  void Filter(const uint8_t* source, uint8_t* faded) const;
+  void Filter(uint32_t source, uint32_t& faded) const;
 
  private:
   int m_sourceWeight;
@@ -110,7 +118,7 @@ class CRuleThreshold {
  public:
   CRuleThreshold(int softEdgeWidth, double progress);
   // The level of a rule pixel: 0 or less hidden, 255 or more fully drawn.
-  int Level(const uint8_t* rulePixel) const;
+  int Level(const uint32_t* rulePixel) const;
   // A strength scaled down inside the soft edge.
   static int Scale(int strength, int level);
 
@@ -124,19 +132,19 @@ class CRuleThreshold {
 class CColorRuleBlendOp : public CBlendOp {
  public:
   CColorRuleBlendOp(const CBlendOp& mode, int softEdgeWidth, double progress, uint32_t color);
-  void BlendAlpha(uint8_t* destination, const uint8_t* rulePixel, int strength) const override;
-  void BlendOpaque(uint8_t* destination, const uint8_t* rulePixel) const override;
+  void BlendAlpha(uint32_t* destination, const uint32_t* rulePixel, int strength) const override;
+  void BlendOpaque(uint32_t* destination, const uint32_t* rulePixel) const override;
 
  private:
   const CBlendOp& m_mode;
   CRuleThreshold m_threshold;
-  uint8_t m_color[4];
+  uint32_t m_color;
 };
 
 // Operators over two source pixels that compute their own strength.
 class CCrossBlendOp {
  public:
-  virtual void Blend(uint8_t* destination, const uint8_t* first, const uint8_t* second) const = 0;
+  virtual void Blend(uint32_t* destination, const uint32_t* first, const uint32_t* second) const = 0;
 
  protected:
   ~CCrossBlendOp() = default;
@@ -146,7 +154,7 @@ class CCrossBlendOp {
 class CCrossFadeOp : public CCrossBlendOp {
  public:
   CCrossFadeOp(const CBlendOp& mode, const CAlphaSource& strength, double progress, bool aHasAlpha, bool bHasAlpha);
-  void Blend(uint8_t* destination, const uint8_t* a, const uint8_t* b) const override;
+  void Blend(uint32_t* destination, const uint32_t* a, const uint32_t* b) const override;
 
  private:
   const CBlendOp& m_mode;
@@ -161,7 +169,7 @@ class CCrossFadeOp : public CCrossBlendOp {
 class CRuleFadeOp : public CCrossBlendOp {
  public:
   CRuleFadeOp(const CBlendOp& mode, const CAlphaSource& strength, int softEdgeWidth, double progress);
-  void Blend(uint8_t* destination, const uint8_t* source, const uint8_t* rulePixel) const override;
+  void Blend(uint32_t* destination, const uint32_t* source, const uint32_t* rulePixel) const override;
 
  private:
   const CBlendOp& m_mode;

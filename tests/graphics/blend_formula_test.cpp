@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "graphics/blend_op.h"
@@ -24,10 +25,15 @@ struct ChannelCase {
   int expected;
 };
 
-// The destination bytes after the operator's application rule at a strength.
+// The destination bytes B, G, R, A after the operator's application rule at a strength.
 std::array<uint8_t, 4> Blended(BlendMode mode, std::array<uint8_t, 4> destination, std::array<uint8_t, 4> source,
                                int strength) {
-  ApplyBlendOp(GetBlendOp(mode), destination.data(), source.data(), strength);
+  uint32_t d;
+  uint32_t s;
+  std::memcpy(&d, destination.data(), 4);
+  std::memcpy(&s, source.data(), 4);
+  ApplyBlendOp(GetBlendOp(mode), &d, &s, strength);
+  std::memcpy(destination.data(), &d, 4);
   return destination;
 }
 
@@ -150,16 +156,13 @@ TEST(BlendModeFormulaTest, SoftLight) {
 
 TEST(BlendModeFormulaTest, SoftLightAtMidGreyLosesOneStepOn24Values) {
   // Exponent 1 computed in doubles and truncated: 232 values stay, 24 drop by one.
-  const CBlendOp& op = GetBlendOp(kBlendSoftLight);
   int lowered = 0;
   for (int d = 0; d < 256; ++d) {
-    uint8_t destination[4] = {uint8_t(d), uint8_t(d), uint8_t(d), 0};
-    const uint8_t source[4] = {128, 128, 128, 255};
-    op.BlendOpaque(destination, source);
-    ASSERT_TRUE(destination[0] == d || destination[0] == d - 1) << d;
-    if (destination[0] != d) ++lowered;
+    const int result = Blended(kBlendSoftLight, {uint8_t(d), 0, 0, 0}, {128, 128, 128, 255}, 255)[0];
+    ASSERT_TRUE(result == d || result == d - 1) << d;
+    if (result != d) ++lowered;
     if (d == 33) {
-      EXPECT_EQ(destination[0], 32);
+      EXPECT_EQ(result, 32);
     }
   }
   EXPECT_EQ(lowered, 24);
@@ -316,13 +319,10 @@ TEST(BlendModeFormulaTest, Difference) {
 }
 
 TEST(BlendModeFormulaTest, DifferenceAtStrengthOneStaysWithinTwoOfTheDestination) {
-  const CBlendOp& op = GetBlendOp(kBlendDifference);
   for (int d = 0; d < 256; ++d) {
     for (int s = 0; s < 256; ++s) {
-      uint8_t destination[4] = {uint8_t(d), 0, 0, 0};
-      const uint8_t source[4] = {uint8_t(s), 0, 0, 0};
-      op.BlendAlpha(destination, source, 1);
-      ASSERT_LE(std::abs(destination[0] - d), 2) << "d=" << d << " s=" << s;
+      const int result = Blended(kBlendDifference, {uint8_t(d), 0, 0, 0}, {uint8_t(s), 0, 0, 0}, 1)[0];
+      ASSERT_LE(std::abs(result - d), 2) << "d=" << d << " s=" << s;
     }
   }
 }

@@ -18,17 +18,20 @@
 namespace kvq {
 namespace {
 
-// A pixel as its four bytes B, G, R, A.
+// A pixel, printed as its bytes.
 struct Pixel {
-  uint8_t bytes[4];
+  uint32_t value;
   bool operator==(const Pixel&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Pixel& p) {
-  return out << "B" << int(p.bytes[0]) << " G" << int(p.bytes[1]) << " R" << int(p.bytes[2]) << " A" << int(p.bytes[3]);
+  const uint8_t* b = PixelBytes(&p.value);
+  return out << "B" << int(b[0]) << " G" << int(b[1]) << " R" << int(b[2]) << " A" << int(b[3]);
 }
 
-Pixel Bgra(int b, int g, int r, int a) { return {{uint8_t(b), uint8_t(g), uint8_t(r), uint8_t(a)}}; }
+Pixel Bgra(int b, int g, int r, int a) {
+  return {uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b)};
+}
 Pixel Grey(int v, int a) { return Bgra(v, v, v, a); }
 
 // The table of the first call is drawn in a fresh process, so that no other
@@ -99,14 +102,14 @@ TEST(AlphaSourceTest, StrengthFromSourceAlphaAndOpacity) {
   for (const auto& c : cases) {
     const Pixel destination = Grey(0, 0);
     const Pixel source = Grey(9, c.pixelAlpha);
-    EXPECT_EQ(GetAlphaSource(c.hasAlpha, c.opacity).GetAlpha(destination.bytes, source.bytes), c.expected)
+    EXPECT_EQ(GetAlphaSource(c.hasAlpha, c.opacity).GetAlpha(&destination.value, &source.value), c.expected)
         << c.hasAlpha << " " << c.opacity << " " << c.pixelAlpha;
   }
 }
 
 // The destination after the operator's application rule at a strength.
 Pixel Blended(const CBlendOp& op, Pixel destination, const Pixel& source, int strength) {
-  ApplyBlendOp(op, destination.bytes, source.bytes, strength);
+  ApplyBlendOp(op, &destination.value, &source.value, strength);
   return destination;
 }
 
@@ -133,30 +136,29 @@ TEST(ColorFadeBlendOpTest, MixesTowardTheColourWithAlphaZero) {
   EXPECT_EQ(Blended(none, Grey(0, 0), Grey(77, 255), 255), Grey(77, 0));
 }
 
+// The destination after a two-source operator.
+Pixel CrossBlended(const CCrossBlendOp& op, Pixel destination, const Pixel& first, const Pixel& second) {
+  op.Blend(&destination.value, &first.value, &second.value);
+  return destination;
+}
+
 TEST(CrossFadeOpTest, WeighsBothPicturesByAlphaAndProgress) {
   const CBlendOp& normal = GetBlendOp(kBlendNormal);
   // Progress 0 where A is transparent: B weighs at most 255, nothing is drawn.
   const CCrossFadeOp start(normal, GetAlphaSource(true, 255), 0.0, true, false);
-  Pixel destination = Grey(33, 44);
-  start.Blend(destination.bytes, Grey(0, 0).bytes, Grey(255, 255).bytes);
-  EXPECT_EQ(destination, Grey(33, 44));
+  EXPECT_EQ(CrossBlended(start, Grey(33, 44), Grey(0, 0), Grey(255, 255)), Grey(33, 44));
   // Two opaque pictures halfway: weights 255 x 127 and 255 x 129, alpha 255.
   const CCrossFadeOp half(normal, GetAlphaSource(false, 255), 0.5, false, false);
-  half.Blend(destination.bytes, Grey(0, 0).bytes, Grey(255, 0).bytes);
-  EXPECT_EQ(destination, Grey(128, 255));
+  EXPECT_EQ(CrossBlended(half, Grey(33, 44), Grey(0, 0), Grey(255, 0)), Grey(128, 255));
   // Both with alpha 100: mixed alpha 100 becomes the strength.
   const CCrossFadeOp translucent(normal, GetAlphaSource(true, 255), 0.5, true, true);
-  destination = Grey(0, 5);
-  translucent.Blend(destination.bytes, Grey(0, 100).bytes, Grey(200, 100).bytes);
-  EXPECT_EQ(destination, Grey(39, 5));
+  EXPECT_EQ(CrossBlended(translucent, Grey(0, 5), Grey(0, 100), Grey(200, 100)), Grey(39, 5));
 }
 
 // Blends a white opaque source through a rule pixel onto black and answers the grey drawn.
 int RuleFadeResult(int width, double progress, int rule) {
   const CRuleFadeOp op(GetBlendOp(kBlendNormal), GetAlphaSource(false, 255), width, progress);
-  Pixel destination = Grey(0, 0);
-  op.Blend(destination.bytes, Grey(200, 255).bytes, Bgra(rule, 0, 0, 0).bytes);
-  return destination.bytes[0];
+  return CrossBlended(op, Grey(0, 0), Grey(200, 255), Bgra(rule, 0, 0, 0)).value & 0xFF;
 }
 
 TEST(RuleFadeOpTest, SoftEdgeMovesWithProgress) {
@@ -206,15 +208,15 @@ TEST(ColorRuleBlendOpTest, DrawsTheColourWithAlphaZeroWhereTheRuleAllows) {
 // each run sees different memory addresses.
 std::vector<bool> Dissolve(int strength, size_t start) {
   constexpr size_t kPixels = 16384;
-  std::vector<uint8_t> buffer(start + kPixels * 4, 0);
-  uint8_t* picture = buffer.data() + start;
+  std::vector<uint32_t> buffer(start + kPixels, 0);
+  uint32_t* picture = buffer.data() + start;
   SetDissolveOrigin(picture);
   const CBlendOp& op = GetBlendOp(kBlendDissolve);
-  const Pixel white = Grey(255, 255);
+  const uint32_t white = 0xFFFFFFFF;
   std::vector<bool> copied(kPixels);
   for (size_t i = 0; i < kPixels; ++i) {
-    ApplyBlendOp(op, picture + i * 4, white.bytes, strength);
-    copied[i] = picture[i * 4] == 255;
+    ApplyBlendOp(op, picture + i, &white, strength);
+    copied[i] = picture[i] == white;
   }
   return copied;
 }
@@ -226,7 +228,7 @@ TEST(DissolveBlendOpTest, CopiesWholePixelsWhereTheTableIsBelowTheStrength) {
       ASSERT_EQ(copied[i], CDissolveTable::At(uint32_t(i * 4)) < strength) << strength << " " << i;
     }
     // The pattern follows the pixel's place in its picture, not its address.
-    EXPECT_EQ(Dissolve(strength, 4 * 1237), copied);
+    EXPECT_EQ(Dissolve(strength, 1237), copied);
   }
   const std::vector<bool> all = Dissolve(255, 0);
   EXPECT_EQ(std::count(all.begin(), all.end(), true), long(all.size()));
