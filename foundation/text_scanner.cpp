@@ -48,10 +48,6 @@ const char* CTextScanner::NextChar(const char* p) const {
   return (ClassOf(*p) & kLead) && p + 1 < m_end ? p + 2 : p + 1;
 }
 
-bool CTextScanner::IsCommentStartAt(const char* p) const {
-  return m_comments && p + 1 < m_end && p[0] == '/' && (p[1] == '/' || p[1] == '*');
-}
-
 // A trail byte is never CR, so the break can be searched byte by byte.
 const char* CTextScanner::FindLineBreak(const char* p) const {
   while (p < m_end) {
@@ -128,13 +124,14 @@ int CTextScanner::ScanOperator(std::string& text) {
 int CTextScanner::ScanLiteral(char quote, bool isLong, std::string& text) {
   if (*m_cursor != quote) return kReadNoMatch;
   const auto breaksLiteral = [&](const char* p) { return !isLong && (*p == '\t' || IsLineBreakAt(p)); };
-  std::string taken;
+  std::string& taken = m_literal;
+  taken.clear();
   const char* run = m_cursor + 1;  // start of the plain bytes not yet taken
   const char* p = run;
   while (p < m_end) {
     if (*p == quote) {
       taken.append(run, p);
-      text.swap(taken);
+      text.assign(taken);
       m_cursor = p + 1;
       return kReadSuccess;
     }

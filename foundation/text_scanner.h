@@ -48,7 +48,9 @@ class CTextScanner : public CTokenSource {
   // Past the character at p: two bytes for a lead byte, clipped at the end.
   const char* NextChar(const char* p) const;
   bool IsLineBreakAt(const char* p) const { return p + 1 < m_end && p[0] == '\r' && p[1] == '\n'; }
-  bool IsCommentStartAt(const char* p) const;
+  bool IsCommentStartAt(const char* p) const {
+    return m_comments && p[0] == '/' && p + 1 < m_end && (p[1] == '/' || p[1] == '*');
+  }
   // The next CR LF at or after p, or the end.
   const char* FindLineBreak(const char* p) const;
   // Reads a quoted literal at the cursor; long literals take tabs and line
@@ -72,6 +74,7 @@ class CTextScanner : public CTokenSource {
 
   int m_errorFileCode;
   int m_errorLine;
+  std::string m_literal;  // a literal's text while it is read, kept to spare allocations
   bool m_peeked = false;
   const char* m_peekFrom = nullptr;
   CTokenPosition m_peekEnd;
