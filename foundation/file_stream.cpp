@@ -1,0 +1,275 @@
+#include "foundation/file_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "foundation/error_box.h"
+#include "platform/file_calls.h"
+
+namespace kvq {
+namespace {
+
+constexpr int kFileCode = 10108;
+constexpr int kArchiveCodeOffset = 1000;
+constexpr uint32_t kArchiveMissingBits = 0x50000000;
+
+enum LooseCode { kLooseOk = 0, kLooseCannotOpen = 1, kLooseNoSize = 2, kLooseNoMemory = 3, kLooseReadFailed = 4,
+                 kLooseCloseFailed = 5 };
+
+// The size of an open file when it fits the engine's 32-bit sizes (with room for the zero byte).
+bool GetLooseSize(FILE* file, uint32_t& size) {
+  uint64_t size64 = 0;
+  if (!GetOpenFileSize(file, size64) || size64 >= std::numeric_limits<uint32_t>::max()) return false;
+  size = static_cast<uint32_t>(size64);
+  return true;
+}
+
+// Windows text mode writes every line feed as CR LF; files stay byte-compatible.
+std::string WithCrLf(const std::string& text) {
+  std::string converted;
+  converted.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\n') converted.push_back('\r');
+    converted.push_back(c);
+  }
+  return converted;
+}
+
+}  // namespace
+
+CFileStream::CFileStream() = default;
+
+CFileStream::~CFileStream() { Close(); }
+
+void CFileStream::ReleaseKeystreamBuffer() {
+  if (m_bufferAttached) return;
+  m_ownKeystream.reset();
+  m_keystream = nullptr;
+}
+
+int CFileStream::Close() {
+  ReleaseKeystreamBuffer();
+  int result = 0;
+  if (m_replacing) {
+    result = m_replacing->Flush() && m_replacing->Commit() ? 0 : EOF;
+    m_replacing.reset();
+  } else if (m_file != nullptr) {
+    result = std::fclose(m_file);
+  }
+  m_file = nullptr;
+  m_block.reset();
+  m_size = 0;
+  m_readOffset = 0;
+  m_base = 0;
+  m_mode = kLoose;
+  return result;
+}
+
+int CFileStream::Load(const CFilePath& path, bool allowLoose) {
+  Close();
+  m_path = path;
+  m_scrambled = false;
+  if (allowLoose && ReadLooseFile(path, m_block, m_size) == kLooseOk) return 0;
+  if (ReadPackEntryV5(path, m_block, m_size) == 0) {
+    m_mode = kArchiveV5;
+    return 0;
+  }
+  const int code = ReadPackEntryV2(path, m_block, m_size);
+  if (code != 0) return code + kArchiveCodeOffset;
+  m_mode = kArchiveV2;
+  return 0;
+}
+
+uint32_t CFileStream::ReadMemory(void* destination, uint32_t count) {
+  if (!m_block || m_readOffset >= m_size) return 0;
+  count = std::min(count, m_size - m_readOffset);
+  std::memcpy(destination, m_block.get() + m_readOffset, count);
+  m_readOffset += count;
+  return count;
+}
+
+int CFileStream::SeekMemory(int32_t offset, int origin) {
+  int64_t target;
+  switch (origin) {
+    case SEEK_SET: target = offset; break;
+    case SEEK_CUR: target = static_cast<int64_t>(m_readOffset) + offset; break;
+    case SEEK_END: target = static_cast<int64_t>(m_size) + offset; break;
+    default: return 0;
+  }
+  m_readOffset = static_cast<uint32_t>(std::clamp<int64_t>(target, 0, m_size));
+  return 0;
+}
+
+void CFileStream::SetReadPointer(const uint8_t* pointer) {
+  const auto start = reinterpret_cast<uintptr_t>(m_block.get());
+  const auto wanted = reinterpret_cast<uintptr_t>(pointer);
+  m_readOffset = wanted <= start ? 0 : static_cast<uint32_t>(std::min<uintptr_t>(wanted - start, m_size));
+}
+
+int CFileStream::Open(const CFilePath& path, const std::string& mode, bool allowLoose) {
+  Close();
+  m_path = path;
+  m_scrambled = false;
+  if (mode.find_first_of("wa") != std::string::npos) return OpenForWriting(mode);
+  return OpenForReading(allowLoose);
+}
+
+int CFileStream::OpenForWriting(const std::string& mode) {
+  m_textMode = mode.find('b') == std::string::npos;
+  // fopen has no text mode of its own; "t" is dropped.
+  std::string systemMode = mode;
+  systemMode.erase(std::remove(systemMode.begin(), systemMode.end(), 't'), systemMode.end());
+  if (mode.find('w') != std::string::npos) {
+    auto replacing = std::make_unique<CReplacingFile>();
+    if (!replacing->Open(m_path, systemMode.c_str())) return 1;
+    m_file = replacing->GetFile();
+    m_replacing = std::move(replacing);
+    return 0;
+  }
+  m_file = OpenCFile(m_path, systemMode.c_str());
+  return m_file != nullptr ? 0 : 1;
+}
+
+int CFileStream::OpenForReading(bool allowLoose) {
+  if (allowLoose && OpenLooseFileStream(m_path, m_file, m_base, m_size) == 0) return 0;
+  if (OpenPackStreamV5(m_path, m_file, m_base, m_size, m_scrambled) == 0) {
+    m_mode = kArchiveV5;
+    if (!m_bufferAttached) {
+      m_ownKeystream = std::make_unique<uint8_t[]>(kPackKeystreamBufferSize);
+      m_keystream = m_ownKeystream.get();
+    }
+    return 0;
+  }
+  const int code = OpenPackStreamV2(m_path, m_file, m_base, m_size, m_scrambled);
+  if (code != 0) return code + kArchiveCodeOffset;
+  m_mode = kArchiveV2;
+  return 0;
+}
+
+uint32_t CFileStream::Read(void* destination, uint32_t count) {
+  const int32_t position = Tell();
+  if (position < 0 || static_cast<uint32_t>(position) >= m_size) return 0;
+  count = std::min(count, m_size - static_cast<uint32_t>(position));
+  if (std::fread(destination, 1, count, m_file) != count) return 0;
+  if (m_scrambled) {
+    auto* bytes = static_cast<uint8_t*>(destination);
+    if (m_mode == kArchiveV5) {
+      DescramblePackStreamV5(m_path, static_cast<uint32_t>(position), bytes, count, m_keystream);
+    } else {
+      DescramblePackBytes(bytes, count, kPackFixedByteV2);
+    }
+  }
+  return count;
+}
+
+int CFileStream::Seek(int32_t offset, int origin) {
+  if (m_file == nullptr) return -1;
+  switch (origin) {
+    case SEEK_SET: return fseeko(m_file, static_cast<off_t>(m_base) + offset, SEEK_SET);
+    case SEEK_CUR: return fseeko(m_file, offset, SEEK_CUR);
+    case SEEK_END: return fseeko(m_file, static_cast<off_t>(m_base) + m_size + offset, SEEK_SET);
+    default: return 0;
+  }
+}
+
+int32_t CFileStream::Tell() const {
+  if (m_file == nullptr) return -1;
+  const off_t position = ftello(m_file);
+  return position < 0 ? -1 : static_cast<int32_t>(position - static_cast<off_t>(m_base));
+}
+
+void CFileStream::AttachDescrambleBuffer(void* buffer) {
+  ReleaseKeystreamBuffer();
+  m_keystream = static_cast<uint8_t*>(buffer);
+  m_bufferAttached = true;
+}
+
+int CFileStream::WriteText(const std::string& text) {
+  if (m_file == nullptr) return 100;
+  const std::string upToZero(text.c_str());
+  const std::string bytes = m_textMode ? WithCrLf(upToZero) : upToZero;
+  return std::fwrite(bytes.data(), 1, bytes.size(), m_file) == bytes.size() ? 0 : 2;
+}
+
+int ReadLooseFile(const CFilePath& path, CFileBlock& block, uint32_t& size) {
+  FILE* file = OpenCFile(path, "rb");
+  if (file == nullptr) return kLooseCannotOpen;
+  uint32_t fileSize = 0;
+  int code = kLooseOk;
+  CFileBlock content;
+  if (!GetLooseSize(file, fileSize)) {
+    code = kLooseNoSize;
+  } else if (!(content = CFileBlock(new (std::nothrow) uint8_t[static_cast<size_t>(fileSize) + 1]))) {
+    code = kLooseNoMemory;
+  } else if (std::fread(content.get(), 1, fileSize, file) != fileSize) {
+    code = kLooseReadFailed;
+  }
+  if (std::fclose(file) != 0 && code == kLooseOk) code = kLooseCloseFailed;
+  if (code != kLooseOk) return code;
+  content[fileSize] = 0;
+  block = std::move(content);
+  size = fileSize;
+  return kLooseOk;
+}
+
+int OpenLooseFileStream(const CFilePath& path, FILE*& file, uint32_t& base, uint32_t& size) {
+  FILE* opened = OpenCFile(path, "rb");
+  uint32_t fileSize = 0;
+  if (opened == nullptr || !GetLooseSize(opened, fileSize)) {
+    if (opened != nullptr) std::fclose(opened);
+    return 2;
+  }
+  file = opened;
+  base = 0;
+  size = fileSize;
+  return 0;
+}
+
+int ReadWholeFile(const CFilePath& path, std::vector<uint8_t>& bytes, bool allowLoose) {
+  CFileStream stream;
+  const int code = stream.Load(path, allowLoose);
+  if (code != 0) return code;
+  bytes.assign(stream.GetData(), stream.GetData() + stream.GetSize());
+  return 0;
+}
+
+int WriteWholeFile(const CFilePath& path, const void* bytes, uint32_t count) {
+  CReplacingFile file;
+  if (!file.Open(path, "wb")) {
+    ShowSaveError(kFileCode, 60, GetLastSystemError(), path);
+    return 1;
+  }
+  if (std::fwrite(bytes, 1, count, file.GetFile()) != count || !file.Flush()) {
+    ShowSaveError(kFileCode, 72, GetLastSystemError(), path);
+    return 2;
+  }
+  return file.Commit() ? 0 : 3;
+}
+
+bool FileExists(const CFilePath& path) {
+  const uint32_t attributes = GetFileAttributesForPath(path);
+  return attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) == 0;
+}
+
+bool ArchiveEntryExists(const CFilePath& path) { return PackEntryExistsV5(path) || PackEntryExistsV2(path); }
+
+uint32_t CheckArchiveEntry(const CFilePath& path) {
+  const uint32_t v5 = CheckPackEntryV5(path);
+  if (v5 == 0 || CheckPackEntryV2(path) == 0) return 0;
+  return v5 | kArchiveMissingBits;
+}
+
+int RemoveFile(const CFilePath& path) {
+  if (path.GetRawPath().empty()) return 1;
+  return DeleteFileForPath(path) ? 0 : 1;
+}
+
+int EnsureDirectory(const CFilePath& path) {
+  const uint32_t attributes = GetFileAttributesForPath(path);
+  if (attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) != 0) return 0;
+  return CreateDirectoryForPath(path) ? 0 : 1;
+}
+
+}  // namespace kvq

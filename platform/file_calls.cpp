@@ -1,0 +1,121 @@
+#include "platform/file_calls.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <optional>
+
+#include "foundation/file_path.h"
+#include "platform/system_path.h"
+
+namespace kvq {
+namespace {
+
+std::optional<std::string> Resolve(const CFilePath& path) {
+  auto resolved = ResolveSystemPath(path.GetFullPath());
+  if (!resolved) errno = ENOENT;
+  return resolved;
+}
+
+std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Creates a file that did not exist, beside target, with the permissions the
+// target has (or the user's default for new files).
+int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath) {
+  static std::atomic<unsigned> counter{0};
+  struct stat targetInfo;
+  const bool targetExists = stat(target.c_str(), &targetInfo) == 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporaryPath = DirectoryOf(target) + "." + NameOf(target) + "." + std::to_string(getpid()) + "." +
+                    std::to_string(counter++) + ".tmp";
+    const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      if (targetExists) fchmod(fd, targetInfo.st_mode & 07777);
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  temporaryPath.clear();
+  return -1;
+}
+
+}  // namespace
+
+FILE* OpenCFile(const CFilePath& path, const char* mode) {
+  const auto resolved = Resolve(path);
+  return resolved ? std::fopen(resolved->c_str(), mode) : nullptr;
+}
+
+bool CreateDirectoryForPath(const CFilePath& path) {
+  const auto resolved = Resolve(path);
+  return resolved && mkdir(resolved->c_str(), 0777) == 0;
+}
+
+uint32_t GetFileAttributesForPath(const CFilePath& path) {
+  const auto resolved = Resolve(path);
+  struct stat info;
+  if (!resolved || stat(resolved->c_str(), &info) != 0) return kInvalidFileAttributes;
+  return S_ISDIR(info.st_mode) ? kFileAttributeDirectory : kFileAttributeNormal;
+}
+
+bool DeleteFileForPath(const CFilePath& path) {
+  const auto resolved = Resolve(path);
+  return resolved && unlink(resolved->c_str()) == 0;
+}
+
+bool GetOpenFileSize(FILE* file, uint64_t& size) {
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  size = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+uint32_t GetLastSystemError() { return static_cast<uint32_t>(errno); }
+
+CReplacingFile::~CReplacingFile() { Abandon(); }
+
+bool CReplacingFile::Open(const CFilePath& target, const char* mode) {
+  Abandon();
+  const auto resolved = Resolve(target);
+  if (!resolved) return false;
+  const int fd = CreateTemporaryBeside(*resolved, m_temporaryPath);
+  if (fd < 0) return false;
+  m_file = fdopen(fd, mode);
+  if (m_file == nullptr) {
+    close(fd);
+    Abandon();
+    return false;
+  }
+  m_targetPath = *resolved;
+  return true;
+}
+
+bool CReplacingFile::Flush() { return m_file != nullptr && std::fflush(m_file) == 0 && fsync(fileno(m_file)) == 0; }
+
+bool CReplacingFile::Commit() {
+  if (m_file == nullptr) return false;
+  const bool closed = std::fclose(m_file) == 0;
+  m_file = nullptr;
+  if (!closed || std::rename(m_temporaryPath.c_str(), m_targetPath.c_str()) != 0) {
+    const int error = errno;
+    Abandon();
+    errno = error;
+    return false;
+  }
+  m_temporaryPath.clear();
+  return true;
+}
+
+void CReplacingFile::Abandon() {
+  if (m_file != nullptr) std::fclose(m_file);
+  m_file = nullptr;
+  if (!m_temporaryPath.empty()) unlink(m_temporaryPath.c_str());
+  m_temporaryPath.clear();
+}
+
+}  // namespace kvq

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// The file calls that take an engine path. Each resolves the path at the
+// system boundary (platform/system_path.h) and fails like a missing file
+// when the path lies outside the base root.
+namespace kvq {
+
+class CFilePath;
+
+// The attribute bits of the Windows-shaped answer, kept for the callers that test them.
+inline constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
+inline constexpr uint32_t kFileAttributeDirectory = 0x10;
+inline constexpr uint32_t kFileAttributeNormal = 0x80;
+
+// fopen with fopen's modes ("rb", "wb", "a", ...); null when it fails.
+FILE* OpenCFile(const CFilePath& path, const char* mode);
+bool CreateDirectoryForPath(const CFilePath& path);
+uint32_t GetFileAttributesForPath(const CFilePath& path);
+bool DeleteFileForPath(const CFilePath& path);
+
+// Size of an open file; false when it cannot be read.
+bool GetOpenFileSize(FILE* file, uint64_t& size);
+// The system error of the last failed call (errno).
+uint32_t GetLastSystemError();
+
+// A file written under a temporary name in its target's folder and renamed
+// over the target on Commit, so that a failed or interrupted write never
+// destroys the previous file. Destroyed uncommitted, it removes the temporary.
+class CReplacingFile {
+ public:
+  CReplacingFile() = default;
+  CReplacingFile(const CReplacingFile&) = delete;
+  CReplacingFile& operator=(const CReplacingFile&) = delete;
+  ~CReplacingFile();
+
+  // mode as fopen's writing modes ("w", "wb", "w+"). False when the temporary cannot be made.
+  bool Open(const CFilePath& target, const char* mode);
+  FILE* GetFile() const { return m_file; }
+  // Pushes the written bytes to the disk; false when that fails (disk full, I/O error).
+  bool Flush();
+  // Closes the temporary and renames it over the target; false when either fails.
+  bool Commit();
+
+ private:
+  void Abandon();
+
+  FILE* m_file = nullptr;
+  std::string m_temporaryPath;
+  std::string m_targetPath;
+};
+
+}  // namespace kvq

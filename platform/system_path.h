@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The boundary between the engine's Shift_JIS paths and the file system.
+//
+// Inside the engine every full path begins with kBaseRootToken, which stands
+// for the system base directory (the program's folder, UTF-8). That folder is
+// never run through the Shift_JIS scanners: it is joined only here, when the
+// operating system is called. Drive letters and network ("\\") prefixes have
+// no meaning on this system and are refused.
+namespace kvq {
+
+// The engine's name for the system base directory; a full path reads "<game>:\bg\a.png".
+inline constexpr const char* kBaseRootToken = "<game>:";
+
+// The running program's file (readlink of /proc/self/exe), UTF-8; false when it cannot be read.
+bool ReadProgramFileSystemPath(std::string& utf8Path, int& systemError);
+
+// The folder that kBaseRootToken stands for, UTF-8, ending in "/". It is the
+// program's folder until SetSystemBaseDirectory says otherwise (tests, tools).
+std::string GetSystemBaseDirectory();
+void SetSystemBaseDirectory(const std::string& utf8Directory);
+
+// The file-system path of an engine full path (Shift_JIS, "\" separators),
+// without looking at the disk; nothing when the path is not under the base root.
+std::optional<std::string> ToSystemPath(const std::string& fullPath);
+
+// ToSystemPath, then every existing component matched without regard to the
+// case of ASCII letters (Windows data names its files in any case). Components
+// that do not exist yet (a file about to be created) are kept as written.
+std::optional<std::string> ResolveSystemPath(const std::string& fullPath);
+
+}  // namespace kvq
