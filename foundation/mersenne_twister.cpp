@@ -1,5 +1,7 @@
 #include "foundation/mersenne_twister.h"
 
+#include "foundation/clock.h"
+
 namespace kvq {
 namespace {
 
@@ -39,6 +41,8 @@ void CMersenneTwister::Regenerate() {
   }
   m_index = 0;
 }
+
+void CMersenneTwister::SeedFromClock() { Seed(GetMilliseconds()); }
 
 uint32_t CMersenneTwister::TakeWord() {
   if (m_index == kUnseeded) Seed(kDefaultSeed);

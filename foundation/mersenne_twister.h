@@ -15,6 +15,8 @@ class CMersenneTwister {
   virtual ~CMersenneTwister() = default;
 
   void Seed(uint32_t seed);
+  // Seeds with the millisecond clock.
+  void SeedFromClock();
 
   // The next tempered word with its top bit cleared: 0 to 2147483647.
   int Next();

@@ -6,6 +6,8 @@
 #include <random>
 #include <sstream>
 
+#include "tests/support/manual_clock.h"
+
 namespace kvq {
 namespace {
 
@@ -65,6 +67,14 @@ TEST(MersenneTwisterTest, SkipStepsWithoutResultAndReseedRestarts) {
   }();
   a.Seed(7);
   EXPECT_EQ(a.Next(), first);
+}
+
+TEST(MersenneTwisterTest, SeedFromClockSeedsWithTheTime) {
+  CManualClock clock(123456);
+  CMersenneTwister fromClock, fromSeed;
+  fromClock.SeedFromClock();
+  fromSeed.Seed(123456);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(fromClock.Next(), fromSeed.Next());
 }
 
 TEST(MersenneTwisterTest, NextBelow) {

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/exception.h"
 #include "foundation/tokenizer.h"
-#include "tests/support/box_recorder.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/support/token_checks.h"
 
 namespace kvq {
@@ -217,21 +216,10 @@ TEST(TextReaderTest, ReadUntilDelimiters) {
 }
 
 TEST(TextReaderTest, NegativeLengthIsAnInternalError) {
-  struct Case {
-    void (*make)();
-    const char* codeLine;
-  } const cases[] = {
-      {[] { CTextReader(nullptr, -1, true); }, "Code: QD47PX-1.0-10279-466 [00000000]"},
-      {[] { CTokenizer(nullptr, -5, false); }, "Code: QD47PX-1.0-10271-439 [00000000]"},
-  };
-  for (const Case& c : cases) {
-    CBoxRecorder boxes;
-    EXPECT_THROW(c.make(), CException_Internal);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_NE(boxes.Boxes()[0].text.find(c.codeLine), std::string::npos);
-    EXPECT_NE(boxes.Boxes()[0].text.find("内部で不正な処理を行いました"), std::string::npos);
-    EXPECT_EQ(boxes.Boxes()[0].caption, "Pavane - Internal Error");
-  }
+  ExpectInternalError([] { CTextReader(nullptr, -1, true); }, 10279, 466);
+  ExpectInternalError([] { CTokenizer(nullptr, -5, false); }, 10271, 439);
+  CTextReader reader(std::string("x"), true);
+  ExpectInternalError([&] { reader.Reset("x", -1, true); }, 10279, 466);
 }
 
 }  // namespace
