@@ -1,5 +1,7 @@
 #include "graphics/kernel_path.h"
 
+#include "foundation/cpu_info.h"
+
 namespace kvq {
 
 KernelSwitches& GetKernelSwitches() {
@@ -12,6 +14,14 @@ KernelPath SelectKernelPath(const KernelSwitches& switches, bool cpuHasMmx, bool
   if (!switches.IsUseMMX) return KernelPath::Plain;
   if (kernelHasSsePath && switches.IsUseSSE && cpuHasSse) return KernelPath::Sse;
   return cpuHasMmx ? KernelPath::Mmx : KernelPath::Plain;
+}
+
+KernelPath ChooseKernelPath() {
+  return SelectKernelPath(GetKernelSwitches(), CCpuInfo::HasMmx(), false, false);
+}
+
+KernelPath ChooseKernelPathWithSse() {
+  return SelectKernelPath(GetKernelSwitches(), CCpuInfo::HasMmx(), CCpuInfo::HasSse(), true);
 }
 
 }  // namespace kvq

@@ -228,6 +228,28 @@ void RunKernel(KernelMode mode, KernelCase kernelCase, int opacity, KernelPath p
 
 }  // namespace
 
+bool FitStretchToSource(StretchBlock& b, int srcWidth, int srcHeight) {
+  auto column = [&b](std::int64_t i) { return b.srcLeft + ((b.startX + i * b.stepX) >> 16); };
+  auto row = [&b](std::int64_t j) { return (b.startY + j * b.stepY) >> 16; };
+  // Positions are linear in i and j, so the columns and rows inside the
+  // source form one run each.
+  int first = 0, last = b.width - 1;
+  while (first <= last && (column(first) < 0 || column(first) >= srcWidth)) ++first;
+  while (last >= first && (column(last) < 0 || column(last) >= srcWidth)) --last;
+  int top = 0, bottom = b.height - 1;
+  while (top <= bottom && (row(top) < 0 || row(top) >= srcHeight)) ++top;
+  while (bottom >= top && (row(bottom) < 0 || row(bottom) >= srcHeight)) --bottom;
+  if (first > last || top > bottom) return false;
+  const std::int64_t x = b.startX + std::int64_t{first} * b.stepX;
+  b.srcLeft = static_cast<int>(b.srcLeft + (x >> 16));
+  b.startX = static_cast<std::uint32_t>(x & 0xFFFF);
+  b.startY += top * b.stepY;
+  b.dst += top * b.dstPitch + first;
+  b.width = last - first + 1;
+  b.height = bottom - top + 1;
+  return true;
+}
+
 bool HasSseSet(KernelMode mode, KernelCase kernelCase) {
   return FindRunner<TranslateBlock>(mode, kernelCase).hasSse;
 }

@@ -51,6 +51,13 @@ struct StretchBlock {
   std::int64_t stepY;
 };
 
+// Drops the destination columns and rows at the block's edges whose source
+// pixel would lie outside a source of the given size, and moves the start
+// positions to match; false when nothing is left. The stretch setup keeps
+// every sample inside the source; this keeps the kernels inside it whatever
+// the rounding of the setup's doubles.
+bool FitStretchToSource(StretchBlock& block, int srcWidth, int srcHeight);
+
 // Whether the translation kernel of this mode and case has an SSE set.
 bool HasSseSet(KernelMode mode, KernelCase kernelCase);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/cpu_info.h"
+
 namespace kvq {
 namespace {
 
@@ -30,6 +32,27 @@ TEST(KernelPathTest, SwitchesStartSet) {
   const KernelSwitches fresh;
   EXPECT_TRUE(fresh.IsUseMMX);
   EXPECT_TRUE(fresh.IsUseSSE);
+}
+
+// The live choice reads the switches and the processor's (maskable) features.
+TEST(KernelPathTest, LiveChoiceReadsSwitchesAndProcessor) {
+  const KernelSwitches saved = GetKernelSwitches();
+  GetKernelSwitches() = KernelSwitches{true, true};
+  const uint32_t savedMask = CCpuInfo::SetFeatureMaskForTest(0);
+  const bool sse = CCpuInfo::HasSse(), mmx = CCpuInfo::HasMmx();
+  EXPECT_EQ(ChooseKernelPathWithSse(), sse ? KernelPath::Sse : mmx ? KernelPath::Mmx : KernelPath::Plain);
+  EXPECT_EQ(ChooseKernelPath(), mmx ? KernelPath::Mmx : KernelPath::Plain);
+  CCpuInfo::SetFeatureMaskForTest(CCpuInfo::kSse);
+  EXPECT_EQ(ChooseKernelPathWithSse(), mmx ? KernelPath::Mmx : KernelPath::Plain);
+  CCpuInfo::SetFeatureMaskForTest(CCpuInfo::kSse | CCpuInfo::kMmx);
+  EXPECT_EQ(ChooseKernelPathWithSse(), KernelPath::Plain);
+  CCpuInfo::SetFeatureMaskForTest(0);
+  GetKernelSwitches().IsUseSSE = false;
+  EXPECT_EQ(ChooseKernelPathWithSse(), mmx ? KernelPath::Mmx : KernelPath::Plain);
+  GetKernelSwitches().IsUseMMX = false;
+  EXPECT_EQ(ChooseKernelPathWithSse(), KernelPath::Plain);
+  CCpuInfo::SetFeatureMaskForTest(savedMask);
+  GetKernelSwitches() = saved;
 }
 
 }  // namespace
