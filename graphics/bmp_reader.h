@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/picture_bytes.h"
+
+// BMP pictures: the OS/2 and Windows headers, 1, 4, 8, 16, 24 and 32 bits,
+// RLE4, RLE8 and bit fields. Rows are bottom-up (positive heights only).
+// Every BMP picture loads with has alpha 0.
+namespace kvq {
+
+class CImage32;
+
+constexpr int kBmpOk = 0;
+constexpr int kBmpCannotLoad = 1;
+constexpr int kBmpTooShort = 2;          // shorter than its header, palette or pixel data claims
+constexpr int kBmpNotBmp = 3;            // no "BM"
+constexpr int kBmpCoreCreateFailed = 4;  // OS/2 header: zero or oversized picture
+constexpr int kBmpInfoCreateFailed = 5;  // Windows header: zero, negative or oversized picture
+constexpr int kBmpUndecodable = 100;     // header size, bit count or compression not decodable, bad RLE
+
+// Decodes a whole BMP file held in memory. On failure the picture is left empty.
+int DecodeBmp(CImage32& image, ByteSpan file);
+// Takes only the size from the header.
+int DecodeBmpSize(ByteSpan file, int32_t& width, int32_t& height);
+
+}  // namespace kvq

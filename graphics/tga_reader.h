@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/picture_bytes.h"
+
+// TGA pictures: colour-mapped (types 1 and 9), true colour (2 and 10) and
+// grey (3 and 11), plain or run-length coded, with or without an ID field,
+// bottom-up or top-down rows.
+namespace kvq {
+
+class CImage32;
+
+constexpr int kTgaOk = 0;
+constexpr int kTgaCannotLoad = 1;
+constexpr int kTgaCreateFailed = 2;   // zero or oversized picture
+constexpr int kTgaTooShort = 3;       // shorter than its header, colour map or pixel data claims
+constexpr int kTgaNoImage = 100;      // type 0
+constexpr int kTgaBadMappedDepth = 101;  // colour-mapped: not 8-bit indexes, or no usable colour map
+constexpr int kTgaBadTrueDepth = 102;    // true colour: not 16, 24 or 32 bits
+constexpr int kTgaBadGreyDepth = 103;    // grey: not 8 bits
+constexpr int kTgaUnknownType = 200;
+
+// Decodes a whole TGA file held in memory. On failure the picture is left empty.
+int DecodeTga(CImage32& image, ByteSpan file);
+// Takes only the size from the header.
+int DecodeTgaSize(ByteSpan file, int32_t& width, int32_t& height);
+
+}  // namespace kvq
