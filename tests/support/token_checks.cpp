@@ -20,4 +20,8 @@ void ExpectEveryReadAnswers(CTokenSource& source, int code) {
   EXPECT_EQ(source.ExpectOperator(";"), code);
 }
 
+void PrintTo(const CTokenSetEntry& entry, std::ostream* os) {
+  *os << "{" << entry.line << ", " << int{entry.kind} << ", \"" << entry.text << "\"}";
+}
+
 }  // namespace kvq

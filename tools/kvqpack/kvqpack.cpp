@@ -10,6 +10,7 @@
 #include "platform/sjis_utf8.h"
 #include "platform/system_path.h"
 #include "tools/kvqpack/pack_folder.h"
+#include "tools/kvqpack/tokenize_script.h"
 
 namespace kvq {
 namespace {
@@ -120,6 +121,32 @@ int Extract(const Arguments& args, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// The token set replaces a script in its archive, so the source is read as
+// pack would store it.
+int Tokenize(const Arguments& args, std::ostream& out, std::ostream&) {
+  CPackFolderOptions options;
+  Arguments positional;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--text-ext") {
+      options.textExtensions = SplitExtensions(NextValue(args, i));
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() != 2) throw CUsageError("tokenize takes SRC.txt and OUT.tkn");
+  const CPackInputFile source = ReadInputFile(positional[0], options);
+  const std::string script(source.bytes.begin(), source.bytes.end());
+  std::vector<uint8_t> tokenSet;
+  try {
+    tokenSet = TokenizeScript(script);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(positional[0] + ": " + error.what());
+  }
+  WriteOutputFile(positional[1], tokenSet);
+  out << "tokenized " << positional[0] << " into " << positional[1] << "\n";
+  return 0;
+}
+
 struct CVerb {
   const char* name;
   const char* usage;
@@ -131,6 +158,7 @@ const CVerb kVerbs[] = {
     {"pack", "pack [--version 5|2] [--method N] [--text-ext txt,def,...] SRC_DIR OUT.dat", Pack},
     {"list", "list ARCHIVE", List},
     {"extract", "extract ARCHIVE_FOLDER/NAME OUT", Extract},
+    {"tokenize", "tokenize [--text-ext txt,def,...] SRC.txt OUT.tkn", Tokenize},
 };
 
 int PrintUsage(std::ostream& err) {

@@ -10,6 +10,7 @@ namespace kvq {
 //   pack [--version 5|2] [--method N] [--text-ext txt,def,...] SRC_DIR OUT.dat
 //   list ARCHIVE
 //   extract ARCHIVE_FOLDER/NAME OUT
+//   tokenize [--text-ext txt,def,...] SRC.txt OUT.tkn
 // Returns the process exit code.
 int RunKvqpack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -37,16 +37,6 @@ std::string LowerExtension(const std::string& name) {
   return extension;
 }
 
-CPackInputFile ReadInputFile(const fs::path& path, const CPackFolderOptions& options) {
-  const std::string utf8Name = path.filename().string();
-  CPackInputFile file{ExactShiftJis(utf8Name, "the file name " + utf8Name), ReadBytes(path)};
-  if (options.textExtensions.count(LowerExtension(utf8Name)) != 0) {
-    const std::string text = TextToShiftJis(std::string(file.bytes.begin(), file.bytes.end()), utf8Name);
-    file.bytes.assign(text.begin(), text.end());
-  }
-  return file;
-}
-
 std::vector<fs::path> FilesOf(const std::string& folder) {
   std::vector<fs::path> files;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
@@ -66,14 +56,24 @@ void RefuseDuplicateKeys(const std::vector<CPackInputFile>& files) {
   }
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+}  // namespace
+
+CPackInputFile ReadInputFile(const std::filesystem::path& path, const CPackFolderOptions& options) {
+  const std::string utf8Name = path.filename().string();
+  CPackInputFile file{ExactShiftJis(utf8Name, "the file name " + utf8Name), ReadBytes(path)};
+  if (options.textExtensions.count(LowerExtension(utf8Name)) != 0) {
+    const std::string text = TextToShiftJis(std::string(file.bytes.begin(), file.bytes.end()), utf8Name);
+    file.bytes.assign(text.begin(), text.end());
+  }
+  return file;
+}
+
+void WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw std::runtime_error("cannot write " + path);
 }
-
-}  // namespace
 
 std::string TextToShiftJis(const std::string& utf8, const std::string& fileName) {
   std::string crlf;
@@ -93,8 +93,8 @@ void PackFolder(const std::string& folder, const std::string& archivePath, const
   const std::string archiveName = fs::path(archivePath).filename().string();
   const CPackFormat& format = options.version == 5 ? kPackFormatV5 : kPackFormatV2;
   try {
-    WriteBytes(archivePath, BuildPackArchive(format, ExactShiftJis(archiveName, "the archive name"), files,
-                                             options.methodV2));
+    WriteOutputFile(archivePath, BuildPackArchive(format, ExactShiftJis(archiveName, "the archive name"), files,
+                                                  options.methodV2));
   } catch (const std::invalid_argument& error) {
     throw std::runtime_error(SjisToUtf8(error.what()));
   }
