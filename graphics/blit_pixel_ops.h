@@ -81,10 +81,11 @@ struct NormalAlpha : Opacity {
       d = MapColour(s, d, [a](int sc, int dc) { return MixChannel(sc, dc, a); });
     }
   }
+  // A weight of 256 where a = 255 gives the source pixel exactly.
   template <class V>
   V Mmx(const V& s, const V& d) const {
     const V a = BroadcastAlpha(s);
-    return Select(CmpEq(a, V::All(255)), s, MixLanes(s, d, a));
+    return MixLanes(s, d, a - CmpEq(a, V::All(255)));
   }
 };
 

@@ -99,55 +99,12 @@ void RunOp(int opacity, KernelPath path, LaneBuild build, const Block& block) {
 
 // ---- Copies ---------------------------------------------------------------
 
-#if KVQ_HAVE_SSE2
-// 16, then 8, then 4 bytes at a time.
-void CopyRowVector(const u32* src, u32* dst, int width) {
-  int i = 0;
-  for (; i + 4 <= width; i += 4) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
-  }
-  if (i + 2 <= width) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i),
-                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i)));
-    i += 2;
-  }
-  if (i < width) dst[i] = src[i];
-}
-
-// Non-temporal stores need a 16-byte aligned destination: single pixels up
-// to the boundary, then whole blocks, then the rest.
-void CopyRowStreaming(const u32* src, u32* dst, int width) {
-  int i = 0;
-  for (; i < width && (reinterpret_cast<std::uintptr_t>(dst + i) & 15) != 0; ++i) dst[i] = src[i];
-  for (; i + 4 <= width; i += 4) {
-    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
-  }
-  for (; i < width; ++i) dst[i] = src[i];
-}
-#endif
-
-void Copy(KernelPath path, LaneBuild build, const TranslateBlock& b) {
+// Every set of BlitCopy copies the four bytes of each pixel, so all take the
+// library's row copy: wide moves, and non-temporal stores only for copies
+// too large for the cache (streaming a picture that fits in the cache into
+// memory measured well below the speed of memcpy).
+void Copy(KernelPath, LaneBuild, const TranslateBlock& b) {
   const auto rowBytes = static_cast<std::size_t>(b.width) * 4;
-#if KVQ_HAVE_SSE2
-  if (path != KernelPath::Plain && build == LaneBuild::Vector) {
-    for (int j = 0; j < b.height; ++j) {
-      const u32* src = b.src + j * b.srcPitch;
-      u32* dst = b.dst + j * b.dstPitch;
-      if (path == KernelPath::Sse) {
-        CopyRowStreaming(src, dst, b.width);
-      } else {
-        CopyRowVector(src, dst, b.width);
-      }
-    }
-    if (path == KernelPath::Sse) _mm_sfence();
-    return;
-  }
-#else
-  (void)path;
-  (void)build;
-#endif
   for (int j = 0; j < b.height; ++j) std::memmove(b.dst + j * b.dstPitch, b.src + j * b.srcPitch, rowBytes);
 }
 

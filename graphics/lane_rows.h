@@ -40,8 +40,10 @@ void EmulatedRow(const Op& op, Source source, std::uint32_t* dst, int width) {
 
 #if KVQ_HAVE_SSE2
 
+// Inlined into the row loops, so that the constants of the formulas stay in
+// registers across a row.
 template <class Set, class Op>
-__m128i Apply4(const Op& op, __m128i s, __m128i d) {
+[[gnu::always_inline]] inline __m128i Apply4(const Op& op, __m128i s, __m128i d) {
   const __m128i zero = _mm_setzero_si128();
   const LaneSse2 lo = Set::Apply(op, LaneSse2{_mm_unpacklo_epi8(s, zero)}, LaneSse2{_mm_unpacklo_epi8(d, zero)});
   const LaneSse2 hi = Set::Apply(op, LaneSse2{_mm_unpackhi_epi8(s, zero)}, LaneSse2{_mm_unpackhi_epi8(d, zero)});

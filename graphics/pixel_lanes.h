@@ -79,8 +79,15 @@ inline LaneEmu operator^(const LaneEmu& a, const LaneEmu& b) {
 inline LaneEmu Srl(const LaneEmu& a, int n) {
   return lane_detail::Map(a, a, [n](int x, int) { return x >> n; });
 }
+inline LaneEmu Sll(const LaneEmu& a, int n) {
+  return lane_detail::Map(a, a, [n](int x, int) { return x << n; });
+}
 inline LaneEmu Sra(const LaneEmu& a, int n) {
   return lane_detail::Map(a, a, [n](int x, int) { return lane_detail::Signed(x) >> n; });
+}
+// The high 16 bits of the signed product (pmulhw).
+inline LaneEmu MulHi(const LaneEmu& a, const LaneEmu& b) {
+  return lane_detail::Map(a, b, [](int x, int y) { return (lane_detail::Signed(x) * lane_detail::Signed(y)) >> 16; });
 }
 // Unsigned saturating subtraction (psubusw).
 inline LaneEmu SubSat(const LaneEmu& a, const LaneEmu& b) {
@@ -123,6 +130,8 @@ inline LaneSse2 operator&(LaneSse2 a, LaneSse2 b) { return {_mm_and_si128(a.v, b
 inline LaneSse2 operator|(LaneSse2 a, LaneSse2 b) { return {_mm_or_si128(a.v, b.v)}; }
 inline LaneSse2 operator^(LaneSse2 a, LaneSse2 b) { return {_mm_xor_si128(a.v, b.v)}; }
 inline LaneSse2 Srl(LaneSse2 a, int n) { return {_mm_srli_epi16(a.v, n)}; }
+inline LaneSse2 Sll(LaneSse2 a, int n) { return {_mm_slli_epi16(a.v, n)}; }
+inline LaneSse2 MulHi(LaneSse2 a, LaneSse2 b) { return {_mm_mulhi_epi16(a.v, b.v)}; }
 inline LaneSse2 Sra(LaneSse2 a, int n) { return {_mm_srai_epi16(a.v, n)}; }
 inline LaneSse2 SubSat(LaneSse2 a, LaneSse2 b) { return {_mm_subs_epu16(a.v, b.v)}; }
 inline LaneSse2 CmpGt(LaneSse2 a, LaneSse2 b) { return {_mm_cmpgt_epi16(a.v, b.v)}; }
@@ -145,10 +154,12 @@ template <class V>
 V ColourLanes() {
   return V::Splat(0xFFFF, 0);
 }
-// (s * w + d * (256 - w)) >> 8 in every lane; the sum never exceeds 65280.
+// (s * w + d * (256 - w)) >> 8 in every lane, for bytes s, d and a weight w
+// of 0 to 256, with one multiply: d + (((s - d) << 7) * (w << 1)) >> 16, where
+// (s - d) << 7 and w << 1 both fit in 16 signed bits.
 template <class V>
 V MixLanes(const V& s, const V& d, const V& w) {
-  return Srl(s * w + d * (V::All(256) - w), 8);
+  return d + MulHi(Sll(s - d, 7), Sll(w, 1));
 }
 
 }  // namespace kvq

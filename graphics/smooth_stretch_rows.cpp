@@ -1,7 +1,9 @@
 #include "graphics/smooth_stretch_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "graphics/int_rect.h"
 #include "graphics/pixel_lanes.h"
@@ -109,122 +111,222 @@ V SampleLanes(const V& tl, const V& tr, const V& bl, const V& br, const V& wx, c
   return MixLanes(MixLanes(br, bl, wx), MixLanes(tr, tl, wx), wy);
 }
 
-LaneEmu SampleEmu(const u32* origin, const SampleTaps& t) {
+// ---- The lane model, one pixel at a time -------------------------------------
+
+u32 EmulatedPixel(KernelCase kc, int o, const u32* origin, const SampleTaps& t, u32 d) {
   auto at = [origin](std::ptrdiff_t i) { return LaneEmu::Unpack(origin[i]); };
-  return SampleLanes(at(t.row0 + t.col0), at(t.row0 + t.col1), at(t.row1 + t.col0), at(t.row1 + t.col1),
-                     LaneEmu::All(t.wx), LaneEmu::All(t.wy));
+  const LaneEmu sample = SampleLanes(at(t.row0 + t.col0), at(t.row0 + t.col1), at(t.row1 + t.col0),
+                                     at(t.row1 + t.col1), LaneEmu::All(t.wx), LaneEmu::All(t.wy));
+  return CombineLanes(kc, o, sample, LaneEmu::Unpack(d)).Pack();
 }
 
-// ---- Rows -------------------------------------------------------------------
-
-template <class PixelFn>
-void ForEachPixel(const SmoothBlock& b, PixelFn pixel) {
+void RunEmulated(KernelCase kc, int o, const SmoothBlock& b) {
   std::int64_t y = b.startY;
   for (int j = 0; j < b.height; ++j, y += b.stepY) {
     u32* dst = b.dst + j * b.dstPitch;
     std::int64_t x = b.startX;
     for (int i = 0; i < b.width; ++i, x += b.stepX) {
-      dst[i] = pixel(FindSampleTaps(b.bounds, b.srcPitch, x, y), dst[i]);
+      dst[i] = EmulatedPixel(kc, o, b.srcOrigin, FindSampleTaps(b.bounds, b.srcPitch, x, y), dst[i]);
     }
   }
 }
 
+// ---- Separable passes ---------------------------------------------------------
+// Both sets interpolate along each source row first, with weights that depend
+// on the destination column only. So the plain and the vector paths compute
+// each source row's interpolation once per call and mix pairs of such lines
+// for every destination row; clamped taps are taken twice, which leaves the
+// pixel itself, so one pair of passes covers every case.
+
+// The taps of every destination column, the same in every row. The columns
+// whose two taps are neighbours form one run, [interiorBegin, interiorEnd).
+struct ColumnTaps {
+  std::vector<std::int64_t> col0, col1;
+  std::vector<int> wx;
+  int interiorBegin = 0, interiorEnd = 0;
+};
+
+ColumnTaps FindColumnTaps(const SmoothBlock& b) {
+  ColumnTaps c;
+  c.interiorBegin = c.interiorEnd = b.width;
+  std::int64_t x = b.startX;
+  for (int i = 0; i < b.width; ++i, x += b.stepX) {
+    const SampleTaps t = FindSampleTaps(b.bounds, 0, x, 0);
+    c.col0.push_back(t.col0);
+    c.col1.push_back(t.col1);
+    c.wx.push_back(t.wx);
+    if (t.col1 != t.col0) {
+      if (c.interiorBegin == b.width) c.interiorBegin = i;
+      c.interiorEnd = i + 1;
+    }
+  }
+  if (c.interiorBegin == b.width) c.interiorBegin = c.interiorEnd = 0;
+  return c;
+}
+
+// The interpolated lines of two source rows, kept while destination rows
+// still use them: rows only move down, so two lines suffice.
+template <class Line>
+class LineCache {
+ public:
+  explicit LineCache(int width) : m_lines{Line(std::size_t(width)), Line(std::size_t(width))} {}
+
+  // The line of a source row, filling the slot not holding `keep` on a miss.
+  template <class Fill>
+  const Line& Get(std::ptrdiff_t row, std::ptrdiff_t keep, Fill fill) {
+    for (int s = 0; s < 2; ++s) {
+      if (m_rows[s] == row) return m_lines[s];
+    }
+    const int s = m_rows[0] == keep ? 1 : 0;
+    fill(row, m_lines[s]);
+    m_rows[s] = row;
+    return m_lines[s];
+  }
+
+ private:
+  Line m_lines[2];
+  std::ptrdiff_t m_rows[2] = {-1, -1};
+};
+
+// For every destination row: the lines of its top and bottom source rows.
+template <class Line, class Fill, class RowFn>
+void ForEachLinePair(const SmoothBlock& b, Fill fill, RowFn row) {
+  LineCache<Line> cache(b.width);
+  std::int64_t y = b.startY;
+  for (int j = 0; j < b.height; ++j, y += b.stepY) {
+    const SampleTaps t = FindSampleTaps(b.bounds, b.srcPitch, b.startX, y);
+    const Line& top = cache.Get(t.row0, t.row1, fill);
+    const Line& bottom = cache.Get(t.row1, t.row0, fill);
+    row(top, bottom, t.wy, b.dst + j * b.dstPitch);
+  }
+}
+
+// Plain set: untruncated row sums, TL (256 - wx) + TR wx, up to 65280 each.
+using PlainLine = std::vector<std::array<std::uint16_t, 4>>;
+
 void RunPlain(KernelCase kc, int o, const SmoothBlock& b) {
-  ForEachPixel(b, [&](const SampleTaps& t, u32 d) { return CombinePlain(kc, o, SamplePlain(b.srcOrigin, t), d); });
-}
-
-u32 EmulatedPixel(KernelCase kc, int o, const u32* origin, const SampleTaps& t, u32 d) {
-  return CombineLanes(kc, o, SampleEmu(origin, t), LaneEmu::Unpack(d)).Pack();
-}
-
-void RunEmulated(KernelCase kc, int o, const SmoothBlock& b) {
-  ForEachPixel(b, [&](const SampleTaps& t, u32 d) { return EmulatedPixel(kc, o, b.srcOrigin, t, d); });
+  const ColumnTaps cols = FindColumnTaps(b);
+  auto fill = [&](std::ptrdiff_t row, PlainLine& line) {
+    const u32* src = b.srcOrigin + row;
+    for (int i = 0; i < b.width; ++i) {
+      const u32 l = src[cols.col0[i]], r = src[cols.col1[i]];
+      for (int ch = 0; ch < 4; ++ch) {
+        line[i][ch] = std::uint16_t(ChannelOf(l, ch) * (256 - cols.wx[i]) + ChannelOf(r, ch) * cols.wx[i]);
+      }
+    }
+  };
+  ForEachLinePair<PlainLine>(b, fill, [&](const PlainLine& top, const PlainLine& bottom, int wy, u32* dst) {
+    for (int i = 0; i < b.width; ++i) {
+      u32 sample = 0;
+      for (int ch = 0; ch < 4; ++ch) sample |= u32((top[i][ch] * (256 - wy) + bottom[i][ch] * wy) >> 16) << (8 * ch);
+      dst[i] = CombinePlain(kc, o, sample, dst[i]);
+    }
+  });
 }
 
 #if KVQ_HAVE_SSE2
 
-// The destination columns whose samples lie between the column bounds,
-// where both taps of a row are neighbours: [begin, end). Columns only grow
-// from left to right, so the three kinds come in three runs.
-struct InteriorRun {
-  int begin, end;
+// MMX set: each line holds the truncated row interpolation as pixels.
+using PixelLine = std::vector<u32>;
+
+// [256 - w, 256 - w, 256 - w, 256 - w, w, w, w, w]: the weights of a left
+// and a right tap unpacked side by side.
+struct TapWeights {
+  __m128i v;
+  explicit TapWeights(int w)
+      : v(_mm_setr_epi16(short(256 - w), short(256 - w), short(256 - w), short(256 - w), short(w), short(w),
+                         short(w), short(w))) {}
 };
 
-InteriorRun FindInteriorRun(const SmoothBlock& b) {
-  InteriorRun run{b.width, b.width};
-  std::int64_t x = b.startX;
-  for (int i = 0; i < b.width; ++i, x += b.stepX) {
-    const std::int64_t c = x >> 16;
-    if (c >= b.bounds.xMax) {
-      run.end = i;
-      break;
-    }
-    if (c >= b.bounds.xMin && run.begin == b.width) run.begin = i;
-  }
-  run.end = std::max(run.begin, run.end);
-  return run;
-}
-
-// Two neighbouring pixels of one row as eight lanes [left, right], times
-// the weights [256 - w, w].
-__m128i WeightedPair(const u32* p, __m128i weights) {
-  const __m128i pair = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
-  return _mm_mullo_epi16(pair, weights);
-}
-
-// One row of two samples: (left (256 - w) + right w) >> 8 for samples A and B.
-__m128i InterpolateRow(const u32* row, std::int64_t cA, std::int64_t cB, __m128i weightsA, __m128i weightsB) {
-  const __m128i a = WeightedPair(row + cA, weightsA), b = WeightedPair(row + cB, weightsB);
+// (left (256 - w) + right w) >> 8 for two columns, from their tap pairs
+// unpacked to lanes and their weights.
+__m128i InterpolateTwo(__m128i pairA, __m128i pairB, __m128i weightsA, __m128i weightsB) {
+  const __m128i a = _mm_mullo_epi16(pairA, weightsA), b = _mm_mullo_epi16(pairB, weightsB);
   return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
 }
 
-// [w, w, w, w] for sample A and [v, v, v, v] for sample B.
-__m128i PairWeights(int w, int v) {
-  const __m128i both = _mm_cvtsi32_si128(w | v << 16);
-  const __m128i doubled = _mm_unpacklo_epi16(both, both);
-  return _mm_unpacklo_epi32(doubled, doubled);
+// Four neighbouring-tap columns i .. i + 3 of one source row.
+__m128i InterpolateFour(const u32* src, const ColumnTaps& cols, const TapWeights* weights, int i) {
+  const __m128i zero = _mm_setzero_si128();
+  auto pair = [&](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + cols.col0[i + k])); };
+  const __m128i ab = _mm_unpacklo_epi64(pair(0), pair(1)), cd = _mm_unpacklo_epi64(pair(2), pair(3));
+  const __m128i lo = InterpolateTwo(_mm_unpacklo_epi8(ab, zero), _mm_unpackhi_epi8(ab, zero), weights[0].v, weights[1].v);
+  const __m128i hi = InterpolateTwo(_mm_unpacklo_epi8(cd, zero), _mm_unpackhi_epi8(cd, zero), weights[2].v, weights[3].v);
+  return _mm_packus_epi16(lo, hi);
 }
 
-// The pixels [begin, end) of one row, two at a time; end - begin is even.
-void VectorInterior(KernelCase kc, int o, const SmoothBlock& b, int begin, int end, const SampleTaps& rows, u32* dst) {
-  const u32* row0 = b.srcOrigin + rows.row0;
-  const u32* row1 = b.srcOrigin + rows.row1;
-  const LaneSse2 weightY{_mm_set1_epi16(static_cast<short>(rows.wy))};
-  const __m128i full = _mm_set1_epi16(256);
-  std::int64_t x = b.startX + begin * b.stepX;
-  for (int i = begin; i < end; i += 2, x += 2 * b.stepX) {
-    const std::int64_t xB = x + b.stepX;
-    const __m128i w = PairWeights(int((x >> 8) & 0xFF), int((xB >> 8) & 0xFF));
-    const __m128i inv = _mm_sub_epi16(full, w);
-    const __m128i weightsA = _mm_unpacklo_epi64(inv, w), weightsB = _mm_unpackhi_epi64(inv, w);
-    const LaneSse2 top{InterpolateRow(row0, x >> 16, xB >> 16, weightsA, weightsB)};
-    const LaneSse2 bottom{InterpolateRow(row1, x >> 16, xB >> 16, weightsA, weightsB)};
-    const LaneSse2 sample = MixLanes(bottom, top, weightY);
-    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
-    const LaneSse2 d{_mm_unpacklo_epi8(_mm_loadl_epi64(out), _mm_setzero_si128())};
-    _mm_storel_epi64(out, _mm_packus_epi16(CombineLanes(kc, o, sample, d).v, _mm_setzero_si128()));
+void FillPixelLine(const u32* src, const ColumnTaps& cols, const std::vector<TapWeights>& weights, PixelLine& line) {
+  const int width = int(line.size());
+  // Clamped columns take one pixel twice: the interpolation is that pixel.
+  for (int i = 0; i < cols.interiorBegin; ++i) line[i] = src[cols.col0[i]];
+  int i = cols.interiorBegin;
+  for (; i + 4 <= cols.interiorEnd; i += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&line[i]), InterpolateFour(src, cols, &weights[i], i));
+  }
+  for (; i < cols.interiorEnd; ++i) {
+    line[i] = MixLanes(LaneEmu::Unpack(src[cols.col1[i]]), LaneEmu::Unpack(src[cols.col0[i]]), LaneEmu::All(cols.wx[i]))
+                  .Pack();
+  }
+  for (; i < width; ++i) line[i] = src[cols.col0[i]];
+}
+
+// The rows mixed by wy and combined with four destination pixels.
+template <KernelCase kc>
+__m128i MixFour(__m128i top, __m128i bottom, LaneSse2 wy, int o, const u32* dst) {
+  const __m128i zero = _mm_setzero_si128();
+  const LaneSse2 lo = MixLanes(LaneSse2{_mm_unpacklo_epi8(bottom, zero)}, LaneSse2{_mm_unpacklo_epi8(top, zero)}, wy);
+  const LaneSse2 hi = MixLanes(LaneSse2{_mm_unpackhi_epi8(bottom, zero)}, LaneSse2{_mm_unpackhi_epi8(top, zero)}, wy);
+  if constexpr (kc == KernelCase::Opaque) {
+    (void)o;
+    (void)dst;
+    return _mm_packus_epi16(lo.v, hi.v);
+  } else {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    return _mm_packus_epi16(CombineLanes(kc, o, lo, LaneSse2{_mm_unpacklo_epi8(d, zero)}).v,
+                            CombineLanes(kc, o, hi, LaneSse2{_mm_unpackhi_epi8(d, zero)}).v);
   }
 }
 
-// Clamped columns and the odd pixel left over by the pairs go through the
-// lane model; the neighbouring taps of the rest two at a time.
+template <KernelCase kc>
+void MixRow(const PixelLine& top, const PixelLine& bottom, int wy, int o, u32* dst) {
+  const int width = int(top.size());
+  const LaneSse2 weight = LaneSse2::All(wy);
+  auto load = [](const u32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  int i = 0;
+  for (; i + 4 <= width; i += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), MixFour<kc>(load(&top[i]), load(&bottom[i]), weight, o, dst + i));
+  }
+  const int rest = width - i;
+  if (rest == 0) return;
+  alignas(16) u32 t[4] = {}, b[4] = {}, d[4] = {};
+  std::memcpy(t, &top[i], std::size_t(rest) * 4);
+  std::memcpy(b, &bottom[i], std::size_t(rest) * 4);
+  std::memcpy(d, dst + i, std::size_t(rest) * 4);
+  _mm_store_si128(reinterpret_cast<__m128i*>(d), MixFour<kc>(load(t), load(b), weight, o, d));
+  std::memcpy(dst + i, d, std::size_t(rest) * 4);
+}
+
+template <KernelCase kc>
+void RunVectorCase(int o, const SmoothBlock& b) {
+  const ColumnTaps cols = FindColumnTaps(b);
+  std::vector<TapWeights> weights;
+  weights.reserve(std::size_t(b.width));
+  for (int i = 0; i < b.width; ++i) weights.emplace_back(cols.wx[i]);
+  ForEachLinePair<PixelLine>(
+      b, [&](std::ptrdiff_t row, PixelLine& line) { FillPixelLine(b.srcOrigin + row, cols, weights, line); },
+      [&](const PixelLine& top, const PixelLine& bottom, int wy, u32* dst) { MixRow<kc>(top, bottom, wy, o, dst); });
+}
+
 void RunVector(KernelCase kc, int o, const SmoothBlock& b) {
-  const InteriorRun run = FindInteriorRun(b);
-  const int pairedEnd = run.begin + (run.end - run.begin) / 2 * 2;
-  std::int64_t y = b.startY;
-  for (int j = 0; j < b.height; ++j, y += b.stepY) {
-    u32* dst = b.dst + j * b.dstPitch;
-    auto model = [&](int from, int to) {
-      std::int64_t x = b.startX + from * b.stepX;
-      for (int i = from; i < to; ++i, x += b.stepX) {
-        dst[i] = EmulatedPixel(kc, o, b.srcOrigin, FindSampleTaps(b.bounds, b.srcPitch, x, y), dst[i]);
-      }
-    };
-    model(0, run.begin);
-    if (pairedEnd > run.begin) {
-      VectorInterior(kc, o, b, run.begin, pairedEnd, FindSampleTaps(b.bounds, b.srcPitch, b.startX, y), dst);
-    }
-    model(pairedEnd, b.width);
+  switch (kc) {
+    case KernelCase::Opacity:
+      return RunVectorCase<KernelCase::Opacity>(o, b);
+    case KernelCase::Alpha:
+      return RunVectorCase<KernelCase::Alpha>(o, b);
+    case KernelCase::AlphaOpacity:
+      return RunVectorCase<KernelCase::AlphaOpacity>(o, b);
+    default:
+      return RunVectorCase<KernelCase::Opaque>(o, b);
   }
 }
 
