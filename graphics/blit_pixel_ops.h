@@ -353,15 +353,16 @@ struct ScreenAlphaOpacity : Opacity {
 
 // ---- Overlay --------------------------------------------------------------
 // V(f1, f2): dark (f1 * d) >> 7, light 255 - (f2 * (255 - d)) / 128. The plain
-// set takes the dark branch up to d = 128, the MMX set up to d = 127.
+// set takes the dark branch up to d = 128, the MMX set up to d = 127 (the
+// affine kernels' MMX set up to 128 as well, darkMax).
 
 inline int OverlayChannel(int f1, int f2, int d) {
   return d <= 128 ? (f1 * d) >> 7 : 255 - ((f2 * (255 - d)) >> 7);
 }
 
 template <class V>
-V OverlayLanes(const V& f1, const V& f2, const V& d, const V& lightLanes) {
-  const V light = CmpGt(d, V::All(127)) & lightLanes;
+V OverlayLanes(const V& f1, const V& f2, const V& d, const V& lightLanes, int darkMax = 127) {
+  const V light = CmpGt(d, V::All(darkMax)) & lightLanes;
   const V dark = Srl(f1 * d, 7);
   const V lit = V::All(255) - Srl(f2 * (V::All(255) - d), 7);
   return Select(light, lit, dark);

@@ -36,6 +36,8 @@ struct LaneEmu {
     for (int i = 0; i < 4; ++i) r.l[i] = (pixel >> (8 * i)) & 0xFF;
     return r;
   }
+  // The four bytes of one pixel in the lanes of every pixel held.
+  static LaneEmu OfPixel(std::uint32_t pixel) { return Unpack(pixel); }
   // Signed saturation to 0..255, as packuswb does.
   std::uint32_t Pack() const {
     std::uint32_t pixel = 0;
@@ -121,6 +123,9 @@ struct LaneSse2 {
     return {_mm_setr_epi16(c, c, c, a, c, c, c, a)};
   }
   static LaneSse2 All(int value) { return {_mm_set1_epi16(static_cast<short>(value))}; }
+  static LaneSse2 OfPixel(std::uint32_t pixel) {
+    return {_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(pixel)), _mm_setzero_si128())};
+  }
 };
 
 inline LaneSse2 operator+(LaneSse2 a, LaneSse2 b) { return {_mm_add_epi16(a.v, b.v)}; }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "graphics/kernel_path.h"
 #include "graphics/kernel_rows.h"
@@ -207,6 +208,25 @@ inline std::uint32_t ExpectedPixel(KernelMode mode, KernelCase kc, KernelPath se
     }
   }
   return dst;
+}
+
+// Every source channel value against every destination channel value in
+// blue; green and red take other pairings; both alpha bytes run through
+// every value, so that each source alpha meets 256 destination values.
+struct Sweep {
+  std::vector<std::uint32_t> src, dst;
+};
+
+inline Sweep MakeSweep() {
+  Sweep sw;
+  for (std::uint32_t dv = 0; dv < 256; ++dv) {
+    for (std::uint32_t sv = 0; sv < 256; ++sv) {
+      const std::uint32_t sa = (sv * 31 + dv * 17) & 0xFF, da = (dv * 5 + sv * 3) & 0xFF;
+      sw.src.push_back(sa << 24 | ((sv * 7 + 3) & 0xFF) << 16 | (255 - sv) << 8 | sv);
+      sw.dst.push_back(da << 24 | (255 - dv) << 16 | ((dv * 11 + 5) & 0xFF) << 8 | dv);
+    }
+  }
+  return sw;
 }
 
 }  // namespace kvq::test

@@ -40,24 +40,8 @@ std::vector<KernelPath> SetsOf(KernelMode m, KernelCase c) {
   return sets;
 }
 
-// Every source channel value against every destination channel value in
-// blue; green and red take other pairings; both alpha bytes run through
-// every value, so that each source alpha meets 256 destination values.
-struct Sweep {
-  std::vector<u32> src, dst;
-};
-
-Sweep MakeSweep() {
-  Sweep sw;
-  for (u32 dv = 0; dv < 256; ++dv) {
-    for (u32 sv = 0; sv < 256; ++sv) {
-      const u32 sa = (sv * 31 + dv * 17) & 0xFF, da = (dv * 5 + sv * 3) & 0xFF;
-      sw.src.push_back(sa << 24 | ((sv * 7 + 3) & 0xFF) << 16 | (255 - sv) << 8 | sv);
-      sw.dst.push_back(da << 24 | (255 - dv) << 16 | ((dv * 11 + 5) & 0xFF) << 8 | dv);
-    }
-  }
-  return sw;
-}
+using test::MakeSweep;
+using test::Sweep;
 
 // Runs one kernel over the sweep laid out as 256 rows of 256 pixels, as a
 // translation or as a stretch at scale 1, and compares with the tables.
