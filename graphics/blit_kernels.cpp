@@ -35,7 +35,7 @@ void Stretch(KernelMode mode, KernelCase kc, int opacity, CImage32& dst, const C
                  static_cast<uint32_t>(p.stepX),
                  p.startY,
                  p.stepY};
-  if (!FitStretchToSource(b, src.GetWidth(), src.GetHeight())) return;
+  if (!FitStretchToSource(b, src.GetRect())) return;
   StretchRows(mode, kc, opacity, ChooseKernelPath(), LaneBuild::Vector, b);
 }
 

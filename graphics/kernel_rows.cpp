@@ -7,66 +7,13 @@
 #include "graphics/blit_pixel_ops.h"
 #include "graphics/lane_rows.h"
 #include "graphics/pixel_lanes.h"
+#include "graphics/row_sources.h"
 
 namespace kvq {
 namespace {
 
 using u32 = std::uint32_t;
 using namespace blit_ops;
-
-// ---- Sources: where each destination pixel's source pixel comes from ------
-
-struct ContiguousSource {
-  const u32* p;
-  u32 Next() { return *p++; }
-#if KVQ_HAVE_SSE2
-  __m128i Next4() {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    p += 4;
-    return v;
-  }
-#endif
-};
-
-// Nearest-pixel stepping along a source row; an index rather than a pointer,
-// so that the step after a row's last pixel points nowhere.
-struct SteppedSource {
-  const u32* row;
-  std::int64_t column;
-  u32 fraction;
-  u32 step;
-  u32 Next() {
-    const u32 pixel = row[column];
-    fraction += step;
-    column += fraction >> 16;
-    fraction &= 0xFFFF;
-    return pixel;
-  }
-#if KVQ_HAVE_SSE2
-  __m128i Next4() {
-    const u32 a = Next(), b = Next(), c = Next(), d = Next();
-    return _mm_setr_epi32(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c),
-                          static_cast<int>(d));
-  }
-#endif
-};
-
-template <class Row>
-void ForEachRow(const TranslateBlock& b, Row row) {
-  for (int j = 0; j < b.height; ++j) {
-    row(ContiguousSource{b.src + j * b.srcPitch}, b.dst + j * b.dstPitch, b.width);
-  }
-}
-
-template <class Row>
-void ForEachRow(const StretchBlock& b, Row row) {
-  std::int64_t y = b.startY;
-  for (int j = 0; j < b.height; ++j) {
-    const u32* sourceRow = b.srcOrigin + (y >> 16) * b.srcPitch;
-    row(SteppedSource{sourceRow, b.srcLeft, b.startX, b.stepX}, b.dst + j * b.dstPitch, b.width);
-    y += b.stepY;
-  }
-}
 
 template <class Set, class Op, class Block>
 void RunLanes(const Op& op, LaneBuild build, const Block& block) {
@@ -185,17 +132,19 @@ void RunKernel(KernelMode mode, KernelCase kernelCase, int opacity, KernelPath p
 
 }  // namespace
 
-bool FitStretchToSource(StretchBlock& b, int srcWidth, int srcHeight) {
+bool FitStretchToSource(StretchBlock& b, const CIntRect& window) {
   auto column = [&b](std::int64_t i) { return b.srcLeft + ((b.startX + i * b.stepX) >> 16); };
   auto row = [&b](std::int64_t j) { return (b.startY + j * b.stepY) >> 16; };
+  auto outsideColumn = [&](int i) { return column(i) < window.left || column(i) >= window.right; };
+  auto outsideRow = [&](int j) { return row(j) < window.top || row(j) >= window.bottom; };
   // Positions are linear in i and j, so the columns and rows inside the
   // source form one run each.
   int first = 0, last = b.width - 1;
-  while (first <= last && (column(first) < 0 || column(first) >= srcWidth)) ++first;
-  while (last >= first && (column(last) < 0 || column(last) >= srcWidth)) --last;
+  while (first <= last && outsideColumn(first)) ++first;
+  while (last >= first && outsideColumn(last)) --last;
   int top = 0, bottom = b.height - 1;
-  while (top <= bottom && (row(top) < 0 || row(top) >= srcHeight)) ++top;
-  while (bottom >= top && (row(bottom) < 0 || row(bottom) >= srcHeight)) --bottom;
+  while (top <= bottom && outsideRow(top)) ++top;
+  while (bottom >= top && outsideRow(bottom)) --bottom;
   if (first > last || top > bottom) return false;
   const std::int64_t x = b.startX + std::int64_t{first} * b.stepX;
   b.srcLeft = static_cast<int>(b.srcLeft + (x >> 16));

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/int_rect.h"
 #include "graphics/kernel_path.h"
 
 namespace kvq {
@@ -52,11 +53,11 @@ struct StretchBlock {
 };
 
 // Drops the destination columns and rows at the block's edges whose source
-// pixel would lie outside a source of the given size, and moves the start
-// positions to match; false when nothing is left. The stretch setup keeps
-// every sample inside the source; this keeps the kernels inside it whatever
-// the rounding of the setup's doubles.
-bool FitStretchToSource(StretchBlock& block, int srcWidth, int srcHeight);
+// pixel would lie outside the window (source columns and rows, usually the
+// whole source picture), and moves the start positions to match; false when
+// nothing is left. The stretch setup keeps every sample inside the source;
+// this keeps the kernels inside it whatever the rounding of its doubles.
+bool FitStretchToSource(StretchBlock& block, const CIntRect& window);
 
 // Whether the translation kernel of this mode and case has an SSE set.
 bool HasSseSet(KernelMode mode, KernelCase kernelCase);

@@ -198,7 +198,7 @@ TEST(BlitKernelsTest, StretchAtScaleOneMatchesTheTranslation) {
 TEST(BlitKernelsTest, FitStretchToSourceDropsColumnsAndRowsOutside) {
   std::vector<u32> dst(10 * 6, 0);
   StretchBlock b{dst.data(), 10, 10, 6, nullptr, 8, -2, 0x8000, 0x10000, -(1 << 16), 0x10000};
-  ASSERT_TRUE(FitStretchToSource(b, 8, 4));
+  ASSERT_TRUE(FitStretchToSource(b, CIntRect{0, 0, 8, 4}));
   // Columns -2 .. 7 of which 0 .. 7 remain; rows -1 .. 4 of which 0 .. 3.
   EXPECT_EQ(b.width, 8);
   EXPECT_EQ(b.height, 4);
@@ -207,7 +207,7 @@ TEST(BlitKernelsTest, FitStretchToSourceDropsColumnsAndRowsOutside) {
   EXPECT_EQ(b.startY, 0);
   EXPECT_EQ(b.dst, dst.data() + 10 + 2);
   StretchBlock outside{dst.data(), 10, 10, 6, nullptr, 8, 8, 0, 0x10000, 0, 0x10000};
-  EXPECT_FALSE(FitStretchToSource(outside, 8, 4));
+  EXPECT_FALSE(FitStretchToSource(outside, CIntRect{0, 0, 8, 4}));
 }
 
 TEST(BlitKernelsTest, SmoothKernelsDrawTheirCase) {
