@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/byte_order.h"
+
 namespace kvq {
 namespace {
 
@@ -20,11 +22,6 @@ constexpr int kShifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23},
 
 uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-uint32_t LoadLittleEndian(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 }  // namespace
 
 void CMd5Hash::Initialize() {
@@ -37,24 +34,20 @@ void CMd5Hash::Initialize() {
 
 void CMd5Hash::ProcessBlock(const uint8_t block[64]) {
   uint32_t words[16];
-  for (int i = 0; i < 16; ++i) words[i] = LoadLittleEndian(block + 4 * i);
+  for (int i = 0; i < 16; ++i) words[i] = LoadLittleEndian32(block + 4 * i);
   uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
-  for (int i = 0; i < 64; ++i) {
-    const int round = i / 16;
-    uint32_t f;
-    int g;
-    switch (round) {
-      case 0: f = (b & c) | (~b & d); g = i; break;
-      case 1: f = (d & b) | (~d & c); g = (5 * i + 1) % 16; break;
-      case 2: f = b ^ c ^ d; g = (3 * i + 5) % 16; break;
-      default: f = c ^ (b | ~d); g = (7 * i) % 16; break;
-    }
-    const uint32_t rotated = RotateLeft(a + f + kSineTable[i] + words[g], kShifts[round][i % 4]);
+  const auto step = [&](uint32_t f, int i, int g) {
+    const uint32_t rotated = RotateLeft(a + f + kSineTable[i] + words[g], kShifts[i / 16][i % 4]);
     a = d;
     d = c;
     c = b;
     b += rotated;
-  }
+  };
+  // One loop per round, so that each round's function stays out of the loop's branches.
+  for (int i = 0; i < 16; ++i) step((b & c) | (~b & d), i, i);
+  for (int i = 16; i < 32; ++i) step((d & b) | (~d & c), i, (5 * i + 1) % 16);
+  for (int i = 32; i < 48; ++i) step(b ^ c ^ d, i, (3 * i + 5) % 16);
+  for (int i = 48; i < 64; ++i) step(c ^ (b | ~d), i, (7 * i) % 16);
   m_state[0] += a;
   m_state[1] += b;
   m_state[2] += c;
@@ -78,7 +71,7 @@ void CMd5Hash::AbsorbAndFinalize(std::string_view bytes) {
 
 void CMd5Hash::GetDigest(uint8_t digest[16]) const {
   for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<uint8_t>(m_state[i] >> (8 * j));
+    StoreLittleEndian32(digest + 4 * i, m_state[i]);
   }
 }
 

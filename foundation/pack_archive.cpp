@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "foundation/byte_order.h"
 #include "foundation/file_path.h"
 #include "foundation/lzss.h"
 #include "foundation/md5_hash.h"
@@ -37,23 +38,12 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
-uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-void StoreU32(uint8_t* p, uint32_t value) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t RotateLeft16(uint32_t x) { return (x << 16) | (x >> 16); }
-
 bool ReadExact(FILE* file, void* data, size_t count) { return std::fread(data, 1, count, file) == count; }
 
 bool ReadU32(FILE* file, uint32_t& value) {
   uint8_t bytes[4];
   if (!ReadExact(file, bytes, sizeof bytes)) return false;
-  value = LoadU32(bytes);
+  value = LoadLittleEndian32(bytes);
   return true;
 }
 
@@ -74,10 +64,11 @@ CPackIndexEntry ParseRecord(const CPackFormat& format, uint8_t* bytes) {
   if (format.version == kPackFormatV2.version) {
     entry.name = FieldText(bytes, kPackEntryNameCapacityV2);
     entry.key = Lowered(entry.name);
-    entry.record = {LoadU32(bytes + 64), LoadU32(bytes + 68), LoadU32(bytes + 72), bytes[76]};
+    entry.record = {LoadLittleEndian32(bytes + 64), LoadLittleEndian32(bytes + 68), LoadLittleEndian32(bytes + 72),
+                    bytes[76]};
   } else {
     entry.key = FormatDigestHex(bytes);
-    entry.record = {LoadU32(bytes + 16), LoadU32(bytes + 24), LoadU32(bytes + 20), 0};
+    entry.record = {LoadLittleEndian32(bytes + 16), LoadLittleEndian32(bytes + 24), LoadLittleEndian32(bytes + 20), 0};
   }
   return entry;
 }
@@ -320,9 +311,9 @@ bool PackEntryExistsV5(const CFilePath& path) { return CheckPackEntryV5(path) ==
 void DescramblePackWords(uint8_t* bytes, uint32_t byteCount, uint32_t startValue, uint32_t mixingConstant) {
   uint32_t key = startValue;
   for (uint32_t offset = 0; offset + 4 <= byteCount; offset += 4) {
-    const uint32_t plain = LoadU32(bytes + offset) ^ key;
-    StoreU32(bytes + offset, plain);
-    key += mixingConstant ^ RotateLeft16(plain);
+    const uint32_t plain = LoadLittleEndian32(bytes + offset) ^ key;
+    StoreLittleEndian32(bytes + offset, plain);
+    key = NextPackWordKey(key, mixingConstant, plain);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "foundation/byte_order.h"
 #include "foundation/file_path.h"
 #include "foundation/md5_hash.h"
 #include "tools/kvqpack/lzss_encoder.h"
@@ -10,25 +11,14 @@
 namespace kvq {
 namespace {
 
-uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-void StoreU32(uint8_t* p, uint32_t value) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 void AppendU32(std::vector<uint8_t>& out, uint32_t value) {
   uint8_t bytes[4];
-  StoreU32(bytes, value);
+  StoreLittleEndian32(bytes, value);
   out.insert(out.end(), bytes, bytes + 4);
 }
 
 // Offsets are 32-bit; leave room for the header and index before the data.
 constexpr size_t kMaxDataSize = 0xF0000000u;
-
-uint32_t RotateLeft16(uint32_t x) { return (x << 16) | (x >> 16); }
 
 std::string Lowered(std::string s) {
   ToLowerPath(s);
@@ -49,19 +39,20 @@ std::vector<uint8_t> RecordBytes(const CPackFormat& format, const CPackWriteReco
   std::vector<uint8_t> bytes(format.recordSize, 0);
   const CPackRecord& record = entry.record;
   if (format.version == kPackFormatV2.version) {
-    if (entry.name.size() >= kPackEntryNameCapacityV2) throw std::invalid_argument("entry name too long: " + entry.name);
+    if (entry.name.size() >= kPackEntryNameCapacityV2)
+      throw std::invalid_argument("entry name too long: " + entry.name);
     std::memcpy(bytes.data(), entry.name.data(), entry.name.size());
-    StoreU32(&bytes[64], dataStart + record.offset);
-    StoreU32(&bytes[68], record.size);
-    StoreU32(&bytes[72], record.storedSize);
+    StoreLittleEndian32(&bytes[64], dataStart + record.offset);
+    StoreLittleEndian32(&bytes[68], record.size);
+    StoreLittleEndian32(&bytes[72], record.storedSize);
     bytes[76] = record.method;
   } else {
     CMd5Hash hash;
     hash.AbsorbAndFinalize(Lowered(entry.name));
     hash.GetDigest(bytes.data());
-    StoreU32(&bytes[16], dataStart + record.offset);
-    StoreU32(&bytes[20], record.storedSize);
-    StoreU32(&bytes[24], record.size);
+    StoreLittleEndian32(&bytes[16], dataStart + record.offset);
+    StoreLittleEndian32(&bytes[20], record.storedSize);
+    StoreLittleEndian32(&bytes[24], record.size);
   }
   ScramblePackWords(bytes.data(), format.recordSize, format.settings.recordStart, format.settings.mixing);
   return bytes;
@@ -85,9 +76,9 @@ void ScrambleStored(const CPackFormat& format, const std::string& name, uint8_t 
 void ScramblePackWords(uint8_t* bytes, uint32_t byteCount, uint32_t startValue, uint32_t mixingConstant) {
   uint32_t key = startValue;
   for (uint32_t offset = 0; offset + 4 <= byteCount; offset += 4) {
-    const uint32_t plain = LoadU32(bytes + offset);
-    StoreU32(bytes + offset, plain ^ key);
-    key += mixingConstant ^ RotateLeft16(plain);
+    const uint32_t plain = LoadLittleEndian32(bytes + offset);
+    StoreLittleEndian32(bytes + offset, plain ^ key);
+    key = NextPackWordKey(key, mixingConstant, plain);
   }
 }
 
