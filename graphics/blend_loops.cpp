@@ -25,23 +25,6 @@ TranslateBlock MakeTranslateBlock(CImage32& dst, const CImage32& src, const Blit
   return {p.dst, dst.GetWidth(), p.src, src.GetWidth(), p.dstRect.Width(), p.dstRect.Height()};
 }
 
-// The nearest-pixel block of a stretch setup, kept inside the window.
-bool MakeStretchBlock(CImage32& dst, const CImage32& src, const StretchParams& p, const CIntRect& window,
-                      StretchBlock& b) {
-  b = StretchBlock{dst.GetRow(p.dstRect.top) + p.dstRect.left,
-                   dst.GetWidth(),
-                   p.dstRect.Width(),
-                   p.dstRect.Height(),
-                   src.GetPixels(),
-                   src.GetWidth(),
-                   p.srcRect.left,
-                   static_cast<u32>(p.startX),
-                   static_cast<u32>(p.stepX),
-                   p.startY,
-                   p.stepY};
-  return FitStretchToSource(b, window);
-}
-
 // Calls pixel(d, x, y) with the 16.16 source position of every destination
 // pixel of a bilinear stretch setup.
 template <class PixelFn>

@@ -24,18 +24,8 @@ void Stretch(KernelMode mode, KernelCase kc, int opacity, CImage32& dst, const C
              const CImage32& src, const CIntRect* srcRect, const CIntRect* clip) {
   StretchParams p;
   if (!BothValid(dst, src) || !StretchSetup(dst, src, srcRect, dstArea, clip, p)) return;
-  StretchBlock b{dst.GetRow(p.dstRect.top) + p.dstRect.left,
-                 dst.GetWidth(),
-                 p.dstRect.Width(),
-                 p.dstRect.Height(),
-                 src.GetPixels(),
-                 src.GetWidth(),
-                 p.srcRect.left,
-                 static_cast<uint32_t>(p.startX),
-                 static_cast<uint32_t>(p.stepX),
-                 p.startY,
-                 p.stepY};
-  if (!FitStretchToSource(b, src.GetRect())) return;
+  StretchBlock b;
+  if (!MakeStretchBlock(dst, src, p, src.GetRect(), b)) return;
   StretchRows(mode, kc, opacity, ChooseKernelPath(), LaneBuild::Vector, b);
 }
 

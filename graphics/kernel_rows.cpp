@@ -5,6 +5,8 @@
 #include <type_traits>
 
 #include "graphics/blit_pixel_ops.h"
+#include "graphics/blit_setup.h"
+#include "graphics/image32.h"
 #include "graphics/lane_rows.h"
 #include "graphics/pixel_lanes.h"
 #include "graphics/row_sources.h"
@@ -154,6 +156,22 @@ bool FitStretchToSource(StretchBlock& b, const CIntRect& window) {
   b.width = last - first + 1;
   b.height = bottom - top + 1;
   return true;
+}
+
+bool MakeStretchBlock(CImage32& dst, const CImage32& src, const StretchParams& p, const CIntRect& window,
+                      StretchBlock& b) {
+  b = StretchBlock{dst.GetRow(p.dstRect.top) + p.dstRect.left,
+                   dst.GetWidth(),
+                   p.dstRect.Width(),
+                   p.dstRect.Height(),
+                   src.GetPixels(),
+                   src.GetWidth(),
+                   p.srcRect.left,
+                   static_cast<u32>(p.startX),
+                   static_cast<u32>(p.stepX),
+                   p.startY,
+                   p.stepY};
+  return FitStretchToSource(b, window);
 }
 
 bool HasSseSet(KernelMode mode, KernelCase kernelCase) {

@@ -14,6 +14,9 @@
 
 namespace kvq {
 
+class CImage32;
+struct StretchParams;
+
 enum class KernelMode : std::uint8_t { Normal, Add, Sub, Multiply, Screen, Overlay };
 
 // Source without alpha at opacity 255, 128 (translation only) or another
@@ -58,6 +61,10 @@ struct StretchBlock {
 // nothing is left. The stretch setup keeps every sample inside the source;
 // this keeps the kernels inside it whatever the rounding of its doubles.
 bool FitStretchToSource(StretchBlock& block, const CIntRect& window);
+
+// The block of a nearest-pixel stretch setup's results, fitted to the window.
+bool MakeStretchBlock(CImage32& dst, const CImage32& src, const StretchParams& setup, const CIntRect& window,
+                      StretchBlock& block);
 
 // Whether the translation kernel of this mode and case has an SSE set.
 bool HasSseSet(KernelMode mode, KernelCase kernelCase);
