@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "graphics/image32.h"
+#include "graphics/picture_data_file.h"
 
 namespace kvq {
 
@@ -314,6 +315,15 @@ int DecodeBmpSize(ByteSpan file, int32_t& width, int32_t& height) {
   width = int32_t(h.width);
   height = int32_t(h.height);
   return kBmpOk;
+}
+
+int LoadBmp(CImage32& image, const CFilePath& path) {
+  image.Destroy();
+  return DecodeDataFile(path, kBmpCannotLoad, [&](ByteSpan file) { return DecodeBmp(image, file); });
+}
+
+int ReadBmpSize(int32_t& width, int32_t& height, const CFilePath& path) {
+  return DecodeDataFile(path, kBmpCannotLoad, [&](ByteSpan file) { return DecodeBmpSize(file, width, height); });
 }
 
 }  // namespace kvq

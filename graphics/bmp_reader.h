@@ -9,6 +9,7 @@
 // Every BMP picture loads with has alpha 0.
 namespace kvq {
 
+class CFilePath;
 class CImage32;
 
 constexpr int kBmpOk = 0;
@@ -23,5 +24,9 @@ constexpr int kBmpUndecodable = 100;     // header size, bit count or compressio
 int DecodeBmp(CImage32& image, ByteSpan file);
 // Takes only the size from the header.
 int DecodeBmpSize(ByteSpan file, int32_t& width, int32_t& height);
+
+// The same for a picture file from the archives; kBmpCannotLoad when it cannot be read.
+int LoadBmp(CImage32& image, const CFilePath& path);
+int ReadBmpSize(int32_t& width, int32_t& height, const CFilePath& path);
 
 }  // namespace kvq

@@ -4,6 +4,10 @@
 #include <new>
 
 #include "foundation/error_box.h"
+#include "foundation/file_path.h"
+#include "graphics/bmp_reader.h"
+#include "graphics/png_file.h"
+#include "graphics/tga_reader.h"
 
 namespace kvq {
 
@@ -12,6 +16,25 @@ namespace {
 constexpr int kSourceFileCode = 10009;
 constexpr int kLineBadSize = 73;
 constexpr uintptr_t kRowAlignment = 32;
+
+struct PictureReader {
+  const char* extension;
+  int (*load)(CImage32& image, const CFilePath& path);
+  int (*readSize)(int32_t& width, int32_t& height, const CFilePath& path);
+};
+
+constexpr PictureReader kPictureReaders[] = {
+    {"png", LoadPng, ReadPngSize},
+    {"bmp", LoadBmp, ReadBmpSize},
+    {"tga", LoadTga, ReadTgaSize},
+};
+
+const PictureReader* FindReader(const CFilePath& path) {
+  const std::string extension = path.GetFileExtension();
+  for (const PictureReader& reader : kPictureReaders)
+    if (extension == reader.extension) return &reader;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -66,6 +89,24 @@ int CImage32::Fill(uint32_t value, const CIntRect* area) {
     std::fill(row + clipped.left, row + clipped.right, value);
   }
   return 0;
+}
+
+// A reader's own code is not passed on: callers show their own boxes.
+int CImage32::LoadFile(const CFilePath& path) {
+  Destroy();
+  const PictureReader* reader = FindReader(path);
+  if (!reader) return kLoadUnknownExtension;
+  return reader->load(*this, path) == 0 ? kLoadOk : kLoadReaderFailed;
+}
+
+int CImage32::ReadFileSize(const CFilePath& path) {
+  Destroy();
+  const PictureReader* reader = FindReader(path);
+  if (!reader) return kLoadUnknownExtension;
+  int32_t width, height;
+  if (reader->readSize(width, height, path) != 0) return kLoadReaderFailed;
+  m_rect = CIntRect{0, 0, width, height};
+  return kLoadOk;
 }
 
 }  // namespace kvq

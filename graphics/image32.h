@@ -6,6 +6,8 @@
 
 namespace kvq {
 
+class CFilePath;
+
 // The one picture type: one u32 per pixel, 0xAARRGGBB (bytes B, G, R, A in
 // memory), rows top to bottom, each row exactly 4 x width bytes. Pixels start
 // on a 32-byte boundary for the vector kernels and are not cleared on creation.
@@ -17,6 +19,11 @@ class CImage32 {
   // Result codes of Create.
   static constexpr int kCreateOk = 0;
   static constexpr int kCreateTooLarge = 5;  // beyond the size limits or out of memory
+
+  // Result codes of LoadFile and ReadFileSize.
+  static constexpr int kLoadOk = 0;
+  static constexpr int kLoadUnknownExtension = 1;
+  static constexpr int kLoadReaderFailed = 2;
 
   // Sides are bounded by the integer part of a signed 16.16 position, the
   // whole picture by a total that a hostile header cannot turn into an
@@ -60,6 +67,13 @@ class CImage32 {
   // Fills the whole picture (no area) or the part of the area inside it.
   // 1 when there are no pixels, else 0.
   int Fill(uint32_t value, const CIntRect* area);
+
+  // Loads a picture file with the reader chosen by the path's extension
+  // ("png", "bmp" or "tga", any case).
+  int LoadFile(const CFilePath& path);
+  // Reads only the size with the same choice of reader: the rect is set, no
+  // pixels are made.
+  int ReadFileSize(const CFilePath& path);
 
  private:
   uint8_t* m_rawBlock = nullptr;

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/file_path.h"
+#include "foundation/file_stream.h"
 #include "graphics/image32.h"
+#include "graphics/picture_data_file.h"
+#include "platform/file_calls.h"
 
 namespace kvq {
 
@@ -187,6 +191,14 @@ int WritePng(const CImage32& image, PngSink sink) {
   return code;
 }
 
+size_t ReadFromStream(void* context, uint8_t* dst, size_t count) {
+  return static_cast<CFileStream*>(context)->Read(dst, uint32_t(count));
+}
+
+bool WriteToFile(void* context, const uint8_t* data, size_t count) {
+  return std::fwrite(data, 1, count, static_cast<FILE*>(context)) == count;
+}
+
 bool AppendToVector(void* context, const uint8_t* data, size_t count) {
   auto* out = static_cast<std::vector<uint8_t>*>(context);
   out->insert(out->end(), data, data + count);
@@ -212,6 +224,30 @@ int EncodePng(const CImage32* image, std::vector<uint8_t>& out) {
   const int code = CheckWritable(image);
   if (code != kPngOk) return code;
   return WritePng(*image, PngSink{AppendToVector, &out});
+}
+
+int LoadPng(CImage32& image, const CFilePath& path) {
+  image.Destroy();
+  return DecodeDataFile(path, kPngCannotLoad, [&](ByteSpan file) { return DecodePng(image, file); });
+}
+
+int ReadPngSize(int32_t& width, int32_t& height, const CFilePath& path) {
+  CFileStream stream;
+  if (stream.Open(path, "rb", false) == 0)
+    return ReadPng(PngSource{ReadFromStream, &stream}, nullptr, width, height);
+  return DecodeDataFile(path, kPngCannotLoad, [&](ByteSpan file) { return DecodePngSize(file, width, height); });
+}
+
+int SavePng(const CImage32* image, const CFilePath& path) {
+  if (!image) return kPngSaveNoPicture;
+  if (path.GetRawPath().empty()) return kPngSaveEmptyPath;
+  const int code = CheckWritable(image);
+  if (code != kPngOk) return code;
+  CReplacingFile file;
+  if (!file.Open(path, "wb")) return kPngSaveCannotOpen;
+  const int written = WritePng(*image, PngSink{WriteToFile, file.GetFile()});
+  if (written != kPngOk) return written;
+  return file.Flush() && file.Commit() ? kPngOk : kPngSaveWriteFailed;
 }
 
 }  // namespace kvq

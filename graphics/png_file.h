@@ -10,6 +10,7 @@
 // RGBA load with has alpha 1. The writer stores 8-bit RGB or RGBA.
 namespace kvq {
 
+class CFilePath;
 class CImage32;
 
 constexpr int kPngOk = 0;
@@ -36,5 +37,15 @@ int DecodePngSize(ByteSpan file, int32_t& width, int32_t& height);
 
 // Encodes a picture as the writer stores it to a file.
 int EncodePng(const CImage32* image, std::vector<uint8_t>& out);
+
+// The same for a picture file from the archives; kPngCannotLoad when it cannot be read.
+int LoadPng(CImage32& image, const CFilePath& path);
+// Reads only the head of the file through a stream; an entry that cannot be
+// streamed (stored compressed) is read whole instead.
+int ReadPngSize(int32_t& width, int32_t& height, const CFilePath& path);
+
+// Writes the picture as a PNG file, replacing an old file only once the new
+// one is complete.
+int SavePng(const CImage32* image, const CFilePath& path);
 
 }  // namespace kvq

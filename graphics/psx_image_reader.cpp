@@ -2,11 +2,17 @@
 
 #include <cstring>
 
+#include "foundation/error_box.h"
+#include "foundation/serial_stream.h"
 #include "graphics/image32.h"
 
 namespace kvq {
 
 namespace {
+
+constexpr int kSourceFileCode = 10048;
+constexpr int kLineCannotRead = 63;
+constexpr int kLineInvalid = 72;
 
 constexpr char kSignature[8] = {'P', 'S', 'X', 'I', 'm', 'a', 'g', 'e'};
 
@@ -93,6 +99,22 @@ void CPsxImageReader::Clear() { m_layers.clear(); }
 
 CPsxLayer* CPsxImageReader::GetLayer(int index) {
   return index >= 0 && index < GetLayerCount() ? m_layers[index].get() : nullptr;
+}
+
+int CPsxImageReader::Load(const CFilePath& path) {
+  Clear();
+  CSerialStream stream(false);
+  const int loadCode = stream.LoadFromFile(path, false);
+  if (loadCode != 0) {
+    ShowLoadError(kSourceFileCode, kLineCannotRead, uint32_t(loadCode));
+    return kLoadCannotRead;
+  }
+  const int parseCode = Parse(stream.GetBytes());
+  if (parseCode != kParseOk) {
+    ShowLoadError(kSourceFileCode, kLineInvalid, uint32_t(parseCode));
+    return kLoadInvalid;
+  }
+  return kLoadOk;
 }
 
 int CPsxImageReader::Parse(ByteSpan file) {

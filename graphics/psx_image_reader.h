@@ -13,6 +13,7 @@
 // node per layer.
 namespace kvq {
 
+class CFilePath;
 class CImage32;
 
 struct CPsxLayer {
@@ -35,6 +36,11 @@ struct CPsxLayer {
 
 class CPsxImageReader {
  public:
+  // Results of Load.
+  static constexpr int kLoadOk = 0;
+  static constexpr int kLoadCannotRead = 1;
+  static constexpr int kLoadInvalid = 2;
+
   // Results of Parse.
   static constexpr int kParseOk = 0;
   static constexpr int kParseBadSignature = 1;
@@ -48,6 +54,10 @@ class CPsxImageReader {
   CPsxImageReader(const CPsxImageReader&) = delete;
   CPsxImageReader& operator=(const CPsxImageReader&) = delete;
   virtual ~CPsxImageReader();
+
+  // Reads a layered picture file from the archives. A failure shows the
+  // load-error box with the stream's or the parser's code, and leaves no layers.
+  int Load(const CFilePath& path);
 
   // Replaces the layers with those of a whole file held in memory. A file
   // that fails leaves no layers.

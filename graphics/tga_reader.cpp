@@ -4,6 +4,7 @@
 #include <array>
 
 #include "graphics/image32.h"
+#include "graphics/picture_data_file.h"
 
 namespace kvq {
 
@@ -181,6 +182,15 @@ int DecodeTgaSize(ByteSpan file, int32_t& width, int32_t& height) {
   width = h.width;
   height = h.height;
   return kTgaOk;
+}
+
+int LoadTga(CImage32& image, const CFilePath& path) {
+  image.Destroy();
+  return DecodeDataFile(path, kTgaCannotLoad, [&](ByteSpan file) { return DecodeTga(image, file); });
+}
+
+int ReadTgaSize(int32_t& width, int32_t& height, const CFilePath& path) {
+  return DecodeDataFile(path, kTgaCannotLoad, [&](ByteSpan file) { return DecodeTgaSize(file, width, height); });
 }
 
 }  // namespace kvq

@@ -9,6 +9,7 @@
 // bottom-up or top-down rows.
 namespace kvq {
 
+class CFilePath;
 class CImage32;
 
 constexpr int kTgaOk = 0;
@@ -25,5 +26,9 @@ constexpr int kTgaUnknownType = 200;
 int DecodeTga(CImage32& image, ByteSpan file);
 // Takes only the size from the header.
 int DecodeTgaSize(ByteSpan file, int32_t& width, int32_t& height);
+
+// The same for a picture file from the archives; kTgaCannotLoad when it cannot be read.
+int LoadTga(CImage32& image, const CFilePath& path);
+int ReadTgaSize(int32_t& width, int32_t& height, const CFilePath& path);
 
 }  // namespace kvq

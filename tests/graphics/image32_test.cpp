@@ -4,7 +4,14 @@
 
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
+#include "foundation/file_path.h"
 #include "platform/message_box.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/picture_checks.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/temp_game_folder.h"
+#include "tests/support/tga_writer.h"
+#include "tools/kvqpack/pack_writer.h"
 
 namespace kvq {
 namespace {
@@ -100,6 +107,75 @@ TEST(Image32Test, FillWholeAndPartAreas) {
 
   CImage32 empty;
   EXPECT_EQ(empty.Fill(0, nullptr), 1);
+}
+
+// Picture files of every reader in the archive bg.dat; each holds the two
+// pixels 0x010203 and 0x040506.
+class Image32FileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    test::PngSpec png;
+    png.width = 2;
+    png.rows = {{1, 2, 3, 4, 5, 6}};
+    test::TgaSpec tga;
+    tga.width = 2;
+    tga.pixelData = {3, 2, 1, 6, 5, 4};
+    const test::Bytes bmp = test::WriteBmp(test::BmpFromRows(40, 24, test::kBmpRgb, {{0x010203, 0x040506}}));
+    m_folder.WriteFile("bg.dat", BuildPackArchive(kPackFormatV5, "bg.dat",
+                                                  {{"a.png", test::WritePngFixture(png)},
+                                                   {"b.bmp", bmp},
+                                                   {"c.tga", test::WriteTga(tga)},
+                                                   {"d.jpeg", bmp},
+                                                   {"bmp", bmp},
+                                                   {"e.bmp", test::Truncated(bmp, 20)}}));
+  }
+
+  CTempGameFolder m_folder;
+};
+
+TEST_F(Image32FileTest, ReaderFollowsTheExtensionInAnyCase) {
+  for (const char* name : {"bg\\A.PNG", "bg/b.bmp", "BG\\c.Tga"}) {
+    SCOPED_TRACE(name);
+    CImage32 image;
+    ASSERT_EQ(image.LoadFile(CFilePath(name)), CImage32::kLoadOk);
+    EXPECT_EQ(image.GetPixel(0, 0) & 0xFFFFFF, 0x010203u);
+    EXPECT_EQ(image.GetPixel(1, 0) & 0xFFFFFF, 0x040506u);
+  }
+}
+
+TEST_F(Image32FileTest, UnknownExtensionsAndFailuresGiveTheirCodes) {
+  const struct {
+    const char* path;
+    int expected;
+  } cases[] = {
+      {"bg\\d.jpeg", CImage32::kLoadUnknownExtension},
+      {"bg\\bmp", CImage32::kLoadUnknownExtension},
+      {"bg\\missing.png", CImage32::kLoadReaderFailed},
+      {"bg\\e.bmp", CImage32::kLoadReaderFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    CImage32 image;
+    ASSERT_EQ(image.Create(2, 2), 0);
+    EXPECT_EQ(image.LoadFile(CFilePath(c.path)), c.expected);
+    EXPECT_EQ(image.GetPixels(), nullptr);
+    EXPECT_EQ(image.ReadFileSize(CFilePath(c.path)), c.expected);
+  }
+}
+
+TEST_F(Image32FileTest, ReadFileSizeSetsTheRectWithoutPixels) {
+  for (const char* name : {"bg\\a.png", "bg\\b.bmp", "bg\\c.tga"}) {
+    SCOPED_TRACE(name);
+    CImage32 image;
+    ASSERT_EQ(image.ReadFileSize(CFilePath(name)), CImage32::kLoadOk);
+    EXPECT_EQ(image.GetRect(), (CIntRect{0, 0, 2, 1}));
+    EXPECT_EQ(image.GetPixels(), nullptr);
+    EXPECT_FALSE(image.IsValid());
+    int32_t w = -1, h = -1;
+    image.GetSize(w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+  }
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 
 #include <random>
 
+#include "foundation/file_path.h"
+#include "foundation/file_stream.h"
 #include "graphics/image32.h"
 #include "tests/support/picture_checks.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/temp_game_folder.h"
+#include "tools/kvqpack/pack_writer.h"
 
 namespace kvq {
 namespace {
@@ -212,6 +216,78 @@ TEST(PngFileTest, WriterRefusesMissingOrEmptyPictures) {
   CImage32 empty;
   EXPECT_EQ(EncodePng(&empty, file), kPngSaveZeroSize);
   EXPECT_TRUE(file.empty());
+}
+
+// A 40 x 30 picture of noise (stored in the archive as it is, so it can be
+// streamed) and one of flat colour written without deflate (which the packer
+// compresses, so it cannot).
+class PngFileArchiveTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::mt19937 random(7);
+    PngSpec noise = Png(2, 8, 40, std::vector<std::vector<uint32_t>>(30, std::vector<uint32_t>(120)));
+    for (Bytes& row : noise.rows)
+      for (uint8_t& v : row) v = uint8_t(random());
+    PngSpec flat = Png(2, 8, 40, std::vector<std::vector<uint32_t>>(30, std::vector<uint32_t>(120, 9)));
+    flat.compressionLevel = 0;
+    m_folder.WriteFile("cg.dat", BuildPackArchive(kPackFormatV5, "cg.dat",
+                                                  {{"noise.png", test::WritePngFixture(noise)},
+                                                   {"flat.png", test::WritePngFixture(flat)}}));
+  }
+
+  CTempGameFolder m_folder;
+};
+
+TEST_F(PngFileArchiveTest, SizeIsReadFromStreamedAndCompressedEntries) {
+  for (const char* name : {"cg\\noise.png", "cg\\flat.png"}) {
+    SCOPED_TRACE(name);
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(ReadPngSize(w, h, CFilePath(name)), kPngOk);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 30);
+  }
+  // Both ways of reading were taken.
+  CFileStream stream;
+  EXPECT_EQ(stream.Open(CFilePath("cg\\noise.png"), "rb", false), 0);
+  EXPECT_NE(stream.Open(CFilePath("cg\\flat.png"), "rb", false), 0);
+  int32_t w, h;
+  EXPECT_EQ(ReadPngSize(w, h, CFilePath("cg\\none.png")), kPngCannotLoad);
+}
+
+TEST_F(PngFileArchiveTest, LoadReadsFromTheArchive) {
+  CImage32 image;
+  ASSERT_EQ(LoadPng(image, CFilePath("cg\\FLAT.png")), kPngOk);
+  EXPECT_EQ(image.GetPixel(39, 29), 0xFF090909u);
+  EXPECT_EQ(LoadPng(image, CFilePath("cg\\none.png")), kPngCannotLoad);
+  EXPECT_EQ(image.GetPixels(), nullptr);
+}
+
+TEST_F(PngFileArchiveTest, SaveWritesAFileThatReadsBack) {
+  CImage32 picture;
+  ASSERT_EQ(picture.CreateFilled(3, 2, 0x80A0B0C0), 0);
+  picture.SetHasAlpha(true);
+  ASSERT_EQ(EnsureDirectory(CFilePath("UserData")), 0);
+  ASSERT_EQ(SavePng(&picture, CFilePath("UserData\\shot.png")), kPngOk);
+  CImage32 back;
+  ASSERT_EQ(DecodePng(back, m_folder.ReadFile("UserData/shot.png")), kPngOk);
+  EXPECT_EQ(test::ReadPixelRows(back), test::ReadPixelRows(picture));
+  EXPECT_TRUE(back.HasAlpha());
+}
+
+TEST_F(PngFileArchiveTest, SaveRefusesWhatItCannotWrite) {
+  CImage32 picture;
+  ASSERT_EQ(picture.Create(3, 2), 0);
+  CImage32 empty;
+  CImage32 sizeOnly;
+  ASSERT_EQ(sizeOnly.ReadFileSize(CFilePath("cg\\noise.png")), CImage32::kLoadOk);
+  ASSERT_EQ(EnsureDirectory(CFilePath("UserData")), 0);
+  const CFilePath target("UserData\\shot.png");
+  EXPECT_EQ(SavePng(nullptr, target), kPngSaveNoPicture);
+  EXPECT_EQ(SavePng(&picture, CFilePath("")), kPngSaveEmptyPath);
+  EXPECT_EQ(SavePng(&empty, target), kPngSaveZeroSize);
+  EXPECT_EQ(SavePng(&sizeOnly, target), kPngSaveNoPixels);
+  EXPECT_EQ(SavePng(&picture, CFilePath("NoSuchFolder\\shot.png")), kPngSaveCannotOpen);
+  EXPECT_FALSE(m_folder.Exists("UserData/shot.png"));
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/exception.h"
+#include "foundation/file_path.h"
 #include "graphics/image32.h"
 #include "tests/support/picture_checks.h"
 #include "tests/support/psx_image_writer.h"
+#include "tests/support/recorded_message_boxes.h"
+#include "tests/support/temp_game_folder.h"
+#include "tools/kvqpack/pack_writer.h"
 
 namespace kvq {
 namespace {
@@ -123,6 +128,54 @@ TEST(PsxImageReaderTest, EveryCutOfAValidFileFails) {
     CPsxImageReader reader;
     ASSERT_NE(reader.Parse(test::Truncated(file, size)), CPsxImageReader::kParseOk) << size;
   }
+}
+
+class PsxImageLoadTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder.WriteFile("ev.dat", BuildPackArchive(kPackFormatV5, "ev.dat",
+                                                  {{"scene.psx", test::WritePsxImage(GroupOfTwo())},
+                                                   {"cut.psx", test::Truncated(test::WritePsxImage(GroupOfTwo()), 60)}}));
+  }
+
+  CTempGameFolder m_folder;
+};
+
+TEST_F(PsxImageLoadTest, LoadsFromTheArchiveWithoutBoxes) {
+  CRecordedMessageBoxes boxes;
+  CPsxImageReader reader;
+  ASSERT_EQ(reader.Load(CFilePath("ev\\Scene.PSX")), CPsxImageReader::kLoadOk);
+  EXPECT_EQ(reader.GetLayerCount(), 4);
+  EXPECT_TRUE(boxes.GetBoxes().empty());
+}
+
+TEST_F(PsxImageLoadTest, FailuresShowTheLoadErrorWithTheirCodes) {
+  const struct {
+    const char* path;
+    int expected;
+    const char* codeLine;
+  } cases[] = {
+      // The archive lacks the entry: the stream's code 1001.
+      {"ev\\missing.psx", CPsxImageReader::kLoadCannotRead, "Code: QD47PX-1.0-10048-63 [000003E9]"},
+      // The file ends inside the first layer: the parser's code 3.
+      {"ev\\cut.psx", CPsxImageReader::kLoadInvalid, "Code: QD47PX-1.0-10048-72 [00000003]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    CRecordedMessageBoxes boxes(IDYES);
+    CPsxImageReader reader;
+    ASSERT_EQ(reader.Load(CFilePath("ev\\scene.psx")), CPsxImageReader::kLoadOk);
+    EXPECT_EQ(reader.Load(CFilePath(c.path)), c.expected);
+    EXPECT_EQ(reader.GetLayerCount(), 0);
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+    EXPECT_NE(boxes.GetBoxes()[0].text.find(c.codeLine), std::string::npos) << boxes.GetBoxes()[0].text;
+  }
+}
+
+TEST_F(PsxImageLoadTest, DecliningToGoOnEndsTheProgram) {
+  CRecordedMessageBoxes boxes(IDNO);
+  CPsxImageReader reader;
+  EXPECT_THROW(reader.Load(CFilePath("ev\\cut.psx")), CException_Internal);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ bool Run(png_structp png, png_infop info, Job& job) {
   if (setjmp(png_jmpbuf(png))) return false;
   const PngSpec& s = *job.spec;
   png_set_write_fn(png, &job.out, Append, NoFlush);
+  png_set_compression_level(png, s.compressionLevel);
   png_set_IHDR(png, info, s.width, s.height, s.bitDepth, s.colorType,
                s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);

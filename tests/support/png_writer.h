@@ -15,6 +15,7 @@ struct PngSpec {
   int colorType = 2;  // PNG_COLOR_TYPE_*
   int bitDepth = 8;
   bool interlaced = false;
+  int compressionLevel = -1;  // zlib's; 0 stores the data as it is
   std::vector<uint32_t> palette;  // 0x00RRGGBB
   Bytes transparency;             // tRNS: alpha per palette entry
   std::vector<uint16_t> transparentGrey;  // tRNS of a grey picture: one value
