@@ -1,0 +1,119 @@
+#include "script/values/script_containers.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "script/values/value_record.h"
+
+namespace kvq {
+
+namespace {
+
+using Entry = CVariantEntries::value_type;
+
+bool ItemsEqual(const CVariant& a, const CVariant& b) { return a.Equals(b); }
+bool ItemsEqual(const Entry& a, const Entry& b) { return a.first.Equals(b.first) && a.second.Equals(b.second); }
+
+// Entries compare as pairs: by key, then by value.
+bool ItemLess(const CVariant& a, const CVariant& b) { return VariantOrderLess(a, b); }
+bool ItemLess(const Entry& a, const Entry& b) {
+  if (VariantOrderLess(a.first, b.first)) return true;
+  return !VariantOrderLess(b.first, a.first) && VariantOrderLess(a.second, b.second);
+}
+
+std::string ItemText(const CVariant& value) { return value.ToText(); }
+std::string ItemText(const Entry& entry) { return entry.first.ToText() + "=" + entry.second.ToText(); }
+
+// Writing a value record does not change the value, so the const elements of sets and maps can
+// go through the one Serialize that both reads and writes.
+void WriteItem(CSerialStream& stream, const CVariant& value) { stream.TransferObject(const_cast<CVariant&>(value)); }
+void WriteItem(CSerialStream& stream, const Entry& entry) {
+  WriteItem(stream, entry.first);
+  WriteItem(stream, entry.second);
+}
+
+CVariant ReadValue(CSerialStream& stream) {
+  CVariant value;
+  stream.TransferObject(value);
+  return value;
+}
+
+template <typename Sequence>
+void ReadItem(CSerialStream& stream, Sequence& items) {
+  items.emplace_back();
+  stream.TransferObject(items.back());
+}
+void ReadItem(CSerialStream& stream, std::set<CVariant, CVariantOrder>& items) { items.insert(ReadValue(stream)); }
+void ReadItem(CSerialStream& stream, CVariantEntries& items) {
+  CVariant key = ReadValue(stream);
+  items.insert_or_assign(std::move(key), ReadValue(stream));
+}
+
+}  // namespace
+
+template <typename Items, const char* Opening>
+CScriptContainer<Items, Opening>& CScriptContainer<Items, Opening>::operator=(const CScriptContainer& other) {
+  if (this != &other) {
+    CScriptContainer copy(other);
+    m_items.swap(copy.m_items);
+  }
+  return *this;
+}
+
+template <typename Items, const char* Opening>
+bool CScriptContainer<Items, Opening>::operator==(const CScriptContainer& other) const {
+  return this == &other || std::equal(m_items.begin(), m_items.end(), other.m_items.begin(), other.m_items.end(),
+                                      [](const auto& a, const auto& b) { return ItemsEqual(a, b); });
+}
+
+template <typename Items, const char* Opening>
+bool CScriptContainer<Items, Opening>::operator<(const CScriptContainer& other) const {
+  return this != &other &&
+         std::lexicographical_compare(m_items.begin(), m_items.end(), other.m_items.begin(), other.m_items.end(),
+                                      [](const auto& a, const auto& b) { return ItemLess(a, b); });
+}
+
+template <typename Items, const char* Opening>
+std::string CScriptContainer<Items, Opening>::ToText() const {
+  std::string text = Opening;
+  const char* separator = "";
+  for (const auto& item : m_items) {
+    text += separator + ItemText(item);
+    separator = ", ";
+  }
+  return text + "}";
+}
+
+template <typename Items, const char* Opening>
+void CScriptContainer<Items, Opening>::Serialize(CSerialStream& stream) {
+  TransferItems(
+      stream, m_items, [&stream](const auto& item) { WriteItem(stream, item); },
+      [this, &stream] { ReadItem(stream, m_items); });
+}
+
+template class CScriptContainer<std::vector<CVariant>, kVectorOpening>;
+template class CScriptContainer<std::list<CVariant>, kListOpening>;
+template class CScriptContainer<std::set<CVariant, CVariantOrder>, kSetOpening>;
+template class CScriptContainer<CVariantEntries, kMapOpening>;
+
+const CVariant* CScriptVector::GetItem(int index) const {
+  return index < 0 || index >= GetCount() ? nullptr : &m_items[static_cast<size_t>(index)];
+}
+
+CVariant* CScriptVector::GetItem(int index) {
+  return const_cast<CVariant*>(static_cast<const CScriptVector*>(this)->GetItem(index));
+}
+
+CScriptType CScriptVector::GetCommonElementType() const {
+  if (m_items.empty()) return CScriptType(kKindVariant);
+  const CScriptType& first = m_items.front().GetType();
+  const bool common = std::all_of(m_items.begin(), m_items.end(),
+                                  [&first](const CVariant& item) { return item.GetType().Equals(first); });
+  return common ? first : CScriptType(kKindVariant);
+}
+
+void CScriptMap::Insert(const CVariant& key, const CVariant& value) {
+  m_items.insert_or_assign(key, CVariant(value));  // replaced by a copy: any value may be stored
+}
+
+}  // namespace kvq

@@ -1,0 +1,103 @@
+#include "script/values/variable_table.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "script/values/value_record.h"
+
+namespace kvq {
+
+CVariable::CVariable(const CScriptType& type) : m_type(type) {
+  if (type.Is(kKindVariant)) {
+    m_value.SetInt(0);
+  } else if (type.GetKind() != kKindVoid) {
+    const CVariant defaultValue(type);
+    m_value = defaultValue;  // the script's assignment, which refuses a type without a value
+  }
+}
+
+CVariable::CVariable(const CScriptType& type, const CVariant& value) : m_type(type) { m_value = value; }
+
+void CVariable::Set(const CScriptType& type, const CVariant& value) {
+  CScriptType typeCopy = type;  // the type and the value may be this variable's own
+  m_value = value;
+  m_type = std::move(typeCopy);
+}
+
+bool CVariable::SetValue(const CVariant& value) {
+  if (!m_type.Is(kKindVariant) && !m_type.Equals(value.GetType())) return false;
+  m_value = value;
+  return true;
+}
+
+bool CVariable::operator==(const CVariable& other) const {
+  return m_type.Equals(other.m_type) && VariantsEqual(m_value, other.m_value);
+}
+
+void CVariable::Serialize(CSerialStream& stream) {
+  int32_t kind = m_type.GetKind();
+  TransferInt32(stream, kind);
+  if (!stream.IsWriting() && !IsKnownKind(kind)) ThrowDamagedRecord(stream);
+  m_type = CScriptType(kind);
+  stream.TransferObject(m_value);
+}
+
+CVariable* CVariableTable::Find(const std::string& name) {
+  const auto it = m_variables.find(name);
+  return it == m_variables.end() ? nullptr : &it->second;
+}
+
+const CVariable* CVariableTable::Find(const std::string& name) const {
+  return const_cast<CVariableTable*>(this)->Find(name);
+}
+
+CVariableTable& CVariableTable::operator=(const CVariableTable& other) {
+  if (this != &other) {
+    CVariableTable copy(other);
+    m_variables.swap(copy.m_variables);
+  }
+  return *this;
+}
+
+bool CVariableTable::operator==(const CVariableTable& other) const {
+  if (this == &other) return true;
+  return std::equal(m_variables.begin(), m_variables.end(), other.m_variables.begin(), other.m_variables.end(),
+                    [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; });
+}
+
+bool CVariableTable::MatchesDeclarations(const CVariableTable& other) const {
+  return std::equal(m_variables.begin(), m_variables.end(), other.m_variables.begin(), other.m_variables.end(),
+                    [](const auto& a, const auto& b) { return a.first == b.first && a.second.HasSameType(b.second); });
+}
+
+bool CVariableTable::operator<(const CVariableTable& other) const {
+  return std::lexicographical_compare(
+      m_variables.begin(), m_variables.end(), other.m_variables.begin(), other.m_variables.end(),
+      [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return VariantOrderLess(a.second.GetValue(), b.second.GetValue());
+      });
+}
+
+void CVariableTable::Serialize(CSerialStream& stream) {
+  TransferItems(
+      stream, m_variables,
+      [&stream](const Map::value_type& entry) {
+        // Writing leaves a variable's declared type bare, so a copy is written.
+        std::string name = entry.first;
+        CVariable copy(entry.second);
+        stream.TransferString(name);
+        stream.TransferObject(copy);
+      },
+      [this, &stream] {
+        std::string name;
+        CVariable variable;
+        stream.TransferString(name);
+        stream.TransferObject(variable);
+        // Moved in rather than assigned: a record may carry a variable without a value, which
+        // the script's assignment would refuse with an internal error.
+        m_variables[name] = std::move(variable);
+      });
+}
+
+}  // namespace kvq

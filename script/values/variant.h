@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/serial_stream.h"
+#include "script/values/script_type.h"
+
+namespace kvq {
+
+class CCommandValue;
+class CScriptVector;
+class CScriptList;
+class CScriptSet;
+class CScriptMap;
+class CVariableTable;
+class CScriptMethodTarget;
+
+// One script value: its own type and the value. A command, container or struct member table is
+// owned exclusively and copied deeply, so changing one value never changes another.
+class CVariant : public CSerializable {
+ public:
+  CVariant();
+  // The default value of the type; the whole type is taken over.
+  explicit CVariant(const CScriptType& type);
+  CVariant(const CVariant& other);
+  // Moving hands the value over whatever its kind; it is not the script's assignment.
+  CVariant(CVariant&& other) noexcept;
+  CVariant& operator=(CVariant&& other) noexcept;
+  // The script's assignment: a source without a value (kinds 0, 200, 300, unknown) is an internal error.
+  CVariant& operator=(const CVariant& other);
+  ~CVariant() override;
+
+  // Each setter releases what the value owned and gives it the bare kind.
+  void SetBool(bool value);
+  void SetInt(int32_t value);
+  void SetFloat(double value);
+  void SetPercent(double percent);
+  void SetColor(uint32_t argb);
+  void SetString(const std::string& text);
+  void SetCommand(const CCommandValue& command);
+  // Typed as a vector of the elements' common type.
+  void SetVector(const CScriptVector& vector);
+  void SetStruct(const std::string& className, const CVariableTable& members);
+  void Clear();
+
+  const CScriptType& GetType() const { return m_type; }
+  int32_t GetKind() const { return m_type.GetKind(); }
+
+  // Readers of the value; asking for a kind the value does not hold is an internal error.
+  bool GetBool() const;
+  int32_t GetInt() const;
+  double GetDouble() const;  // float, or the number of percent
+  uint32_t GetColor() const;
+  const std::string& GetString() const;
+  const CCommandValue& GetCommand() const;
+  CCommandValue& GetCommand();
+  const CScriptVector& GetVector() const;
+  CScriptVector& GetVector();
+  const CScriptList& GetList() const;
+  CScriptList& GetList();
+  const CScriptSet& GetSet() const;
+  CScriptSet& GetSet();
+  const CScriptMap& GetMap() const;
+  CScriptMap& GetMap();
+  const CVariableTable& GetMembers() const;
+  CVariableTable& GetMembers();
+
+  // The owned object through which script methods are called; null for kinds without methods.
+  CScriptMethodTarget* GetMethodTarget();
+
+  // Conversions; a kind without one throws CException_Variant.
+  CVariant ToBool() const;
+  CVariant ToInt() const;
+  CVariant ToFloat() const;
+  CVariant ToPercent() const;
+  CVariant ToString() const;
+  CVariant ToColor() const;
+  CVariant ToCommand() const;
+
+  bool Equals(const CVariant& other) const;
+  std::string ToText() const;
+
+  void Serialize(CSerialStream& stream) override;
+
+ private:
+  union Scalar {
+    bool boolean;
+    int32_t integer;
+    double real;
+    uint32_t color;
+  };
+
+  void Reset(int32_t kind);
+  template <typename T>
+  void SetScalar(int32_t kind, T Scalar::*member, T value);
+  void SetObject(CScriptType type, std::unique_ptr<CSerializable> object);
+  void CopyValueFrom(const CVariant& other);
+  void CreateDefaultValue();
+  void TransferValue(CSerialStream& stream);
+  template <typename T>
+  T& Object(int32_t kind) const;
+
+  CScriptType m_type;
+  Scalar m_scalar{};
+  std::unique_ptr<CSerializable> m_object;  // command, container or member table
+  std::string m_text;
+};
+
+CVariant MakeBoolVariant(bool value);
+CVariant MakeIntVariant(int32_t value);
+CVariant MakeFloatVariant(double value);
+CVariant MakePercentVariant(double percent);
+CVariant MakeColorVariant(uint32_t argb);
+CVariant MakeStringVariant(const std::string& text);
+CVariant MakeVoidVariant();
+
+bool VariantsEqual(const CVariant& a, const CVariant& b);
+bool VariantsDiffer(const CVariant& a, const CVariant& b);
+
+// The total order of values: the kind code first, then the value.
+bool VariantOrderLess(const CVariant& a, const CVariant& b);
+bool VariantOrderLessOrEqual(const CVariant& a, const CVariant& b);
+bool VariantOrderGreater(const CVariant& a, const CVariant& b);
+
+// A double truncated toward zero to 32 bits; NaN and values out of range give the smallest int,
+// as the processor's own conversion does.
+int32_t TruncateToInt32(double value);
+
+}  // namespace kvq

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/exception.h"
+#include "foundation/serial_stream.h"
+#include "script/values/command_value.h"
+#include "script/values/variable_table.h"
+#include "script/values/variant.h"
+#include "tests/script/values/box_recorder.h"
+#include "tests/script/values/value_builders.h"
+
+namespace kvq {
+namespace {
+
+using namespace test;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kVariantFile = 20664;
+const CScriptType kIntType(kKindInt);
+const CScriptType kStringType(kKindString);
+const CScriptType kAnyType(kKindVariant);
+
+Bytes Write(CSerializable& object) {
+  CSerialStream stream(true);
+  stream.TransferObject(object);
+  return stream.GetBytes();
+}
+
+Bytes Write(const CVariant& value) {
+  CVariant copy(value);
+  return Write(static_cast<CSerializable&>(copy));
+}
+
+// Reads the bytes into the object; every byte must be used.
+void Read(const Bytes& bytes, CSerializable& object) {
+  CSerialStream stream(false);
+  stream.SetBytesForScratch(bytes);
+  stream.TransferObject(object);
+  EXPECT_EQ(stream.GetCursor(), bytes.size());
+}
+
+CVariant ReadValue(const Bytes& bytes) {
+  CVariant value;
+  Read(bytes, value);
+  return value;
+}
+
+Bytes Le32(int32_t v) {
+  Bytes bytes(4);
+  std::memcpy(bytes.data(), &v, 4);
+  return bytes;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Bytes Text(const std::string& s) {
+  Bytes bytes(s.begin(), s.end());
+  bytes.push_back(0);
+  return bytes;
+}
+
+TEST(ValueRecord, ExactBytes) {
+  EXPECT_EQ(Write(Int(7)), (Bytes{2, 0, 0, 0, 7, 0, 0, 0}));
+  EXPECT_EQ(Write(Bool(true)), (Bytes{1, 0, 0, 0, 1}));
+  EXPECT_EQ(Write(String("ab")), (Bytes{6, 0, 0, 0, 0x61, 0x62, 0}));
+  EXPECT_EQ(Write(CVariant(TypeOf(kKindVector, {kIntType}))),
+            (Bytes{0x65, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Write(Color(0x80FF0102u)), (Bytes{5, 0, 0, 0, 0x02, 0x01, 0xFF, 0x80}));
+  EXPECT_EQ(Write(CVariant()), (Bytes{0, 0, 0, 0}));
+  EXPECT_EQ(Write(CommandVariant("M", {{"x", Int(1)}})),
+            Concat({Le32(100), Text("M"), Le32(1), Text("x"), Le32(2), Le32(1)}));
+  EXPECT_EQ(Write(Struct("P", {{"a", Int(3)}})),
+            Concat({Le32(400), Le32(0), Text("P"), Le32(1), Text("a"), Le32(2), Le32(2), Le32(3)}));
+}
+
+TEST(ValueRecord, RoundTrips) {
+  const CVariant values[] = {
+      Bool(false),
+      Int(-5),
+      Float(0.1),
+      Percent(12.5),
+      Color(0xDEADBEEFu),
+      String("\x82\xA0 text"),
+      CommandVariant("Move", {{"x", Int(1)}, {"to", String("a/b")}, {"x", Vector({Float(2)})}}),
+      Vector({Int(1), String("mixed"), Vector({})}),
+      List(kIntType, {Int(3), Int(1), Int(2)}),
+      Set(kAnyType, {String("a"), Int(5), Bool(true)}),
+      Map(kStringType, TypeOf(kKindList, {kIntType}),
+          {{String("b"), List(kIntType, {Int(1)})}, {String("a"), List(kIntType, {})}}),
+      CVariant(TypeOf(kKindMap, {kIntType, kIntType})),
+      CVariant(),
+  };
+  for (const CVariant& value : values) {
+    SCOPED_TRACE(value.ToText());
+    const CVariant back = ReadValue(Write(value));
+    EXPECT_TRUE(back.GetType().Equals(value.GetType()));
+    EXPECT_EQ(back.ToText(), value.ToText());
+    if (value.GetKind() != kKindNone) {
+      EXPECT_TRUE(back.Equals(value));
+    }
+  }
+}
+
+TEST(ValueRecord, StructComesBackWithItsClassNameAndMembers) {
+  const CVariant point = Struct("Point", {{"x", Int(1)}, {"name", String("p")}});
+  const CVariant back = ReadValue(Write(point));
+  EXPECT_EQ(back.GetType().GetClassName(), "Point");
+  EXPECT_EQ(back.ToText(), "Point{name=\"p\", x=1}");
+  EXPECT_TRUE(back.Equals(point));
+}
+
+TEST(ValueRecord, ReadingReplacesWhatWasThere) {
+  CVariant value = Vector({Int(1)});
+  Read(Write(String("s")), value);
+  EXPECT_EQ(value.GetString(), "s");
+  CCommandValue command = Command("Old", {{"a", Int(1)}});
+  CCommandValue written = Command("New", {{"b", Int(2)}});
+  Read(Write(written), command);
+  EXPECT_TRUE(command == written);
+}
+
+TEST(ValueRecord, ValuesWithoutAValueAreNotWritten) {
+  ExpectFatal([] { Write(MakeVoidVariant()); }, "Internal Error", kVariantFile);
+  ExpectFatal([] { Write(CVariant(CScriptType(kKindVariant))); }, "Internal Error", kVariantFile);
+}
+
+TEST(TableRecord, RoundTripLeavesTheWrittenTableUntouched) {
+  CVariableTable table;
+  table.SetVariable("v", CVariable(TypeOf(kKindVector, {kIntType}), Vector({Int(4)})));
+  table.SetVariable("n", CVariable(kIntType, Int(9)));
+  table.SetVariable("any", CVariable(kAnyType, String("s")));
+  const Bytes bytes = Write(table);
+  EXPECT_TRUE(table.Find("v")->GetType().Equals(TypeOf(kKindVector, {kIntType})));
+
+  CVariableTable back;
+  back.SetVariable("stale", CVariable(kIntType));
+  Read(bytes, back);
+  EXPECT_EQ(back.GetCount(), 3);
+  EXPECT_FALSE(back.HasVariable("stale"));
+  EXPECT_TRUE(back.Find("v")->GetType().Is(kKindVector));  // only the declared kind is stored
+  EXPECT_TRUE(back.Find("v")->GetValue().GetType().Equals(TypeOf(kKindVector, {kIntType})));
+  EXPECT_EQ(back.Find("n")->GetValue().GetInt(), 9);
+  EXPECT_EQ(back.Find("any")->GetValue().GetString(), "s");
+  EXPECT_TRUE(back.MatchesDeclarations(table) == false);  // the vector lost its element type
+}
+
+TEST(TableRecord, AVariableWithoutAValueReadsBackWithoutAnInternalError) {
+  CVariableTable table;
+  table.SetVariable("x", CVariable(kIntType));
+  table.FindOrInsert("nothing");  // declared kind 0, no value
+  CVariableTable back;
+  Read(Write(table), back);
+  EXPECT_EQ(back.GetCount(), 2);
+  EXPECT_EQ(back.Find("nothing")->GetValue().GetKind(), kKindNone);
+}
+
+// Damaged records: each must end in CException_IO, never a fatal box, a crash or a huge allocation.
+TEST(ValueRecord, DamagedRecordsAreLoadErrors) {
+  Bytes deep;
+  for (int i = 0; i < 100000; ++i) {
+    const Bytes level = Concat({Le32(kKindVector), Le32(1)});
+    deep.insert(deep.end(), level.begin(), level.end());
+  }
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"short kind", {2, 0, 0}},
+      {"short int", {2, 0, 0, 0, 7}},
+      {"short double", {3, 0, 0, 0, 0, 0, 0, 0}},
+      {"string without end", {6, 0, 0, 0, 'a', 'b'}},
+      {"unknown kind", Le32(7)},
+      {"negative kind", Le32(-1)},
+      {"variant value", Le32(kKindVariant)},
+      {"void value", Le32(kKindVoid)},
+      {"unknown element kind", Concat({Le32(kKindVector), Le32(1), Le32(999), Le32(0)})},
+      {"negative element count", Concat({Le32(kKindVector), Le32(-1)})},
+      {"huge element count", Concat({Le32(kKindVector), Le32(0x7FFFFFFF), Le32(2)})},
+      {"negative container count", Concat({Le32(kKindVector), Le32(1), Le32(kKindInt), Le32(-5)})},
+      {"huge container count", Concat({Le32(kKindList), Le32(1), Le32(kKindInt), Le32(0x7FFFFFFF), Le32(2), Le32(1)})},
+      {"huge map count", Concat({Le32(kKindMap), Le32(0), Le32(0x7FFFFFFF)})},
+      {"huge parameter count", Concat({Le32(kKindCommand), Text("M"), Le32(0x7FFFFFFF), Text("x")})},
+      {"negative parameter count", Concat({Le32(kKindCommand), Text("M"), Le32(-1)})},
+      {"huge member count", Concat({Le32(kKindStruct), Le32(0), Text("P"), Le32(0x7FFFFFFF)})},
+      {"unknown declared kind", Concat({Le32(kKindStruct), Le32(0), Text("P"), Le32(1), Text("a"), Le32(55), Le32(0)})},
+      {"nesting too deep", deep},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBoxRecorder recorder;
+    CVariant value;
+    CSerialStream stream(false);
+    stream.SetBytesForScratch(c.bytes);
+    EXPECT_THROW(stream.TransferObject(value), CException_IO);
+    EXPECT_TRUE(recorder.Boxes().empty());
+    value.ToText();  // whatever was read so far is a consistent value
+  }
+}
+
+TEST(ValueRecord, AnyNonZeroBoolByteReadsAsTrue) {
+  const CVariant value = ReadValue({1, 0, 0, 0, 7});
+  EXPECT_TRUE(value.GetBool());
+  EXPECT_TRUE(value.Equals(Bool(true)));
+}
+
+TEST(ValueRecord, NestingBelowTheBoundReads) {
+  CVariant value = Vector({Int(1)});
+  for (int i = 0; i < 100; ++i) value = Vector({value});
+  const CVariant back = ReadValue(Write(value));
+  EXPECT_TRUE(back.Equals(value));
+}
+
+}  // namespace
+}  // namespace kvq
