@@ -47,8 +47,10 @@ class CSerialStream {
   // 0, or the load code of the data-file stream (1001 and up). The cursor stays.
   int LoadFromFile(const CFilePath& path, bool allowLoose);
 
- private:
+  // The error of a read that cannot go on; readers that find a damaged record throw it too.
   [[noreturn]] void ThrowReadPastEnd() const;
+
+ private:
   size_t Remaining() const;
 
   std::unique_ptr<CFilePath> m_source;  // the file the bytes came from, for the error message

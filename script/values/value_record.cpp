@@ -1,6 +1,5 @@
 #include "script/values/value_record.h"
 
-#include "foundation/exception.h"
 #include "script/values/script_type.h"
 
 namespace kvq {
@@ -24,7 +23,7 @@ void TransferCount(CSerialStream& stream, int32_t& count) {
   if (count < 0) ThrowDamagedRecord(stream);
 }
 
-void ThrowDamagedRecord(CSerialStream&) { throw CException_IO(); }
+void ThrowDamagedRecord(CSerialStream& stream) { stream.ThrowReadPastEnd(); }
 
 CRecordNesting::CRecordNesting(CSerialStream& stream) : m_counted(!stream.IsWriting()) {
   if (!m_counted) return;

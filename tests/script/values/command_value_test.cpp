@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/exception.h"
-#include "tests/script/values/box_recorder.h"
+#include "tests/support/internal_error_check.h"
+#include "tests/support/recorded_message_boxes.h"
 #include "tests/script/values/value_builders.h"
 
 namespace kvq {
@@ -113,14 +116,26 @@ TEST(CommandValueParams, OnlyTheFirstRequestOfANameIsFilled) {
   EXPECT_EQ(second, 0);
 }
 
+// The reading fails with a syntax error, and reading the parameters reports it once more.
+void ExpectSyntaxErrorTwice(const std::function<void()>& action) {
+  CRecordedMessageBoxes boxes;
+  EXPECT_THROW(action(), CException_Internal);
+  ASSERT_EQ(boxes.GetBoxes().size(), 2u);
+  for (const CRecordedMessageBoxes::Box& box : boxes.GetBoxes()) {
+    EXPECT_EQ(box.caption, "Pavane - Sintax Error");
+    EXPECT_NE(box.text.find("スクリプト解析中に不正な処理を行いました"), std::string::npos);
+  }
+  EXPECT_NE(boxes.GetBoxes()[0].text.find("Code: QD47PX-1.0-20596-1 "), std::string::npos);
+  EXPECT_NE(boxes.GetBoxes()[1].text.find("Code: QD47PX-1.0-20596-2 "), std::string::npos);
+}
+
 TEST(CommandValueParams, AWrongKindIsReportedTwice) {
   const CCommandValue command = Command("C", {{"x", Float(5.0)}});
   int32_t x = 1;
-  EXPECT_EQ(ExpectFatal([&] { command.GetParams({{"x", x}}); }, "Sintax Error", kCommandFile), 2u);
+  ExpectSyntaxErrorTwice([&] { command.GetParams({{"x", x}}); });
   EXPECT_EQ(x, 1);
-  // A vector is not a bare kind even for its own code's neighbours.
   std::string text;
-  ExpectFatal([&] { Command("C", {{"x", Vector({})}}).GetParams({{"x", text}}); }, "Sintax Error", kCommandFile);
+  ExpectSyntaxErrorTwice([&] { Command("C", {{"x", Vector({})}}).GetParams({{"x", text}}); });
 }
 
 CVariant CallMethod(CCommandValue& command, const std::string& name, std::vector<CVariant> arguments) {
@@ -142,9 +157,9 @@ TEST(CommandValueMethods, Results) {
 
 TEST(CommandValueMethods, MissingParametersAndPositionsAreInternalErrors) {
   CCommandValue command = Command("Go", {{"a", Int(1)}, {"b", Int(2)}});
-  ExpectFatal([&] { CallMethod(command, "Param", {String("z")}); }, "Internal Error", kCommandFile);
-  ExpectFatal([&] { CallMethod(command, "ParamValue", {Int(2)}); }, "Internal Error", kCommandFile);
-  ExpectFatal([&] { CallMethod(command, "ParamName", {Int(-1)}); }, "Internal Error", kCommandFile);
+  ExpectInternalError([&] { CallMethod(command, "Param", {String("z")}); }, kCommandFile, 3);
+  ExpectInternalError([&] { CallMethod(command, "ParamValue", {Int(2)}); }, kCommandFile, 4);
+  ExpectInternalError([&] { CallMethod(command, "ParamName", {Int(-1)}); }, kCommandFile, 4);
 }
 
 TEST(CommandValueMethods, TypeRules) {

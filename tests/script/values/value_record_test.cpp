@@ -5,10 +5,14 @@
 
 #include "foundation/exception.h"
 #include "foundation/serial_stream.h"
+#include "platform/sjis_utf8.h"
 #include "script/values/command_value.h"
 #include "script/values/variable_table.h"
 #include "script/values/variant.h"
-#include "tests/script/values/box_recorder.h"
+#include "foundation/file_path.h"
+#include "tests/support/internal_error_check.h"
+#include "tests/support/recorded_message_boxes.h"
+#include "tests/support/temp_game_folder.h"
 #include "tests/script/values/value_builders.h"
 
 namespace kvq {
@@ -18,6 +22,7 @@ using namespace test;
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kVariantFile = 20664;
+constexpr int kLineWrite = 4;
 const CScriptType kIntType(kKindInt);
 const CScriptType kStringType(kKindString);
 const CScriptType kAnyType(kKindVariant);
@@ -33,12 +38,25 @@ Bytes Write(const CVariant& value) {
   return Write(static_cast<CSerializable&>(copy));
 }
 
+// A reading stream over the bytes, loaded from a loose file of a temporary game folder.
+class CReadingStream {
+ public:
+  explicit CReadingStream(const Bytes& bytes) {
+    m_folder.WriteFile("UserData/Value.dat", bytes);
+    EXPECT_EQ(m_stream.LoadFromFile(CFilePath("UserData\\Value.dat"), true), 0);
+  }
+  CSerialStream& Get() { return m_stream; }
+
+ private:
+  CTempGameFolder m_folder;
+  CSerialStream m_stream{false};
+};
+
 // Reads the bytes into the object; every byte must be used.
 void Read(const Bytes& bytes, CSerializable& object) {
-  CSerialStream stream(false);
-  stream.SetBytesForScratch(bytes);
-  stream.TransferObject(object);
-  EXPECT_EQ(stream.GetCursor(), bytes.size());
+  CReadingStream stream(bytes);
+  stream.Get().TransferObject(object);
+  EXPECT_EQ(stream.Get().GetCursor(), bytes.size());
 }
 
 CVariant ReadValue(const Bytes& bytes) {
@@ -126,8 +144,8 @@ TEST(ValueRecord, ReadingReplacesWhatWasThere) {
 }
 
 TEST(ValueRecord, ValuesWithoutAValueAreNotWritten) {
-  ExpectFatal([] { Write(MakeVoidVariant()); }, "Internal Error", kVariantFile);
-  ExpectFatal([] { Write(CVariant(CScriptType(kKindVariant))); }, "Internal Error", kVariantFile);
+  ExpectInternalError([] { Write(MakeVoidVariant()); }, kVariantFile, kLineWrite);
+  ExpectInternalError([] { Write(CVariant(CScriptType(kKindVariant))); }, kVariantFile, kLineWrite);
 }
 
 TEST(TableRecord, RoundTripLeavesTheWrittenTableUntouched) {
@@ -194,12 +212,16 @@ TEST(ValueRecord, DamagedRecordsAreLoadErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    CBoxRecorder recorder;
+    CRecordedMessageBoxes boxes;
+    CReadingStream stream(c.bytes);
     CVariant value;
-    CSerialStream stream(false);
-    stream.SetBytesForScratch(c.bytes);
-    EXPECT_THROW(stream.TransferObject(value), CException_IO);
-    EXPECT_TRUE(recorder.Boxes().empty());
+    try {
+      stream.Get().TransferObject(value);
+      ADD_FAILURE() << "read without an error";
+    } catch (const CException_IO& e) {
+      EXPECT_EQ(e.GetMessage().rfind(Utf8ToSjis("ファイルの読み込みに失敗しました") + "\n", 0), 0u);
+    }
+    EXPECT_TRUE(boxes.GetBoxes().empty());
     value.ToText();  // whatever was read so far is a consistent value
   }
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "script/values/scope_stack.h"
-#include "tests/script/values/box_recorder.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/script/values/value_builders.h"
 
 namespace kvq {
@@ -12,6 +12,7 @@ namespace {
 using namespace test;
 
 constexpr int kVariantFile = 20664;
+constexpr int kLineAssign = 1;
 constexpr int kScopeFile = 20660;
 const CScriptType kIntType(kKindInt);
 const CScriptType kAnyType(kKindVariant);
@@ -25,7 +26,7 @@ TEST(Variable, StartsWithTheDefaultOfItsDeclaredType) {
   const CVariable map(mapType);
   EXPECT_TRUE(map.GetValue().GetType().Equals(mapType));
   EXPECT_EQ(map.GetValue().GetMap().GetCount(), 0);
-  ExpectFatal([] { CVariable variable{CScriptType(kKindNone)}; }, "Internal Error", kVariantFile);
+  ExpectInternalError([] { CVariable variable{CScriptType(kKindNone)}; }, kVariantFile, kLineAssign);
 }
 
 TEST(Variable, SetValueKeepsToTheDeclaredType) {
@@ -49,7 +50,7 @@ TEST(Variable, AssignTakesTypeAndValue) {
   target.Assign(CVariable(CScriptType(kKindString), String("s")));
   EXPECT_TRUE(target.GetType().Is(kKindString));
   EXPECT_EQ(target.GetValue().GetString(), "s");
-  ExpectFatal([&] { target.Assign(CVariable()); }, "Internal Error", kVariantFile);
+  ExpectInternalError([&] { target.Assign(CVariable()); }, kVariantFile, kLineAssign);
 }
 
 CVariableTable Table(std::initializer_list<std::pair<std::string, CVariable>> variables) {
@@ -149,7 +150,7 @@ TEST(ScopeStack, APreparedFrameIsKeptByTheNextPush) {
   EXPECT_EQ(stack.GetFrameCount(), 2);
 
   stack.MarkFramePrepared();
-  ExpectFatal([&] { stack.MarkFramePrepared(); }, "Internal Error", kScopeFile);
+  ExpectInternalError([&] { stack.MarkFramePrepared(); }, kScopeFile, 6);
   stack.Clear();
   EXPECT_EQ(stack.GetFrameCount(), 0);
   stack.PushFrame();  // Clear also cleared the mark
@@ -161,18 +162,18 @@ TEST(ScopeStack, MisuseIsAnInternalError) {
   EXPECT_EQ(stack.FindVariable("a"), nullptr);
   EXPECT_FALSE(stack.HasVariable("a"));
   EXPECT_EQ(stack.CountInnermostVariables(), 0);
-  ExpectFatal([&] { stack.PopFrame(); }, "Internal Error", kScopeFile);
-  ExpectFatal([&] { stack.PushScope(0); }, "Internal Error", kScopeFile);
-  ExpectFatal([&] { stack.PopScopes(0); }, "Internal Error", kScopeFile);
-  ExpectFatal([&] { stack.DeclareVariable("a", CVariable(kIntType)); }, "Internal Error", kScopeFile);
+  ExpectInternalError([&] { stack.PopFrame(); }, kScopeFile, 1);
+  ExpectInternalError([&] { stack.PushScope(0); }, kScopeFile, 2);
+  ExpectInternalError([&] { stack.PopScopes(0); }, kScopeFile, 3);
+  ExpectInternalError([&] { stack.DeclareVariable("a", CVariable(kIntType)); }, kScopeFile, 4);
 
   stack.PushFrame();
   stack.PopScopes(-1);  // closes the base scope too
   EXPECT_EQ(stack.CountInnermostVariables(), 0);
   stack.DeclareVariable("a", CVariable(kIntType));  // a frame without scopes takes nothing
   EXPECT_EQ(stack.FindVariable("a"), nullptr);
-  ExpectFatal([&] { stack.PopScopes(0); }, "Internal Error", kScopeFile);
-  ExpectFatal([&] { stack.PopFrame(); }, "Internal Error", kScopeFile);
+  ExpectInternalError([&] { stack.PopScopes(0); }, kScopeFile, 5);  // the frame has no scope
+  ExpectInternalError([&] { stack.PopFrame(); }, kScopeFile, 5);
 }
 
 }  // namespace

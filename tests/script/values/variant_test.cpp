@@ -9,7 +9,7 @@
 
 #include "foundation/exception.h"
 #include "script/values/script_method_target.h"
-#include "tests/script/values/box_recorder.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/script/values/value_builders.h"
 
 namespace kvq {
@@ -18,6 +18,10 @@ namespace {
 using namespace test;
 
 constexpr int kVariantFile = 20664;
+constexpr int kLineAssign = 1;
+constexpr int kLineEquals = 2;
+constexpr int kLineOrder = 3;
+constexpr int kLineWrongKind = 5;
 const CScriptType kIntType(kKindInt);
 const CScriptType kStringType(kKindString);
 
@@ -195,7 +199,7 @@ TEST(VariantCopy, ValuesWithoutAValueCopyButDoNotAssign) {
   EXPECT_EQ(copy.GetKind(), kKindVoid);
   for (const CVariant& source : {Empty(), MakeVoidVariant(), CVariant(CScriptType(kKindVariant))}) {
     CVariant target = Int(1);
-    ExpectFatal([&] { target = source; }, "Internal Error", kVariantFile);
+    ExpectInternalError([&] { target = source; }, kVariantFile, kLineAssign);
     EXPECT_EQ(target.GetInt(), 1);
   }
 }
@@ -227,9 +231,9 @@ TEST(VariantSetters, GiveTheBareKindAndReleaseTheOldValue) {
 
 TEST(VariantReaders, AskingForAnotherKindIsAnInternalError) {
   const CVariant value = Int(1);
-  ExpectFatal([&] { value.GetString(); }, "Internal Error", kVariantFile);
-  ExpectFatal([&] { value.GetVector(); }, "Internal Error", kVariantFile);
-  ExpectFatal([&] { value.GetDouble(); }, "Internal Error", kVariantFile);
+  ExpectInternalError([&] { value.GetString(); }, kVariantFile, kLineWrongKind);
+  ExpectInternalError([&] { value.GetVector(); }, kVariantFile, kLineWrongKind);
+  ExpectInternalError([&] { value.GetDouble(); }, kVariantFile, kLineWrongKind);
 }
 
 TEST(VariantReaders, MethodTargetsAreCommandsAndContainers) {
@@ -276,9 +280,9 @@ TEST(VariantEquality, Table) {
 TEST(VariantEquality, ValuesWithoutAValueAreAnInternalError) {
   const CVariant empty;
   EXPECT_TRUE(empty.Equals(empty));  // a value is equal to itself
-  ExpectFatal([] { VariantsEqual(CVariant(), CVariant()); }, "Internal Error", kVariantFile);
-  ExpectFatal([] { VariantsEqual(MakeVoidVariant(), MakeVoidVariant()); }, "Internal Error", kVariantFile);
-  ExpectFatal([] { VariantOrderLess(MakeVoidVariant(), MakeVoidVariant()); }, "Internal Error", kVariantFile);
+  ExpectInternalError([] { VariantsEqual(CVariant(), CVariant()); }, kVariantFile, kLineEquals);
+  ExpectInternalError([] { VariantsEqual(MakeVoidVariant(), MakeVoidVariant()); }, kVariantFile, kLineEquals);
+  ExpectInternalError([] { VariantOrderLess(MakeVoidVariant(), MakeVoidVariant()); }, kVariantFile, kLineOrder);
 }
 
 // Each row is strictly less than the next one.
