@@ -100,6 +100,18 @@ TEST(TextReaderTest, TokenTable) {
   for (const TokenCase& c : kTokenCases) EXPECT_EQ(Tokens(c.text, c.comments), c.expected) << c.name;
 }
 
+// Registering changes the one table of the process, so this uses a
+// character no other text here contains.
+TEST(TextReaderTest, RegisteredOperatorsMatchLongestFirst) {
+  const COperatorTable* table = InitDefaultOperators();
+  EXPECT_EQ(InitDefaultOperators(), table);
+  RegisterOperators({"~~~", "~", "~~", "", "~~~~"});  // the empty string ends the list
+  EXPECT_EQ(Tokens("~~~~~ ~~ ~ ~+"),
+            (std::vector<Token>{{kTokenOperator, "~~~", 1}, {kTokenOperator, "~~", 1}, {kTokenOperator, "~~", 1},
+                                {kTokenOperator, "~", 1}, {kTokenOperator, "~", 1}, {kTokenOperator, "+", 1},
+                                {kReadEndOfText, "", 1}}));
+}
+
 TEST(TextReaderTest, FailedReadsLeaveTheCursorAtTheToken) {
   InitDefaultOperators();
   CTextReader reader(std::string("  12ab \"open"), true);
