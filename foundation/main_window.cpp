@@ -1,0 +1,479 @@
+#include "foundation/main_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/error_box.h"
+#include "platform/sjis_utf8.h"
+#include "platform/window.h"
+#include "resources/menus.h"
+
+namespace kvq {
+namespace {
+
+constexpr int kFileCode = 10222;
+constexpr int kPictureWidth = 800;
+constexpr int kPictureHeight = 600;
+
+bool g_fullScreen = false;
+
+// Client-area mouse messages whose position is a picture position once rescaled.
+bool IsRescaledMouseMessage(UINT message) {
+  switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsButtonDown(UINT message) {
+  switch (message) {
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+CPixelView ViewOf(const CImage32& picture) {
+  if (!picture.IsValid()) return CPixelView{};
+  return CPixelView{picture.GetPixels(), picture.GetWidth(), picture.GetHeight(), picture.GetStride()};
+}
+
+}  // namespace
+
+bool IsFullScreen() { return g_fullScreen; }
+
+void GetScreenSize(int& width, int& height) {
+  width = GetSystemMetrics(SM_CXSCREEN);
+  height = GetSystemMetrics(SM_CYSCREEN);
+}
+
+CMainWindow::~CMainWindow() {
+  m_listeners.Remove(this);
+  if (m_window) {
+    DestroyWindow(m_window);
+    g_fullScreen = false;
+  }
+}
+
+// The window class, its icons and cursor have no counterpart here: the window
+// manager draws the frame and the toolkit its arrow.
+int CMainWindow::Create(const CWindowConfig& config) {
+  m_config = config;
+  const std::vector<CMenuItem>* menu = config.menuId != 0 ? FindMenuResource(config.menuId) : nullptr;
+  m_hasMenuResource = menu != nullptr;
+  m_window = CreateMainWindow(CWindowCreateInfo{config.className, config.title, config.style, menu, WindowProcedure});
+  if (!m_window) {
+    RaiseFatalError(kFileCode, 242, 0, "System Error", Utf8ToSjis("ウィンドウの生成に失敗しました"));
+  }
+  m_menuBarHeight = MeasureMenuBar(kPictureWidth, kPictureHeight, WS_POPUP | WS_SYSMENU);
+  RECT outer;
+  CalcWindowRect(outer, m_config);
+  const int outerWidth = outer.right - outer.left;
+  const int outerHeight = outer.bottom - outer.top;
+  int screenWidth = 0;
+  int screenHeight = 0;
+  GetScreenSize(screenWidth, screenHeight);
+  m_windowedX = std::max(0, (screenWidth - outerWidth) / 2);
+  m_windowedY = std::max(0, (screenHeight - outerHeight) / 2);
+  if (g_fullScreen) {
+    SetWindowPos(m_window, 0, -m_menuBarHeight, m_fullScreenWidth, m_menuBarHeight + m_fullScreenHeight,
+                 SWP_NOZORDER);
+  } else {
+    SetWindowPos(m_window, m_windowedX, m_windowedY, outerWidth, outerHeight, SWP_NOZORDER);
+  }
+  return 0;
+}
+
+void CMainWindow::Show(bool show) {
+  if (!show) {
+    ShowWindow(m_window, SW_HIDE);
+    return;
+  }
+  if (m_config.clientWidth != 0 && m_config.clientHeight != 0) ShowWindow(m_window, SW_SHOW);
+  SetFocus(m_window);
+}
+
+void CMainWindow::Attach() {
+  SetWindowUserData(m_window, this);
+  m_listeners.Add(this, 0);
+}
+
+LRESULT CMainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = static_cast<CMainWindow*>(GetWindowUserData(window));
+  if (!self) return DefWindowProc(window, message, wParam, lParam);
+  if (IsRescaledMouseMessage(message)) lParam = self->RescaleMouse(lParam);
+  const int result = self->m_listeners.Dispatch(window, message, wParam, lParam);
+  if (result == -1 && (message == WM_QUERYENDSESSION || message == WM_IME_COMPOSITION)) return 0;
+  if (result != 0) return result;
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+LPARAM CMainWindow::RescaleMouse(LPARAM lParam) const {
+  double scaleX = 0;
+  double scaleY = 0;
+  GetMouseScale(scaleX, scaleY);
+  if (scaleX == 0 || scaleY == 0) return 0;
+  const int x = static_cast<int>(GET_X_LPARAM(lParam) / scaleX);
+  const int y = static_cast<int>(GET_Y_LPARAM(lParam) / scaleY);
+  return MAKELPARAM(x, y);
+}
+
+int CMainWindow::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const int filtered = FilterInput(message, lParam)) return filtered;
+  switch (message) {
+    case WM_MOVE:
+      if (!g_fullScreen && !m_modeChanging && !IsIconic(window)) RememberWindowPosition();
+      return 0;
+    case WM_SIZE:
+      if (wParam == SIZE_RESTORED) m_minimised = false;
+      if (wParam == SIZE_MINIMIZED) m_minimised = true;
+      return 0;
+    case WM_ACTIVATE:
+      OnActivate(wParam);
+      return 0;
+    case WM_ACTIVATEAPP:
+      OnActivateApp(wParam != 0);
+      return 0;
+    case WM_NCMOUSEMOVE: {
+      POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ScreenToClient(window, point);
+      return TrackMouse(point.x, point.y);
+    }
+    case WM_MOUSEMOVE:
+      return TrackMouse(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    case WM_SYSCOMMAND:
+      // Minimising: keep the position the window had.
+      if (LOWORD(wParam) >= SC_MINIMIZE && LOWORD(wParam) <= SC_MINIMIZE + 0xF && !g_fullScreen) {
+        RememberWindowPosition();
+      }
+      return 0;
+    case WM_INITMENU:
+      ShowMenuBar();
+      return 0;
+    case WM_ENTERMENULOOP:
+      m_inMenuLoop = true;
+      return 0;
+    case WM_EXITMENULOOP:
+      m_inMenuLoop = false;
+      UpdateMenuBar();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// Notes whether the last input came from the keyboard, and consumes the
+// button press that activated the window.
+int CMainWindow::FilterInput(UINT message, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      m_keyboardInput = true;
+      return 0;
+    case WM_MOUSEMOVE:
+      if (GET_X_LPARAM(lParam) != m_lastMouseX || GET_Y_LPARAM(lParam) != m_lastMouseY) m_keyboardInput = false;
+      return 0;
+    case WM_NCMOUSEMOVE:
+    case WM_MOUSEWHEEL:
+      m_keyboardInput = false;
+      return 0;
+    default:
+      break;
+  }
+  if (!IsButtonDown(message)) return 0;
+  m_keyboardInput = false;
+  return std::exchange(m_swallowClick, false) ? 1 : 0;
+}
+
+int CMainWindow::TrackMouse(int x, int y) {
+  if (x == m_lastMouseX && y == m_lastMouseY) return 1;
+  m_lastMouseX = x;
+  m_lastMouseY = y;
+  return 0;
+}
+
+void CMainWindow::OnActivate(WPARAM wParam) {
+  const bool minimised = HIWORD(wParam) != 0;
+  const WORD state = LOWORD(wParam);
+  m_active = !minimised && (state == WA_ACTIVE || state == WA_CLICKACTIVE);
+  m_minimised = minimised;
+  m_swallowClick = !minimised && state == WA_CLICKACTIVE;
+}
+
+// In full screen the menu is detached while another program is active, so
+// that its bar cannot show over the other program.
+void CMainWindow::OnActivateApp(bool activated) {
+  if (!activated) {
+    if (g_fullScreen && !m_savedMenu) {
+      m_savedMenu = GetMenu(m_window);
+      SetMenu(m_window, nullptr);
+    }
+    return;
+  }
+  if (g_fullScreen) {
+    if (m_menuBarShown) {
+      SetWindowPos(m_window, 0, 0, m_fullScreenWidth, m_fullScreenHeight, 0);
+    } else {
+      SetWindowPos(m_window, 0, -m_menuBarHeight, m_fullScreenWidth, m_menuBarHeight + m_fullScreenHeight, 0);
+    }
+  }
+  if (m_savedMenu) {
+    SetMenu(m_window, std::exchange(m_savedMenu, nullptr));
+  }
+}
+
+bool CMainWindow::IsNormalWindowed() const {
+  return !g_fullScreen && !m_modeChanging && !IsIconic(m_window) && !m_minimised;
+}
+
+void CMainWindow::GetWindowPosition(int& x, int& y) const {
+  RECT rect;
+  if (IsNormalWindowed() && GetWindowRect(m_window, rect)) {
+    x = rect.left;
+    y = rect.top;
+    return;
+  }
+  x = m_windowedX;
+  y = m_windowedY;
+}
+
+int CMainWindow::SetWindowPosition(int x, int y) {
+  if (!m_window || !IsNormalWindowed()) return 0;
+  m_windowedX = x;
+  m_windowedY = y;
+  return SetWindowPos(m_window, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER) ? 0 : 1;
+}
+
+void CMainWindow::RememberWindowPosition() {
+  RECT rect;
+  if (!GetWindowRect(m_window, rect)) return;
+  m_windowedX = rect.left;
+  m_windowedY = rect.top;
+}
+
+void CMainWindow::GetClientSize(int& width, int& height) const {
+  width = m_config.clientWidth;
+  height = m_config.clientHeight;
+}
+
+void CMainWindow::GetDisplaySize(int& width, int& height) const {
+  RECT client;
+  if (IsNormalWindowed() && GetClientRect(m_window, client)) {
+    width = client.right;
+    height = client.bottom;
+    return;
+  }
+  GetClientSize(width, height);
+}
+
+void CMainWindow::GetWindowSize(int& width, int& height) const {
+  RECT rect;
+  if (!IsNormalWindowed() || !GetWindowRect(m_window, rect)) CalcWindowRect(rect, m_config);
+  width = rect.right - rect.left;
+  height = rect.bottom - rect.top;
+}
+
+void CMainWindow::SetFixedSize(bool fixed) {
+  m_config.style = fixed ? m_config.style & ~WS_THICKFRAME : m_config.style | WS_THICKFRAME;
+  if (g_fullScreen) return;
+  SetWindowStyle(m_window, m_config.style);
+  UpdateWindow(m_window);
+  ReapplyMenuAndShow();
+  SetClientSize(m_config.clientWidth, m_config.clientHeight);
+}
+
+int CMainWindow::SetClientSize(int width, int height) {
+  if (!m_window) return 1;
+  m_config.clientWidth = std::clamp(width, 0, kMaxClientSide);
+  m_config.clientHeight = std::clamp(height, 0, kMaxClientSide);
+  FitScalingBuffer(m_config.clientWidth, m_config.clientHeight);
+  if (g_fullScreen || m_modeChanging || IsIconic(m_window) || m_minimised) return 2;
+  RECT outer;
+  CalcWindowRect(outer, m_config);
+  SetWindowPos(m_window, 0, 0, outer.right - outer.left, outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
+  InvalidateRect(m_window, true);
+  UpdateWindow(m_window);
+  return 0;
+}
+
+int CMainWindow::SyncClientSize() {
+  if (!m_window) return 1;
+  if (!IsNormalWindowed()) return 2;
+  RECT client;
+  GetClientRect(m_window, client);
+  m_config.clientWidth = std::clamp(int(client.right), 0, kMaxClientSide);
+  m_config.clientHeight = std::clamp(int(client.bottom), 0, kMaxClientSide);
+  if (!FitScalingBuffer(m_config.clientWidth, m_config.clientHeight)) return 0;
+  InvalidateRect(m_window, true);
+  UpdateWindow(m_window);
+  return 3;
+}
+
+bool CMainWindow::FitScalingBuffer(int width, int height) {
+  if (width == kPictureWidth && height == kPictureHeight) {
+    m_scalingBuffer.Destroy();
+    return false;
+  }
+  int32_t bufferWidth = 0;
+  int32_t bufferHeight = 0;
+  m_scalingBuffer.GetSize(bufferWidth, bufferHeight);
+  if (width == bufferWidth && height == bufferHeight) return false;
+  m_scalingBuffer.SetUseDibSection(true);
+  // A size the picture cannot hold leaves no buffer: the picture then shows unscaled.
+  if (width > 0 && height > 0) m_scalingBuffer.Create(width, height);
+  return true;
+}
+
+void CMainWindow::SetFullScreen(bool on, int width, int height) {
+  if (on) {
+    if (g_fullScreen && width == m_fullScreenWidth && height == m_fullScreenHeight) return;
+    g_fullScreen = true;
+    m_fullScreenWidth = width;
+    m_fullScreenHeight = height;
+    m_menuBarShown = false;
+    if (IsIconic(m_window)) ShowWindow(m_window, SW_RESTORE);
+    SetWindowStyle(m_window, WS_POPUP | WS_SYSMENU);
+    SetWindowPos(m_window, 0, -m_menuBarHeight, width, m_menuBarHeight + height, 0);
+    ReapplyMenuAndShow();
+    return;
+  }
+  if (!g_fullScreen) return;
+  g_fullScreen = false;
+  ShowWindow(m_window, SW_HIDE);
+  RECT outer;
+  CalcWindowRect(outer, m_config);
+  const int outerWidth = outer.right - outer.left;
+  const int outerHeight = outer.bottom - outer.top;
+  int screenWidth = 0;
+  int screenHeight = 0;
+  GetScreenSize(screenWidth, screenHeight);
+  // Bring the remembered position back onto the screen.
+  int x = m_windowedX;
+  int y = m_windowedY;
+  if (x + 32 >= screenWidth) {
+    x = std::max(0, screenWidth - outerWidth);
+  } else if (x + outerWidth <= 64) {
+    x = 0;
+  }
+  if (y + 32 >= screenHeight) {
+    y = std::max(0, screenHeight - outerHeight);
+  } else if (y < 0) {
+    y = 0;
+  }
+  SetWindowPos(m_window, x, y, outerWidth, outerHeight, 0);
+  SetWindowStyle(m_window, m_config.style);
+  ReapplyMenuAndShow();
+}
+
+void CMainWindow::ReapplyMenuAndShow() {
+  SetMenu(m_window, GetMenu(m_window));
+  ShowWindow(m_window, SW_SHOW);
+  SetFocus(m_window);
+}
+
+void CMainWindow::SetCursorVisible(bool visible) {
+  if (visible == m_cursorVisible) return;
+  m_cursorVisible = visible;
+  ShowCursor(visible);
+}
+
+void CMainWindow::BeginMouseCapture() {
+  if (m_captureCount++ == 0) SetCapture(m_window);
+}
+
+// An end without a begin is ignored, so that the count can never go below 0
+// and leave every later capture unbalanced.
+void CMainWindow::EndMouseCapture() {
+  if (m_captureCount == 0) return;
+  if (--m_captureCount == 0) ReleaseCapture();
+}
+
+void CMainWindow::GetMouseScale(double& scaleX, double& scaleY) const {
+  if (g_fullScreen || !m_scalingBuffer.IsValid()) {
+    scaleX = 1;
+    scaleY = 1;
+    return;
+  }
+  scaleX = m_scalingBuffer.GetWidth() * 0.00125;
+  scaleY = m_scalingBuffer.GetHeight() / 600.0;
+}
+
+void CMainWindow::BlitToWindow(int x, int y, int width, int height, const CImage32& source, int sourceX,
+                               int sourceY) {
+  if (g_fullScreen && m_menuBarShown) y -= m_menuBarHeight;  // the picture stays at the screen's top
+  // Windowed at a client size other than 800 x 600 the picture belongs
+  // stretched: StretchImageSmooth of the whole source onto the scaling buffer,
+  // clipped to (floor(x fx), floor(y fy), ceil((x + w) fx), ceil((y + h) fy))
+  // with fx, fy the buffer's size over the source's, then that rectangle of
+  // the buffer copied to the same place of the window. That arrives with the
+  // stretch kernels; until then every size gets the plain copy.
+  BitBlt(m_window, x, y, width, height, ViewOf(source), sourceX, sourceY);
+}
+
+void CMainWindow::UpdateMenuBar() {
+  if (m_minimised || !g_fullScreen || m_inMenuLoop || !m_active) return;
+  POINT cursor;
+  if (!GetCursorPos(cursor)) return;
+  if (cursor.y < m_menuBarHeight) {
+    ShowMenuBar();
+  } else {
+    HideMenuBar();
+  }
+}
+
+void CMainWindow::ShowMenuBar() {
+  if (!g_fullScreen || !GetMenu(m_window) || m_menuBarShown) return;
+  m_menuBarShown = true;
+  SetWindowPos(m_window, 0, 0, m_fullScreenWidth, m_fullScreenHeight, SWP_NOZORDER);
+}
+
+void CMainWindow::HideMenuBar() {
+  if (!g_fullScreen || !m_menuBarShown) return;
+  m_menuBarShown = false;
+  SetWindowPos(m_window, 0, -m_menuBarHeight, m_fullScreenWidth, m_menuBarHeight + m_fullScreenHeight,
+               SWP_NOZORDER);
+  InvalidateRect(m_window, false);
+  UpdateWindow(m_window);
+}
+
+// The window manager draws the frame outside the window, so the outer
+// rectangle is the client area with the menu bar above it.
+void CMainWindow::CalcWindowRect(RECT& out, const CWindowConfig& config) const {
+  out = RECT{0, 0, config.clientWidth, config.clientHeight};
+  const bool menuCounts = (config.style & WS_SYSMENU) && (m_hasMenuResource || GetMenu(m_window));
+  if (menuCounts) out.top -= MeasureMenuBar(out.right - out.left, kPictureHeight, config.style);
+}
+
+void CMainWindow::CalcWindowRectForClient(const RECT& client, RECT& out) const {
+  CWindowConfig config = m_config;
+  config.clientWidth = client.right - client.left;
+  config.clientHeight = client.bottom - client.top;
+  CalcWindowRect(out, config);
+}
+
+void CMainWindow::MeasureClientRect(const RECT& outer, RECT& client) const {
+  const int menuHeight = m_hasMenuResource ? MeasureMenuBar(outer.right - outer.left, 0, m_config.style) : 0;
+  client = RECT{0, 0, std::max(0, int(outer.right - outer.left)),
+                std::max(0, int(outer.bottom - outer.top) - menuHeight)};
+}
+
+// The toolkit's menu bar is one line at any width.
+int CMainWindow::MeasureMenuBar(int, int, DWORD) const { return m_hasMenuResource ? GetMenuBarHeight() : 0; }
+
+}  // namespace kvq

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "foundation/message_listener.h"
+#include "foundation/window_config.h"
+#include "graphics/image32.h"
+#include "platform/win_types.h"
+
+namespace kvq {
+
+// The program's one top-level window. Its procedure rescales mouse positions
+// from the client size to the 800 x 600 picture and hands every message to its
+// listener list, the window itself being one of the listeners. It also runs
+// full screen (menu bar parked above the screen's top edge, pulled down when
+// the cursor touches the top), remembers the windowed position, counts mouse
+// captures, tracks whether the last input was a key, and swallows the click
+// that activated the window.
+class CMainWindow : public CMessageListener {
+ public:
+  // Neither side of the client area is taken larger than this.
+  static constexpr int kMaxClientSide = 16384;
+
+  CMainWindow() = default;
+  ~CMainWindow() override;
+  CMainWindow(const CMainWindow&) = delete;
+  CMainWindow& operator=(const CMainWindow&) = delete;
+
+  int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // 0 on success; failures are fatal.
+  int Create(const CWindowConfig& config);
+  void Show(bool show);
+  // Connects the object to its window procedure and listens at priority 0.
+  void Attach();
+  HWND GetHandle() const { return m_window; }
+  CMessageListenerList& GetListeners() { return m_listeners; }
+
+  void GetWindowPosition(int& x, int& y) const;
+  int SetWindowPosition(int x, int y);
+  void RememberWindowPosition();
+  void GetClientSize(int& width, int& height) const;
+  void GetDisplaySize(int& width, int& height) const;
+  void GetWindowSize(int& width, int& height) const;
+  void SetFixedSize(bool fixed);
+  int SetClientSize(int width, int height);
+  int SyncClientSize();
+  void SetFullScreen(bool on, int width, int height);
+  void SetModeChanging(bool changing) { m_modeChanging = changing; }
+  void SetCursorVisible(bool visible);
+  void BeginMouseCapture();
+  void EndMouseCapture();
+  bool IsKeyboardInput() const { return m_keyboardInput; }
+  bool IsActive() const { return m_active; }
+  // The factors that divide client coordinates into picture coordinates.
+  void GetMouseScale(double& scaleX, double& scaleY) const;
+  void BlitToWindow(int x, int y, int width, int height, const CImage32& source, int sourceX, int sourceY);
+  void UpdateMenuBar();
+
+  void CalcWindowRect(RECT& out, const CWindowConfig& config) const;
+  void CalcWindowRectForClient(const RECT& client, RECT& out) const;
+  void MeasureClientRect(const RECT& outer, RECT& client) const;
+  int MeasureMenuBar(int width, int height, DWORD style) const;
+
+ private:
+  static LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LPARAM RescaleMouse(LPARAM lParam) const;
+  int FilterInput(UINT message, LPARAM lParam);
+  // 1 when the position is the last one seen (the move is dropped), else remembers it.
+  int TrackMouse(int x, int y);
+  void OnActivate(WPARAM wParam);
+  void OnActivateApp(bool activated);
+  bool IsNormalWindowed() const;
+  // Fits the scaling buffer to the client size; true when it had to be made anew.
+  bool FitScalingBuffer(int width, int height);
+  void ShowMenuBar();
+  void HideMenuBar();
+  void ReapplyMenuAndShow();
+
+  CWindowConfig m_config;
+  bool m_cursorVisible = true;
+  HWND m_window = nullptr;
+  CMessageListenerList m_listeners;
+  bool m_active = true;
+  bool m_minimised = false;
+  int m_fullScreenWidth = 800;
+  int m_fullScreenHeight = 600;
+  int m_windowedX = 0;
+  int m_windowedY = 0;
+  CImage32 m_scalingBuffer;
+  bool m_hasMenuResource = false;
+  bool m_menuBarShown = false;
+  bool m_inMenuLoop = false;
+  int m_menuBarHeight = 0;
+  HMENU m_savedMenu = nullptr;
+  int m_lastMouseX = -1;
+  int m_lastMouseY = -1;
+  bool m_keyboardInput = false;
+  bool m_swallowClick = false;
+  int m_captureCount = 0;
+  bool m_modeChanging = false;
+};
+
+// The process-wide full-screen state of the main window.
+bool IsFullScreen();
+void GetScreenSize(int& width, int& height);
+
+}  // namespace kvq

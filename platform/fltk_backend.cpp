@@ -1,0 +1,598 @@
+#include "platform/fltk_backend.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Widget.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/menu.h"
+#include "platform/message_queue.h"
+#include "platform/sjis_utf8.h"
+
+namespace kvq {
+namespace {
+
+constexpr int kMaxPictureSide = 16384;
+
+struct CKeyPair {
+  int fltk;
+  int virtualKey;
+};
+
+// X key symbols of the Japanese keys, which FLTK passes through unnamed.
+constexpr int kXKanji = 0xFF21;
+constexpr int kXMuhenkan = 0xFF22;
+constexpr int kXHenkan = 0xFF23;
+constexpr int kXHiragana = 0xFF25;
+constexpr int kXKatakana = 0xFF26;
+constexpr int kXHiraganaKatakana = 0xFF27;
+constexpr int kXZenkaku = 0xFF28;
+constexpr int kXHankaku = 0xFF29;
+constexpr int kXZenkakuHankaku = 0xFF2A;
+constexpr int kXKanaLock = 0xFF2D;
+constexpr int kXEisuToggle = 0xFF30;
+constexpr int kXYen = 0xA5;
+
+// Keys whose virtual key is not their letter, digit, keypad digit or function number.
+constexpr CKeyPair kKeyTable[] = {
+    {FL_BackSpace, VK_BACK},       {FL_Tab, VK_TAB},
+    {FL_Enter, VK_RETURN},         {FL_KP_Enter, VK_RETURN},
+    {FL_Pause, VK_PAUSE},          {FL_Scroll_Lock, VK_SCROLL},
+    {FL_Escape, VK_ESCAPE},        {FL_Home, VK_HOME},
+    {FL_Left, VK_LEFT},            {FL_Up, VK_UP},
+    {FL_Right, VK_RIGHT},          {FL_Down, VK_DOWN},
+    {FL_Page_Up, VK_PRIOR},        {FL_Page_Down, VK_NEXT},
+    {FL_End, VK_END},              {FL_Print, VK_SNAPSHOT},
+    {FL_Insert, VK_INSERT},        {FL_Menu, VK_APPS},
+    {FL_Num_Lock, VK_NUMLOCK},     {FL_Delete, VK_DELETE},
+    {FL_Shift_L, VK_SHIFT},        {FL_Shift_R, VK_SHIFT},
+    {FL_Control_L, VK_CONTROL},    {FL_Control_R, VK_CONTROL},
+    {FL_Caps_Lock, VK_CAPITAL},    {FL_Meta_L, VK_LWIN},
+    {FL_Meta_R, VK_RWIN},          {FL_Alt_L, VK_MENU},
+    {FL_Alt_R, VK_MENU},           {FL_KP + '*', VK_MULTIPLY},
+    {FL_KP + '+', VK_ADD},         {FL_KP + ',', VK_SEPARATOR},
+    {FL_KP + '-', VK_SUBTRACT},    {FL_KP + '.', VK_DECIMAL},
+    {FL_KP + '/', VK_DIVIDE},      {' ', VK_SPACE},
+    {':', VK_OEM_1},               {';', VK_OEM_PLUS},
+    {',', VK_OEM_COMMA},           {'-', VK_OEM_MINUS},
+    {'.', VK_OEM_PERIOD},          {'/', VK_OEM_2},
+    {'@', VK_OEM_3},               {'[', VK_OEM_4},
+    {'\\', VK_OEM_5},              {kXYen, VK_OEM_5},
+    {']', VK_OEM_6},               {'^', VK_OEM_7},
+    {'=', VK_OEM_PLUS},            {'`', VK_OEM_3},
+    {'\'', VK_OEM_7},              {kXKanji, VK_KANJI},
+    {kXZenkakuHankaku, VK_KANJI},  {kXMuhenkan, VK_NONCONVERT},
+    {kXHenkan, VK_CONVERT},        {kXHiragana, VK_OEM_COPY},
+    {kXKatakana, VK_OEM_COPY},     {kXHiraganaKatakana, VK_OEM_COPY},
+    {kXZenkaku, VK_OEM_ENLW},      {kXHankaku, VK_OEM_AUTO},
+    {kXKanaLock, VK_KANA},         {kXEisuToggle, VK_OEM_ATTN},
+};
+
+// The toolkit's default faces, replaced so that labels and boxes show Japanese.
+void UseJapaneseFonts() {
+  struct CFace {
+    Fl_Font font;
+    const char* name;  // first letter: ' ' plain, 'B' bold, 'I' italic, 'P' bold italic
+  };
+  static const CFace kFaces[] = {
+      {FL_HELVETICA, " IPAPGothic"},  {FL_HELVETICA_BOLD, "BIPAPGothic"}, {FL_HELVETICA_ITALIC, "IIPAPGothic"},
+      {FL_HELVETICA_BOLD_ITALIC, "PIPAPGothic"}, {FL_COURIER, " IPAGothic"}, {FL_COURIER_BOLD, "BIPAGothic"},
+      {FL_COURIER_ITALIC, "IIPAGothic"},    {FL_COURIER_BOLD_ITALIC, "PIPAGothic"}, {FL_TIMES, " IPAPMincho"},
+      {FL_TIMES_BOLD, "BIPAPMincho"},       {FL_TIMES_ITALIC, "IIPAPMincho"},  {FL_TIMES_BOLD_ITALIC, "PIPAPMincho"},
+  };
+  for (const CFace& face : kFaces) Fl::set_font(face.font, face.name);
+}
+
+WPARAM MouseKeys(int state) {
+  WPARAM keys = 0;
+  if (state & FL_BUTTON1) keys |= MK_LBUTTON;
+  if (state & FL_BUTTON2) keys |= MK_MBUTTON;
+  if (state & FL_BUTTON3) keys |= MK_RBUTTON;
+  if (state & FL_SHIFT) keys |= MK_SHIFT;
+  if (state & FL_CTRL) keys |= MK_CONTROL;
+  return keys;
+}
+
+// The button message of FLTK's button 1 (left), 2 (middle) or 3 (right); 0 for others.
+UINT ButtonMessage(int button, bool down) {
+  switch (button) {
+    case FL_LEFT_MOUSE: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case FL_MIDDLE_MOUSE: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    case FL_RIGHT_MOUSE: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    default: return 0;
+  }
+}
+
+// Appends the items of one menu level in FLTK's flat form: a popup is followed
+// by its items and a terminator; a separator marks the item before it.
+void AppendMenuItems(std::vector<Fl_Menu_Item>& out, const std::vector<CMenuItem>& items) {
+  size_t previous = SIZE_MAX;
+  for (const CMenuItem& item : items) {
+    if (item.IsSeparator()) {
+      if (previous != SIZE_MAX) out[previous].flags |= FL_MENU_DIVIDER;
+      continue;
+    }
+    Fl_Menu_Item entry{};
+    entry.text = item.label.c_str();
+    entry.user_data_ = reinterpret_cast<void*>(uintptr_t{item.id});
+    entry.flags = (item.enabled ? 0 : FL_MENU_INACTIVE) | (item.checked ? FL_MENU_TOGGLE | FL_MENU_VALUE : 0) |
+                  (item.items.empty() ? 0 : FL_SUBMENU);
+    previous = out.size();
+    out.push_back(entry);
+    if (!item.items.empty()) {
+      AppendMenuItems(out, item.items);
+      out.push_back(Fl_Menu_Item{});
+    }
+  }
+}
+
+}  // namespace
+
+int VirtualKeyFromFltkKey(int key) {
+  if (key >= 'a' && key <= 'z') return key - 'a' + 'A';
+  if (key >= '0' && key <= '9') return key;
+  if (key >= FL_KP + '0' && key <= FL_KP + '9') return VK_NUMPAD0 + (key - FL_KP - '0');
+  if (key > FL_F && key <= FL_F + 24) return VK_F1 + (key - FL_F - 1);
+  for (const CKeyPair& pair : kKeyTable) {
+    if (pair.fltk == key) return pair.virtualKey;
+  }
+  return 0;
+}
+
+// The client area: shows the presented picture, turns mouse and keys into messages.
+class CFltkPicture : public Fl_Widget {
+ public:
+  explicit CFltkPicture(CFltkBackend& backend) : Fl_Widget(0, 0, 1, 1), m_backend(backend) {}
+
+  void draw() override {
+    fl_rectf(x(), y(), w(), h(), FL_BLACK);
+    if (m_width > 0 && m_height > 0) fl_draw_image(m_rgb.data(), x(), y(), m_width, m_height, 3, m_width * 3);
+  }
+
+  void resize(int x, int y, int w, int h) override {
+    Fl_Widget::resize(x, y, w, h);
+    ResizeBuffer(std::clamp(w, 0, kMaxPictureSide), std::clamp(h, 0, kMaxPictureSide));
+  }
+
+  int handle(int event) override {
+    return m_backend.Guard([&] { return Translate(event); });
+  }
+
+  // Copies 0xAARRGGBB pixels into the RGB rows that draw() shows, clipped.
+  void Copy(int x, int y, const CPixelView& picture) {
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = std::min(x + picture.width, m_width);
+    const int bottom = std::min(y + picture.height, m_height);
+    const auto* source = reinterpret_cast<const uint8_t*>(picture.pixels);
+    for (int row = top; row < bottom; ++row) {
+      const auto* from = reinterpret_cast<const uint32_t*>(source + int64_t{row - y} * picture.stride) + (left - x);
+      uint8_t* to = &m_rgb[(size_t(row) * size_t(m_width) + size_t(left)) * 3];
+      for (int column = left; column < right; ++column, ++from, to += 3) {
+        to[0] = uint8_t(*from >> 16);
+        to[1] = uint8_t(*from >> 8);
+        to[2] = uint8_t(*from);
+      }
+    }
+    if (right > left && bottom > top) redraw();
+  }
+
+ private:
+  int Translate(int event) {
+    const int clientX = Fl::event_x() - x();
+    const int clientY = Fl::event_y() - y();
+    switch (event) {
+      case FL_FOCUS:
+      case FL_UNFOCUS:
+        m_backend.OnFocus(event == FL_FOCUS);
+        return 1;
+      case FL_ENTER:
+      case FL_LEAVE:
+        return 1;
+      case FL_MOVE:
+      case FL_DRAG:
+        m_backend.Post(WM_MOUSEMOVE, MouseKeys(Fl::event_state()), MAKELPARAM(clientX, clientY));
+        return 1;
+      case FL_PUSH:
+      case FL_RELEASE:
+        PostButton(event == FL_PUSH, clientX, clientY);
+        return 1;
+      case FL_MOUSEWHEEL:
+        if (Fl::event_dy() == 0) return 0;
+        // FLTK counts steps toward the user as positive, Windows away from the user.
+        m_backend.Post(WM_MOUSEWHEEL, MAKEWPARAM(int(MouseKeys(Fl::event_state())), -Fl::event_dy() * WHEEL_DELTA),
+                       MAKELPARAM(Fl::event_x_root(), Fl::event_y_root()));
+        return 1;
+      case FL_KEYDOWN:
+      case FL_KEYUP:
+        m_backend.OnKey(Fl::event_key(), event == FL_KEYDOWN);
+        return 1;
+      default:
+        return Fl_Widget::handle(event);
+    }
+  }
+
+  void PostButton(bool down, int clientX, int clientY) {
+    const UINT message = ButtonMessage(Fl::event_button(), down);
+    if (message == 0) return;
+    if (down) m_backend.OnMouseDown();
+    const WPARAM button = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP   ? MK_LBUTTON
+                          : message == WM_MBUTTONDOWN || message == WM_MBUTTONUP ? MK_MBUTTON
+                                                                                 : MK_RBUTTON;
+    const WPARAM keys = down ? MouseKeys(Fl::event_state()) | button : MouseKeys(Fl::event_state()) & ~button;
+    m_backend.Post(message, keys, MAKELPARAM(clientX, clientY));
+  }
+
+  // What was shown stays where it was; new parts are black.
+  void ResizeBuffer(int width, int height) {
+    if (width == m_width && height == m_height) return;
+    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3, 0);
+    const int keepWidth = std::min(width, m_width);
+    const int keepHeight = keepWidth > 0 ? std::min(height, m_height) : 0;
+    for (int row = 0; row < keepHeight; ++row) {
+      std::memcpy(&rgb[size_t(row) * size_t(width) * 3], &m_rgb[size_t(row) * size_t(m_width) * 3],
+                  size_t(keepWidth) * 3);
+    }
+    m_rgb = std::move(rgb);
+    m_width = width;
+    m_height = height;
+  }
+
+  CFltkBackend& m_backend;
+  std::vector<uint8_t> m_rgb;
+  int m_width = 0;
+  int m_height = 0;
+};
+
+// The menu bar. A click does not open the menu here but becomes a non-client
+// click message; the pump's menu loop opens it after WM_INITMENU was handled.
+class CFltkMenuBar : public Fl_Menu_Bar {
+ public:
+  explicit CFltkMenuBar(CFltkBackend& backend) : Fl_Menu_Bar(0, 0, 1, CFltkBackend::kMenuBarHeight), m_backend(backend) {}
+
+  int handle(int event) override {
+    if (event == FL_PUSH) {
+      return m_backend.Guard([&] {
+        m_pushX = Fl::event_x_root();
+        m_pushY = Fl::event_y_root();
+        m_backend.OnMouseDown();
+        m_backend.Post(WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(m_pushX, m_pushY));
+        return 1;
+      });
+    }
+    // Keys belong to the game: no menu shortcuts.
+    if (event == FL_SHORTCUT || event == FL_KEYDOWN) return 0;
+    return Fl_Menu_Bar::handle(event);
+  }
+
+  // Opens the popup under the click that asked for the menu and waits for a choice.
+  const Fl_Menu_Item* Track() {
+    Fl::e_x_root = m_pushX;
+    Fl::e_y_root = m_pushY;
+    return menu()->pulldown(x(), y(), w(), h(), nullptr, this, nullptr, 1);
+  }
+
+ private:
+  CFltkBackend& m_backend;
+  int m_pushX = 0;
+  int m_pushY = 0;
+};
+
+class CFltkTopWindow : public Fl_Double_Window {
+ public:
+  explicit CFltkTopWindow(CFltkBackend& backend) : Fl_Double_Window(1, 1), m_backend(backend) {
+    callback(OnCloseButton, &backend);
+  }
+
+  int handle(int event) override {
+    const int result = Fl_Double_Window::handle(event);
+    if (event == FL_SHOW || event == FL_HIDE) {
+      m_backend.Guard([&] {
+        m_backend.OnShown(event == FL_SHOW);
+        return 1;
+      });
+    }
+    return result;
+  }
+
+  void resize(int x, int y, int w, int h) override {
+    Fl_Double_Window::resize(x, y, w, h);
+    m_backend.Guard([&] {
+      m_backend.OnGeometry();
+      return 1;
+    });
+  }
+
+ private:
+  // The close button asks like the system menu's Close; Escape closes nothing.
+  static void OnCloseButton(Fl_Widget*, void* data) {
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+    auto* backend = static_cast<CFltkBackend*>(data);
+    backend->Guard([&] {
+      backend->Post(WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 1;
+    });
+  }
+
+  CFltkBackend& m_backend;
+};
+
+template <typename Action>
+int CFltkBackend::Guard(Action action) noexcept {
+  try {
+    return action();
+  } catch (...) {
+    if (!m_error) m_error = std::current_exception();
+    return 1;
+  }
+}
+
+CFltkBackend::CFltkBackend() { UseJapaneseFonts(); }
+
+CFltkBackend::~CFltkBackend() { Close(); }
+
+bool CFltkBackend::Open(const CNativeWindowParams& params, const CMenu* menu, HWND handle, CMessageQueue& queue) {
+  if (m_window) return false;
+  m_queue = &queue;
+  m_handle = handle;
+  m_params = params;
+  m_menu = menu;
+  m_menuAttached = menu != nullptr;
+  m_outer = RECT{0, 0, 1, 1};
+  m_window = std::make_unique<CFltkTopWindow>(*this);
+  m_menuBar = new CFltkMenuBar(*this);
+  m_picture = new CFltkPicture(*this);
+  m_window->end();
+  m_window->resizable(nullptr);
+  m_window->xclass(m_params.className.c_str());
+  m_window->label(m_params.title.c_str());
+  if (m_menu) BuildMenuItems();
+  SetStyle(params.style);
+  return true;
+}
+
+void CFltkBackend::Close() {
+  if (!m_window) return;
+  m_hiding = true;
+  m_window.reset();
+  m_hiding = false;
+  m_menuBar = nullptr;
+  m_picture = nullptr;
+  m_items.clear();
+  m_queue = nullptr;
+  m_visible = false;
+  m_iconic = false;
+  m_fullScreen = false;
+  m_activationPending = false;
+  m_keysDown.reset();
+}
+
+void CFltkBackend::ProcessEvents() {
+  Fl::check();
+  if (m_activationPending) {
+    m_activationPending = false;
+    PostActivation(WA_ACTIVE);
+  }
+  RethrowPending();
+}
+
+void CFltkBackend::SetVisible(bool visible) {
+  if (!m_window) return;
+  m_visible = visible;
+  m_hiding = !visible;
+  visible ? m_window->show() : m_window->hide();
+  m_hiding = false;
+  RethrowPending();
+}
+
+void CFltkBackend::Restore() {
+  if (m_window && m_iconic) m_window->show();
+  RethrowPending();
+}
+
+void CFltkBackend::Focus() {
+  if (m_picture) m_picture->take_focus();
+  RethrowPending();
+}
+
+void CFltkBackend::SetStyle(DWORD style) {
+  if (!m_window) return;
+  m_resizable = (style & WS_THICKFRAME) != 0;
+  const bool popup = (style & WS_POPUP) != 0;
+  if (popup != m_fullScreen) {
+    // Full screen is the desktop's: the window covers the screen and lays the
+    // menu bar and client area out where the outer rectangle says.
+    m_fullScreen = popup;
+    m_hiding = true;
+    if (popup) {
+      m_window->fullscreen();
+    } else {
+      m_window->fullscreen_off(m_outer.left, m_outer.top, std::max(1, int(m_outer.right - m_outer.left)),
+                               std::max(1, int(m_outer.bottom - m_outer.top)));
+    }
+    m_hiding = false;
+  }
+  Layout();
+  RethrowPending();
+}
+
+void CFltkBackend::SetWindowRect(const RECT& outer) {
+  if (!m_window) return;
+  if (m_fullScreen) {
+    const RECT old = m_outer;
+    m_outer = outer;
+    PostGeometryChange(*m_queue, m_handle, old, m_menuAttached ? kMenuBarHeight : 0, m_outer,
+                       m_menuAttached ? kMenuBarHeight : 0);
+    Layout();
+  } else {
+    const int width = std::max(1, int(outer.right - outer.left));
+    const int height = std::max(1, int(outer.bottom - outer.top));
+    if (!m_resizable) m_window->size_range(width, height, width, height);
+    m_window->resize(outer.left, outer.top, width, height);
+  }
+  RethrowPending();
+}
+
+void CFltkBackend::SetMenuAttached(bool attached) {
+  if (!m_window || !m_menu) return;
+  const int oldMenuHeight = m_menuAttached ? kMenuBarHeight : 0;
+  m_menuAttached = attached;
+  PostGeometryChange(*m_queue, m_handle, m_outer, oldMenuHeight, m_outer, attached ? kMenuBarHeight : 0);
+  Layout();
+  RethrowPending();
+}
+
+UINT CFltkBackend::TrackMenu() {
+  if (!m_window || !m_menu || !m_menuAttached) return 0;
+  BuildMenuItems();  // WM_INITMENU may have changed states
+  const Fl_Menu_Item* chosen = m_menuBar->Track();
+  RethrowPending();
+  if (!chosen || chosen->submenu()) return 0;
+  return static_cast<UINT>(reinterpret_cast<uintptr_t>(chosen->user_data()));
+}
+
+POINT CFltkBackend::GetCursorPos() const {
+  int x = 0;
+  int y = 0;
+  Fl::get_mouse(x, y);
+  return POINT{x, y};
+}
+
+void CFltkBackend::ShowCursor(bool show) {
+  if (m_window) m_window->cursor(show ? FL_CURSOR_DEFAULT : FL_CURSOR_NONE);
+}
+
+void CFltkBackend::GetScreenSize(int& width, int& height) const {
+  width = Fl::w();
+  height = Fl::h();
+}
+
+void CFltkBackend::Present(int x, int y, const CPixelView& picture) {
+  if (m_picture) m_picture->Copy(x, y, picture);
+}
+
+// FLTK's boxes are modal over every window of the program, so the owner only
+// matters to the headless record.
+int CFltkBackend::ShowMessageBox(HWND, const std::string& textUtf8, const std::string& captionUtf8, unsigned type) {
+  fl_message_title(captionUtf8.c_str());
+  int answer = IDOK;
+  const unsigned icon = type & MB_ICONMASK;
+  if ((type & MB_TYPEMASK) == MB_YESNO) {
+    answer = fl_choice("%s", "いいえ", "はい", nullptr, textUtf8.c_str()) == 1 ? IDYES : IDNO;
+  } else if (icon == MB_ICONERROR || icon == MB_ICONWARNING) {
+    fl_alert("%s", textUtf8.c_str());
+  } else {
+    fl_message("%s", textUtf8.c_str());
+  }
+  RethrowPending();
+  return answer;
+}
+
+void CFltkBackend::RethrowPending() {
+  if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
+}
+
+void CFltkBackend::Post(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_queue) m_queue->Post(MSG{m_handle, message, wParam, lParam});
+}
+
+void CFltkBackend::OnGeometry() {
+  if (!m_fullScreen) {
+    const RECT old = m_outer;
+    m_outer = RECT{m_window->x(), m_window->y(), m_window->x() + m_window->w(), m_window->y() + m_window->h()};
+    const int menuHeight = m_menuAttached ? kMenuBarHeight : 0;
+    PostGeometryChange(*m_queue, m_handle, old, menuHeight, m_outer, menuHeight);
+  }
+  Layout();
+}
+
+// Activation waits for the end of the batch of events: a button press in the
+// same batch means the window was activated by that click.
+void CFltkBackend::OnFocus(bool focused) {
+  if (focused) {
+    m_activationPending = true;
+    return;
+  }
+  m_keysDown.reset();
+  if (std::exchange(m_activationPending, false)) return;
+  Post(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, m_iconic ? 1 : 0), 0);
+  Post(WM_ACTIVATEAPP, 0, 0);
+}
+
+void CFltkBackend::OnMouseDown() {
+  if (std::exchange(m_activationPending, false)) PostActivation(WA_CLICKACTIVE);
+}
+
+void CFltkBackend::PostActivation(WORD state) {
+  Post(WM_ACTIVATEAPP, 1, 0);
+  Post(WM_ACTIVATE, state, 0);
+}
+
+// FL_HIDE and FL_SHOW that the program did not ask for are the window manager
+// minimising and restoring the window.
+void CFltkBackend::OnShown(bool shown) {
+  if (m_hiding || !m_visible) return;
+  if (!shown && !m_iconic) {
+    m_iconic = true;
+    Post(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
+    Post(WM_SIZE, SIZE_MINIMIZED, 0);
+  } else if (shown && m_iconic) {
+    m_iconic = false;
+    const int menuHeight = m_menuAttached ? kMenuBarHeight : 0;
+    Post(WM_SIZE, SIZE_RESTORED,
+         MAKELPARAM(m_outer.right - m_outer.left, std::max(0, int(m_outer.bottom - m_outer.top) - menuHeight)));
+  }
+}
+
+void CFltkBackend::OnKey(int fltkKey, bool down) {
+  const int virtualKey = VirtualKeyFromFltkKey(fltkKey);
+  const bool alt = (Fl::event_state() & FL_ALT) != 0;
+  if (virtualKey != 0) {
+    // Windows reports Alt combinations, Alt itself and F10 as system keys.
+    const bool system = alt || virtualKey == VK_F10 || virtualKey == VK_MENU;
+    LPARAM lParam = 1;
+    if (down) {
+      if (m_keysDown[size_t(virtualKey)]) lParam |= KEY_PREVIOUS_STATE;
+      m_keysDown[size_t(virtualKey)] = true;
+      Post(system ? WM_SYSKEYDOWN : WM_KEYDOWN, WPARAM(virtualKey), lParam);
+    } else {
+      m_keysDown[size_t(virtualKey)] = false;
+      Post(system ? WM_SYSKEYUP : WM_KEYUP, WPARAM(virtualKey), lParam | KEY_PREVIOUS_STATE | KEY_TRANSITION);
+    }
+  }
+  // Typed text, input-method results included, arrives as Shift_JIS bytes.
+  if (down && !alt) {
+    for (const char byte : Utf8ToSjis(Fl::event_text())) Post(WM_CHAR, WPARAM(uint8_t(byte)), 1);
+  }
+}
+
+void CFltkBackend::Layout() {
+  const int width = m_outer.right - m_outer.left;
+  const int height = m_outer.bottom - m_outer.top;
+  const int menuHeight = m_menuAttached ? kMenuBarHeight : 0;
+  // In full screen the window sits at the screen's origin and the outer
+  // rectangle is laid out inside it (the menu bar may be parked above the top).
+  const int left = m_fullScreen ? int(m_outer.left) : 0;
+  const int top = m_fullScreen ? int(m_outer.top) : 0;
+  m_menuBar->Fl_Widget::resize(left, top, width, kMenuBarHeight);
+  m_menuAttached ? m_menuBar->show() : m_menuBar->hide();
+  m_picture->resize(left, top + menuHeight, width, std::max(0, height - menuHeight));
+  m_window->redraw();
+}
+
+void CFltkBackend::BuildMenuItems() {
+  std::vector<Fl_Menu_Item> items;
+  AppendMenuItems(items, m_menu->GetPopups());
+  items.push_back(Fl_Menu_Item{});
+  m_menuBar->menu(items.data());
+  m_items = std::move(items);
+}
+
+}  // namespace kvq

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <bitset>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "platform/window_backend.h"
+
+struct Fl_Menu_Item;
+
+namespace kvq {
+
+class CFltkTopWindow;
+class CFltkMenuBar;
+class CFltkPicture;
+
+// The real window: an Fl_Double_Window holding an Fl_Menu_Bar above one widget
+// that shows the presented picture. FLTK's fonts are the Japanese IPA faces.
+//
+// FLTK calls the widgets back from inside its event loop; those callbacks only
+// translate events into posted messages and keep any exception for
+// ProcessEvents to rethrow, so no exception ever unwinds through FLTK.
+class CFltkBackend : public IWindowBackend {
+ public:
+  static constexpr int kMenuBarHeight = 25;
+
+  CFltkBackend();
+  ~CFltkBackend() override;
+
+  bool Open(const CNativeWindowParams& params, const CMenu* menu, HWND handle, CMessageQueue& queue) override;
+  void Close() override;
+  void ProcessEvents() override;
+  void SetVisible(bool visible) override;
+  void Restore() override;
+  void Focus() override;
+  bool IsIconic() const override { return m_iconic; }
+  void SetStyle(DWORD style) override;
+  RECT GetWindowRect() const override { return m_outer; }
+  void SetWindowRect(const RECT& outer) override;
+  void SetMenuAttached(bool attached) override;
+  int GetMenuBarHeight() const override { return kMenuBarHeight; }
+  UINT TrackMenu() override;
+  POINT GetCursorPos() const override;
+  void ShowCursor(bool show) override;
+  void SetMouseCapture(bool) override {}  // FLTK sends a drag to the pushing widget anyway
+  void GetScreenSize(int& width, int& height) const override;
+  void Present(int x, int y, const CPixelView& picture) override;
+  int ShowMessageBox(HWND owner, const std::string& textUtf8, const std::string& captionUtf8,
+                     unsigned type) override;
+
+ private:
+  friend class CFltkTopWindow;
+  friend class CFltkMenuBar;
+  friend class CFltkPicture;
+
+  // Runs an event translation inside an FLTK callback, keeping what it throws.
+  template <typename Action>
+  int Guard(Action action) noexcept;
+  void RethrowPending();
+  void Post(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void OnGeometry();
+  void OnFocus(bool focused);
+  void OnShown(bool shown);
+  void OnMouseDown();
+  void OnKey(int fltkKey, bool down);
+  void PostActivation(WORD state);
+  void Layout();
+  void BuildMenuItems();
+
+  std::unique_ptr<CFltkTopWindow> m_window;
+  CFltkMenuBar* m_menuBar = nullptr;
+  CFltkPicture* m_picture = nullptr;
+  std::vector<Fl_Menu_Item> m_items;
+  const CMenu* m_menu = nullptr;
+  CMessageQueue* m_queue = nullptr;
+  HWND m_handle = nullptr;
+  CNativeWindowParams m_params;
+  RECT m_outer;
+  bool m_fullScreen = false;
+  bool m_resizable = false;
+  bool m_menuAttached = false;
+  bool m_visible = false;
+  bool m_hiding = false;
+  bool m_iconic = false;
+  bool m_activationPending = false;
+  std::bitset<256> m_keysDown;
+  std::exception_ptr m_error;
+};
+
+// The Windows virtual key of an FLTK key code (Japanese keyboard layout), 0 for none.
+int VirtualKeyFromFltkKey(int fltkKey);
+
+}  // namespace kvq
