@@ -11,6 +11,10 @@ bool g_screenStale = false;
 
 }  // namespace
 
+CApplication::~CApplication() {
+  if (g_currentApplication == this) ClearCurrentApplication();
+}
+
 int CApplication::Configure(CWindowConfig& config) {
   config.title = "Application";
   config.className = "APPLICATION";

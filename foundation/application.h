@@ -14,7 +14,8 @@ class CDirectDrawDisplay;
 class CApplication : public CMessageListener {
  public:
   CApplication() = default;
-  ~CApplication() override = default;
+  // Stops being the current application (an exception may have ended Run early).
+  ~CApplication() override;
   CApplication(const CApplication&) = delete;
   CApplication& operator=(const CApplication&) = delete;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/application.h"
 #include "foundation/exception.h"
 #include "foundation/shift_jis.h"
 #include "platform/message_box.h"
@@ -80,23 +81,28 @@ std::string FormatBox(const char* utf8Template, const Args&... args) {
 
 std::string Caption(const char* kind) { return std::string(kGameTitle) + kind; }
 
-// Marks the screen stale, shows the closing notice and ends the program.
-[[noreturn]] void CloseProgram(const std::string& caption) {
-  ShowMessageBox(Utf8ToSjis(kClosingNotice), caption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+// Every box is owned by the main window (none when no application runs).
+int Box(const std::string& text, const std::string& caption, unsigned type) {
+  return ShowMessageBox(GetMainWindowHandle(), text, caption, type | MB_SETFOREGROUND);
+}
+
+// Marks the screen stale, shows a last box and ends the program.
+[[noreturn]] void EndWithBox(const std::string& text, const std::string& caption) {
+  SetScreenStale();
+  Box(text, caption, MB_OK | MB_ICONERROR);
   throw CException_Internal();
 }
 
 bool AskYes(const std::string& text, const std::string& caption) {
-  return ShowMessageBox(text, caption, MB_YESNO | MB_ICONWARNING | MB_SETFOREGROUND) == IDYES;
+  return Box(text, caption, MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 }  // namespace
 
 void RaiseFatalError(int fileCode, int line, uint32_t systemError, const std::string& caption,
                      const std::string& message) {
-  const std::string text = FormatBox(kFatalText, message, CodeLine(fileCode, line, systemError));
-  ShowMessageBox(text, std::string(kGameTitle) + " - " + caption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
-  throw CException_Internal();
+  EndWithBox(FormatBox(kFatalText, message, CodeLine(fileCode, line, systemError)),
+             std::string(kGameTitle) + " - " + caption);
 }
 
 void ShowLoadError(int fileCode, int line, uint32_t systemError) {
@@ -108,13 +114,12 @@ void ShowLoadError(int fileCode, int line, uint32_t systemError) {
     g_loadErrorsIgnored = true;
     return;
   }
-  CloseProgram(caption);
+  EndWithBox(Utf8ToSjis(kClosingNotice), caption);
 }
 
 void RaiseLoadError(int fileCode, int line, uint32_t systemError) {
-  const std::string text = Utf8ToSjis(kLoadHead) + FormatBox(kLoadFatalTail, CodeLine(fileCode, line, systemError));
-  ShowMessageBox(text, Caption(" - Load Error"), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
-  throw CException_Internal();
+  EndWithBox(Utf8ToSjis(kLoadHead) + FormatBox(kLoadFatalTail, CodeLine(fileCode, line, systemError)),
+             Caption(" - Load Error"));
 }
 
 void ShowSaveErrorForPath(int fileCode, int line, uint32_t systemError, const std::string& fullPath) {
@@ -130,7 +135,7 @@ void ShowInfiniteLoopError(int fileCode, int line, uint32_t systemError) {
     g_loopWarningsSilenced = true;
     return;
   }
-  CloseProgram(caption);
+  EndWithBox(Utf8ToSjis(kClosingNotice), caption);
 }
 
 std::string FormatSystemMessage(uint32_t code) { return Utf8ToSjis(std::strerror(static_cast<int>(code))); }

@@ -1,7 +1,7 @@
 #include "foundation/main_window.h"
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 #include "foundation/error_box.h"
 #include "platform/sjis_utf8.h"
@@ -80,22 +80,24 @@ int CMainWindow::Create(const CWindowConfig& config) {
     RaiseFatalError(kFileCode, 242, 0, "System Error", Utf8ToSjis("ウィンドウの生成に失敗しました"));
   }
   m_menuBarHeight = MeasureMenuBar(kPictureWidth, kPictureHeight, WS_POPUP | WS_SYSMENU);
-  RECT outer;
-  CalcWindowRect(outer, m_config);
-  const int outerWidth = outer.right - outer.left;
-  const int outerHeight = outer.bottom - outer.top;
-  int screenWidth = 0;
-  int screenHeight = 0;
-  GetScreenSize(screenWidth, screenHeight);
-  m_windowedX = std::max(0, (screenWidth - outerWidth) / 2);
-  m_windowedY = std::max(0, (screenHeight - outerHeight) / 2);
+  const CPlacement placement = MeasurePlacement();
+  m_windowedX = std::max(0, (placement.screenWidth - placement.outerWidth) / 2);
+  m_windowedY = std::max(0, (placement.screenHeight - placement.outerHeight) / 2);
   if (g_fullScreen) {
     SetWindowPos(m_window, 0, -m_menuBarHeight, m_fullScreenWidth, m_menuBarHeight + m_fullScreenHeight,
                  SWP_NOZORDER);
   } else {
-    SetWindowPos(m_window, m_windowedX, m_windowedY, outerWidth, outerHeight, SWP_NOZORDER);
+    SetWindowPos(m_window, m_windowedX, m_windowedY, placement.outerWidth, placement.outerHeight, SWP_NOZORDER);
   }
   return 0;
+}
+
+CMainWindow::CPlacement CMainWindow::MeasurePlacement() const {
+  RECT outer;
+  CalcWindowRect(outer, m_config);
+  CPlacement placement{outer.right - outer.left, outer.bottom - outer.top, 0, 0};
+  GetScreenSize(placement.screenWidth, placement.screenHeight);
+  return placement;
 }
 
 void CMainWindow::Show(bool show) {
@@ -356,27 +358,21 @@ void CMainWindow::SetFullScreen(bool on, int width, int height) {
   if (!g_fullScreen) return;
   g_fullScreen = false;
   ShowWindow(m_window, SW_HIDE);
-  RECT outer;
-  CalcWindowRect(outer, m_config);
-  const int outerWidth = outer.right - outer.left;
-  const int outerHeight = outer.bottom - outer.top;
-  int screenWidth = 0;
-  int screenHeight = 0;
-  GetScreenSize(screenWidth, screenHeight);
   // Bring the remembered position back onto the screen.
+  const CPlacement placement = MeasurePlacement();
   int x = m_windowedX;
   int y = m_windowedY;
-  if (x + 32 >= screenWidth) {
-    x = std::max(0, screenWidth - outerWidth);
-  } else if (x + outerWidth <= 64) {
+  if (x + 32 >= placement.screenWidth) {
+    x = std::max(0, placement.screenWidth - placement.outerWidth);
+  } else if (x + placement.outerWidth <= 64) {
     x = 0;
   }
-  if (y + 32 >= screenHeight) {
-    y = std::max(0, screenHeight - outerHeight);
+  if (y + 32 >= placement.screenHeight) {
+    y = std::max(0, placement.screenHeight - placement.outerHeight);
   } else if (y < 0) {
     y = 0;
   }
-  SetWindowPos(m_window, x, y, outerWidth, outerHeight, 0);
+  SetWindowPos(m_window, x, y, placement.outerWidth, placement.outerHeight, 0);
   SetWindowStyle(m_window, m_config.style);
   ReapplyMenuAndShow();
 }

@@ -61,6 +61,14 @@ class CMainWindow : public CMessageListener {
   int MeasureMenuBar(int width, int height, DWORD style) const;
 
  private:
+  // The configured window's outer size and the screen's size.
+  struct CPlacement {
+    int outerWidth;
+    int outerHeight;
+    int screenWidth;
+    int screenHeight;
+  };
+
   static LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LPARAM RescaleMouse(LPARAM lParam) const;
   int FilterInput(UINT message, LPARAM lParam);
@@ -69,6 +77,7 @@ class CMainWindow : public CMessageListener {
   void OnActivate(WPARAM wParam);
   void OnActivateApp(bool activated);
   bool IsNormalWindowed() const;
+  CPlacement MeasurePlacement() const;
   // Fits the scaling buffer to the client size; true when it had to be made anew.
   bool FitScalingBuffer(int width, int height);
   void ShowMenuBar();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/menu.h"
 #include "platform/message_queue.h"
@@ -19,7 +20,9 @@
 namespace kvq {
 namespace {
 
-constexpr int kMaxPictureSide = 16384;
+// Larger windows are not made: the window and its picture would take
+// gigabytes in the X server and here.
+constexpr int kMaxWindowSide = 8192;
 
 struct CKeyPair {
   int fltk;
@@ -158,7 +161,7 @@ class CFltkPicture : public Fl_Widget {
 
   void resize(int x, int y, int w, int h) override {
     Fl_Widget::resize(x, y, w, h);
-    ResizeBuffer(std::clamp(w, 0, kMaxPictureSide), std::clamp(h, 0, kMaxPictureSide));
+    ResizeBuffer(std::clamp(w, 0, kMaxWindowSide), std::clamp(h, 0, kMaxWindowSide));
   }
 
   int handle(int event) override {
@@ -432,8 +435,8 @@ void CFltkBackend::SetWindowRect(const RECT& outer) {
                        m_menuAttached ? kMenuBarHeight : 0);
     Layout();
   } else {
-    const int width = std::max(1, int(outer.right - outer.left));
-    const int height = std::max(1, int(outer.bottom - outer.top));
+    const int width = std::clamp(int(outer.right - outer.left), 1, kMaxWindowSide);
+    const int height = std::clamp(int(outer.bottom - outer.top), 1, kMaxWindowSide);
     if (!m_resizable) m_window->size_range(width, height, width, height);
     m_window->resize(outer.left, outer.top, width, height);
   }

@@ -23,8 +23,8 @@ struct CMessageBoxRecord {
 class CHeadlessBackend : public IWindowBackend {
  public:
   static constexpr int kMenuBarHeight = 20;
-  // Neither side of the recorded client picture grows beyond this.
-  static constexpr int kMaxPictureSide = 16384;
+  // The recorded client picture covers at most this much of each side.
+  static constexpr int kMaxPictureSide = 2048;
 
   bool Open(const CNativeWindowParams& params, const CMenu* menu, HWND handle, CMessageQueue& queue) override;
   void Close() override;

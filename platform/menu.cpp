@@ -8,7 +8,7 @@ template <typename Items>
 auto Find(Items& items, UINT id) -> decltype(&items.front()) {
   for (auto& item : items) {
     if (item.id == id && !item.IsSeparator()) return &item;
-    if (CMenuItem* inner = Find(item.items, id)) return inner;
+    if (auto* inner = Find(item.items, id)) return inner;
   }
   return nullptr;
 }

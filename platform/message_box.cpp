@@ -1,6 +1,7 @@
 #include "platform/message_box.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/sjis_utf8.h"
 
@@ -11,8 +12,10 @@ namespace {
 // is the one that neither silences nor ignores anything.
 int PrintBox(const std::string& textSjis, const std::string& captionSjis, unsigned type) {
   std::fprintf(stderr, "[%s]\n%s\n", SjisToUtf8(captionSjis).c_str(), SjisToUtf8(textSjis).c_str());
-  return (type & 0xF) == MB_YESNO ? IDNO : IDOK;
+  return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
 }
+
+HWND g_owner = nullptr;
 
 MessageBoxPresenter& Presenter() {
   static MessageBoxPresenter presenter = PrintBox;
@@ -21,9 +24,16 @@ MessageBoxPresenter& Presenter() {
 
 }  // namespace
 
-int ShowMessageBox(const std::string& textSjis, const std::string& captionSjis, unsigned type) {
+int ShowMessageBox(HWND owner, const std::string& textSjis, const std::string& captionSjis, unsigned type) {
+  // Boxes may nest (a presenter may run code that shows another): restore the outer owner.
+  struct COwnerScope {
+    HWND outer;
+    ~COwnerScope() { g_owner = outer; }
+  } scope{std::exchange(g_owner, owner)};
   return Presenter()(textSjis, captionSjis, type);
 }
+
+HWND GetMessageBoxOwner() { return g_owner; }
 
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter) {
   MessageBoxPresenter previous = std::move(Presenter());

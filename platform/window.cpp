@@ -41,8 +41,8 @@ int MenuBarHeightOf(const CWindowRecord& record) {
   return record.menuAttached ? g_backend->GetMenuBarHeight() : 0;
 }
 
-int BoxThroughBackend(HWND owner, const std::string& textSjis, const std::string& captionSjis, unsigned type) {
-  return g_backend->ShowMessageBox(owner, SjisToUtf8(textSjis), SjisToUtf8(captionSjis), type);
+int BoxThroughBackend(const std::string& textSjis, const std::string& captionSjis, unsigned type) {
+  return g_backend->ShowMessageBox(GetMessageBoxOwner(), SjisToUtf8(textSjis), SjisToUtf8(captionSjis), type);
 }
 
 void SendPaint(CWindowRecord& record) {

@@ -1,0 +1,73 @@
+// gtest first: the X11 headers beneath FLTK define names that gtest uses.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+
+#include <chrono>
+#include <memory>
+
+#include "foundation/main_window.h"
+#include "platform/fltk_backend.h"
+#include "platform/window.h"
+#include "resources/menus.h"
+
+namespace kvq {
+namespace {
+
+// The colour FLTK shows at (x, y) of the window, as 0xRRGGBB.
+uint32_t ShownPixel(Fl_Window& window, int x, int y) {
+  window.make_current();
+  uchar rgb[3] = {};
+  fl_read_image(rgb, x, y, 1, 1);
+  return uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+}
+
+TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
+  SetWindowBackend(std::make_unique<CFltkBackend>());
+  {
+    CWindowConfig config;
+    config.title = "Pavane";
+    config.className = "QD47_GAME";
+    config.clientWidth = 800;
+    config.clientHeight = 600;
+    config.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    config.menuId = kGameMenuId;
+    CMainWindow window;
+    ASSERT_EQ(window.Create(config), 0);
+    window.Show(true);
+    window.Attach();
+
+    CImage32 picture;
+    ASSERT_EQ(picture.CreateFilled(800, 600, 0xFFC02010), 0);
+    window.BlitToWindow(0, 0, 800, 600, picture, 0, 0);
+    Fl_Window* shown = Fl::first_window();
+    ASSERT_NE(shown, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!shown->visible() && std::chrono::steady_clock::now() < deadline) {
+      PumpWaitingMessages();
+      Fl::wait(0.05);
+    }
+    ASSERT_TRUE(shown->visible());
+    for (int pass = 0; pass < 5; ++pass) {
+      PumpWaitingMessages();
+      Fl::wait(0.05);
+    }
+    EXPECT_STREQ(shown->xclass(), "QD47_GAME");
+    EXPECT_EQ(shown->w(), 800);
+    EXPECT_EQ(shown->h(), 600 + CFltkBackend::kMenuBarHeight);
+    RECT client;
+    ASSERT_TRUE(GetClientRect(window.GetHandle(), client));
+    EXPECT_EQ(client.right, 800);
+    EXPECT_EQ(client.bottom, 600);
+    EXPECT_EQ(ShownPixel(*shown, 400, CFltkBackend::kMenuBarHeight + 300), 0xC02010u);
+    EXPECT_EQ(ShownPixel(*shown, 799, CFltkBackend::kMenuBarHeight + 599), 0xC02010u);
+    EXPECT_NE(ShownPixel(*shown, 400, 2), 0xC02010u) << "the menu bar lies above the picture";
+  }
+  SetWindowBackend(nullptr);
+  EXPECT_EQ(Fl::first_window(), nullptr);
+}
+
+}  // namespace
+}  // namespace kvq
