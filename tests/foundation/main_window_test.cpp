@@ -7,7 +7,7 @@
 #include "foundation/exception.h"
 #include "platform/window.h"
 #include "resources/menus.h"
-#include "tests/support/box_recorder.h"
+#include "tests/support/recorded_message_boxes.h"
 #include "tests/support/headless_window.h"
 
 namespace kvq {
@@ -347,13 +347,13 @@ TEST_F(MainWindowTest, PictureIsPresentedWhereItBelongs) {
 }
 
 TEST(MainWindowFailureTest, WindowThatCannotBeCreatedIsFatal) {
-  CBoxRecorder boxes;
+  CRecordedMessageBoxes boxes;
   CMainWindow window;  // no back end installed
   EXPECT_THROW(window.Create(GameConfig()), CException_Internal);
-  ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].caption, "Pavane - System Error");
-  EXPECT_EQ(boxes.Boxes()[0].text.find("ウィンドウの生成に失敗しました\n"), 0u);
-  EXPECT_NE(boxes.Boxes()[0].text.find("Code: QD47PX-1.0-10222-242 [00000000]"), std::string::npos);
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+  EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - System Error");
+  EXPECT_EQ(boxes.GetBoxes()[0].text.find("ウィンドウの生成に失敗しました\n"), 0u);
+  EXPECT_NE(boxes.GetBoxes()[0].text.find("Code: QD47PX-1.0-10222-242 [00000000]"), std::string::npos);
 }
 
 }  // namespace
