@@ -14,8 +14,9 @@ class CWorkerThread {
   CWorkerThread() = default;
   CWorkerThread(const CWorkerThread&) = delete;
   CWorkerThread& operator=(const CWorkerThread&) = delete;
-  // Stops the thread. A subclass whose Run uses its own members must stop it
-  // in its own destructor: by the time this one runs, those members are gone.
+  // Waits for the thread. Every subclass must call Stop in its own destructor:
+  // by the time this one runs, the subclass's part of the object, Run's
+  // included, is gone, and a thread still in Run would be using it.
   virtual ~CWorkerThread();
 
   // Ends an earlier run, then runs Run on a new thread at the priority (a

@@ -124,10 +124,11 @@ TEST(WorkerThreadTest, StartOnRunningObjectEndsTheOldRunFirstAndTheObjectRunsAga
   ExpectIdle(worker);
 }
 
-// Keeps its state outside itself, so that the base destructor alone stops it.
+// Reports to state outside itself, which outlives it.
 class CExternalStateWorker : public CWorkerThread {
  public:
   explicit CExternalStateWorker(std::atomic<int>& state) : m_state(state) {}
+  ~CExternalStateWorker() override { Stop(); }
 
  protected:
   void Run() override {
@@ -140,7 +141,7 @@ class CExternalStateWorker : public CWorkerThread {
   std::atomic<int>& m_state;
 };
 
-TEST(WorkerThreadTest, DestructorStopsARunningThreadBeforeTheObjectGoes) {
+TEST(WorkerThreadTest, DestroyingARunningWorkerEndsItsRunFirst) {
   std::atomic<int> state{0};
   {
     CExternalStateWorker worker(state);
