@@ -236,7 +236,7 @@ TEST(VariantReaders, AskingForAnotherKindIsAnInternalError) {
   ExpectInternalError([&] { value.GetDouble(); }, kVariantFile, kLineWrongKind);
 }
 
-TEST(VariantReaders, MethodTargetsAreCommandsAndContainers) {
+TEST(VariantReaders, CommandsAnswerMethodsPlainValuesAndStructsDoNot) {
   CVariant command = CommandVariant("A", {});
   EXPECT_NE(command.GetMethodTarget(), nullptr);
   CVariant number = Int(1);
