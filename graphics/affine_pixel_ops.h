@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "graphics/blit_pixel_ops.h"
+#include "graphics/bilinear_sample.h"
 #include "graphics/pixel_lanes.h"
 
 namespace kvq::affine_ops {
@@ -255,24 +256,6 @@ struct SmoothAlphaOpacity : Opacity {
     return MixLanes(s, d, StrengthLanes(s, o) & ColourLanes<V>());
   }
 };
-
-// The MMX sample: each row interpolated and shifted, then the two rows.
-template <class V>
-V BilinearLanes(const V& tl, const V& tr, const V& bl, const V& br, const V& fx, const V& fy) {
-  const V gx = V::All(256) - fx, gy = V::All(256) - fy;
-  return Srl(Srl(tl * gx + tr * fx, 8) * gy + Srl(bl * gx + br * fx, 8) * fy, 8);
-}
-
-// The plain sample: both products kept whole and shifted once.
-inline u32 BilinearPlain(u32 tl, u32 tr, u32 bl, u32 br, int fx, int fy) {
-  u32 out = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int top = Channel(tl, i) * (256 - fx) + Channel(tr, i) * fx;
-    const int bottom = Channel(bl, i) * (256 - fx) + Channel(br, i) * fx;
-    out |= u32((top * (256 - fy) + bottom * fy) >> 16) << (8 * i);
-  }
-  return out;
-}
 
 // ---- Colour fills ---------------------------------------------------------------
 // The colour q with alpha a is fixed per call; the source handed in is ignored.

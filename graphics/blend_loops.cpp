@@ -8,6 +8,7 @@
 #include "graphics/kernel_rows.h"
 #include "graphics/row_sources.h"
 #include "graphics/smooth_stretch_rows.h"
+#include "graphics/texel_runs.h"
 
 namespace kvq {
 namespace {
@@ -206,6 +207,183 @@ void CrossStretchSmoothGeneric(const CCrossBlendOp& op, CImage32& destination, c
     const u32 pa = SampleAt(a, aBounds, x, y), pb = SampleAt(b, bBounds, x - dx, y - dy);
     op.Blend(d, &pa, &pb);
   });
+}
+
+// ---- Affine loops --------------------------------------------------------------
+
+namespace {
+
+using namespace texel_runs;
+
+void NameDestination(const CImage32* destination) {
+  if (Drawable(destination)) SetDissolveOrigin(destination->GetPixels());
+}
+
+// The colour of a shade: bits 16 to 23 of each 8.16 accumulator.
+u32 ShadeColor(const SpanShade& s) {
+  auto byte = [](int32_t acc) { return u32(acc >> 16) & 0xFF; };
+  return byte(s.a) << 24 | byte(s.r) << 16 | byte(s.g) << 8 | byte(s.b);
+}
+
+void StepShade(SpanShade& s) {
+  s.r += s.dr;
+  s.g += s.dg;
+  s.b += s.db;
+  s.a += s.da;
+}
+
+void SkipShade(SpanShade& s, std::int64_t pixels) {
+  s.r = int32_t(s.r + pixels * s.dr);
+  s.g = int32_t(s.g + pixels * s.dg);
+  s.b = int32_t(s.b + pixels * s.db);
+  s.a = int32_t(s.a + pixels * s.da);
+}
+
+// The texel's colour bytes times a colour's bytes, >> 8; its alpha byte kept.
+u32 MultiplyColour(u32 texel, u32 color) {
+  u32 out = texel & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    out |= ((((texel >> shift) & 0xFF) * ((color >> shift) & 0xFF)) >> 8) << shift;
+  }
+  return out;
+}
+
+// The strength k scaled by an 8.16 alpha accumulator.
+int ScaleByShade(int k, int32_t alpha) { return int((std::int64_t{k} * alpha) >> 24); }
+
+}  // namespace
+
+void BlendAffineGeneric(const CAlphaSource& src, const CBlendOp& op, const AffineSpanParams& p) {
+  NameDestination(p.destination);
+  ForEachTexturedRun(p, false, [&](const TexelView& texels, const TexturedRun& run) {
+    NearestTexels source{texels, run.position};
+    for (int i = 0; i < run.count; ++i) Apply(src, op, run.dst + i, source.Next());
+  });
+}
+
+void BlendAffineSmoothGeneric(const CAlphaSource& src, const CBlendOp& op, const AffineSpanParams& p,
+                              const CIntRect* clampRect) {
+  NameDestination(p.destination);
+  ForEachTexturedRun(
+      p, true,
+      [&](const TexelView& texels, const TexturedRun& run) {
+        PlainBilinearTexels source{{texels, run.position}};
+        for (int i = 0; i < run.count; ++i) Apply(src, op, run.dst + i, source.Next());
+      },
+      clampRect);
+}
+
+void BlendAffineTintedGeneric(const CBlendOp& op, const CAlphaSource& src, const AffineSpanParams& p, uint32_t tint) {
+  NameDestination(p.destination);
+  const int tintAlpha = int(tint >> 24);
+  ForEachTexturedRun(p, false, [&](const TexelView& texels, const TexturedRun& run) {
+    NearestTexels source{texels, run.position};
+    for (int i = 0; i < run.count; ++i) {
+      const u32 texel = source.Next();
+      const int k = src.GetAlpha(run.dst + i, &texel);
+      const u32 tinted = MultiplyColour(texel, tint);
+      ApplyBlendOp(op, run.dst + i, &tinted, ((k + 1) * tintAlpha) >> 8);
+    }
+  });
+}
+
+void BlendAffineShadedGeneric(const CAlphaSource& src, const CBlendOp& op, const AffineSpanParams& p,
+                              const CornerColors& colors) {
+  CIntRect clip;
+  TexelView texels;
+  if (!Drawable(p.destination) || !Drawable(p.source) || !DestinationClip(*p.destination, p.clip, clip) ||
+      !ViewTexels(*p.source, nullptr, texels)) {
+    return;
+  }
+  NameDestination(p.destination);
+  const TexelBounds bounds = NearestBounds(texels);
+  int32_t first = 0, last = 0;
+  BuildSpanTableTexturedShaded(clip, p.corners, p.texture, colors, first, last);
+  for (int32_t row = first; row <= last; ++row) {
+    SpanRun span;
+    SpanShade shade;
+    TexturedRun run{};
+    if (!GetSpanTexturedShaded(row, clip, span, run.position, shade)) continue;
+    u32* const start = p.destination->GetRow(row) + span.x0;
+    run.dst = start;
+    run.count = span.count;
+    if (!ClampRun(bounds, run)) continue;
+    SkipShade(shade, run.dst - start);
+    NearestTexels source{texels, run.position};
+    for (int i = 0; i < run.count; ++i, StepShade(shade)) {
+      const u32 texel = source.Next();
+      const int k = src.GetAlpha(run.dst + i, &texel);
+      const u32 shaded = MultiplyColour(texel, ShadeColor(shade));
+      ApplyBlendOp(op, run.dst + i, &shaded, ScaleByShade(k, shade.a));
+    }
+  }
+}
+
+void FillSpansGeneric(const CBlendOp& op, const AffineFillParams& p, uint32_t color) {
+  const int strength = int(color >> 24);
+  if (strength == 0) return;
+  NameDestination(p.destination);
+  const u32 colour = color & 0xFFFFFF;
+  ForEachFillRun(p, [&](u32* dst, int count) {
+    for (int i = 0; i < count; ++i) ApplyBlendOp(op, dst + i, &colour, strength);
+  });
+}
+
+void FillSpansShadedGeneric(const CBlendOp& op, const AffineFillParams& p, const CornerColors& colors, int strength) {
+  CIntRect clip;
+  if (!Drawable(p.destination) || !DestinationClip(*p.destination, p.clip, clip)) return;
+  NameDestination(p.destination);
+  int32_t first = 0, last = 0;
+  BuildSpanTableShaded(clip, p.corners, colors, first, last);
+  for (int32_t row = first; row <= last; ++row) {
+    SpanRun span;
+    SpanShade shade;
+    if (!GetSpanShaded(row, clip, span, shade)) continue;
+    u32* dst = p.destination->GetRow(row) + span.x0;
+    for (int i = 0; i < span.count; ++i, StepShade(shade)) {
+      const u32 colour = ShadeColor(shade) & 0xFFFFFF;
+      ApplyBlendOp(op, dst + i, &colour, ScaleByShade(strength, shade.a));
+    }
+  }
+}
+
+void CrossAffineGeneric(const CCrossBlendOp& op, const AffineSpanParams& p, const CImage32& b) {
+  if (!b.IsValid()) return;
+  NameDestination(p.destination);
+  const CIntRect bRect = b.GetRect();
+  ForEachTexturedRun(
+      p, false,
+      [&](const TexelView& a, const TexturedRun& run) {
+        SpanTexture t = run.position;
+        for (int i = 0; i < run.count; ++i) {
+          const int32_t c = t.u >> 16, r = t.v >> 16;
+          op.Blend(run.dst + i, a.Row(r) + c, b.GetRow(r) + c);
+          t.u = Advance(t.u, t.du);
+          t.v = Advance(t.v, t.dv);
+        }
+      },
+      &bRect);
+}
+
+void CrossAffineSmoothGeneric(const CCrossBlendOp& op, const AffineSpanParams& p, const CImage32& b) {
+  TexelView bTexels, aTexels;
+  if (!b.IsValid() || !Drawable(p.source) || !ViewTexels(b, nullptr, bTexels) ||
+      !ViewTexels(*p.source, nullptr, aTexels)) {
+    return;
+  }
+  NameDestination(p.destination);
+  // Positions whose taps lie in both pictures; each is clamped at its own edges.
+  const CIntRect bRect = b.GetRect();
+  ForEachTexturedRun(
+      p, true,
+      [&](const TexelView&, const TexturedRun& run) {
+        PlainBilinearTexels first{{aTexels, run.position}}, second{{bTexels, run.position}};
+        for (int i = 0; i < run.count; ++i) {
+          const u32 pa = first.Next(), pb = second.Next();
+          op.Blend(run.dst + i, &pa, &pb);
+        }
+      },
+      &bRect);
 }
 
 }  // namespace kvq

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "graphics/affine_span_kernels.h"
 #include "graphics/int_rect.h"
+#include "graphics/span_table.h"
 
 // The generic blend loops: the modes without a kernel of their own, tinted
 // drawing, cross-fades and rule transitions. Each loop finds its pixels like
@@ -53,5 +55,28 @@ void CrossStretchGeneric(const CCrossBlendOp& op, CImage32& destination, const C
 void CrossStretchSmoothGeneric(const CCrossBlendOp& op, CImage32& destination, const CDoubleRect* area,
                                const CIntRect* clip, const CImage32& a, const CIntRect* sourceRect,
                                const CImage32& b);
+
+// Through the spans of an affine mapping (span_table.h). Texels outside the
+// source picture are never read: the pixels that would need them are not
+// drawn.
+void BlendAffineGeneric(const CAlphaSource& src, const CBlendOp& op, const AffineSpanParams& p);
+// Bilinear, with the taps clamped at the clamp rect's edges (the whole
+// source without one).
+void BlendAffineSmoothGeneric(const CAlphaSource& src, const CBlendOp& op, const AffineSpanParams& p,
+                              const CIntRect* clampRect);
+// Each texel's colour multiplied by the tint's, the strength by its alpha.
+void BlendAffineTintedGeneric(const CBlendOp& op, const CAlphaSource& src, const AffineSpanParams& p, uint32_t tint);
+// Each texel's colour and strength multiplied by the colour interpolated
+// between the four corners.
+void BlendAffineShadedGeneric(const CAlphaSource& src, const CBlendOp& op, const AffineSpanParams& p,
+                              const CornerColors& colors);
+// The polygon filled with the colour (its alpha the strength), or with the
+// corners' colours interpolated, at the given strength times their alpha.
+void FillSpansGeneric(const CBlendOp& op, const AffineFillParams& p, uint32_t color);
+void FillSpansShadedGeneric(const CBlendOp& op, const AffineFillParams& p, const CornerColors& colors, int strength);
+// A's texels through the spans, paired with B's texel at the same position;
+// nothing where B has no pixel.
+void CrossAffineGeneric(const CCrossBlendOp& op, const AffineSpanParams& p, const CImage32& b);
+void CrossAffineSmoothGeneric(const CCrossBlendOp& op, const AffineSpanParams& p, const CImage32& b);
 
 }  // namespace kvq

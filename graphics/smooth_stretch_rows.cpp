@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/bilinear_sample.h"
 #include "graphics/int_rect.h"
 #include "graphics/pixel_lanes.h"
 
@@ -48,16 +49,8 @@ SampleTaps FindSampleTaps(const SampleBounds& b, std::ptrdiff_t pitch, std::int6
 }
 
 u32 SamplePlain(const u32* origin, const SampleTaps& t) {
-  const u32 tl = origin[t.row0 + t.col0], tr = origin[t.row0 + t.col1];
-  const u32 bl = origin[t.row1 + t.col0], br = origin[t.row1 + t.col1];
-  u32 out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    auto ch = [shift](u32 p) { return int((p >> shift) & 0xFF); };
-    const int top = ch(tl) * (256 - t.wx) + ch(tr) * t.wx;
-    const int bottom = ch(bl) * (256 - t.wx) + ch(br) * t.wx;
-    out |= u32((top * (256 - t.wy) + bottom * t.wy) >> 16) << shift;
-  }
-  return out;
+  return BilinearPlain(origin[t.row0 + t.col0], origin[t.row0 + t.col1], origin[t.row1 + t.col0],
+                       origin[t.row1 + t.col1], t.wx, t.wy);
 }
 
 namespace {
@@ -105,17 +98,11 @@ V CombineLanes(KernelCase kc, int o, const V& sample, const V& d) {
   }
 }
 
-// The MMX set's sample: each row interpolated and truncated, then the rows.
-template <class V>
-V SampleLanes(const V& tl, const V& tr, const V& bl, const V& br, const V& wx, const V& wy) {
-  return MixLanes(MixLanes(br, bl, wx), MixLanes(tr, tl, wx), wy);
-}
-
 // ---- The lane model, one pixel at a time -------------------------------------
 
 u32 EmulatedPixel(KernelCase kc, int o, const u32* origin, const SampleTaps& t, u32 d) {
   auto at = [origin](std::ptrdiff_t i) { return LaneEmu::Unpack(origin[i]); };
-  const LaneEmu sample = SampleLanes(at(t.row0 + t.col0), at(t.row0 + t.col1), at(t.row1 + t.col0),
+  const LaneEmu sample = BilinearLanes(at(t.row0 + t.col0), at(t.row0 + t.col1), at(t.row1 + t.col0),
                                      at(t.row1 + t.col1), LaneEmu::All(t.wx), LaneEmu::All(t.wy));
   return CombineLanes(kc, o, sample, LaneEmu::Unpack(d)).Pack();
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "graphics/affine_span_kernels.h"
 #include "graphics/blend_op.h"
 #include "graphics/blit_kernels.h"
 #include "graphics/blit_setup.h"
@@ -216,6 +217,142 @@ TEST(BlendLoopsTest, CrossStretchCutsToTheSecondPicture) {
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 2; ++x) exact.push_back({x, y, a.GetPixel(x, y), b.GetPixel(x, y), 0});
   EXPECT_EQ(smooth.calls(), exact);
+}
+
+// ---- Affine loops -------------------------------------------------------------
+
+CIntPoint Fx(double x, double y) { return {int32_t(x * 65536), int32_t(y * 65536)}; }
+
+FixedQuad Rect(double left, double top, double right, double bottom) {
+  return FixedQuad{Fx(left, top), Fx(right, top), Fx(right, bottom), Fx(left, bottom)};
+}
+
+// A picture of 9 by 7 turned by about 30 degrees, partly outside a 24 by 20
+// destination, its texture reaching one texel past the picture's right edge.
+AffineSpanParams Rotated(CImage32& dst, const CImage32& src) {
+  return AffineSpanParams{&dst, {Fx(6.3, -1.2), Fx(21.7, 7.9), Fx(15.1, 19.6), Fx(-0.3, 10.5)}, nullptr, &src,
+                          Rect(0, 0, 10, 7)};
+}
+
+void FillSeeded(CImage32& image, int w, int h, u32 seed) {
+  image.Create(w, h);
+  for (int i = 0; i < w * h; ++i) image.GetPixels()[i] = (seed + u32(i)) * 0x9E3779B9u;
+}
+
+std::vector<u32> Colours(const CImage32& image) {
+  std::vector<u32> out = Pixels(image);
+  for (u32& p : out) p &= 0xFFFFFF;
+  return out;
+}
+
+class PinnedPlain {
+ public:
+  PinnedPlain() : m_saved(GetKernelSwitches()) { GetKernelSwitches().IsUseMMX = false; }
+  ~PinnedPlain() { GetKernelSwitches() = m_saved; }
+
+ private:
+  KernelSwitches m_saved;
+};
+
+// Normal at full strength copies each texel, as the affine kernels do; the
+// bilinear and tinted loops give the plain kernels' colours.
+TEST(BlendLoopsTest, AffineLoopsDrawLikeTheAffineKernels) {
+  const PinnedPlain plain;
+  CImage32 src, kernel, loop;
+  FillSeeded(src, 9, 7, 1);
+  const CBlendOp& normal = GetBlendOp(kBlendNormal);
+  const CAlphaSource& full = GetAlphaSource(false, 255);
+
+  FillSeeded(kernel, 24, 20, 2);
+  FillSeeded(loop, 24, 20, 2);
+  AffineBlitNormal(Rotated(kernel, src));
+  BlendAffineGeneric(full, normal, Rotated(loop, src));
+  EXPECT_EQ(Pixels(loop), Pixels(kernel));
+
+  FillSeeded(kernel, 24, 20, 2);
+  FillSeeded(loop, 24, 20, 2);
+  AffineBlitNormalSmooth(Rotated(kernel, src));
+  BlendAffineSmoothGeneric(full, normal, Rotated(loop, src), nullptr);
+  EXPECT_EQ(Colours(loop), Colours(kernel));
+
+  FillSeeded(kernel, 24, 20, 2);
+  FillSeeded(loop, 24, 20, 2);
+  AffineBlitNormalTinted(Rotated(kernel, src), 0xFF80C040);
+  BlendAffineTintedGeneric(normal, full, Rotated(loop, src), 0xFF80C040);
+  EXPECT_EQ(Colours(loop), Colours(kernel));
+}
+
+TEST(BlendLoopsTest, AffineSmoothClampsAtTheClampRect) {
+  // Green inside (1, 1, 5, 4), red around it.
+  CImage32 src, dst;
+  src.CreateFilled(6, 5, 0xFFFF0000);
+  const CIntRect inner{1, 1, 5, 4};
+  src.Fill(0xFF00FF00, &inner);
+  dst.CreateFilled(30, 20, 0);
+  AffineSpanParams p{&dst, Rect(0, 0, 30, 20), nullptr, &src, Rect(1, 1, 5, 4)};
+  BlendAffineSmoothGeneric(GetAlphaSource(false, 255), GetBlendOp(kBlendNormal), p, &inner);
+  EXPECT_EQ(Pixels(dst), std::vector<u32>(600, 0xFF00FF00));
+}
+
+TEST(BlendLoopsTest, AffineSmoothAtATexelCentreTakesTheTexel) {
+  CImage32 src, dst;
+  FillSeeded(src, 4, 4, 3);
+  dst.CreateFilled(1, 1, 0);
+  // One destination pixel whose centre maps to the centre of texel (2, 1).
+  AffineSpanParams p{&dst, Rect(0, 0, 1, 1), nullptr, &src, Rect(2, 1, 3, 2)};
+  BlendAffineSmoothGeneric(GetAlphaSource(false, 255), GetBlendOp(kBlendNormal), p, nullptr);
+  EXPECT_EQ(dst.GetPixel(0, 0), src.GetPixel(2, 1));
+}
+
+TEST(BlendLoopsTest, ShadedLoopsScaleByTheInterpolatedColour) {
+  CImage32 src, dst;
+  src.CreateFilled(4, 4, 0xFF204080);
+  dst.Create(8, 8);
+  const CornerColors half = {0x80FF8040, 0x80FF8040, 0x80FF8040, 0x80FF8040};
+  {
+    // Texel colour times (64, 128, 255) >> 8; strength (255 * 128 << 16) >> 24 = 127.
+    RecordingOp op(dst);
+    AffineSpanParams p{&dst, Rect(2, 2, 4, 3), nullptr, &src, Rect(0, 0, 4, 4)};
+    BlendAffineShadedGeneric(GetAlphaSource(false, 255), op, p, half);
+    EXPECT_EQ(op.calls(), (std::vector<Call>{{2, 2, 0xFF1F2020, 0, 127}, {3, 2, 0xFF1F2020, 0, 127}}));
+  }
+  {
+    // Opaque corners at strength 255 stay below the full form.
+    RecordingOp op(dst);
+    const CornerColors opaque = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+    FillSpansShadedGeneric(op, AffineFillParams{&dst, Rect(0, 0, 8, 8), nullptr}, opaque, 255);
+    ASSERT_EQ(op.calls().size(), 64u);
+    for (const Call& c : op.calls()) EXPECT_EQ(c.strength, 254);
+  }
+  {
+    RecordingOp op(dst);
+    FillSpansGeneric(op, AffineFillParams{&dst, Rect(1, 2, 4, 3), nullptr}, 0x40A0B0C0);
+    EXPECT_EQ(op.calls(), (std::vector<Call>{{1, 2, 0xA0B0C0, 0, 64}, {2, 2, 0xA0B0C0, 0, 64},
+                                             {3, 2, 0xA0B0C0, 0, 64}}));
+  }
+}
+
+// Texels outside the smaller B draw nothing.
+TEST(BlendLoopsTest, CrossAffineDrawsOnlyWhereTheSecondPictureHasPixels) {
+  CImage32 a, b, dst;
+  MakeNamed(a, 8, 6, 0xA);
+  MakeNamed(b, 3, 4, 0xB);
+  dst.Create(16, 12);
+  RecordingCrossOp op(dst);
+  AffineSpanParams p{&dst, Rect(0, 0, 16, 12), nullptr, &a, Rect(0, 0, 8, 6)};
+  CrossAffineGeneric(op, p, b);
+  std::vector<Call> want;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 6; ++x) want.push_back({x, y, a.GetPixel(x / 2, y / 2), b.GetPixel(x / 2, y / 2), 0});
+  EXPECT_EQ(op.calls(), want);
+
+  RecordingCrossOp smooth(dst);
+  AffineSpanParams exact{&dst, Rect(0, 0, 3, 4), nullptr, &a, Rect(0, 0, 3, 4)};
+  CrossAffineSmoothGeneric(smooth, exact, b);
+  std::vector<Call> same;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 3; ++x) same.push_back({x, y, a.GetPixel(x, y), b.GetPixel(x, y), 0});
+  EXPECT_EQ(smooth.calls(), same);
 }
 
 }  // namespace
