@@ -75,4 +75,22 @@ void CMd5Hash::GetDigest(uint8_t digest[16]) const {
   }
 }
 
+std::string FormatDigestHex(const uint8_t digest[16]) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (int i = 0; i < 16; ++i) {
+    hex.push_back(kDigits[digest[i] >> 4]);
+    hex.push_back(kDigits[digest[i] & 0xF]);
+  }
+  return hex;
+}
+
+std::string Md5Hex(std::string_view text) {
+  CMd5Hash hash;
+  hash.AbsorbAndFinalize(text);
+  uint8_t digest[16];
+  hash.GetDigest(digest);
+  return FormatDigestHex(digest);
+}
+
 }  // namespace kvq

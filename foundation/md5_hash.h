@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kvq {
@@ -25,5 +26,10 @@ class CMd5Hash {
   uint32_t m_state[4];
   uint64_t m_bitCount;
 };
+
+// 32 lower-case hexadecimal digits, each byte as "%02x" in order.
+std::string FormatDigestHex(const uint8_t digest[16]);
+// The standard MD5 of text, in hexadecimal.
+std::string Md5Hex(std::string_view text);
 
 }  // namespace kvq

@@ -353,23 +353,7 @@ void DescramblePackStreamV5(const CFilePath& path, uint32_t position, uint8_t* b
   XorKeystream(bytes, scrambled, buffer + 1 + position);
 }
 
-std::string FormatDigestHex(const uint8_t digest[16]) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (int i = 0; i < 16; ++i) {
-    hex.push_back(kDigits[digest[i] >> 4]);
-    hex.push_back(kDigits[digest[i] & 0xF]);
-  }
-  return hex;
-}
-
-std::string PackKeyV5(const std::string& lowerEntryName) {
-  CMd5Hash hash;
-  hash.AbsorbAndFinalize(lowerEntryName);
-  uint8_t digest[16];
-  hash.GetDigest(digest);
-  return FormatDigestHex(digest);
-}
+std::string PackKeyV5(const std::string& lowerEntryName) { return Md5Hex(lowerEntryName); }
 
 void LocatePackEntry(const CFilePath& path, std::string& archivePath, std::string& entryName) {
   const std::string& full = path.GetFullPath();

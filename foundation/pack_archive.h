@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/md5_hash.h"
 #include "foundation/pack_settings.h"
 
 // The data archives ("BroxPack", versions 2 and 5): one archive per data
@@ -98,7 +99,6 @@ void XorKeystream(uint8_t* bytes, uint32_t count, const uint8_t keystream[kPackK
 // builds the keystream into buffer on first use (buffer[0] = 0: not built yet).
 void DescramblePackStreamV5(const CFilePath& path, uint32_t position, uint8_t* bytes, uint32_t count,
                             uint8_t buffer[kPackKeystreamBufferSize]);
-std::string FormatDigestHex(const uint8_t digest[16]);
 // The standard MD5 of a name, as the version-5 index keys it.
 std::string PackKeyV5(const std::string& lowerEntryName);
 

@@ -11,14 +11,6 @@
 namespace kvq {
 namespace {
 
-std::string DigestOf(const std::string& text) {
-  CMd5Hash hash;
-  hash.AbsorbAndFinalize(text);
-  uint8_t digest[16];
-  hash.GetDigest(digest);
-  return FormatDigestHex(digest);
-}
-
 TEST(Md5HashTest, RfcSuite) {
   const struct {
     std::string text;
@@ -35,11 +27,11 @@ TEST(Md5HashTest, RfcSuite) {
       {std::string(56, 'x'), "668a72d5ba17f08e62dabcafad6db14b"},
       {std::string(64, 'x'), "c1bb4f81d892b2d57947682aeb252456"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DigestOf(c.text), c.digest) << c.text.size() << " bytes";
+  for (const auto& c : cases) EXPECT_EQ(Md5Hex(c.text), c.digest) << c.text.size() << " bytes";
 }
 
 TEST(Md5HashTest, AnEmptyAbsorptionChangesNothing) {
-  EXPECT_EQ(DigestOf(""), "0123456789abcdeffedcba9876543210") << "the initial state, not the MD5 of nothing";
+  EXPECT_EQ(Md5Hex(""), "0123456789abcdeffedcba9876543210") << "the initial state, not the MD5 of nothing";
 }
 
 // An MD5 of its own, written from RFC 1321 apart from the engine's: the sine

@@ -1,0 +1,31 @@
+#include "foundation/single_instance.h"
+
+#include <algorithm>
+
+#include "foundation/md5_hash.h"
+#include "platform/system_path.h"
+
+namespace kvq {
+namespace {
+
+constexpr const char* kLockSuffix = ".lock";
+// File names end at 255 bytes; the suffix must fit too.
+constexpr size_t kLongestLockName = 200;
+
+}  // namespace
+
+std::string MakeInstanceLockName(const std::string& programPath) {
+  // UTF-8 never uses the byte of "/" inside a character, so no byte needs skipping.
+  std::string name = programPath;
+  std::replace(name.begin(), name.end(), '/', '+');
+  if (name.size() > kLongestLockName) name = "kvq-" + Md5Hex(name);
+  return name + kLockSuffix;
+}
+
+CSingleInstance::CSingleInstance() {
+  std::string program;
+  int error = 0;
+  if (ReadProgramFileSystemPath(program, error)) m_firstInstance = !m_mutex.Create(MakeInstanceLockName(program));
+}
+
+}  // namespace kvq

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the diagnosis report and the memory pool ask about the machine,
+// answered from uname and sysinfo.
+namespace kvq {
+
+struct CMemoryStatus {
+  uint64_t totalPhysical = 0;
+  uint64_t availablePhysical = 0;
+};
+
+// False when the system does not tell (the sizes stay 0).
+bool GetMemoryStatus(CMemoryStatus& status);
+
+// The platform id that GetOsVersionInfo reports here; the Windows ids are 0 to 2.
+inline constexpr int kOsPlatformLinux = 100;
+
+// The kernel's name and release, for example "Linux 6.1.0-18-amd64".
+std::string GetOsName();
+// The release's leading numbers (6.1.0 gives 6, 1, 0), kOsPlatformLinux, and
+// the kernel's build text where Windows has its service pack.
+void GetOsVersionInfo(int& major, int& minor, int& build, int& platform, std::string& servicePack);
+
+}  // namespace kvq
