@@ -417,11 +417,14 @@ void CFltkBackend::SetStyle(DWORD style) {
     if (popup) {
       m_window->fullscreen();
     } else {
-      m_window->fullscreen_off(m_outer.left, m_outer.top, std::max(1, int(m_outer.right - m_outer.left)),
-                               std::max(1, int(m_outer.bottom - m_outer.top)));
+      // A hidden window leaves full screen without taking the size it is given.
+      const RECT windowed = m_outer;
+      m_window->fullscreen_off(windowed.left, windowed.top, 1, 1);
+      ResizeWindowed(windowed);
     }
     m_hiding = false;
   }
+  if (!m_fullScreen) ApplySizeRange(m_window->w(), m_window->h());
   Layout();
   RethrowPending();
 }
@@ -435,12 +438,25 @@ void CFltkBackend::SetWindowRect(const RECT& outer) {
                        m_menuAttached ? kMenuBarHeight : 0);
     Layout();
   } else {
-    const int width = std::clamp(int(outer.right - outer.left), 1, kMaxWindowSide);
-    const int height = std::clamp(int(outer.bottom - outer.top), 1, kMaxWindowSide);
-    if (!m_resizable) m_window->size_range(width, height, width, height);
-    m_window->resize(outer.left, outer.top, width, height);
+    ResizeWindowed(outer);
   }
   RethrowPending();
+}
+
+void CFltkBackend::ResizeWindowed(const RECT& outer) {
+  const int width = std::clamp(int(outer.right - outer.left), 1, kMaxWindowSide);
+  const int height = std::clamp(int(outer.bottom - outer.top), 1, kMaxWindowSide);
+  ApplySizeRange(width, height);
+  m_window->resize(outer.left, outer.top, width, height);
+}
+
+// Without a thick frame the user cannot change the window's size.
+void CFltkBackend::ApplySizeRange(int width, int height) {
+  if (m_resizable) {
+    m_window->size_range(1, 1, kMaxWindowSide, kMaxWindowSide);
+  } else {
+    m_window->size_range(width, height, width, height);
+  }
 }
 
 void CFltkBackend::SetMenuAttached(bool attached) {

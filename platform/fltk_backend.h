@@ -66,6 +66,8 @@ class CFltkBackend : public IWindowBackend {
   void OnMouseDown();
   void OnKey(int fltkKey, bool down);
   void PostActivation(WORD state);
+  void ResizeWindowed(const RECT& outer);
+  void ApplySizeRange(int width, int height);
   void Layout();
   void BuildMenuItems();
 

@@ -16,6 +16,13 @@
 namespace kvq {
 namespace {
 
+void PumpFor(int passes) {
+  for (int pass = 0; pass < passes; ++pass) {
+    PumpWaitingMessages();
+    Fl::wait(0.05);
+  }
+}
+
 // The colour FLTK shows at (x, y) of the window, as 0xRRGGBB.
 uint32_t ShownPixel(Fl_Window& window, int x, int y) {
   window.make_current();
@@ -50,10 +57,7 @@ TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
       Fl::wait(0.05);
     }
     ASSERT_TRUE(shown->visible());
-    for (int pass = 0; pass < 5; ++pass) {
-      PumpWaitingMessages();
-      Fl::wait(0.05);
-    }
+    PumpFor(5);
     EXPECT_STREQ(shown->xclass(), "QD47_GAME");
     EXPECT_EQ(shown->w(), 800);
     EXPECT_EQ(shown->h(), 600 + CFltkBackend::kMenuBarHeight);
@@ -64,6 +68,28 @@ TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
     EXPECT_EQ(ShownPixel(*shown, 400, CFltkBackend::kMenuBarHeight + 300), 0xC02010u);
     EXPECT_EQ(ShownPixel(*shown, 799, CFltkBackend::kMenuBarHeight + 599), 0xC02010u);
     EXPECT_NE(ShownPixel(*shown, 400, 2), 0xC02010u) << "the menu bar lies above the picture";
+
+    // Full screen: the window covers the screen and the bar is parked above its top edge.
+    window.SetFullScreen(true, 1024, 768);
+    PumpFor(5);
+    window.BlitToWindow(0, 0, 800, 600, picture, 0, 0);
+    PumpFor(5);
+    EXPECT_EQ(shown->w(), 1024);
+    EXPECT_EQ(shown->h(), 768);
+    EXPECT_EQ(ShownPixel(*shown, 400, 2), 0xC02010u);
+    EXPECT_EQ(ShownPixel(*shown, 900, 2), 0u) << "beside the picture the client area is black";
+    window.SetFullScreen(false, 0, 0);
+    PumpFor(5);
+    EXPECT_EQ(shown->w(), 800);
+    EXPECT_EQ(shown->h(), 600 + CFltkBackend::kMenuBarHeight);
+
+    // A resizable window takes another client size; the window reports it back.
+    window.SetFixedSize(false);
+    EXPECT_EQ(window.SetClientSize(640, 480), 0);
+    PumpFor(5);
+    EXPECT_EQ(shown->w(), 640);
+    EXPECT_EQ(shown->h(), 480 + CFltkBackend::kMenuBarHeight);
+    EXPECT_EQ(window.SyncClientSize(), 0);
   }
   SetWindowBackend(nullptr);
   EXPECT_EQ(Fl::first_window(), nullptr);
