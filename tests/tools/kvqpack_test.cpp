@@ -114,6 +114,22 @@ TEST(KvqpackTest, TextFilesBecomeShiftJisWithCrLf) {
   EXPECT_THROW(TextToShiftJis("emoji 😀", "x.txt"), std::runtime_error);
 }
 
+TEST(KvqpackTest, StreamedKindsAreStoredUncompressed) {
+  CTempGameFolder folder;
+  const std::string quiet(5000, '\0');
+  folder.WriteFile("src/Voice.WAV", quiet);
+  folder.WriteFile("src/quiet.raw", quiet);
+  folder.WriteFile("src/font.rfn", quiet);
+  ASSERT_EQ(Kvqpack({"pack", folder.GetPath() + "src", folder.GetPath() + "se.dat"}).code, 0);
+  CFileStream stream;
+  EXPECT_EQ(stream.Open(CFilePath("se\\voice.wav"), "rb", false), 0) << "a sound streams";
+  EXPECT_NE(stream.Open(CFilePath("se\\quiet.raw"), "rb", false), 0) << "compressed";
+  ASSERT_EQ(Kvqpack({"pack", "--store-ext", "rfn", folder.GetPath() + "src", folder.GetPath() + "se.dat"}).code, 0);
+  ClearPackIndexCaches();
+  EXPECT_EQ(stream.Open(CFilePath("se\\font.rfn"), "rb", false), 0);
+  EXPECT_NE(stream.Open(CFilePath("se\\voice.wav"), "rb", false), 0) << "the list replaces the default";
+}
+
 TEST(KvqpackTest, RefusesWhatAnArchiveCannotHold) {
   CTempGameFolder folder;
   folder.WriteFile("twins/a.png", "1");

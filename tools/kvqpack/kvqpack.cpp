@@ -69,6 +69,8 @@ int Pack(const Arguments& args, std::ostream& out, std::ostream&) {
       options.methodV2 = static_cast<uint8_t>(ToNumber(NextValue(args, i)));
     } else if (args[i] == "--text-ext") {
       options.textExtensions = SplitExtensions(NextValue(args, i));
+    } else if (args[i] == "--store-ext") {
+      options.storedExtensions = SplitExtensions(NextValue(args, i));
     } else {
       positional.push_back(args[i]);
     }
@@ -155,7 +157,8 @@ struct CVerb {
 
 // One row per verb.
 const CVerb kVerbs[] = {
-    {"pack", "pack [--version 5|2] [--method N] [--text-ext txt,def,...] SRC_DIR OUT.dat", Pack},
+    {"pack", "pack [--version 5|2] [--method N] [--text-ext txt,def,...] [--store-ext png,ogg,wav,...] SRC_DIR OUT.dat",
+     Pack},
     {"list", "list ARCHIVE", List},
     {"extract", "extract ARCHIVE_FOLDER/NAME OUT", Extract},
     {"tokenize", "tokenize [--text-ext txt,def,...] SRC.txt OUT.tkn", Tokenize},

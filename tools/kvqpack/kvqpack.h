@@ -7,7 +7,7 @@
 namespace kvq {
 
 // The game maker's archive tool. args[0] is the verb:
-//   pack [--version 5|2] [--method N] [--text-ext txt,def,...] SRC_DIR OUT.dat
+//   pack [--version 5|2] [--method N] [--text-ext txt,def,...] [--store-ext png,ogg,wav,...] SRC_DIR OUT.dat
 //   list ARCHIVE
 //   extract ARCHIVE_FOLDER/NAME OUT
 //   tokenize [--text-ext txt,def,...] SRC.txt OUT.tkn

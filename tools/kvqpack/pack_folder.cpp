@@ -60,8 +60,10 @@ void RefuseDuplicateKeys(const std::vector<CPackInputFile>& files) {
 
 CPackInputFile ReadInputFile(const std::filesystem::path& path, const CPackFolderOptions& options) {
   const std::string utf8Name = path.filename().string();
-  CPackInputFile file{ExactShiftJis(utf8Name, "the file name " + utf8Name), ReadBytes(path)};
-  if (options.textExtensions.count(LowerExtension(utf8Name)) != 0) {
+  const std::string extension = LowerExtension(utf8Name);
+  CPackInputFile file{ExactShiftJis(utf8Name, "the file name " + utf8Name), ReadBytes(path),
+                      options.storedExtensions.count(extension) == 0};
+  if (options.textExtensions.count(extension) != 0) {
     const std::string text = TextToShiftJis(std::string(file.bytes.begin(), file.bytes.end()), utf8Name);
     file.bytes.assign(text.begin(), text.end());
   }

@@ -16,6 +16,9 @@ struct CPackFolderOptions {
   // Files with these extensions (lower case, no dot) are UTF-8 text with LF
   // line breaks, stored as Shift_JIS with CR LF.
   std::set<std::string> textExtensions = {"txt", "def"};
+  // Files with these extensions are stored uncompressed, so that they can be
+  // read as streams (the sound decoders, the PNG size probe).
+  std::set<std::string> storedExtensions = {"png", "ogg", "wav"};
 };
 
 // Packs the regular files of one folder level (subfolders have archives of

@@ -111,8 +111,11 @@ std::vector<uint8_t> BuildPackArchive(const CPackFormat& format, const std::stri
   std::vector<CPackWriteRecord> records;
   std::vector<uint8_t> data;
   for (const CPackInputFile& file : files) {
-    std::vector<uint8_t> stored = LzssEncode(file.bytes.data(), file.bytes.size());
-    if (stored.size() >= file.bytes.size()) stored = file.bytes;
+    std::vector<uint8_t> stored = file.bytes;
+    if (file.compress) {
+      std::vector<uint8_t> packed = LzssEncode(file.bytes.data(), file.bytes.size());
+      if (packed.size() < stored.size()) stored = std::move(packed);
+    }
     const uint8_t method = format.version == kPackFormatV2.version ? methodV2 : 0;
     ScrambleStored(format, file.name, method, stored);
     const CPackRecord record = {static_cast<uint32_t>(data.size()), static_cast<uint32_t>(file.bytes.size()),

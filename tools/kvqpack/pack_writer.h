@@ -28,6 +28,8 @@ std::vector<uint8_t> WritePackImage(const CPackFormat& format, const std::string
 struct CPackInputFile {
   std::string name;  // Shift_JIS
   std::vector<uint8_t> bytes;
+  // Entries read as streams (sounds, the PNG size probe) must be stored uncompressed.
+  bool compress = true;
 };
 
 // Packs files: each entry LZSS-compressed when that makes it smaller, then
