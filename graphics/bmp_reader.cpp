@@ -41,8 +41,8 @@ int ParseHeader(ByteSpan file, BmpHeader& h, bool sizeOnly) {
   if (file.size() < kMinFileSize) return kBmpTooShort;
   if (file[0] != 'B' || file[1] != 'M') return kBmpNotBmp;
   const uint8_t* p = file.data();
-  h.pixelOffset = LoadU32(p + 10);
-  h.headerSize = LoadU32(p + 14);
+  h.pixelOffset = LoadLittleEndian32(p + 10);
+  h.headerSize = LoadLittleEndian32(p + 14);
   h.core = h.headerSize == kCoreHeaderSize;
   if (h.core) {
     h.width = LoadU16(p + 18);
@@ -50,13 +50,13 @@ int ParseHeader(ByteSpan file, BmpHeader& h, bool sizeOnly) {
     h.bitCount = LoadU16(p + 24);
     return kBmpOk;
   }
-  h.width = int32_t(LoadU32(p + 18));
-  h.height = int32_t(LoadU32(p + 22));
+  h.width = int32_t(LoadLittleEndian32(p + 18));
+  h.height = int32_t(LoadLittleEndian32(p + 22));
   if (sizeOnly) return kBmpOk;
   if (file.size() < kInfoFieldsEnd) return kBmpTooShort;
   h.bitCount = LoadU16(p + 28);
-  h.compression = LoadU32(p + 30);
-  h.colorsUsed = LoadU32(p + 46);
+  h.compression = LoadLittleEndian32(p + 30);
+  h.colorsUsed = LoadLittleEndian32(p + 46);
   return kBmpOk;
 }
 
@@ -68,7 +68,7 @@ bool ReadPalette(ByteSpan file, const BmpHeader& h, size_t count, bool keepReser
   palette.fill(0);
   const uint8_t* p = file.data() + h.PaletteOffset();
   for (size_t i = 0; i < count; ++i, p += entrySize)
-    palette[i] = entrySize == 4 && keepReserved ? LoadU32(p) : LoadBgr(p);
+    palette[i] = entrySize == 4 && keepReserved ? LoadLittleEndian32(p) : LoadBgr(p);
   return true;
 }
 
@@ -94,6 +94,8 @@ int ForEachRow(CImage32& image, ByteSpan file, const BmpHeader& h, DecodeRow dec
   return kBmpOk;
 }
 
+// The alpha byte is written as 0, not left as whatever the new memory held:
+// copies of the picture carry it on.
 int DecodeDirect24(CImage32& image, ByteSpan file, const BmpHeader& h) {
   const int32_t w = image.GetWidth();
   return ForEachRow(image, file, h, [w](const uint8_t* src, uint32_t* dst) {
@@ -148,7 +150,7 @@ int DecodeMasked(CImage32& image, ByteSpan file, const BmpHeader& h) {
   std::array<uint32_t, 3> masks;
   if (h.compression == kBitFields) {
     if (!HasBytes(file, kMasksOffset, 12)) return kBmpTooShort;
-    for (size_t i = 0; i < 3; ++i) masks[i] = LoadU32(file.data() + kMasksOffset + 4 * i);
+    for (size_t i = 0; i < 3; ++i) masks[i] = LoadLittleEndian32(file.data() + kMasksOffset + 4 * i);
   } else {
     masks = h.bitCount == 16 ? std::array<uint32_t, 3>{0x7C00, 0x03E0, 0x001F}
                              : std::array<uint32_t, 3>{0xFF0000, 0x00FF00, 0x0000FF};
@@ -160,7 +162,7 @@ int DecodeMasked(CImage32& image, ByteSpan file, const BmpHeader& h) {
   const bool wide = h.bitCount == 32;
   return ForEachRow(image, file, h, [&](const uint8_t* src, uint32_t* dst) {
     for (int32_t x = 0; x < w; ++x) {
-      const uint32_t v = wide ? LoadU32(src + 4 * x) : LoadU16(src + 2 * x);
+      const uint32_t v = wide ? LoadLittleEndian32(src + 4 * x) : LoadU16(src + 2 * x);
       dst[x] = ExtractChannel(v, red) << 16 | ExtractChannel(v, green) << 8 | ExtractChannel(v, blue);
     }
   });

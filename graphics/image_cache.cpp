@@ -4,6 +4,7 @@
 
 #include "foundation/file_path.h"
 #include "graphics/image32.h"
+#include "platform/system_info.h"
 
 namespace kvq {
 
@@ -11,6 +12,11 @@ namespace {
 
 constexpr uint64_t kReservedMemory = uint64_t{64} << 20;
 constexpr int32_t kMaxBudget = 32 << 20;
+
+int32_t MachineBudget() {
+  CMemoryStatus status;
+  return CImageCache::BudgetForPhysicalMemory(GetMemoryStatus(status) ? status.totalPhysical : 0);
+}
 
 int64_t PixelBytes(const CImage32& picture) { return int64_t{picture.GetWidth()} * picture.GetHeight() * 4; }
 
@@ -113,6 +119,11 @@ void CImageCache::Clear() {
   m_order.clear();
   m_entries.clear();
   m_total = 0;
+}
+
+CImageCache& GetImageCache() {
+  static CImageCache cache(MachineBudget());
+  return cache;
 }
 
 }  // namespace kvq

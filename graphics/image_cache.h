@@ -60,4 +60,8 @@ class CImageCache {
   Order m_order;  // the front goes first
 };
 
+// The one cache of the process, with the budget of the machine's physical
+// memory; it lives until the program ends.
+CImageCache& GetImageCache();
+
 }  // namespace kvq

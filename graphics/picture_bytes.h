@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "foundation/byte_order.h"
+
 // Little-endian access to the bytes of a picture file. Offsets and counts are
 // checked with HasBytes before any access; the loads themselves are unchecked.
 namespace kvq {
@@ -14,10 +16,6 @@ inline bool HasBytes(ByteSpan bytes, uint64_t offset, uint64_t count) {
 }
 
 inline uint16_t LoadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
-inline uint32_t LoadU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // B, G, R bytes as a pixel with alpha byte 0.
 inline uint32_t LoadBgr(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }

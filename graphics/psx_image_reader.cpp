@@ -34,7 +34,7 @@ class CFieldReader {
   bool ReadU32(uint32_t& v) {
     uint8_t b[4];
     if (!Read(b, 4)) return false;
-    v = LoadU32(b);
+    v = LoadLittleEndian32(b);
     return true;
   }
 

@@ -50,7 +50,7 @@ uint32_t From555(uint16_t v) {
 uint32_t ConvertMapped(const uint8_t* p, const Palette& palette) { return palette[p[0]]; }
 uint32_t Convert16(const uint8_t* p, const Palette&) { return From555(LoadU16(p)); }
 uint32_t Convert24(const uint8_t* p, const Palette&) { return LoadBgr(p); }
-uint32_t Convert32(const uint8_t* p, const Palette&) { return LoadU32(p); }
+uint32_t Convert32(const uint8_t* p, const Palette&) { return LoadLittleEndian32(p); }
 uint32_t ConvertGrey(const uint8_t* p, const Palette&) { return p[0] * 0x010101u; }
 
 void ParseHeader(const uint8_t* p, TgaHeader& h) {

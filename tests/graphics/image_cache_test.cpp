@@ -6,6 +6,7 @@
 
 #include "foundation/file_path.h"
 #include "graphics/image32.h"
+#include "platform/system_info.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_writer.h"
@@ -23,6 +24,13 @@ TEST(ImageCacheTest, BudgetFollowsPhysicalMemory) {
   EXPECT_EQ(CImageCache::BudgetForPhysicalMemory(64 * MiB), 0);
   EXPECT_EQ(CImageCache::BudgetForPhysicalMemory(32 * MiB), 0);
   EXPECT_EQ(CImageCache::BudgetForPhysicalMemory(uint64_t{64} << 30), 32 << 20);
+}
+
+TEST(ImageCacheTest, ProcessCacheTakesTheBudgetOfThisMachine) {
+  CMemoryStatus status;
+  ASSERT_TRUE(GetMemoryStatus(status));
+  EXPECT_EQ(GetImageCache().GetBudget(), CImageCache::BudgetForPhysicalMemory(status.totalPhysical));
+  EXPECT_EQ(&GetImageCache(), &GetImageCache());
 }
 
 // Pictures p1.bmp to p6.bmp of 10 x 10 pixels (400 bytes each) in bg.dat.
