@@ -1,5 +1,7 @@
 #include "graphics/blit_kernels.h"
 
+#include <algorithm>
+
 #include "graphics/blit_setup.h"
 #include "graphics/image32.h"
 #include "graphics/kernel_path.h"
@@ -11,12 +13,16 @@ namespace {
 
 bool BothValid(const CImage32& dst, const CImage32& src) { return dst.IsValid() && src.IsValid(); }
 
+// Callers pass 0 to 254; anything else is held to the range the lane
+// arithmetic is exact for.
+int HeldOpacity(int opacity) { return std::clamp(opacity, 0, 255); }
+
 void Translate(KernelMode mode, KernelCase kc, int opacity, CImage32& dst, int32_t x, int32_t y, const CImage32& src,
                const CIntRect* srcRect, const CIntRect* clip) {
   BlitParams p;
   if (!BothValid(dst, src) || !BlitSetup(dst, x, y, src, srcRect, clip, p)) return;
   const KernelPath path = HasSseSet(mode, kc) ? ChooseKernelPathWithSse() : ChooseKernelPath();
-  TranslateRows(mode, kc, opacity, path, LaneBuild::Vector,
+  TranslateRows(mode, kc, HeldOpacity(opacity), path, LaneBuild::Vector,
                 {p.dst, dst.GetWidth(), p.src, src.GetWidth(), p.dstRect.Width(), p.dstRect.Height()});
 }
 
@@ -26,7 +32,7 @@ void Stretch(KernelMode mode, KernelCase kc, int opacity, CImage32& dst, const C
   if (!BothValid(dst, src) || !StretchSetup(dst, src, srcRect, dstArea, clip, p)) return;
   StretchBlock b;
   if (!MakeStretchBlock(dst, src, p, src.GetRect(), b)) return;
-  StretchRows(mode, kc, opacity, ChooseKernelPath(), LaneBuild::Vector, b);
+  StretchRows(mode, kc, HeldOpacity(opacity), ChooseKernelPath(), LaneBuild::Vector, b);
 }
 
 void Smooth(KernelCase kc, int opacity, CImage32& dst, const CDoubleRect* dstArea, const CImage32& src,
@@ -44,7 +50,7 @@ void Smooth(KernelCase kc, int opacity, CImage32& dst, const CDoubleRect* dstAre
                       p.stepX,
                       p.startY,
                       p.stepY};
-  SmoothStretchRows(kc, opacity, ChooseKernelPath(), LaneBuild::Vector, b);
+  SmoothStretchRows(kc, HeldOpacity(opacity), ChooseKernelPath(), LaneBuild::Vector, b);
 }
 
 }  // namespace

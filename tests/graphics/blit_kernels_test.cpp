@@ -170,6 +170,23 @@ TEST(BlitKernelsTest, TranslationLeftOfTheDestinationStartsAtColumnZero) {
   EXPECT_EQ(Pixels(dst), drawn);
 }
 
+TEST(BlitKernelsTest, OpacitiesOutsideTheRangeAreHeldToIt) {
+  std::mt19937 rng(8);
+  CImage32 src, low, zero, high, full;
+  FillRandom(src, 9, 4, rng);
+  FillRandom(low, 9, 4, rng);
+  for (CImage32* copy : {&zero, &high, &full}) {
+    copy->Create(9, 4);
+    std::copy(low.GetPixels(), low.GetPixels() + 36, copy->GetPixels());
+  }
+  BlitOverlayAlphaOpacity(low, 0, 0, src, nullptr, -70000, nullptr);
+  BlitOverlayAlphaOpacity(zero, 0, 0, src, nullptr, 0, nullptr);
+  StretchSmoothOpacity(high, nullptr, src, nullptr, 1 << 20, nullptr);
+  StretchSmoothOpacity(full, nullptr, src, nullptr, 255, nullptr);
+  EXPECT_EQ(Pixels(low), Pixels(zero));
+  EXPECT_EQ(Pixels(high), Pixels(full));
+}
+
 TEST(BlitKernelsTest, InvalidPicturesDrawNothing) {
   CImage32 empty, dst;
   dst.CreateFilled(4, 4, 0x12345678);

@@ -21,8 +21,9 @@ constexpr KernelCase kCases[] = {KernelCase::Opaque, KernelCase::Half, KernelCas
                                  KernelCase::AlphaOpacity};
 constexpr KernelPath kSets[] = {KernelPath::Plain, KernelPath::Mmx, KernelPath::Sse};
 constexpr LaneBuild kBuilds[] = {LaneBuild::Vector, LaneBuild::Emulated};
-// Direct callers may pass any opacity from 0 to 254.
-constexpr int kOpacities[] = {0, 1, 2, 63, 127, 128, 129, 200, 253, 254};
+// Direct callers may pass any opacity from 0 to 254; the named kernels hold
+// others to 0 to 255.
+constexpr int kOpacities[] = {0, 1, 2, 63, 127, 128, 129, 200, 253, 254, 255};
 
 std::string Describe(KernelMode m, KernelCase c, KernelPath p, int o) {
   static const char* const modes[] = {"Normal", "Add", "Sub", "Multiply", "Screen", "Overlay"};
