@@ -46,6 +46,15 @@ struct SteppedSource {
 #endif
 };
 
+// One colour for every pixel: the colour fills.
+struct ConstantSource {
+  std::uint32_t color;
+  std::uint32_t Next() const { return color; }
+#if KVQ_HAVE_SSE2
+  __m128i Next4() const { return _mm_set1_epi32(static_cast<int>(color)); }
+#endif
+};
+
 template <class Row>
 void ForEachRow(const TranslateBlock& b, Row row) {
   for (int j = 0; j < b.height; ++j) {
