@@ -11,6 +11,7 @@
 
 #include "foundation/cpu_info.h"
 #include "graphics/image32.h"
+#include "tests/support/kernel_pictures.h"
 #include "tests/graphics/affine_reference.h"
 
 namespace kvq {
@@ -25,21 +26,9 @@ FixedQuad Rect(double left, double top, double right, double bottom) {
   return FixedQuad{Fx(left, top), Fx(right, top), Fx(right, bottom), Fx(left, bottom)};
 }
 
-void Load(CImage32& image, int width, int height, const std::vector<u32>& pixels, bool hasAlpha = false) {
-  ASSERT_EQ(image.Create(width, height), CImage32::kCreateOk);
-  std::copy(pixels.begin(), pixels.end(), image.GetPixels());
-  image.SetHasAlpha(hasAlpha);
-}
-
-std::vector<u32> PixelsOf(const CImage32& image) {
-  return std::vector<u32>(image.GetPixels(), image.GetPixels() + size_t(image.GetWidth()) * image.GetHeight());
-}
-
-std::vector<u32> RandomPixels(std::mt19937& rng, size_t count) {
-  std::vector<u32> pixels(count);
-  for (u32& p : pixels) p = u32(rng());
-  return pixels;
-}
+using test::LoadPixels;
+using test::PixelsOf;
+using test::RandomPixels;
 
 struct ResultSet {
   KernelPath path;
@@ -75,8 +64,8 @@ using test::Sweep;
 // met by source pixel i.
 std::vector<u32> DrawIdentity(const Sweep& sw, bool hasAlpha, const std::function<void(const AffineSpanParams&)>& draw) {
   CImage32 dst, src;
-  Load(dst, 256, 256, sw.dst);
-  Load(src, 256, 256, sw.src, hasAlpha);
+  LoadPixels(dst, 256, 256, sw.dst);
+  LoadPixels(src, 256, 256, sw.src, hasAlpha);
   draw(AffineSpanParams{&dst, Rect(0, 0, 256, 256), nullptr, &src, Rect(0, 0, 256, 256)});
   return PixelsOf(dst);
 }
@@ -157,7 +146,7 @@ TEST(AffineSpanKernelsTest, FillsFollowTheirTable) {
         for (u32 a : {0u, 1u, 2u, 127u, 128u, 129u, 254u, 255u}) {
           const u32 color = a << 24 | ((q * 7) & 0xFF) << 16 | (255 - q) << 8 | q;
           CImage32 image;
-          Load(image, 32, 32, dst);
+          LoadPixels(image, 32, 32, dst);
           AffineFillRows(fill, AffineFillParams{&image, Rect(0, 0, 32, 32), nullptr}, color, set.path, set.build);
           const auto got = PixelsOf(image);
           ExpectPixels(got, std::vector<u32>(dst.size(), color), dst,
@@ -177,7 +166,7 @@ TEST(AffineSpanKernelsTest, NormalFillIsTheSameOnEverySet) {
       std::vector<u32> reference;
       for (KernelPath path : {KernelPath::Plain, KernelPath::Mmx, KernelPath::Sse}) {
         CImage32 image;
-        Load(image, 20, 3, std::vector<u32>(60, 0x11223344));
+        LoadPixels(image, 20, 3, std::vector<u32>(60, 0x11223344));
         AffineFillRows(AffineFill::Normal, AffineFillParams{&image, Rect(left, 0, left + width, 3), nullptr}, 0x80FF0102,
                        path, LaneBuild::Vector);
         if (path == KernelPath::Plain) reference = PixelsOf(image);
@@ -237,8 +226,8 @@ TEST(AffineSpanKernelsTest, HandComputedPixels) {
   };
   for (const HandCase& c : cases) {
     CImage32 dst, src;
-    Load(dst, 1, 1, {c.d});
-    Load(src, 1, 1, {c.s}, true);
+    LoadPixels(dst, 1, 1, {c.d});
+    LoadPixels(src, 1, 1, {c.s}, true);
     c.draw(AffineSpanParams{&dst, Rect(0, 0, 1, 1), nullptr, &src, Rect(0, 0, 1, 1)}, c.path);
     EXPECT_EQ(dst.GetPixel(0, 0), c.want) << c.what << (c.path == P ? " plain" : " MMX") << std::hex << " got "
                                           << dst.GetPixel(0, 0);
@@ -309,12 +298,12 @@ TEST(AffineSpanKernelsTest, RotatedShearedAndMirroredDrawingMapsEachPixelBack) {
                          Affine{0.4, -1.3, 1.5, 0.2, 10, 70}};
   for (const Affine& m : maps) {
     CImage32 src;
-    Load(src, 37, 29, RandomPixels(rng, 37 * 29), true);
+    LoadPixels(src, 37, 29, RandomPixels(rng, 37 * 29), true);
     const std::vector<u32> before = RandomPixels(rng, 81 * 77);
     for (KernelMode mode : {KernelMode::Normal, KernelMode::Add, KernelMode::Overlay}) {
       for (const ResultSet& set : kSets) {
         CImage32 dst;
-        Load(dst, 81, 77, before);
+        LoadPixels(dst, 81, 77, before);
         AffineBlitRows(mode, KernelCase::AlphaOpacity, ParamsFor(dst, src, m, nullptr), 200, set.path, set.build);
         ExpectMappedBack(dst, before, src, m,
                          [&](u32 s, u32 d) { return test::ExpectedNearest(mode, KernelCase::AlphaOpacity, set.Mmx(), s, d, 200); },
@@ -359,13 +348,13 @@ TEST(AffineSpanKernelsTest, BilinearSamplingFollowsThePartOnRotatedPictures) {
   for (int shape = 0; shape < 6; ++shape) {
     const int32_t w = 1 + int32_t(rng() % 19), h = 1 + int32_t(rng() % 13);
     CImage32 src;
-    Load(src, w, h, RandomPixels(rng, size_t(w) * h), true);
+    LoadPixels(src, w, h, RandomPixels(rng, size_t(w) * h), true);
     const Affine m = Rotation(double(rng() % 360), 0.5 + (rng() % 100) / 30.0, 30, 25);
     const std::vector<u32> before = RandomPixels(rng, 63 * 59);
     for (KernelCase c : kCases) {
       for (const ResultSet& set : kSets) {
         CImage32 dst;
-        Load(dst, 63, 59, before);
+        LoadPixels(dst, 63, 59, before);
         const AffineSpanParams p = ParamsFor(dst, src, m, &clip);
         AffineBlitSmoothRows(c, p, 100, set.path, set.build);
         ExpectBilinear(dst, before, src, p, c, 100, set.Mmx(), Describe(KernelMode::Normal, c, set, 100) + " smooth");
@@ -376,8 +365,8 @@ TEST(AffineSpanKernelsTest, BilinearSamplingFollowsThePartOnRotatedPictures) {
 
 TEST(AffineSpanKernelsTest, OnePixelWideSourceSamplesItsOnlyColumn) {
   CImage32 src, dst;
-  Load(src, 1, 2, {0xFF102030, 0xFF405060});
-  Load(dst, 8, 8, std::vector<u32>(64, 0));
+  LoadPixels(src, 1, 2, {0xFF102030, 0xFF405060});
+  LoadPixels(dst, 8, 8, std::vector<u32>(64, 0));
   // Stretched 8 times across: every column samples the single source column.
   AffineBlitSmoothRows(KernelCase::Opaque, AffineSpanParams{&dst, Rect(0, 0, 8, 8), nullptr, &src, Rect(0, 0, 1, 2)}, 255,
                        KernelPath::Mmx, LaneBuild::Vector);
@@ -392,11 +381,11 @@ TEST(AffineSpanKernelsTest, OnePixelWideSourceSamplesItsOnlyColumn) {
 
 TEST(AffineSpanKernelsTest, TexelsOutsideTheSourceAreNeverReadOrDrawn) {
   CImage32 src;
-  Load(src, 4, 3, std::vector<u32>(12, 0xFFFFFFFF));
+  LoadPixels(src, 4, 3, std::vector<u32>(12, 0xFFFFFFFF));
   for (bool bilinear : {false, true}) {
     for (const ResultSet& set : kSets) {
       CImage32 dst;
-      Load(dst, 20, 20, std::vector<u32>(400, 0));
+      LoadPixels(dst, 20, 20, std::vector<u32>(400, 0));
       // The texture reaches 3 texels beyond the picture on every side, one
       // destination pixel per texel, placed at (5, 5).
       const AffineSpanParams p{&dst, Rect(5, 5, 15, 14), nullptr, &src, Rect(-3, -3, 7, 6)};
@@ -423,10 +412,10 @@ TEST(AffineSpanKernelsTest, WideSourcesAreAddressedWholly) {
   std::vector<u32> pixels(size_t(w) * 2);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = u32(i * 2654435761u);
   CImage32 src;
-  Load(src, w, 2, pixels);
+  LoadPixels(src, w, 2, pixels);
   for (const ResultSet& set : kSets) {
     CImage32 dst;
-    Load(dst, 64, 2, std::vector<u32>(128, 0));
+    LoadPixels(dst, 64, 2, std::vector<u32>(128, 0));
     // Destination column x shows source column 8999 - x.
     AffineBlitRows(KernelMode::Add, KernelCase::Opaque,
                    AffineSpanParams{&dst, Rect(0, 0, 64, 2), nullptr, &src, Rect(9000, 0, 8936, 2)}, 255, set.path, set.build);
@@ -449,7 +438,7 @@ TEST(AffineSpanKernelsTest, VectorCodeMatchesItsModelOnRandomPictures) {
     const int32_t dw = 17 + int32_t(rng() % 60), dh = 9 + int32_t(rng() % 40);
     const int32_t sw = 1 + int32_t(rng() % 40), sh = 1 + int32_t(rng() % 30);
     CImage32 src;
-    Load(src, sw, sh, RandomPixels(rng, size_t(sw) * sh), true);
+    LoadPixels(src, sw, sh, RandomPixels(rng, size_t(sw) * sh), true);
     const std::vector<u32> before = RandomPixels(rng, size_t(dw) * dh);
     const Affine m{(int(rng() % 400) - 200) / 90.0, (int(rng() % 400) - 200) / 90.0, (int(rng() % 400) - 200) / 90.0,
                    (int(rng() % 400) - 200) / 90.0, double(rng() % 40), double(rng() % 30)};
@@ -457,8 +446,8 @@ TEST(AffineSpanKernelsTest, VectorCodeMatchesItsModelOnRandomPictures) {
     const int o = int(rng() % 256);
     const auto check = [&](const std::function<void(const AffineSpanParams&, LaneBuild)>& draw, const std::string& what) {
       CImage32 vec, emu;
-      Load(vec, dw, dh, before);
-      Load(emu, dw, dh, before);
+      LoadPixels(vec, dw, dh, before);
+      LoadPixels(emu, dw, dh, before);
       draw(ParamsFor(vec, src, m, &clip), LaneBuild::Vector);
       draw(ParamsFor(emu, src, m, &clip), LaneBuild::Emulated);
       EXPECT_EQ(PixelsOf(vec), PixelsOf(emu)) << what << " round " << round;
@@ -501,8 +490,8 @@ TEST(AffineSpanKernelsTest, NamedKernelsTakeTheResultSetOfTheSwitchesAndProcesso
   // Opacity 128 over d_A = 0x40: the plain set writes alpha 0, the MMX set keeps it.
   const auto draw = []() {
     CImage32 dst, src;
-    Load(dst, 2, 2, std::vector<u32>(4, 0x40000000));
-    Load(src, 2, 2, std::vector<u32>(4, 0xFFFFFFFF));
+    LoadPixels(dst, 2, 2, std::vector<u32>(4, 0x40000000));
+    LoadPixels(src, 2, 2, std::vector<u32>(4, 0xFFFFFFFF));
     AffineBlitNormalOpacity(AffineSpanParams{&dst, Rect(0, 0, 2, 2), nullptr, &src, Rect(0, 0, 2, 2)}, 128);
     return dst.GetPixel(1, 1);
   };
@@ -517,7 +506,7 @@ TEST(AffineSpanKernelsTest, NamedKernelsTakeTheResultSetOfTheSwitchesAndProcesso
 
 TEST(AffineSpanKernelsTest, NamedFillsAndOpaqueForms) {
   CImage32 image;
-  Load(image, 4, 1, std::vector<u32>(4, 0xFF646464));
+  LoadPixels(image, 4, 1, std::vector<u32>(4, 0xFF646464));
   const AffineFillParams p{&image, Rect(0, 0, 4, 1), nullptr};
   AffineFillAddOpaque(p, 0x00101010);  // alpha forced to 255: 100 + (16 * 255) >> 8
   EXPECT_EQ(image.GetPixel(0, 0), 0xFF737373u);
@@ -529,8 +518,8 @@ TEST(AffineSpanKernelsTest, NamedFillsAndOpaqueForms) {
 
 TEST(AffineSpanKernelsTest, NothingIsDrawnWithoutPicturesOrOutsideTheClip) {
   CImage32 src, dst, empty;
-  Load(src, 2, 2, std::vector<u32>(4, 0xFFFFFFFF));
-  Load(dst, 4, 4, std::vector<u32>(16, 0));
+  LoadPixels(src, 2, 2, std::vector<u32>(4, 0xFFFFFFFF));
+  LoadPixels(dst, 4, 4, std::vector<u32>(16, 0));
   const CIntRect away{10, 10, 20, 20};
   AffineBlitNormal(AffineSpanParams{&dst, Rect(0, 0, 4, 4), &away, &src, Rect(0, 0, 2, 2)});
   AffineBlitNormal(AffineSpanParams{&dst, Rect(0, 0, 4, 4), nullptr, &empty, Rect(0, 0, 2, 2)});
