@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graphics/image32.h"
 
 namespace kvq::test {
@@ -12,6 +14,16 @@ PixelRows ReadPixelRows(const CImage32& image) {
   for (int32_t y = 0; y < image.GetHeight(); ++y)
     rows.emplace_back(image.GetRow(y), image.GetRow(y) + image.GetWidth());
   return rows;
+}
+
+void MakePicture(CImage32& image, const PixelRows& rows, bool hasAlpha) {
+  ASSERT_FALSE(rows.empty());
+  ASSERT_EQ(image.Create(int32_t(rows[0].size()), int32_t(rows.size())), 0);
+  for (int32_t y = 0; y < image.GetHeight(); ++y) {
+    ASSERT_EQ(rows[y].size(), rows[0].size());
+    std::copy(rows[y].begin(), rows[y].end(), image.GetRow(y));
+  }
+  image.SetHasAlpha(hasAlpha);
 }
 
 void ExpectDamagedCases(PictureDecoder decode, const std::vector<DamagedCase>& cases) {

@@ -17,6 +17,8 @@ using PixelRows = std::vector<std::vector<uint32_t>>;
 
 // The picture's pixels, top row first; empty when it has none.
 PixelRows ReadPixelRows(const CImage32& image);
+// Makes the picture from equally long rows, top row first.
+void MakePicture(CImage32& image, const PixelRows& rows, bool hasAlpha = false);
 
 using PictureDecoder = int (*)(CImage32& image, ByteSpan file);
 
