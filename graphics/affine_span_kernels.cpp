@@ -7,6 +7,7 @@
 #include "graphics/affine_pixel_ops.h"
 #include "graphics/image32.h"
 #include "graphics/lane_rows.h"
+#include "graphics/row_sources.h"
 #include "graphics/texel_runs.h"
 
 namespace kvq {
@@ -43,15 +44,6 @@ struct LaneBilinearTexels : BilinearTaps {
     return BilinearLanes(pixels(a.tl, b.tl), pixels(a.tr, b.tr), pixels(a.bl, b.bl), pixels(a.br, b.br),
                          weights(a.fx, b.fx), weights(a.fy, b.fy));
   }
-#endif
-};
-
-struct ConstantSource {
-  u32 color;
-
-  u32 Next() const { return color; }
-#if KVQ_HAVE_SSE2
-  __m128i Next4() const { return _mm_set1_epi32(int(color)); }
 #endif
 };
 
