@@ -23,7 +23,7 @@ constexpr uint32_t kPollMilliseconds = 10;
 
 }  // namespace
 
-CWorkerThread::~CWorkerThread() { WaitForEnd(); }
+CWorkerThread::~CWorkerThread() { EndThread(); }
 
 int CWorkerThread::Start(int priority) {
   Stop();
@@ -45,7 +45,7 @@ int CWorkerThread::Start(int priority) {
 }
 
 int CWorkerThread::Stop() {
-  WaitForEnd();
+  EndThread();
   if (m_failure) std::rethrow_exception(std::exchange(m_failure, nullptr));
   return 0;
 }
@@ -80,7 +80,7 @@ void CWorkerThread::ThreadProcedure(int priority) {
   ClearFlags();
 }
 
-void CWorkerThread::WaitForEnd() {
+void CWorkerThread::EndThread() {
   m_continue = false;
   while (m_running) SleepMilliseconds(kPollMilliseconds);
   if (m_thread.joinable()) m_thread.join();

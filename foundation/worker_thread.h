@@ -14,9 +14,9 @@ class CWorkerThread {
   CWorkerThread() = default;
   CWorkerThread(const CWorkerThread&) = delete;
   CWorkerThread& operator=(const CWorkerThread&) = delete;
-  // Waits for the thread. Every subclass must call Stop in its own destructor:
-  // by the time this one runs, the subclass's part of the object, Run's
-  // included, is gone, and a thread still in Run would be using it.
+  // Waits for the thread. Every subclass must call EndThread in its own
+  // destructor: by the time this one runs, the subclass's part of the object
+  // is gone, and a thread still in Run would be using it.
   virtual ~CWorkerThread();
 
   // Ends an earlier run, then runs Run on a new thread at the priority (a
@@ -37,10 +37,11 @@ class CWorkerThread {
  protected:
   // The thread's work.
   virtual void Run() = 0;
+  // Stop for destructors, which must not throw: what Run threw is dropped.
+  void EndThread();
 
  private:
   void ThreadProcedure(int priority);
-  void WaitForEnd();
   void ClearFlags();
 
   // Written by one side and polled by the other.

@@ -22,7 +22,7 @@ constexpr int kUnlimited = -1;
 class CPollingWorker : public CWorkerThread {
  public:
   explicit CPollingWorker(int pollLimit = kUnlimited) : m_pollLimit(pollLimit) {}
-  ~CPollingWorker() override { Stop(); }
+  ~CPollingWorker() override { EndThread(); }
 
   std::atomic<int> polls{0};
   std::atomic<int> runs{0};
@@ -128,7 +128,7 @@ TEST(WorkerThreadTest, StartOnRunningObjectEndsTheOldRunFirstAndTheObjectRunsAga
 class CExternalStateWorker : public CWorkerThread {
  public:
   explicit CExternalStateWorker(std::atomic<int>& state) : m_state(state) {}
-  ~CExternalStateWorker() override { Stop(); }
+  ~CExternalStateWorker() override { EndThread(); }
 
  protected:
   void Run() override {
