@@ -1,9 +1,12 @@
 #include "foundation/main_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "foundation/error_box.h"
+#include "graphics/blit_kernels.h"
 #include "platform/sjis_utf8.h"
 #include "platform/window.h"
 #include "resources/menus.h"
@@ -84,8 +87,7 @@ int CMainWindow::Create(const CWindowConfig& config) {
   m_windowedX = std::max(0, (placement.screenWidth - placement.outerWidth) / 2);
   m_windowedY = std::max(0, (placement.screenHeight - placement.outerHeight) / 2);
   if (g_fullScreen) {
-    SetWindowPos(m_window, 0, -m_menuBarHeight, m_fullScreenWidth, m_menuBarHeight + m_fullScreenHeight,
-                 SWP_NOZORDER);
+    SetWindowPos(m_window, 0, -m_menuBarHeight, m_fullScreenWidth, m_menuBarHeight + m_fullScreenHeight, SWP_NOZORDER);
   } else {
     SetWindowPos(m_window, m_windowedX, m_windowedY, placement.outerWidth, placement.outerHeight, SWP_NOZORDER);
   }
@@ -129,8 +131,11 @@ LPARAM CMainWindow::RescaleMouse(LPARAM lParam) const {
   double scaleY = 0;
   GetMouseScale(scaleX, scaleY);
   if (scaleX == 0 || scaleY == 0) return 0;
-  const int x = static_cast<int>(GET_X_LPARAM(lParam) / scaleX);
-  const int y = static_cast<int>(GET_Y_LPARAM(lParam) / scaleY);
+  int offsetX = 0;
+  int offsetY = 0;
+  GetPictureOffset(offsetX, offsetY);
+  const int x = static_cast<int>((GET_X_LPARAM(lParam) - offsetX) / scaleX);
+  const int y = static_cast<int>((GET_Y_LPARAM(lParam) - offsetY) / scaleY);
   return MAKELPARAM(x, y);
 }
 
@@ -229,6 +234,7 @@ void CMainWindow::OnActivateApp(bool activated) {
     return;
   }
   if (g_fullScreen) {
+    m_barsStale = true;
     if (m_menuBarShown) {
       SetWindowPos(m_window, 0, 0, m_fullScreenWidth, m_fullScreenHeight, 0);
     } else {
@@ -304,7 +310,7 @@ int CMainWindow::SetClientSize(int width, int height) {
   if (!m_window) return 1;
   m_config.clientWidth = std::clamp(width, 0, kMaxClientSide);
   m_config.clientHeight = std::clamp(height, 0, kMaxClientSide);
-  FitScalingBuffer(m_config.clientWidth, m_config.clientHeight);
+  FitScalingBuffer();
   if (g_fullScreen || m_modeChanging || IsIconic(m_window) || m_minimised) return 2;
   RECT outer;
   CalcWindowRect(outer, m_config);
@@ -321,14 +327,25 @@ int CMainWindow::SyncClientSize() {
   GetClientRect(m_window, client);
   m_config.clientWidth = std::clamp(int(client.right), 0, kMaxClientSide);
   m_config.clientHeight = std::clamp(int(client.bottom), 0, kMaxClientSide);
-  if (!FitScalingBuffer(m_config.clientWidth, m_config.clientHeight)) return 0;
+  if (!FitScalingBuffer()) return 0;
   InvalidateRect(m_window, true);
   UpdateWindow(m_window);
   return 3;
 }
 
-bool CMainWindow::FitScalingBuffer(int width, int height) {
-  if (width == kPictureWidth && height == kPictureHeight) {
+bool CMainWindow::FitScalingBuffer() {
+  int width = m_config.clientWidth;
+  int height = m_config.clientHeight;
+  int pictureWidth = kPictureWidth;
+  int pictureHeight = kPictureHeight;
+  if (g_fullScreen) {
+    int x = 0;
+    int y = 0;
+    GetFullScreenPlacement(x, y, width, height);
+    pictureWidth = m_modeWidth;
+    pictureHeight = m_modeHeight;
+  }
+  if (width == pictureWidth && height == pictureHeight) {
     m_scalingBuffer.Destroy();
     return false;
   }
@@ -344,19 +361,32 @@ bool CMainWindow::FitScalingBuffer(int width, int height) {
 
 void CMainWindow::SetFullScreen(bool on, int width, int height) {
   if (on) {
-    if (g_fullScreen && width == m_fullScreenWidth && height == m_fullScreenHeight) return;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    GetScreenSize(screenWidth, screenHeight);
+    if (g_fullScreen && width == m_modeWidth && height == m_modeHeight && screenWidth == m_fullScreenWidth &&
+        screenHeight == m_fullScreenHeight) {
+      return;
+    }
+    // The display mode is virtual: the window covers the desktop and the
+    // picture of the mode's size is scaled to fit it.
     g_fullScreen = true;
-    m_fullScreenWidth = width;
-    m_fullScreenHeight = height;
+    m_fullScreenWidth = screenWidth;
+    m_fullScreenHeight = screenHeight;
+    m_modeWidth = width;
+    m_modeHeight = height;
     m_menuBarShown = false;
+    m_barsStale = true;
+    FitScalingBuffer();
     if (IsIconic(m_window)) ShowWindow(m_window, SW_RESTORE);
     SetWindowStyle(m_window, WS_POPUP | WS_SYSMENU);
-    SetWindowPos(m_window, 0, -m_menuBarHeight, width, m_menuBarHeight + height, 0);
+    SetWindowPos(m_window, 0, -m_menuBarHeight, screenWidth, m_menuBarHeight + screenHeight, 0);
     ReapplyMenuAndShow();
     return;
   }
   if (!g_fullScreen) return;
   g_fullScreen = false;
+  FitScalingBuffer();
   ShowWindow(m_window, SW_HIDE);
   // Bring the remembered position back onto the screen.
   const CPlacement placement = MeasurePlacement();
@@ -401,25 +431,87 @@ void CMainWindow::EndMouseCapture() {
 }
 
 void CMainWindow::GetMouseScale(double& scaleX, double& scaleY) const {
-  if (g_fullScreen || !m_scalingBuffer.IsValid()) {
-    scaleX = 1;
-    scaleY = 1;
+  scaleX = 1;
+  scaleY = 1;
+  if (!m_scalingBuffer.IsValid()) return;
+  if (g_fullScreen) {
+    scaleX = double(m_scalingBuffer.GetWidth()) / m_modeWidth;
+    scaleY = double(m_scalingBuffer.GetHeight()) / m_modeHeight;
     return;
   }
   scaleX = m_scalingBuffer.GetWidth() * 0.00125;
   scaleY = m_scalingBuffer.GetHeight() / 600.0;
 }
 
-void CMainWindow::BlitToWindow(int x, int y, int width, int height, const CImage32& source, int sourceX,
-                               int sourceY) {
-  if (g_fullScreen && m_menuBarShown) y -= m_menuBarHeight;  // the picture stays at the screen's top
-  // Windowed at a client size other than 800 x 600 the picture belongs
-  // stretched: StretchImageSmooth of the whole source onto the scaling buffer,
-  // clipped to (floor(x fx), floor(y fy), ceil((x + w) fx), ceil((y + h) fy))
-  // with fx, fy the buffer's size over the source's, then that rectangle of
-  // the buffer copied to the same place of the window. That arrives with the
-  // stretch kernels; until then every size gets the plain copy.
-  BitBlt(m_window, x, y, width, height, ViewOf(source), sourceX, sourceY);
+void CMainWindow::GetPictureOffset(int& x, int& y) const {
+  x = 0;
+  y = 0;
+  if (!g_fullScreen) return;
+  int width = 0;
+  int height = 0;
+  GetFullScreenPlacement(x, y, width, height);
+  if (m_menuBarShown) y -= m_menuBarHeight;  // the client area starts below the bar
+}
+
+// Scaled by the largest factor at which the mode's picture fits the screen, centred.
+void CMainWindow::GetFullScreenPlacement(int& x, int& y, int& width, int& height) const {
+  width = m_fullScreenWidth;
+  height = m_fullScreenHeight;
+  if (m_modeWidth > 0 && m_modeHeight > 0) {
+    const double scale = std::min(double(m_fullScreenWidth) / m_modeWidth, double(m_fullScreenHeight) / m_modeHeight);
+    width = std::min(m_fullScreenWidth, int(std::lround(m_modeWidth * scale)));
+    height = std::min(m_fullScreenHeight, int(std::lround(m_modeHeight * scale)));
+  }
+  x = (m_fullScreenWidth - width) / 2;
+  y = (m_fullScreenHeight - height) / 2;
+}
+
+// Blacks out the client area around the picture, a view with a stride of 0
+// repeating one row of black.
+void CMainWindow::PaintBars() {
+  m_barsStale = false;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  GetFullScreenPlacement(x, y, width, height);
+  GetPictureOffset(x, y);
+  const int clientWidth = m_fullScreenWidth;
+  const int clientHeight = m_fullScreenHeight - (m_menuBarShown ? m_menuBarHeight : 0);
+  if (clientWidth <= 0) return;
+  const std::vector<uint32_t> black(size_t(clientWidth), 0xFF000000u);
+  const RECT bars[] = {{0, 0, clientWidth, y},
+                       {0, y + height, clientWidth, clientHeight},
+                       {0, y, x, y + height},
+                       {x + width, y, clientWidth, y + height}};
+  for (const RECT& bar : bars) {
+    const int barWidth = bar.right - bar.left;
+    const int barHeight = bar.bottom - bar.top;
+    if (barWidth > 0 && barHeight > 0) {
+      BitBlt(m_window, bar.left, bar.top, barWidth, barHeight, CPixelView{black.data(), barWidth, barHeight, 0}, 0, 0);
+    }
+  }
+}
+
+// Shown at another size than its own, the picture is stretched smoothly onto
+// the scaling buffer, only over the part that the rectangle covers, and that
+// part of the buffer is copied.
+void CMainWindow::BlitToWindow(int x, int y, int width, int height, const CImage32& source, int sourceX, int sourceY) {
+  if (g_fullScreen && m_barsStale) PaintBars();
+  int offsetX = 0;
+  int offsetY = 0;
+  GetPictureOffset(offsetX, offsetY);
+  if (!m_scalingBuffer.IsValid() || !source.IsValid()) {
+    BitBlt(m_window, x + offsetX, y + offsetY, width, height, ViewOf(source), sourceX, sourceY);
+    return;
+  }
+  const double fx = double(m_scalingBuffer.GetWidth()) / source.GetWidth();
+  const double fy = double(m_scalingBuffer.GetHeight()) / source.GetHeight();
+  const CIntRect part{FloorToInt(x * fx), FloorToInt(y * fy), CeilToInt((x + width) * fx),
+                      CeilToInt((y + height) * fy)};
+  StretchImageSmooth(m_scalingBuffer, nullptr, source, nullptr, &part);
+  BitBlt(m_window, part.left + offsetX, part.top + offsetY, part.Width(), part.Height(), ViewOf(m_scalingBuffer),
+         part.left, part.top);
 }
 
 void CMainWindow::UpdateMenuBar() {
@@ -436,14 +528,15 @@ void CMainWindow::UpdateMenuBar() {
 void CMainWindow::ShowMenuBar() {
   if (!g_fullScreen || !GetMenu(m_window) || m_menuBarShown) return;
   m_menuBarShown = true;
+  m_barsStale = true;
   SetWindowPos(m_window, 0, 0, m_fullScreenWidth, m_fullScreenHeight, SWP_NOZORDER);
 }
 
 void CMainWindow::HideMenuBar() {
   if (!g_fullScreen || !m_menuBarShown) return;
   m_menuBarShown = false;
-  SetWindowPos(m_window, 0, -m_menuBarHeight, m_fullScreenWidth, m_menuBarHeight + m_fullScreenHeight,
-               SWP_NOZORDER);
+  m_barsStale = true;
+  SetWindowPos(m_window, 0, -m_menuBarHeight, m_fullScreenWidth, m_menuBarHeight + m_fullScreenHeight, SWP_NOZORDER);
   InvalidateRect(m_window, false);
   UpdateWindow(m_window);
 }
@@ -465,8 +558,8 @@ void CMainWindow::CalcWindowRectForClient(const RECT& client, RECT& out) const {
 
 void CMainWindow::MeasureClientRect(const RECT& outer, RECT& client) const {
   const int menuHeight = m_hasMenuResource ? MeasureMenuBar(outer.right - outer.left, 0, m_config.style) : 0;
-  client = RECT{0, 0, std::max(0, int(outer.right - outer.left)),
-                std::max(0, int(outer.bottom - outer.top) - menuHeight)};
+  client =
+      RECT{0, 0, std::max(0, int(outer.right - outer.left)), std::max(0, int(outer.bottom - outer.top) - menuHeight)};
 }
 
 // The toolkit's menu bar is one line at any width.

@@ -50,8 +50,14 @@ class CMainWindow : public CMessageListener {
   void EndMouseCapture();
   bool IsKeyboardInput() const { return m_keyboardInput; }
   bool IsActive() const { return m_active; }
-  // The factors that divide client coordinates into picture coordinates.
+  // The factors that divide client coordinates, less the picture's offset,
+  // into picture coordinates.
   void GetMouseScale(double& scaleX, double& scaleY) const;
+  // Where the picture's top-left lies in the client area: (0, 0) in a window;
+  // in full screen the picture is scaled to fit the screen with its aspect
+  // kept, centred between black bars, and stays at the screen's top while
+  // the menu bar is pulled down over it.
+  void GetPictureOffset(int& x, int& y) const;
   void BlitToWindow(int x, int y, int width, int height, const CImage32& source, int sourceX, int sourceY);
   void UpdateMenuBar();
 
@@ -78,8 +84,13 @@ class CMainWindow : public CMessageListener {
   void OnActivateApp(bool activated);
   bool IsNormalWindowed() const;
   CPlacement MeasurePlacement() const;
-  // Fits the scaling buffer to the client size; true when it had to be made anew.
-  bool FitScalingBuffer(int width, int height);
+  // Fits the scaling buffer to the size the picture is shown at: the client
+  // size in a window, the fitted size in full screen. There is no buffer
+  // while that is the picture's own size. True when it had to be made anew.
+  bool FitScalingBuffer();
+  // The picture's place in full screen: (x, y) on the screen and its size.
+  void GetFullScreenPlacement(int& x, int& y, int& width, int& height) const;
+  void PaintBars();
   void ShowMenuBar();
   void HideMenuBar();
   void ReapplyMenuAndShow();
@@ -90,8 +101,13 @@ class CMainWindow : public CMessageListener {
   CMessageListenerList m_listeners;
   bool m_active = true;
   bool m_minimised = false;
+  // The full-screen window covers the screen; the picture is m_mode* large.
   int m_fullScreenWidth = 800;
   int m_fullScreenHeight = 600;
+  int m_modeWidth = 800;
+  int m_modeHeight = 600;
+  // The client area beside the picture still shows what was there before.
+  bool m_barsStale = false;
   int m_windowedX = 0;
   int m_windowedY = 0;
   CImage32 m_scalingBuffer;

@@ -8,6 +8,7 @@
 #include <FL/Fl_Widget.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <cstring>
@@ -491,6 +492,13 @@ void CFltkBackend::ShowCursor(bool show) {
 void CFltkBackend::GetScreenSize(int& width, int& height) const {
   width = Fl::w();
   height = Fl::h();
+}
+
+// X keeps pixels of depth 24 in 32 bits.
+int CFltkBackend::GetScreenBitsPerPixel() const {
+  fl_open_display();
+  if (!fl_visual) return 0;
+  return fl_visual->depth >= 24 ? 32 : fl_visual->depth;
 }
 
 void CFltkBackend::Present(int x, int y, const CPixelView& picture) {

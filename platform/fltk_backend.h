@@ -45,6 +45,7 @@ class CFltkBackend : public IWindowBackend {
   void ShowCursor(bool show) override;
   void SetMouseCapture(bool) override {}  // FLTK sends a drag to the pushing widget anyway
   void GetScreenSize(int& width, int& height) const override;
+  int GetScreenBitsPerPixel() const override;
   void Present(int x, int y, const CPixelView& picture) override;
   int ShowMessageBox(HWND owner, const std::string& textUtf8, const std::string& captionUtf8,
                      unsigned type) override;

@@ -43,6 +43,7 @@ class CHeadlessBackend : public IWindowBackend {
   void ShowCursor(bool show) override { m_cursorShown = show; }
   void SetMouseCapture(bool capture) override { m_captured = capture; }
   void GetScreenSize(int& width, int& height) const override;
+  int GetScreenBitsPerPixel() const override { return m_screenBits; }
   void Present(int x, int y, const CPixelView& picture) override;
   int ShowMessageBox(HWND owner, const std::string& textUtf8, const std::string& captionUtf8,
                      unsigned type) override;
@@ -55,6 +56,7 @@ class CHeadlessBackend : public IWindowBackend {
   void SetIconic(bool iconic) { m_iconic = iconic; }
   void SetCursorPos(POINT screen) { m_cursor = screen; }
   void SetScreenSize(int width, int height);
+  void SetScreenBitsPerPixel(int bits) { m_screenBits = bits; }
 
   // Answers for the next message boxes, in order. Without one a box gets the
   // answer that neither silences nor ignores anything (No, or OK).
@@ -95,6 +97,7 @@ class CHeadlessBackend : public IWindowBackend {
   POINT m_cursor;
   int m_screenWidth = 1024;
   int m_screenHeight = 768;
+  int m_screenBits = 32;
   std::deque<UINT> m_menuChoices;
   std::deque<int> m_answers;
   std::vector<CMessageBoxRecord> m_boxes;

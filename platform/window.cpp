@@ -287,6 +287,8 @@ int GetSystemMetrics(int index) {
   return index == SM_CXSCREEN ? width : index == SM_CYSCREEN ? height : 0;
 }
 
+int GetScreenColorDepth() { return g_backend ? g_backend->GetScreenBitsPerPixel() : 0; }
+
 void BitBlt(HWND window, int x, int y, int width, int height, const CPixelView& source, int sourceX,
             int sourceY) {
   if (!Find(window) || !source.pixels) return;

@@ -82,6 +82,8 @@ void ShowCursor(bool show);
 void SetCapture(HWND window);
 void ReleaseCapture();
 int GetSystemMetrics(int index);
+// The screen's bits per pixel (planes times bits of a pixel); 0 without a back end.
+int GetScreenColorDepth();
 
 // Copies width x height pixels from (sourceX, sourceY) of the source to (x, y)
 // of the client area; both sides clip.

@@ -10,7 +10,8 @@ namespace kvq {
 class CMenu;
 class CMessageQueue;
 
-// Pixels (0xAARRGGBB) to copy into a window; stride in bytes.
+// Pixels (0xAARRGGBB) to copy into a window; stride in bytes (0 repeats the
+// first row, as for a plain colour).
 struct CPixelView {
   const uint32_t* pixels = nullptr;
   int width = 0;
@@ -56,6 +57,8 @@ class IWindowBackend {
   virtual void ShowCursor(bool show) = 0;
   virtual void SetMouseCapture(bool capture) = 0;
   virtual void GetScreenSize(int& width, int& height) const = 0;
+  // Bits per pixel of the screen's pixels.
+  virtual int GetScreenBitsPerPixel() const = 0;
 
   // Copies the picture to (x, y) of the client area, clipped to it.
   virtual void Present(int x, int y, const CPixelView& picture) = 0;

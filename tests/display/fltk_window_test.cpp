@@ -69,15 +69,16 @@ TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
     EXPECT_EQ(ShownPixel(*shown, 799, CFltkBackend::kMenuBarHeight + 599), 0xC02010u);
     EXPECT_NE(ShownPixel(*shown, 400, 2), 0xC02010u) << "the menu bar lies above the picture";
 
-    // Full screen: the window covers the screen and the bar is parked above its top edge.
-    window.SetFullScreen(true, 1024, 768);
+    // Full screen: the window covers the screen, the bar is parked above its
+    // top edge and the 800 x 600 picture is scaled up to the 1024 x 768 screen.
+    window.SetFullScreen(true, 800, 600);
     PumpFor(5);
     window.BlitToWindow(0, 0, 800, 600, picture, 0, 0);
     PumpFor(5);
     EXPECT_EQ(shown->w(), 1024);
     EXPECT_EQ(shown->h(), 768);
     EXPECT_EQ(ShownPixel(*shown, 400, 2), 0xC02010u);
-    EXPECT_EQ(ShownPixel(*shown, 900, 2), 0u) << "beside the picture the client area is black";
+    EXPECT_EQ(ShownPixel(*shown, 1020, 764), 0xC02010u);
     window.SetFullScreen(false, 0, 0);
     PumpFor(5);
     EXPECT_EQ(shown->w(), 800);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/exception.h"
+#include "graphics/blit_kernels.h"
 #include "platform/window.h"
 #include "resources/menus.h"
 #include "tests/support/recorded_message_boxes.h"
@@ -344,6 +345,29 @@ TEST_F(MainWindowTest, PictureIsPresentedWhereItBelongs) {
   EXPECT_EQ(presented.right, 40);
   EXPECT_EQ(presented.bottom, 60);
   EXPECT_EQ(m_backend.GetClientPicture()[size_t(25 * 800 + 15)], 0xFF336699u);
+}
+
+TEST_F(MainWindowTest, ScaledWindowShowsThePictureSmoothlyStretched) {
+  m_window.SetClientSize(1600, 1200);
+  CImage32 picture;
+  picture.Create(800, 600);
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) picture.GetRow(y)[x] = 0xFF000000u | uint32_t(x % 256) << 16 | uint32_t(y % 256);
+  }
+  m_window.BlitToWindow(100, 50, 200, 100, picture, 100, 50);
+  const RECT presented = m_backend.GetPresentedRects().back();
+  EXPECT_EQ(presented.left, 200);
+  EXPECT_EQ(presented.top, 100);
+  EXPECT_EQ(presented.right, 600);
+  EXPECT_EQ(presented.bottom, 300);
+  CImage32 expected;
+  expected.Create(1600, 1200);
+  StretchImageSmooth(expected, nullptr, picture, nullptr, nullptr);
+  const std::vector<uint32_t>& shown = m_backend.GetClientPicture();
+  for (int y = 100; y < 300; y += 7) {
+    for (int x = 200; x < 600; x += 5) ASSERT_EQ(shown[size_t(y * 1600 + x)], expected.GetPixel(x, y)) << x << "," << y;
+  }
+  EXPECT_EQ(shown[size_t(100 * 1600 + 199)], 0u) << "nothing beside the rectangle";
 }
 
 TEST(MainWindowFailureTest, WindowThatCannotBeCreatedIsFatal) {
