@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/menu.h"
@@ -148,6 +149,12 @@ int VirtualKeyFromFltkKey(int key) {
     if (pair.fltk == key) return pair.virtualKey;
   }
   return 0;
+}
+
+std::string TypedTextForWindow(const char* utf8, bool inputMethodEnabled) {
+  const std::string_view text = utf8 != nullptr ? utf8 : "";
+  if (!inputMethodEnabled && (text.size() != 1 || uint8_t(text[0]) >= 0x80)) return {};
+  return Utf8ToSjis(text);
 }
 
 // The client area: shows the presented picture, turns mouse and keys into messages.
@@ -349,6 +356,7 @@ bool CFltkBackend::Open(const CNativeWindowParams& params, const CMenu* menu, HW
   m_params = params;
   m_menu = menu;
   m_menuAttached = menu != nullptr;
+  m_inputMethodEnabled = true;
   m_outer = RECT{0, 0, 1, 1};
   m_window = std::make_unique<CFltkTopWindow>(*this);
   m_menuBar = new CFltkMenuBar(*this);
@@ -596,7 +604,9 @@ void CFltkBackend::OnKey(int fltkKey, bool down) {
   }
   // Typed text, input-method results included, arrives as Shift_JIS bytes.
   if (down && !alt) {
-    for (const char byte : Utf8ToSjis(Fl::event_text())) Post(WM_CHAR, WPARAM(uint8_t(byte)), 1);
+    for (const char byte : TypedTextForWindow(Fl::event_text(), m_inputMethodEnabled)) {
+      Post(WM_CHAR, WPARAM(uint8_t(byte)), 1);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/window_backend.h"
@@ -49,6 +50,7 @@ class CFltkBackend : public IWindowBackend {
   void Present(int x, int y, const CPixelView& picture) override;
   int ShowMessageBox(HWND owner, const std::string& textUtf8, const std::string& captionUtf8,
                      unsigned type) override;
+  void SetInputMethodEnabled(bool enabled) override { m_inputMethodEnabled = enabled; }
 
  private:
   friend class CFltkTopWindow;
@@ -88,11 +90,17 @@ class CFltkBackend : public IWindowBackend {
   bool m_hiding = false;
   bool m_iconic = false;
   bool m_activationPending = false;
+  bool m_inputMethodEnabled = true;
   std::bitset<256> m_keysDown;
   std::exception_ptr m_error;
 };
 
 // The Windows virtual key of an FLTK key code (Japanese keyboard layout), 0 for none.
 int VirtualKeyFromFltkKey(int fltkKey);
+
+// The Shift_JIS bytes that a key event's text (UTF-8) sends as WM_CHAR. With
+// the input method off only a single ASCII character, what a key types by
+// itself, gets through: a composition's result is dropped.
+std::string TypedTextForWindow(const char* utf8, bool inputMethodEnabled);
 
 }  // namespace kvq

@@ -15,6 +15,7 @@ bool CHeadlessBackend::Open(const CNativeWindowParams& params, const CMenu* menu
   m_params = params;
   m_style = params.style;
   m_menuAttached = menu != nullptr;
+  m_inputMethodEnabled = true;
   m_rect = RECT{};
   m_visible = false;
   ResizePicture();

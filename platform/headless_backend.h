@@ -47,6 +47,7 @@ class CHeadlessBackend : public IWindowBackend {
   void Present(int x, int y, const CPixelView& picture) override;
   int ShowMessageBox(HWND owner, const std::string& textUtf8, const std::string& captionUtf8,
                      unsigned type) override;
+  void SetInputMethodEnabled(bool enabled) override { m_inputMethodEnabled = enabled; }
 
   // Input, posted to the window's queue as the toolkit would post it.
   void InjectMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -77,6 +78,7 @@ class CHeadlessBackend : public IWindowBackend {
   DWORD GetStyle() const { return m_style; }
   bool IsCursorShown() const { return m_cursorShown; }
   bool IsMouseCaptured() const { return m_captured; }
+  bool IsInputMethodEnabled() const { return m_inputMethodEnabled; }
 
  private:
   int MenuHeight() const;
@@ -94,6 +96,7 @@ class CHeadlessBackend : public IWindowBackend {
   bool m_iconic = false;
   bool m_cursorShown = true;
   bool m_captured = false;
+  bool m_inputMethodEnabled = true;
   POINT m_cursor;
   int m_screenWidth = 1024;
   int m_screenHeight = 768;

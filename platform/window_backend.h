@@ -65,6 +65,11 @@ class IWindowBackend {
   // A modal box; the answer is an ID* code.
   virtual int ShowMessageBox(HWND owner, const std::string& textUtf8, const std::string& captionUtf8,
                              unsigned type) = 0;
+
+  // Switches the input method for the window off and on: while it is off, no
+  // composed text reaches the window, only what keys type by themselves. On
+  // when the window opens.
+  virtual void SetInputMethodEnabled(bool enabled) = 0;
 };
 
 // What a window system posts when a window's outer rectangle or its menu bar
