@@ -1,0 +1,12 @@
+#pragma once
+
+namespace kvq {
+
+class CImage32;
+
+// The demo game's first picture, 800 x 600 and opaque: an evening sky fading
+// from deep blue to orange, a sun, a tilted frame and hills, drawn with the
+// engine's own fills so that it looks the same on every machine.
+void MakeDemoPicture(CImage32& picture);
+
+}  // namespace kvq
