@@ -9,7 +9,7 @@
 namespace kvq {
 namespace {
 
-using test::BmpSpec;
+using test::BmpFixture;
 using test::Bytes;
 using test::PixelRows;
 
@@ -28,24 +28,24 @@ PixelRows Lookup(const std::vector<uint32_t>& palette, const PixelRows& indexes,
   return rows;
 }
 
-BmpSpec Spec(uint32_t headerSize, uint16_t bitCount, const PixelRows& rows, uint32_t compression = test::kBmpRgb) {
+BmpFixture MakeBmp(uint32_t headerSize, uint16_t bitCount, const PixelRows& rows, uint32_t compression = test::kBmpRgb) {
   return test::BmpFromRows(headerSize, bitCount, compression, rows);
 }
 
-BmpSpec WithPalette(BmpSpec s, std::vector<uint32_t> palette, uint32_t colorsUsed = 0) {
+BmpFixture WithPalette(BmpFixture s, std::vector<uint32_t> palette, uint32_t colorsUsed = 0) {
   s.palette = std::move(palette);
   s.colorsUsed = colorsUsed;
   return s;
 }
 
-BmpSpec WithMasks(BmpSpec s, std::vector<uint32_t> masks) {
+BmpFixture WithMasks(BmpFixture s, std::vector<uint32_t> masks) {
   s.masks = std::move(masks);
   return s;
 }
 
 struct DecodeCase {
   const char* name;
-  BmpSpec spec;
+  BmpFixture fixture;
   PixelRows expected;
 };
 
@@ -58,30 +58,30 @@ std::vector<DecodeCase> DecodeCases() {
   const std::vector<uint32_t> small = {0x00FF0000, 0x0000FF00, 0x000000FF};
   const std::vector<uint32_t> full = FullPalette();
   return {
-      {"24-bit rows padded to 12 bytes", Spec(40, 24, colors), colors},
-      {"24-bit OS/2 header", Spec(12, 24, colors), colors},
-      {"24-bit version 4 header", Spec(108, 24, colors), colors},
-      {"8-bit keeps the reserved byte as alpha", WithPalette(Spec(40, 8, index8), full), Lookup(full, index8, true)},
-      {"8-bit OS/2 three-byte palette", WithPalette(Spec(12, 8, index8), full), Lookup(full, index8, false)},
-      {"8-bit with a short palette", WithPalette(Spec(40, 8, index8), small, 3), Lookup(small, index8, false)},
-      {"1-bit across bytes", WithPalette(Spec(40, 1, index1), {0x80FFFFFF, 0x12345678}),
+      {"24-bit rows padded to 12 bytes", MakeBmp(40, 24, colors), colors},
+      {"24-bit OS/2 header", MakeBmp(12, 24, colors), colors},
+      {"24-bit version 4 header", MakeBmp(108, 24, colors), colors},
+      {"8-bit keeps the reserved byte as alpha", WithPalette(MakeBmp(40, 8, index8), full), Lookup(full, index8, true)},
+      {"8-bit OS/2 three-byte palette", WithPalette(MakeBmp(12, 8, index8), full), Lookup(full, index8, false)},
+      {"8-bit with a short palette", WithPalette(MakeBmp(40, 8, index8), small, 3), Lookup(small, index8, false)},
+      {"1-bit across bytes", WithPalette(MakeBmp(40, 1, index1), {0x80FFFFFF, 0x12345678}),
        Lookup({0xFFFFFF, 0x345678}, index1, false)},
-      {"1-bit OS/2", WithPalette(Spec(12, 1, index1), {0x000000, 0xABCDEF}), Lookup({0, 0xABCDEF}, index1, false)},
-      {"4-bit index past the palette is black", WithPalette(Spec(40, 4, index4), small, 3),
+      {"1-bit OS/2", WithPalette(MakeBmp(12, 1, index1), {0x000000, 0xABCDEF}), Lookup({0, 0xABCDEF}, index1, false)},
+      {"4-bit index past the palette is black", WithPalette(MakeBmp(40, 4, index4), small, 3),
        Lookup(small, index4, false)},
-      {"4-bit OS/2", WithPalette(Spec(12, 4, index4), std::vector<uint32_t>(full.begin(), full.begin() + 16)),
+      {"4-bit OS/2", WithPalette(MakeBmp(12, 4, index4), std::vector<uint32_t>(full.begin(), full.begin() + 16)),
        Lookup(full, index4, false)},
-      {"16-bit 5-5-5", Spec(40, 16, {{0x7FFF, 0x0421, 0x7C00}, {0x03E0, 0x001F, 0x8000}}),
+      {"16-bit 5-5-5", MakeBmp(40, 16, {{0x7FFF, 0x0421, 0x7C00}, {0x03E0, 0x001F, 0x8000}}),
        {{0xFFFFFF, 0x080808, 0xFF0000}, {0x00FF00, 0x0000FF, 0x000000}}},
-      {"16-bit 5-6-5 bit fields", WithMasks(Spec(40, 16, {{0xFFFF, 0x0841, 0xF800}}, test::kBmpBitFields),
+      {"16-bit 5-6-5 bit fields", WithMasks(MakeBmp(40, 16, {{0xFFFF, 0x0841, 0xF800}}, test::kBmpBitFields),
                                             {0xF800, 0x07E0, 0x001F}),
        {{0xFFFFFF, 0x080808, 0xFF0000}}},
-      {"32-bit drops the fourth byte", Spec(40, 32, {{0xFF112233, 0x80445566}}), {{0x112233, 0x445566}}},
+      {"32-bit drops the fourth byte", MakeBmp(40, 32, {{0xFF112233, 0x80445566}}), {{0x112233, 0x445566}}},
       {"32-bit bit fields in a version 5 header",
-       WithMasks(Spec(124, 32, {{0x00332211, 0xFF0000FF}}, test::kBmpBitFields), {0xFF, 0xFF00, 0xFF0000}),
+       WithMasks(MakeBmp(124, 32, {{0x00332211, 0xFF0000FF}}, test::kBmpBitFields), {0xFF, 0xFF00, 0xFF0000}),
        {{0x112233, 0xFF0000}}},
-      {"RLE8", WithPalette(Spec(40, 8, runs, test::kBmpRle8), full), Lookup(full, runs, false)},
-      {"RLE4", WithPalette(Spec(40, 4, runs, test::kBmpRle4), std::vector<uint32_t>(full.begin(), full.begin() + 16)),
+      {"RLE8", WithPalette(MakeBmp(40, 8, runs, test::kBmpRle8), full), Lookup(full, runs, false)},
+      {"RLE4", WithPalette(MakeBmp(40, 4, runs, test::kBmpRle4), std::vector<uint32_t>(full.begin(), full.begin() + 16)),
        Lookup(full, runs, false)},
   };
 }
@@ -90,7 +90,7 @@ TEST(BmpReaderTest, DecodesEveryVariantToItsPixels) {
   for (const DecodeCase& c : DecodeCases()) {
     SCOPED_TRACE(c.name);
     CImage32 image;
-    ASSERT_EQ(DecodeBmp(image, test::WriteBmp(c.spec)), kBmpOk);
+    ASSERT_EQ(DecodeBmp(image, test::WriteBmp(c.fixture)), kBmpOk);
     EXPECT_EQ(test::ReadPixelRows(image), c.expected);
     EXPECT_FALSE(image.HasAlpha());
     EXPECT_TRUE(image.IsValid());
@@ -103,7 +103,7 @@ TEST(BmpReaderTest, RowsArePaddedToFourBytes) {
 }
 
 TEST(BmpReaderTest, RunLengthMovesAndEndsLeaveUntouchedPixelsZero) {
-  BmpSpec s = WithPalette(Spec(40, 8, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, test::kBmpRle8), {0, 0xAA, 0xBB}, 3);
+  BmpFixture s = WithPalette(MakeBmp(40, 8, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, test::kBmpRle8), {0, 0xAA, 0xBB}, 3);
   // Two pixels of 1 on the bottom row, move by (1, 1), one pixel of 2, a run
   // past the row's end, end of picture.
   s.pixelData = {2, 1, 0, 2, 1, 1, 1, 2, 9, 2, 0, 1};
@@ -124,11 +124,11 @@ Bytes Patched16(Bytes b, size_t offset, uint32_t v) {
 
 TEST(BmpReaderTest, DamagedFilesGiveTheirCodes) {
   const PixelRows colors = {{0x112233, 0x445566, 0x778899}, {0xAABBCC, 0xDDEEFF, 0x010203}};
-  const Bytes base = test::WriteBmp(Spec(40, 24, colors));
-  const Bytes core = test::WriteBmp(Spec(12, 24, colors));
-  const Bytes indexed = test::WriteBmp(WithPalette(Spec(40, 8, {{1, 2}}), FullPalette()));
-  const Bytes fields = test::WriteBmp(WithMasks(Spec(40, 16, {{1, 2}}, test::kBmpBitFields), {0xF800, 0x7E0, 0x1F}));
-  const Bytes rle = test::WriteBmp(WithPalette(Spec(40, 8, {{1, 1, 1, 2, 3, 4}}, test::kBmpRle8), {0, 1, 2, 3, 4}));
+  const Bytes base = test::WriteBmp(MakeBmp(40, 24, colors));
+  const Bytes core = test::WriteBmp(MakeBmp(12, 24, colors));
+  const Bytes indexed = test::WriteBmp(WithPalette(MakeBmp(40, 8, {{1, 2}}), FullPalette()));
+  const Bytes fields = test::WriteBmp(WithMasks(MakeBmp(40, 16, {{1, 2}}, test::kBmpBitFields), {0xF800, 0x7E0, 0x1F}));
+  const Bytes rle = test::WriteBmp(WithPalette(MakeBmp(40, 8, {{1, 1, 1, 2, 3, 4}}, test::kBmpRle8), {0, 1, 2, 3, 4}));
   Bytes wrongMagic = base;
   wrongMagic[1] = 'X';
   test::ExpectDamagedCases(DecodeBmp, {
@@ -159,14 +159,14 @@ TEST(BmpReaderTest, EveryCutOfAValidFileFails) {
   // Only the padding of the last row may be missing.
   for (const DecodeCase& c : DecodeCases()) {
     SCOPED_TRACE(c.name);
-    const Bytes file = test::WriteBmp(c.spec);
+    const Bytes file = test::WriteBmp(c.fixture);
     EXPECT_EQ(test::FirstCutThatDecodes(DecodeBmp, file, file.size() - 3), file.size() - 3);
   }
 }
 
 TEST(BmpReaderTest, SizeComesFromEitherHeader) {
-  const Bytes windows = test::WriteBmp(Spec(40, 24, {{1, 2, 3}, {4, 5, 6}}));
-  const Bytes os2 = test::WriteBmp(Spec(12, 24, {{1, 2, 3, 4}}));
+  const Bytes windows = test::WriteBmp(MakeBmp(40, 24, {{1, 2, 3}, {4, 5, 6}}));
+  const Bytes os2 = test::WriteBmp(MakeBmp(12, 24, {{1, 2, 3, 4}}));
   int32_t w = 0, h = 0;
   ASSERT_EQ(DecodeBmpSize(windows, w, h), kBmpOk);
   EXPECT_EQ(w, 3);

@@ -114,10 +114,10 @@ TEST(Image32Test, FillWholeAndPartAreas) {
 class Image32FileTest : public testing::Test {
  protected:
   void SetUp() override {
-    test::PngSpec png;
+    test::PngFixture png;
     png.width = 2;
     png.rows = {{1, 2, 3, 4, 5, 6}};
-    test::TgaSpec tga;
+    test::TgaFixture tga;
     tga.width = 2;
     tga.pixelData = {3, 2, 1, 6, 5, 4};
     const test::Bytes bmp = test::WriteBmp(test::BmpFromRows(40, 24, test::kBmpRgb, {{0x010203, 0x040506}}));

@@ -84,10 +84,10 @@ void RunMutations(const std::vector<Bytes>& seeds, uint32_t seed, const Decoder&
 }
 
 std::vector<Bytes> BmpSeeds() {
-  using test::BmpSpec;
-  auto spec = [](uint32_t header, uint16_t bits, uint32_t compression, std::vector<uint32_t> palette,
+  using test::BmpFixture;
+  auto fixture = [](uint32_t header, uint16_t bits, uint32_t compression, std::vector<uint32_t> palette,
                  std::vector<uint32_t> masks, const std::vector<std::vector<uint32_t>>& rows) {
-    test::BmpSpec s = test::BmpFromRows(header, bits, compression, rows);
+    test::BmpFixture s = test::BmpFromRows(header, bits, compression, rows);
     s.colorsUsed = uint32_t(palette.size() == 256 ? 0 : palette.size());
     s.palette = std::move(palette);
     s.masks = std::move(masks);
@@ -96,15 +96,15 @@ std::vector<Bytes> BmpSeeds() {
   const std::vector<std::vector<uint32_t>> idx = {{1, 1, 1, 2, 3, 0}, {3, 2, 1, 0, 0, 0}, {0, 1, 0, 1, 0, 1}};
   const std::vector<uint32_t> pal = {0x112233, 0x445566, 0x778899, 0xAABBCC};
   return {
-      spec(40, 24, 0, {}, {}, {{1, 2, 3}, {4, 5, 6}}),
-      spec(12, 8, 0, std::vector<uint32_t>(256, 0x123456), {}, idx),
-      spec(40, 8, 0, std::vector<uint32_t>(256, 0x80123456), {}, idx),
-      spec(40, 4, 0, pal, {}, idx),
-      spec(40, 1, 0, {0, 0xFFFFFF}, {}, {{1, 0, 1, 0, 1, 0, 1, 0, 1}}),
-      spec(40, 16, 3, {}, {0xF800, 0x7E0, 0x1F}, {{1, 2, 3}, {4, 5, 6}}),
-      spec(124, 32, 3, {}, {0xFF, 0xFF00, 0xFF0000}, {{1, 2}, {3, 4}}),
-      spec(40, 8, 1, pal, {}, idx),
-      spec(40, 4, 2, pal, {}, idx),
+      fixture(40, 24, 0, {}, {}, {{1, 2, 3}, {4, 5, 6}}),
+      fixture(12, 8, 0, std::vector<uint32_t>(256, 0x123456), {}, idx),
+      fixture(40, 8, 0, std::vector<uint32_t>(256, 0x80123456), {}, idx),
+      fixture(40, 4, 0, pal, {}, idx),
+      fixture(40, 1, 0, {0, 0xFFFFFF}, {}, {{1, 0, 1, 0, 1, 0, 1, 0, 1}}),
+      fixture(40, 16, 3, {}, {0xF800, 0x7E0, 0x1F}, {{1, 2, 3}, {4, 5, 6}}),
+      fixture(124, 32, 3, {}, {0xFF, 0xFF00, 0xFF0000}, {{1, 2}, {3, 4}}),
+      fixture(40, 8, 1, pal, {}, idx),
+      fixture(40, 4, 2, pal, {}, idx),
   };
 }
 
@@ -114,7 +114,7 @@ TEST(PictureMutationTest, BmpDecoderSurvivesMutations) {
 
 std::vector<Bytes> TgaSeeds() {
   auto tga = [](uint8_t type, uint8_t depth, Bytes pixels, uint8_t mapBits = 0, Bytes map = {}) {
-    test::TgaSpec s;
+    test::TgaFixture s;
     s.type = type;
     s.depth = depth;
     s.width = 3;
@@ -142,7 +142,7 @@ TEST(PictureMutationTest, TgaDecoderSurvivesMutations) {
 
 std::vector<Bytes> PngSeeds() {
   auto png = [](int colorType, int depth, int channels, bool interlaced) {
-    test::PngSpec s;
+    test::PngFixture s;
     s.colorType = colorType;
     s.bitDepth = depth;
     s.width = 5;
@@ -169,8 +169,8 @@ TEST(PictureMutationTest, PngDecoderSurvivesMutations) {
 }
 
 TEST(PictureMutationTest, LayeredDecoderSurvivesMutations) {
-  test::PsxSpec spec;
-  test::PsxLayerSpec group, pixels, end;
+  test::PsxFixture fixture;
+  test::PsxLayerFixture group, pixels, end;
   group.kind = 2;
   group.name = "g";
   pixels.name = "p";
@@ -178,8 +178,8 @@ TEST(PictureMutationTest, LayeredDecoderSurvivesMutations) {
   pixels.height = 2;
   pixels.pixels.assign(6, 0x80FF00FF);
   end.kind = 3;
-  spec.layers = {group, pixels, pixels, end};
-  RunMutations({test::WritePsxImage(spec)}, 4004, [](const Bytes& file) {
+  fixture.layers = {group, pixels, pixels, end};
+  RunMutations({test::WritePsxImage(fixture)}, 4004, [](const Bytes& file) {
     CPsxImageReader reader;
     const int code = reader.Parse(file);
     if (code != CPsxImageReader::kParseOk) return reader.GetLayerCount() == 0;

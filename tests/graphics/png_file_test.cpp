@@ -18,10 +18,10 @@ namespace {
 
 using test::Bytes;
 using test::PixelRows;
-using test::PngSpec;
+using test::PngFixture;
 
-PngSpec Png(int colorType, int bitDepth, uint32_t width, const std::vector<std::vector<uint32_t>>& sampleRows) {
-  PngSpec s;
+PngFixture Png(int colorType, int bitDepth, uint32_t width, const std::vector<std::vector<uint32_t>>& sampleRows) {
+  PngFixture s;
   s.colorType = colorType;
   s.bitDepth = bitDepth;
   s.width = width;
@@ -30,20 +30,20 @@ PngSpec Png(int colorType, int bitDepth, uint32_t width, const std::vector<std::
   return s;
 }
 
-PngSpec WithPalette(PngSpec s, std::vector<uint32_t> palette, Bytes transparency = {}) {
+PngFixture WithPalette(PngFixture s, std::vector<uint32_t> palette, Bytes transparency = {}) {
   s.palette = std::move(palette);
   s.transparency = std::move(transparency);
   return s;
 }
 
-PngSpec Interlaced(PngSpec s) {
+PngFixture Interlaced(PngFixture s) {
   s.interlaced = true;
   return s;
 }
 
 struct DecodeCase {
   const char* name;
-  PngSpec spec;
+  PngFixture fixture;
   PixelRows expected;
   bool hasAlpha;
 };
@@ -87,7 +87,7 @@ std::vector<DecodeCase> DecodeCases() {
 TEST(PngFileTest, DecodesEveryColourTypeAndDepthToBgra) {
   for (const DecodeCase& c : DecodeCases()) {
     SCOPED_TRACE(c.name);
-    const Bytes file = test::WritePngFixture(c.spec);
+    const Bytes file = test::WritePngFixture(c.fixture);
     ASSERT_FALSE(file.empty());
     CImage32 image;
     ASSERT_EQ(DecodePng(image, file), kPngOk);
@@ -125,7 +125,7 @@ TEST(PngFileTest, EveryCutBeforeTheEndChunkFails) {
   constexpr size_t kEndChunkSize = 12;  // IEND is not read
   for (const DecodeCase& c : DecodeCases()) {
     SCOPED_TRACE(c.name);
-    const Bytes file = test::WritePngFixture(c.spec);
+    const Bytes file = test::WritePngFixture(c.fixture);
     const size_t upTo = file.size() - kEndChunkSize;
     EXPECT_EQ(test::FirstCutThatDecodes(DecodePng, file, upTo), upTo);
   }
@@ -154,23 +154,23 @@ TEST(PngFileTest, RandomPicturesMatchTheSimplifiedReader) {
   std::mt19937 random(20240601);
   for (int round = 0; round < 200; ++round) {
     const Format f = formats[random() % std::size(formats)];
-    PngSpec spec;
-    spec.colorType = f.colorType;
-    spec.bitDepth = f.bitDepth;
-    spec.width = 1 + random() % 19;
-    spec.height = 1 + random() % 7;
-    spec.interlaced = random() % 2;
+    PngFixture fixture;
+    fixture.colorType = f.colorType;
+    fixture.bitDepth = f.bitDepth;
+    fixture.width = 1 + random() % 19;
+    fixture.height = 1 + random() % 7;
+    fixture.interlaced = random() % 2;
     const uint32_t maxSample = (1u << f.bitDepth) - 1;
     if (f.colorType == 3) {
-      for (uint32_t i = 0; i <= maxSample; ++i) spec.palette.push_back(random() & 0xFFFFFF);
-      if (random() % 2) spec.transparency.assign(1 + random() % (maxSample + 1), uint8_t(random()));
+      for (uint32_t i = 0; i <= maxSample; ++i) fixture.palette.push_back(random() & 0xFFFFFF);
+      if (random() % 2) fixture.transparency.assign(1 + random() % (maxSample + 1), uint8_t(random()));
     }
-    for (uint32_t y = 0; y < spec.height; ++y) {
-      std::vector<uint32_t> samples(spec.width * f.channels);
+    for (uint32_t y = 0; y < fixture.height; ++y) {
+      std::vector<uint32_t> samples(fixture.width * f.channels);
       for (uint32_t& v : samples) v = random() & maxSample;
-      spec.rows.push_back(test::PackPngRow(f.bitDepth, samples));
+      fixture.rows.push_back(test::PackPngRow(f.bitDepth, samples));
     }
-    const Bytes file = test::WritePngFixture(spec);
+    const Bytes file = test::WritePngFixture(fixture);
     SCOPED_TRACE(testing::Message() << "round " << round << " type " << f.colorType << " depth " << f.bitDepth);
 
     CImage32 image;
@@ -179,7 +179,7 @@ TEST(PngFileTest, RandomPicturesMatchTheSimplifiedReader) {
     reference.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_memory(&reference, file.data(), file.size()));
     reference.format = PNG_FORMAT_BGRA;
-    std::vector<uint32_t> expected(spec.width * spec.height);
+    std::vector<uint32_t> expected(fixture.width * fixture.height);
     ASSERT_TRUE(png_image_finish_read(&reference, nullptr, expected.data(), 0, nullptr));
     for (uint32_t i = 0; i < expected.size(); ++i) {
       const uint32_t got = image.GetPixels()[i];
@@ -225,10 +225,10 @@ class PngFileArchiveTest : public testing::Test {
  protected:
   void SetUp() override {
     std::mt19937 random(7);
-    PngSpec noise = Png(2, 8, 40, std::vector<std::vector<uint32_t>>(30, std::vector<uint32_t>(120)));
+    PngFixture noise = Png(2, 8, 40, std::vector<std::vector<uint32_t>>(30, std::vector<uint32_t>(120)));
     for (Bytes& row : noise.rows)
       for (uint8_t& v : row) v = uint8_t(random());
-    PngSpec flat = Png(2, 8, 40, std::vector<std::vector<uint32_t>>(30, std::vector<uint32_t>(120, 9)));
+    PngFixture flat = Png(2, 8, 40, std::vector<std::vector<uint32_t>>(30, std::vector<uint32_t>(120, 9)));
     flat.compressionLevel = 0;
     m_folder.WriteFile("cg.dat", BuildPackArchive(kPackFormatV5, "cg.dat",
                                                   {{"noise.png", test::WritePngFixture(noise)},

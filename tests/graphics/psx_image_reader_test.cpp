@@ -15,18 +15,18 @@ namespace kvq {
 namespace {
 
 using test::Bytes;
-using test::PsxLayerSpec;
-using test::PsxSpec;
+using test::PsxLayerFixture;
+using test::PsxFixture;
 
-PsxLayerSpec Group(uint32_t kind, std::string name) {
-  PsxLayerSpec l;
+PsxLayerFixture Group(uint32_t kind, std::string name) {
+  PsxLayerFixture l;
   l.kind = kind;
   l.name = std::move(name);
   return l;
 }
 
-PsxLayerSpec Pixels(std::string name, uint32_t width, uint32_t height, uint8_t hasAlpha) {
-  PsxLayerSpec l;
+PsxLayerFixture Pixels(std::string name, uint32_t width, uint32_t height, uint8_t hasAlpha) {
+  PsxLayerFixture l;
   l.name = std::move(name);
   l.width = width;
   l.height = height;
@@ -36,9 +36,9 @@ PsxLayerSpec Pixels(std::string name, uint32_t width, uint32_t height, uint8_t h
 }
 
 // Kinds 2, 1, 1, 3: a group of two picture layers.
-PsxSpec GroupOfTwo() {
-  PsxSpec s;
-  PsxLayerSpec face = Pixels("face", 3, 2, 1);
+PsxFixture GroupOfTwo() {
+  PsxFixture s;
+  PsxLayerFixture face = Pixels("face", 3, 2, 1);
   face.rect[0] = -5;
   face.rect[1] = 10;
   face.rect[2] = -2;
@@ -52,16 +52,16 @@ PsxSpec GroupOfTwo() {
 }
 
 TEST(PsxImageReaderTest, ReadsLayersInFileOrder) {
-  const PsxSpec spec = GroupOfTwo();
+  const PsxFixture fixture = GroupOfTwo();
   CPsxImageReader reader;
-  ASSERT_EQ(reader.Parse(test::WritePsxImage(spec)), CPsxImageReader::kParseOk);
+  ASSERT_EQ(reader.Parse(test::WritePsxImage(fixture)), CPsxImageReader::kParseOk);
   ASSERT_EQ(reader.GetLayerCount(), 4);
   const uint32_t kinds[] = {2, 1, 1, 3};
   for (int i = 0; i < 4; ++i) {
     const CPsxLayer* layer = reader.GetLayer(i);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->kind, kinds[i]);
-    EXPECT_EQ(layer->name, spec.layers[i].name);
+    EXPECT_EQ(layer->name, fixture.layers[i].name);
     EXPECT_EQ(layer->picture != nullptr, kinds[i] == 1);
   }
   EXPECT_EQ(reader.GetLayer(4), nullptr);
@@ -84,17 +84,17 @@ TEST(PsxImageReaderTest, DamagedFilesGiveTheirCodesAndLeaveNoLayers) {
   const Bytes good = test::WritePsxImage(GroupOfTwo());
   Bytes wrongSignature = good;
   wrongSignature[3] = 'i';
-  PsxSpec version = GroupOfTwo();
+  PsxFixture version = GroupOfTwo();
   version.version = 101;
-  PsxSpec manyLayers = GroupOfTwo();
+  PsxFixture manyLayers = GroupOfTwo();
   manyLayers.layerCount = 0xFFFFFFFF;
-  PsxSpec zeroWidth;
+  PsxFixture zeroWidth;
   zeroWidth.layers = {Pixels("a", 0, 5, 0)};
-  PsxSpec hugeLayer;
+  PsxFixture hugeLayer;
   hugeLayer.layers = {Pixels("a", 1, 1, 0)};
   hugeLayer.layers[0].width = 30000;
   hugeLayer.layers[0].height = 30000;
-  PsxSpec pixelsMissing;
+  PsxFixture pixelsMissing;
   pixelsMissing.layers = {Pixels("a", 1, 1, 0)};
   pixelsMissing.layers[0].width = 4000;
   pixelsMissing.layers[0].height = 4000;

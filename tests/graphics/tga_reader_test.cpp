@@ -11,7 +11,7 @@ namespace {
 
 using test::Bytes;
 using test::PixelRows;
-using test::TgaSpec;
+using test::TgaFixture;
 
 constexpr uint8_t kTopDown = 0x20;
 
@@ -24,8 +24,8 @@ Bytes Store(size_t bytesPerPixel, const PixelRows& fileRows) {
   return b;
 }
 
-TgaSpec Tga(uint8_t type, uint8_t depth, const PixelRows& fileRows, uint8_t descriptor = 0) {
-  TgaSpec s;
+TgaFixture Tga(uint8_t type, uint8_t depth, const PixelRows& fileRows, uint8_t descriptor = 0) {
+  TgaFixture s;
   s.type = type;
   s.depth = depth;
   s.width = uint16_t(fileRows[0].size());
@@ -35,7 +35,7 @@ TgaSpec Tga(uint8_t type, uint8_t depth, const PixelRows& fileRows, uint8_t desc
   return s;
 }
 
-TgaSpec WithMap(TgaSpec s, uint16_t first, uint8_t bits, const std::vector<uint32_t>& entries) {
+TgaFixture WithMap(TgaFixture s, uint16_t first, uint8_t bits, const std::vector<uint32_t>& entries) {
   s.colorMapType = 1;
   s.mapFirst = first;
   s.mapLength = uint16_t(entries.size());
@@ -44,13 +44,13 @@ TgaSpec WithMap(TgaSpec s, uint16_t first, uint8_t bits, const std::vector<uint3
   return s;
 }
 
-TgaSpec WithId(TgaSpec s, std::string id) {
+TgaFixture WithId(TgaFixture s, std::string id) {
   s.id = std::move(id);
   return s;
 }
 
 // The same picture with its pixels in run-length packets (types 9, 10, 11).
-TgaSpec RunLength(TgaSpec s) {
+TgaFixture RunLength(TgaFixture s) {
   s.type |= 8;
   s.pixelData = test::EncodeTgaRunLength(s.pixelData, s.depth / 8);
   return s;
@@ -60,7 +60,7 @@ PixelRows Reversed(PixelRows rows) { return PixelRows(rows.rbegin(), rows.rend()
 
 struct DecodeCase {
   const char* name;
-  TgaSpec spec;
+  TgaFixture fixture;
   PixelRows expected;
   bool hasAlpha;
 };
@@ -101,7 +101,7 @@ std::vector<DecodeCase> DecodeCases() {
   // Types 9, 10 and 11 give the pictures of 1, 2 and 3.
   for (size_t i = 0, n = cases.size(); i < n; ++i) {
     DecodeCase c = cases[i];
-    c.spec = RunLength(c.spec);
+    c.fixture = RunLength(c.fixture);
     cases.push_back(c);
   }
   return cases;
@@ -109,16 +109,16 @@ std::vector<DecodeCase> DecodeCases() {
 
 TEST(TgaReaderTest, DecodesEveryTypeToItsPixels) {
   for (const DecodeCase& c : DecodeCases()) {
-    SCOPED_TRACE(c.name + std::string(c.spec.type & 8 ? " (run-length)" : ""));
+    SCOPED_TRACE(c.name + std::string(c.fixture.type & 8 ? " (run-length)" : ""));
     CImage32 image;
-    ASSERT_EQ(DecodeTga(image, test::WriteTga(c.spec)), kTgaOk);
+    ASSERT_EQ(DecodeTga(image, test::WriteTga(c.fixture)), kTgaOk);
     EXPECT_EQ(test::ReadPixelRows(image), c.expected);
     EXPECT_EQ(image.HasAlpha(), c.hasAlpha);
   }
 }
 
 TEST(TgaReaderTest, RunLengthPacketsRunAcrossRowsAndStopAtTheEnd) {
-  TgaSpec s = Tga(10, 24, {{0, 0, 0}, {0, 0, 0}});
+  TgaFixture s = Tga(10, 24, {{0, 0, 0}, {0, 0, 0}});
   // Four pixels of one colour (over the row's end), then three raw pixels of
   // which only two fit.
   s.pixelData = {0x83, 1, 2, 3, 0x02, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -159,7 +159,7 @@ TEST(TgaReaderTest, DamagedFilesGiveTheirCodes) {
 TEST(TgaReaderTest, EveryCutOfAValidFileFails) {
   for (const DecodeCase& c : DecodeCases()) {
     SCOPED_TRACE(c.name);
-    const Bytes file = test::WriteTga(c.spec);
+    const Bytes file = test::WriteTga(c.fixture);
     EXPECT_EQ(test::FirstCutThatDecodes(DecodeTga, file, file.size()), file.size());
   }
 }

@@ -6,32 +6,32 @@ namespace {
 
 constexpr uint32_t kFileHeaderSize = 14;
 
-bool MasksFollowHeader(const BmpSpec& spec) { return spec.headerSize == 40 && !spec.masks.empty(); }
+bool MasksFollowHeader(const BmpFixture& fixture) { return fixture.headerSize == 40 && !fixture.masks.empty(); }
 
-void AppendInfoHeader(Bytes& b, const BmpSpec& spec) {
+void AppendInfoHeader(Bytes& b, const BmpFixture& fixture) {
   const size_t start = b.size();
-  AppendU32(b, spec.headerSize);
-  AppendU32(b, uint32_t(spec.width));
-  AppendU32(b, uint32_t(spec.height));
+  AppendU32(b, fixture.headerSize);
+  AppendU32(b, uint32_t(fixture.width));
+  AppendU32(b, uint32_t(fixture.height));
   AppendU16(b, 1);
-  AppendU16(b, spec.bitCount);
-  AppendU32(b, spec.compression);
-  AppendU32(b, uint32_t(spec.pixelData.size()));
+  AppendU16(b, fixture.bitCount);
+  AppendU32(b, fixture.compression);
+  AppendU32(b, uint32_t(fixture.pixelData.size()));
   AppendU32(b, 2835);
   AppendU32(b, 2835);
-  AppendU32(b, spec.colorsUsed);
+  AppendU32(b, fixture.colorsUsed);
   AppendU32(b, 0);
-  if (spec.headerSize > 40)
-    for (size_t i = 0; i < 3; ++i) AppendU32(b, i < spec.masks.size() ? spec.masks[i] : 0);
-  b.resize(start + spec.headerSize, 0);
+  if (fixture.headerSize > 40)
+    for (size_t i = 0; i < 3; ++i) AppendU32(b, i < fixture.masks.size() ? fixture.masks[i] : 0);
+  b.resize(start + fixture.headerSize, 0);
 }
 
-void AppendCoreHeader(Bytes& b, const BmpSpec& spec) {
+void AppendCoreHeader(Bytes& b, const BmpFixture& fixture) {
   AppendU32(b, 12);
-  AppendU16(b, uint32_t(spec.width));
-  AppendU16(b, uint32_t(spec.height));
+  AppendU16(b, uint32_t(fixture.width));
+  AppendU16(b, uint32_t(fixture.height));
   AppendU16(b, 1);
-  AppendU16(b, spec.bitCount);
+  AppendU16(b, fixture.bitCount);
 }
 
 // A run of up to 255 equal values, or a literal run of values that do not repeat.
@@ -66,31 +66,31 @@ void AppendRunLengthRow(Bytes& b, int bitCount, const std::vector<uint32_t>& row
 
 }  // namespace
 
-Bytes WriteBmp(const BmpSpec& spec) {
-  const bool core = spec.headerSize == 12;
+Bytes WriteBmp(const BmpFixture& fixture) {
+  const bool core = fixture.headerSize == 12;
   const uint32_t entrySize = core ? 3 : 4;
-  const uint32_t pixelOffset = kFileHeaderSize + spec.headerSize + (MasksFollowHeader(spec) ? 12 : 0) +
-                               uint32_t(spec.palette.size()) * entrySize;
+  const uint32_t pixelOffset = kFileHeaderSize + fixture.headerSize + (MasksFollowHeader(fixture) ? 12 : 0) +
+                               uint32_t(fixture.palette.size()) * entrySize;
   Bytes b{'B', 'M'};
-  AppendU32(b, pixelOffset + uint32_t(spec.pixelData.size()));
+  AppendU32(b, pixelOffset + uint32_t(fixture.pixelData.size()));
   AppendU32(b, 0);
   AppendU32(b, pixelOffset);
-  if (core) AppendCoreHeader(b, spec);
-  else AppendInfoHeader(b, spec);
-  if (MasksFollowHeader(spec))
-    for (uint32_t mask : spec.masks) AppendU32(b, mask);
-  for (uint32_t entry : spec.palette) {
+  if (core) AppendCoreHeader(b, fixture);
+  else AppendInfoHeader(b, fixture);
+  if (MasksFollowHeader(fixture))
+    for (uint32_t mask : fixture.masks) AppendU32(b, mask);
+  for (uint32_t entry : fixture.palette) {
     AppendU16(b, entry & 0xFFFF);
     AppendU8(b, entry >> 16);
     if (!core) AppendU8(b, entry >> 24);
   }
-  AppendBytes(b, spec.pixelData);
+  AppendBytes(b, fixture.pixelData);
   return b;
 }
 
-BmpSpec BmpFromRows(uint32_t headerSize, uint16_t bitCount, uint32_t compression,
+BmpFixture BmpFromRows(uint32_t headerSize, uint16_t bitCount, uint32_t compression,
                     const std::vector<std::vector<uint32_t>>& rowsTopDown) {
-  BmpSpec s;
+  BmpFixture s;
   s.headerSize = headerSize;
   s.width = int32_t(rowsTopDown.at(0).size());
   s.height = int32_t(rowsTopDown.size());

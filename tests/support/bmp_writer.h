@@ -13,7 +13,7 @@ constexpr uint32_t kBmpRle8 = 1;
 constexpr uint32_t kBmpRle4 = 2;
 constexpr uint32_t kBmpBitFields = 3;
 
-struct BmpSpec {
+struct BmpFixture {
   uint32_t headerSize = 40;  // 12 (OS/2), 40, 52, 56, 108 or 124
   int32_t width = 1;
   int32_t height = 1;
@@ -25,11 +25,11 @@ struct BmpSpec {
   Bytes pixelData;                // as stored: bottom-up padded rows, or run-length codes
 };
 
-Bytes WriteBmp(const BmpSpec& spec);
+Bytes WriteBmp(const BmpFixture& fixture);
 
-// A spec whose pixel data holds top-down rows of values: packed rows, or
+// A fixture whose pixel data holds top-down rows of values: packed rows, or
 // run-length codes for RLE8 and RLE4.
-BmpSpec BmpFromRows(uint32_t headerSize, uint16_t bitCount, uint32_t compression,
+BmpFixture BmpFromRows(uint32_t headerSize, uint16_t bitCount, uint32_t compression,
                     const std::vector<std::vector<uint32_t>>& rowsTopDown);
 
 // Packs top-down rows of values (palette indexes, or 16, 24 or 32-bit pixel

@@ -17,7 +17,7 @@ void NoFlush(png_structp) {}
 [[noreturn]] void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 struct Job {
-  const PngSpec* spec;
+  const PngFixture* fixture;
   Bytes out;
   std::vector<png_color> palette;
   std::vector<png_bytep> rows;
@@ -25,7 +25,7 @@ struct Job {
 
 bool Run(png_structp png, png_infop info, Job& job) {
   if (setjmp(png_jmpbuf(png))) return false;
-  const PngSpec& s = *job.spec;
+  const PngFixture& s = *job.fixture;
   png_set_write_fn(png, &job.out, Append, NoFlush);
   png_set_compression_level(png, s.compressionLevel);
   png_set_IHDR(png, info, s.width, s.height, s.bitDepth, s.colorType,
@@ -46,10 +46,10 @@ bool Run(png_structp png, png_infop info, Job& job) {
 
 }  // namespace
 
-Bytes WritePngFixture(const PngSpec& spec) {
-  Job job{&spec, {}, {}, {}};
-  for (uint32_t c : spec.palette) job.palette.push_back(png_color{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
-  for (const Bytes& row : spec.rows) job.rows.push_back(const_cast<png_bytep>(row.data()));
+Bytes WritePngFixture(const PngFixture& fixture) {
+  Job job{&fixture, {}, {}, {}};
+  for (uint32_t c : fixture.palette) job.palette.push_back(png_color{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+  for (const Bytes& row : fixture.rows) job.rows.push_back(const_cast<png_bytep>(row.data()));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, nullptr);
   png_infop info = png_create_info_struct(png);
   const bool ok = Run(png, info, job);

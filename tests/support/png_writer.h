@@ -9,7 +9,7 @@
 // palette, transparency chunk and interlacing.
 namespace kvq::test {
 
-struct PngSpec {
+struct PngFixture {
   uint32_t width = 1;
   uint32_t height = 1;
   int colorType = 2;  // PNG_COLOR_TYPE_*
@@ -22,8 +22,8 @@ struct PngSpec {
   std::vector<Bytes> rows;        // top-down rows as the PNG stores them (see PackPngRow)
 };
 
-// An empty result means libpng refused the spec.
-Bytes WritePngFixture(const PngSpec& spec);
+// An empty result means libpng refused the fixture.
+Bytes WritePngFixture(const PngFixture& fixture);
 
 // Recomputes the checksum of every whole chunk, so that a patched or
 // mutated file is judged on its content rather than rejected for its CRC.

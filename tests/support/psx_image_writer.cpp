@@ -2,13 +2,13 @@
 
 namespace kvq::test {
 
-Bytes WritePsxImage(const PsxSpec& spec) {
+Bytes WritePsxImage(const PsxFixture& fixture) {
   Bytes b{'P', 'S', 'X', 'I', 'm', 'a', 'g', 'e'};
-  AppendU32(b, spec.version);
-  AppendU32(b, spec.canvas[0]);
-  AppendU32(b, spec.canvas[1]);
-  AppendU32(b, spec.layerCount.value_or(uint32_t(spec.layers.size())));
-  for (const PsxLayerSpec& layer : spec.layers) {
+  AppendU32(b, fixture.version);
+  AppendU32(b, fixture.canvas[0]);
+  AppendU32(b, fixture.canvas[1]);
+  AppendU32(b, fixture.layerCount.value_or(uint32_t(fixture.layers.size())));
+  for (const PsxLayerFixture& layer : fixture.layers) {
     AppendU32(b, layer.kind);
     AppendText(b, layer.name);
     AppendU8(b, 0);

@@ -10,7 +10,7 @@
 // Layered "PSXImage" fixtures.
 namespace kvq::test {
 
-struct PsxLayerSpec {
+struct PsxLayerFixture {
   uint32_t kind = 1;
   std::string name;
   int32_t rect[4] = {0, 0, 0, 0};
@@ -25,13 +25,13 @@ struct PsxLayerSpec {
   std::vector<uint32_t> pixels;  // rows top to bottom, 0xAARRGGBB
 };
 
-struct PsxSpec {
+struct PsxFixture {
   uint32_t version = 100;
   uint32_t canvas[2] = {800, 600};
   std::optional<uint32_t> layerCount;  // written instead of the number of layers
-  std::vector<PsxLayerSpec> layers;
+  std::vector<PsxLayerFixture> layers;
 };
 
-Bytes WritePsxImage(const PsxSpec& spec);
+Bytes WritePsxImage(const PsxFixture& fixture);
 
 }  // namespace kvq::test

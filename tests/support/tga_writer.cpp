@@ -5,23 +5,23 @@
 
 namespace kvq::test {
 
-Bytes WriteTga(const TgaSpec& spec) {
+Bytes WriteTga(const TgaFixture& fixture) {
   Bytes b;
-  AppendU8(b, uint32_t(spec.id.size()));
-  AppendU8(b, spec.colorMapType);
-  AppendU8(b, spec.type);
-  AppendU16(b, spec.mapFirst);
-  AppendU16(b, spec.mapLength);
-  AppendU8(b, spec.mapBits);
+  AppendU8(b, uint32_t(fixture.id.size()));
+  AppendU8(b, fixture.colorMapType);
+  AppendU8(b, fixture.type);
+  AppendU16(b, fixture.mapFirst);
+  AppendU16(b, fixture.mapLength);
+  AppendU8(b, fixture.mapBits);
   AppendU16(b, 0);  // origin
   AppendU16(b, 0);
-  AppendU16(b, spec.width);
-  AppendU16(b, spec.height);
-  AppendU8(b, spec.depth);
-  AppendU8(b, spec.descriptor);
-  AppendText(b, spec.id);
-  AppendBytes(b, spec.colorMap);
-  AppendBytes(b, spec.pixelData);
+  AppendU16(b, fixture.width);
+  AppendU16(b, fixture.height);
+  AppendU8(b, fixture.depth);
+  AppendU8(b, fixture.descriptor);
+  AppendText(b, fixture.id);
+  AppendBytes(b, fixture.colorMap);
+  AppendBytes(b, fixture.pixelData);
   return b;
 }
 

@@ -8,7 +8,7 @@
 // TGA fixtures: every image type, ID fields, colour maps, both row orders.
 namespace kvq::test {
 
-struct TgaSpec {
+struct TgaFixture {
   uint8_t type = 2;
   uint8_t depth = 24;
   uint16_t width = 1;
@@ -23,7 +23,7 @@ struct TgaSpec {
   Bytes pixelData;  // rows as stored, or run-length packets
 };
 
-Bytes WriteTga(const TgaSpec& spec);
+Bytes WriteTga(const TgaFixture& fixture);
 
 // Run-length packets of pixels of bytesPerPixel bytes each, rows running on
 // into each other: repeats of two or more become run packets.
