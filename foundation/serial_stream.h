@@ -35,6 +35,8 @@ class CSerialStream {
   bool IsWriting() const { return m_writing; }
   const std::vector<uint8_t>& GetBytes() const { return m_bytes; }
   uint32_t GetCursor() const { return m_cursor; }
+  // Bytes left to read after the cursor.
+  size_t Remaining() const;
 
   // A count of 0 or less moves nothing.
   CSerialStream& TransferBytes(void* data, int32_t count);
@@ -51,8 +53,6 @@ class CSerialStream {
   [[noreturn]] void ThrowReadPastEnd() const;
 
  private:
-  size_t Remaining() const;
-
   std::unique_ptr<CFilePath> m_source;  // the file the bytes came from, for the error message
   std::vector<uint8_t> m_bytes;
   bool m_writing;

@@ -37,9 +37,8 @@ int CTokenSetReader::Load(CSerialStream& stream) {
   TransferU32(stream, count);
   // The count only reserves what the remaining bytes can hold; a file that
   // claims more ends early and throws.
-  const size_t remaining = stream.GetBytes().size() - stream.GetCursor();
   std::vector<CTokenSetEntry> entries;
-  entries.reserve(std::min<size_t>(count, remaining / kSmallestEntry));
+  entries.reserve(std::min<size_t>(count, stream.Remaining() / kSmallestEntry));
   for (uint32_t i = 0; i < count; ++i) {
     CTokenSetEntry entry;
     TransferU32(stream, entry.line);

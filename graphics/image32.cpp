@@ -54,8 +54,6 @@ int CImage32::Create(int32_t width, int32_t height) {
   const uintptr_t address = reinterpret_cast<uintptr_t>(m_rawBlock);
   m_pixels = reinterpret_cast<uint32_t*>((address + kRowAlignment - 1) & ~(kRowAlignment - 1));
   m_rect = CIntRect{0, 0, width, height};
-  m_stride = 4 * width;
-  m_valid = true;
   return kCreateOk;
 }
 
@@ -70,8 +68,6 @@ void CImage32::Destroy() {
   m_rawBlock = nullptr;
   m_pixels = nullptr;
   m_rect = CIntRect{};
-  m_stride = 0;
-  m_valid = false;
   m_hasAlpha = false;
 }
 

@@ -40,7 +40,7 @@ class CImage32 {
   bool GetUseDibSection() const { return m_useDib; }
   void SetHasAlpha(bool hasAlpha) { m_hasAlpha = hasAlpha; }
   bool HasAlpha() const { return m_hasAlpha; }
-  bool IsValid() const { return m_valid; }
+  bool IsValid() const { return m_pixels != nullptr; }
 
   // New pixels of undefined content. A size of 0 or below is an internal error.
   int Create(int32_t width, int32_t height);
@@ -56,7 +56,8 @@ class CImage32 {
   int32_t GetWidth() const { return m_rect.right; }
   int32_t GetHeight() const { return m_rect.bottom; }
   const CIntRect& GetRect() const { return m_rect; }
-  int32_t GetStride() const { return m_stride; }
+  // 0 without pixels (a rect read from a file header alone has none).
+  int32_t GetStride() const { return m_pixels ? 4 * m_rect.right : 0; }
   uint32_t* GetPixels() { return m_pixels; }
   const uint32_t* GetPixels() const { return m_pixels; }
   uint32_t* GetRow(int32_t y) { return m_pixels + int64_t{y} * m_rect.right; }
@@ -79,9 +80,7 @@ class CImage32 {
   uint8_t* m_rawBlock = nullptr;
   uint32_t* m_pixels = nullptr;
   CIntRect m_rect;
-  int32_t m_stride = 0;
   bool m_useDib = false;
-  bool m_valid = false;
   bool m_hasAlpha = false;
 };
 
