@@ -20,7 +20,7 @@ bool IntersectMoved(const CIntRect& a, const CIntRect& b, int64_t dx, int64_t dy
   return true;
 }
 
-// Steps 1 to 5 shared by both stretch setups: the visible part of the
+// The clipping both stretch setups share: the visible part of the
 // source's image inside the destination, rounded to whole pixels.
 struct StretchArea {
   CDoubleRect d;       // destination area
