@@ -169,10 +169,17 @@ TEST(GridWarpTest, UnsupportedTexturesAndAreasNeverReachOutside) {
 // point's texel; for an 800 by 600 area the point (50, 37) is the middle.
 Texel AtPoint(const CImage32& dst, int i, int j) { return TexelAt(dst, i * 8, j * 8); }
 
-TEST(GridWarpTest, TunnelAtKnownPoints) {
+// A whole 800 by 600 screen and the naming texture.
+class GridWarpScreenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    MakeTexture(texture);
+    dst.CreateFilled(800, 600, kUntouched);
+  }
   CImage32 texture, dst;
-  MakeTexture(texture);
-  dst.CreateFilled(800, 600, kUntouched);
+};
+
+TEST_F(GridWarpScreenTest, TunnelAtKnownPoints) {
   GridWarpTunnel(dst, 0, 0, texture, nullptr, 800, 600, 0, 0, 0, 0);
   // Middle: a = b = 0, so g = -64 (u = -256) and q is infinite (V = 0).
   EXPECT_EQ(AtPoint(dst, 50, 37), (Texel{0, 0}));
@@ -184,10 +191,7 @@ TEST(GridWarpTest, TunnelAtKnownPoints) {
   EXPECT_EQ(AtPoint(dst, 52, 38), (Texel{1670 - 1536, 1075 - 1024}));
 }
 
-TEST(GridWarpTest, LandscapeAtKnownPointsKeepsTheSkyAndTheDistance) {
-  CImage32 texture, dst;
-  MakeTexture(texture);
-  dst.CreateFilled(800, 600, kUntouched);
+TEST_F(GridWarpScreenTest, LandscapeAtKnownPointsKeepsTheSkyAndTheDistance) {
   GridWarpLandscape(dst, 0, 0, texture, nullptr, 800, 600, 0, 0, 0, 0);
   // With no tilt and turn, d = Y: rows at and above the middle are sky.
   EXPECT_EQ(dst.GetPixel(400, 296), kUntouched);
@@ -199,10 +203,7 @@ TEST(GridWarpTest, LandscapeAtKnownPointsKeepsTheSkyAndTheDistance) {
   EXPECT_EQ(AtPoint(dst, 50, 74), (Texel{18000 / 296 % 256, 0}));
 }
 
-TEST(GridWarpTest, SphereAtKnownPoints) {
-  CImage32 texture, dst;
-  MakeTexture(texture);
-  dst.CreateFilled(800, 600, kUntouched);
+TEST_F(GridWarpScreenTest, SphereAtKnownPoints) {
   GridWarpSphere(dst, 0, 0, texture, nullptr, 800, 600, 0, 0, 0, 0);
   // X = 8, Y = 0: n = 1 / sqrt(90064), gx = 266.57, gz = 9996.4: u = 5.33, v = 199.93.
   EXPECT_EQ(AtPoint(dst, 51, 37), (Texel{199, 5}));
