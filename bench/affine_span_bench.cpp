@@ -12,14 +12,10 @@
 #include <numbers>
 #include <random>
 
+#include "bench/pixman_reference.h"
 #include "graphics/affine_span_kernels.h"
 #include "graphics/image32.h"
 #include "graphics/kernel_path.h"
-
-#if __has_include(<pixman.h>)
-#include <pixman.h>
-#define KVQ_BENCH_PIXMAN 1
-#endif
 
 namespace kvq {
 namespace {

@@ -13,14 +13,10 @@
 #include <random>
 #include <vector>
 
+#include "bench/pixman_reference.h"
 #include "graphics/blit_kernels.h"
 #include "graphics/image32.h"
 #include "graphics/kernel_path.h"
-
-#if __has_include(<pixman.h>)
-#include <pixman.h>
-#define KVQ_BENCH_PIXMAN 1
-#endif
 
 namespace kvq {
 namespace {
