@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 
 #include "foundation/error_box.h"
 
@@ -224,7 +225,13 @@ bool ParseFraction(const std::string& s, double& out) {
   return true;
 }
 
-int RoundToInt(double x) { return static_cast<int>(std::floor(x + 0.5)); }
+// NaN and results outside the int range give the smallest int, as the processor's own
+// conversion does, instead of an undefined conversion.
+int RoundToInt(double x) {
+  const double rounded = std::floor(x + 0.5);
+  if (!(rounded >= -2147483648.0 && rounded < 2147483648.0)) return std::numeric_limits<int>::min();
+  return static_cast<int>(rounded);
+}
 
 int RoundDownToEven(int n) { return (n / 2) * 2; }
 

@@ -15,6 +15,13 @@ void CheckKinds(const std::vector<CScriptType>& argumentTypes, const int32_t* ex
 
 }  // namespace
 
+void CheckMethodArguments(const std::vector<CScriptType>& argumentTypes, const std::vector<CScriptType>& expectedTypes) {
+  if (argumentTypes.size() != expectedTypes.size()) throw CException_Operate();
+  for (size_t i = 0; i < expectedTypes.size(); ++i) {
+    if (!expectedTypes[i].Is(kKindVariant) && !argumentTypes[i].Equals(expectedTypes[i])) throw CException_Operate();
+  }
+}
+
 void CheckScriptArguments(const std::vector<CScriptType>& argumentTypes, std::initializer_list<int32_t> expectedKinds) {
   CheckKinds(argumentTypes, expectedKinds.begin(), expectedKinds.size());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -19,6 +20,9 @@ namespace kvq {
 // A refusal throws CException_Operate with an empty message.
 void CheckScriptArguments(const std::vector<CScriptType>& argumentTypes, std::initializer_list<int32_t> expectedKinds);
 void CheckScriptArguments(const std::vector<CScriptType>& argumentTypes, const std::vector<int32_t>& expectedKinds);
+// Tests the argument types of a method call against expected types: each argument must equal its
+// type (kind and element types), any (200) accepts every type, and the counts must agree.
+void CheckMethodArguments(const std::vector<CScriptType>& argumentTypes, const std::vector<CScriptType>& expectedTypes);
 
 // A named callable of expressions. Caller is what the function runs on: the name scope for global
 // functions, the command or container value for methods, the node for node functions.
@@ -35,29 +39,43 @@ class CBuiltinFunction {
   virtual void Invoke(CVariant& result, Caller& caller, const std::vector<CVariant>& arguments) const = 0;
 };
 
-// A built-in with a fixed list of simple parameter kinds and a fixed result kind.
+// A built-in whose call runs a stored body; subclasses give its type rule.
 template <typename Caller>
-class CKindBuiltin : public CBuiltinFunction<Caller> {
+class CBodyBuiltin : public CBuiltinFunction<Caller> {
  public:
-  using Body = void (*)(CVariant& result, Caller& caller, const std::vector<CVariant>& arguments);
+  using Body = std::function<void(CVariant& result, Caller& caller, const std::vector<CVariant>& arguments)>;
 
-  CKindBuiltin(std::vector<int32_t> parameterKinds, int32_t resultKind, bool sideEffect, Body body)
-      : m_parameterKinds(std::move(parameterKinds)), m_resultKind(resultKind), m_sideEffect(sideEffect), m_body(body) {}
+  CBodyBuiltin(bool sideEffect, Body body) : m_sideEffect(sideEffect), m_body(std::move(body)) {}
 
-  CScriptType GetResultType(const std::vector<CScriptType>& argumentTypes, const CScriptType*) const override {
-    CheckScriptArguments(argumentTypes, m_parameterKinds);
-    return CScriptType(m_resultKind);
-  }
   bool HasSideEffect() const override { return m_sideEffect; }
   void Invoke(CVariant& result, Caller& caller, const std::vector<CVariant>& arguments) const override {
     m_body(result, caller, arguments);
   }
 
  private:
-  std::vector<int32_t> m_parameterKinds;
-  int32_t m_resultKind;
   bool m_sideEffect;
   Body m_body;
+};
+
+// A built-in with a fixed list of simple parameter kinds and a fixed result kind.
+template <typename Caller>
+class CKindBuiltin : public CBodyBuiltin<Caller> {
+ public:
+  using Body = typename CBodyBuiltin<Caller>::Body;
+
+  CKindBuiltin(std::vector<int32_t> parameterKinds, int32_t resultKind, bool sideEffect, Body body)
+      : CBodyBuiltin<Caller>(sideEffect, std::move(body)),
+        m_parameterKinds(std::move(parameterKinds)),
+        m_resultKind(resultKind) {}
+
+  CScriptType GetResultType(const std::vector<CScriptType>& argumentTypes, const CScriptType*) const override {
+    CheckScriptArguments(argumentTypes, m_parameterKinds);
+    return CScriptType(m_resultKind);
+  }
+
+ private:
+  std::vector<int32_t> m_parameterKinds;
+  int32_t m_resultKind;
 };
 
 // Name-to-function table, ordered by the names' bytes; names are case-sensitive. Owns its functions.
@@ -69,8 +87,10 @@ class CBuiltinTable {
   }
   void Add(const std::string& name, std::vector<int32_t> parameterKinds, int32_t resultKind, bool sideEffect,
            typename CKindBuiltin<Caller>::Body body) {
-    Add(name, std::make_unique<CKindBuiltin<Caller>>(std::move(parameterKinds), resultKind, sideEffect, body));
+    Add(name, std::make_unique<CKindBuiltin<Caller>>(std::move(parameterKinds), resultKind, sideEffect, std::move(body)));
   }
+
+  int GetCount() const { return static_cast<int>(m_functions.size()); }
 
   const CBuiltinFunction<Caller>* Find(const std::string& name) const {
     const auto it = m_functions.find(name);

@@ -121,22 +121,8 @@ void CCommandValue::GetParams(std::initializer_list<CParamRequest> requests) con
 }
 
 void CCommandValue::ReadParam(const CParamRequest& request, const CVariant& value) {
-  void* out = request.GetOutput();
-  if (request.GetCode() == kParamAny) {
-    *static_cast<CVariant*>(out) = value;
-    return;
-  }
-  const int32_t kind = RequiredKind(request.GetCode());
-  if (kind == kKindNone) return;
-  if (!value.GetType().Is(kind)) RaiseScriptSyntaxError(kFileCode, kLineReadParam);
-  switch (request.GetCode()) {
-    case kParamBool: *static_cast<bool*>(out) = value.GetBool(); break;
-    case kParamInt: *static_cast<int32_t*>(out) = value.GetInt(); break;
-    case kParamFloat:
-    case kParamPercent: *static_cast<float*>(out) = static_cast<float>(value.GetDouble()); break;
-    case kParamColor: *static_cast<uint32_t*>(out) = value.GetColor(); break;
-    case kParamString: *static_cast<std::string*>(out) = value.GetString(); break;
-    default: *static_cast<CCommandValue*>(out) = value.GetCommand(); break;
+  if (!StoreRequestedValue(request.GetCode(), request.GetOutput(), value)) {
+    RaiseScriptSyntaxError(kFileCode, kLineReadParam);
   }
 }
 
@@ -184,6 +170,26 @@ void CCommandValue::CallMethod(CVariant& result, const CFunctionCall& call) {
 void CCommandValue::Serialize(CSerialStream& stream) {
   stream.TransferString(m_name);
   TransferItems(stream, m_params);
+}
+
+bool StoreRequestedValue(ParamRequestCode code, void* out, const CVariant& value) {
+  if (code == kParamAny) {
+    *static_cast<CVariant*>(out) = value;
+    return true;
+  }
+  const int32_t kind = RequiredKind(code);
+  if (kind == kKindNone) return true;
+  if (!value.GetType().Is(kind)) return false;
+  switch (code) {
+    case kParamBool: *static_cast<bool*>(out) = value.GetBool(); break;
+    case kParamInt: *static_cast<int32_t*>(out) = value.GetInt(); break;
+    case kParamFloat:
+    case kParamPercent: *static_cast<float*>(out) = static_cast<float>(value.GetDouble()); break;
+    case kParamColor: *static_cast<uint32_t*>(out) = value.GetColor(); break;
+    case kParamString: *static_cast<std::string*>(out) = value.GetString(); break;
+    default: *static_cast<CCommandValue*>(out) = value.GetCommand(); break;
+  }
+  return true;
 }
 
 CScriptType GetCommandMethodResultType(const std::string& methodName, const std::vector<CScriptType>& argumentTypes,

@@ -133,6 +133,11 @@ class CCommandValue : public CArgumentList, public CScriptMethodTarget, public C
   std::vector<CNamedParam> m_params;
 };
 
+// Stores a value into a program variable by request code (bool, int, float, percent, color,
+// string, command, any). False when the value is not exactly of the code's kind; codes without
+// a variable here store nothing.
+bool StoreRequestedValue(ParamRequestCode code, void* out, const CVariant& value);
+
 // The result type of a script method called on a command value; the empty type (kind 0) for a
 // name that is not a command method. Wrong arguments throw CException_Operate.
 CScriptType GetCommandMethodResultType(const std::string& methodName, const std::vector<CScriptType>& argumentTypes,

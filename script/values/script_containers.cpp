@@ -1,6 +1,7 @@
 #include "script/values/script_containers.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "script/values/value_record.h"
@@ -91,18 +92,29 @@ void CScriptContainer<Items, Opening>::Serialize(CSerialStream& stream) {
       [this, &stream] { ReadItem(stream, m_items); });
 }
 
+template <typename Items, const char* Opening>
+const typename Items::value_type* CScriptContainer<Items, Opening>::ItemAt(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return &*std::next(m_items.begin(), index);
+}
+
+template <typename Items, const char* Opening>
+void CScriptContainer<Items, Opening>::EraseAt(int index) {
+  if (index >= 0 && index < GetCount()) m_items.erase(std::next(m_items.begin(), index));
+}
+
 template class CScriptContainer<std::vector<CVariant>, kVectorOpening>;
 template class CScriptContainer<std::list<CVariant>, kListOpening>;
 template class CScriptContainer<std::set<CVariant, CVariantOrder>, kSetOpening>;
 template class CScriptContainer<CVariantEntries, kMapOpening>;
 
-const CVariant* CScriptVector::GetItem(int index) const {
-  return index < 0 || index >= GetCount() ? nullptr : &m_items[static_cast<size_t>(index)];
-}
+const CVariant* CScriptVector::GetItem(int index) const { return ItemAt(index); }
 
 CVariant* CScriptVector::GetItem(int index) {
   return const_cast<CVariant*>(static_cast<const CScriptVector*>(this)->GetItem(index));
 }
+
+void CScriptVector::Resize(int count) { m_items.resize(static_cast<size_t>(count), MakeIntVariant(0)); }
 
 CScriptType CScriptVector::GetCommonElementType() const {
   if (m_items.empty()) return CScriptType(kKindVariant);
@@ -110,6 +122,19 @@ CScriptType CScriptVector::GetCommonElementType() const {
   const bool common = std::all_of(m_items.begin(), m_items.end(),
                                   [&first](const CVariant& item) { return item.GetType().Equals(first); });
   return common ? first : CScriptType(kKindVariant);
+}
+
+void CScriptList::RemoveFirst() {
+  if (!m_items.empty()) m_items.pop_front();
+}
+
+void CScriptList::RemoveLast() {
+  if (!m_items.empty()) m_items.pop_back();
+}
+
+const CVariant* CScriptMap::Find(const CVariant& key) const {
+  const auto it = m_items.find(key);
+  return it == m_items.end() ? nullptr : &it->second;
 }
 
 void CScriptMap::Insert(const CVariant& key, const CVariant& value) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "foundation/exception.h"
 #include "platform/message_box.h"
 
@@ -132,6 +135,12 @@ TEST(ShiftJisNumbers, ParsersAndRounding) {
   EXPECT_FALSE(ParseFraction("", d));
   EXPECT_EQ(RoundToInt(2.5), 3);
   EXPECT_EQ(RoundToInt(-2.5), -2);
+  EXPECT_EQ(RoundToInt(2147483646.6), 2147483647);
+  // Outside the int range, and NaN, give the smallest int instead of undefined behaviour.
+  EXPECT_EQ(RoundToInt(2147483647.5), std::numeric_limits<int>::min());
+  EXPECT_EQ(RoundToInt(-2147483649.0), std::numeric_limits<int>::min());
+  EXPECT_EQ(RoundToInt(std::nan("")), std::numeric_limits<int>::min());
+  EXPECT_EQ(RoundToInt(-1e300), std::numeric_limits<int>::min());
   EXPECT_EQ(RoundDownToEven(7), 6);
   EXPECT_EQ(RoundDownToEven(-3), -2);
 }

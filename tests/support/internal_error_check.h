@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 namespace kvq {
@@ -8,5 +9,9 @@ namespace kvq {
 // engine's impossible-state message and the code line of fileCode and line,
 // then throw CException_Internal.
 void ExpectInternalError(const std::function<void()>& action, int fileCode, int line);
+
+// Runs action, which must throw CException_Internal after showing boxCount boxes, the first a
+// "Sintax Error" box with the script-syntax message and a code line of fileCode.
+void ExpectSyntaxError(const std::function<void()>& action, int fileCode, size_t boxCount = 1);
 
 }  // namespace kvq

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "script/values/function_call.h"
+#include "script/values/script_type.h"
+#include "script/values/variant.h"
+
+// The interfaces through which compiled scripts run inside the objects of the scene: the class
+// nodes and the controls, the sub-stages and the screens. Expressions reach an object's names
+// only through its CObjectScope and CFunctionResolver.
+namespace kvq {
+
+class CCompiledExpression;
+class CMemberTable;
+class CVariable;
+class CVariableTable;
+
+// Where the variables and struct declarations that an object's scripts name are found.
+class CObjectScope {
+ public:
+  virtual ~CObjectScope() = default;
+
+  // The variable the name stands for, or null.
+  virtual CVariable* FindVariable(const std::string& name) = 0;
+  // The member table of a struct (its member declarations and functions), or null.
+  virtual const CMemberTable* FindStruct(const std::string& className) = 0;
+};
+
+// The functions an object offers to its expressions; names it does not know fall to the
+// built-in functions.
+class CFunctionResolver {
+ public:
+  virtual ~CFunctionResolver() = default;
+
+  // The object, or a place it asks, knows a function of that name.
+  virtual bool HasFunction(const std::string& name) = 0;
+  // The result type of a call; the empty type (kind 0) when the name is not the resolver's.
+  // Argument types that do not fit a known function throw CException_Operate.
+  virtual CScriptType GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) = 0;
+  // Whether the name is known; when it is, flag is set to the function's side-effect flag.
+  virtual bool GetSideEffect(const std::string& name, bool& flag) = 0;
+  // Carries out the call and stores its value.
+  virtual void CallFunction(CVariant& result, const CFunctionCall& call) = 0;
+  // Runs a function of a struct's class with the struct value's members visible as variables.
+  virtual void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
+                                  const CFunctionCall& call) = 0;
+};
+
+// An object that owns a script thread and runs compiled scripts.
+class CScriptObject {
+ public:
+  virtual ~CScriptObject() = default;
+
+  // The value of an expression in the object's names; a value without a type is an internal error.
+  virtual CVariant Evaluate(const CCompiledExpression& expression) = 0;
+};
+
+}  // namespace kvq

@@ -1,0 +1,22 @@
+#include "script/compiler/member_table.h"
+
+#include <utility>
+
+#include "script/compiler/script_method.h"
+
+namespace kvq {
+
+CMemberTable::CMemberTable() = default;
+
+CMemberTable::~CMemberTable() = default;
+
+const CScriptMethod* CMemberTable::FindFunction(const std::string& name) const {
+  const auto it = m_functions.find(name);
+  return it == m_functions.end() ? nullptr : it->second.get();
+}
+
+void CMemberTable::AddFunction(const std::string& name, std::unique_ptr<CScriptMethod> function) {
+  m_functions[name] = std::move(function);
+}
+
+}  // namespace kvq

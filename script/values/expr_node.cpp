@@ -1,0 +1,597 @@
+#include "script/values/expr_node.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "foundation/exception.h"
+#include "script/compiler/member_table.h"
+#include "script/compiler/script_method.h"
+#include "script/values/command_value.h"
+#include "script/values/function_call.h"
+#include "script/values/name_scope.h"
+#include "script/values/script_containers.h"
+#include "script/values/script_method_target.h"
+#include "script/values/value_operators.h"
+#include "script/values/variable_table.h"
+
+namespace kvq {
+
+namespace {
+
+[[noreturn]] void Refuse() { throw CException_Operate(); }
+
+// A node built without one of its children fails its type test and its evaluation.
+const CExprNode& Child(const ExprNodePtr& node) {
+  if (!node) Refuse();
+  return *node;
+}
+
+bool AllPresent(std::initializer_list<const ExprNodePtr*> children) {
+  return std::all_of(children.begin(), children.end(), [](const ExprNodePtr* child) { return *child != nullptr; });
+}
+
+// The children's texts joined by ","; false when a child is missing.
+bool JoinTexts(const ExprNodeList& nodes, std::string& text) {
+  const char* separator = "";
+  for (const ExprNodePtr& node : nodes) {
+    if (!node) return false;
+    text += separator + node->ToText();
+    separator = ",";
+  }
+  return true;
+}
+
+// "(" texts ")" after a head such as a function name; the empty text when a child is missing.
+std::string CallText(std::string head, const ExprNodeList& arguments) {
+  head += "(";
+  if (!JoinTexts(arguments, head)) return "";
+  return head + ")";
+}
+
+std::vector<CScriptType> ArgumentTypes(const ExprNodeList& arguments, CNameScope& scope) {
+  std::vector<CScriptType> types;
+  types.reserve(arguments.size());
+  for (const ExprNodePtr& argument : arguments) types.push_back(Child(argument).ResultType(scope));
+  return types;
+}
+
+// Fills the call's argument values in order; false at the first value without a type, which
+// ends the evaluation quietly with an empty value.
+bool CollectArguments(const ExprNodeList& arguments, CNameScope& scope, CFunctionCall& call) {
+  call.arguments.reserve(arguments.size());
+  for (const ExprNodePtr& argument : arguments) {
+    CEvalResult result = Child(argument).Evaluate(scope);
+    if (result.GetValue().GetKind() == kKindNone) return false;
+    call.arguments.push_back(result.TakeValue());
+  }
+  return true;
+}
+
+bool AnySideEffects(const ExprNodeList& nodes, CNameScope& scope) {
+  return std::any_of(nodes.begin(), nodes.end(),
+                     [&scope](const ExprNodePtr& node) { return node && node->HasSideEffects(scope); });
+}
+
+bool AllConstant(const ExprNodeList& nodes) {
+  return std::all_of(nodes.begin(), nodes.end(), [](const ExprNodePtr& node) { return node && node->IsConstant(); });
+}
+
+bool IsSideEffecting(const ExprNodePtr& node, CNameScope& scope) { return node && node->HasSideEffects(scope); }
+bool IsConstantNode(const ExprNodePtr& node) { return node && node->IsConstant(); }
+
+CScriptType Assignable(CScriptType type) {
+  type.SetLValue(true);
+  return type;
+}
+
+// An int 0, or a float or percent equal to 0.0.
+bool IsZeroDivisor(const CVariant& value) {
+  switch (value.GetKind()) {
+    case kKindInt: return value.GetInt() == 0;
+    case kKindFloat:
+    case kKindPercent: return value.GetDouble() == 0.0;
+    default: return false;
+  }
+}
+
+const CMemberTable& FindStructOrRefuse(CNameScope& scope, const std::string& className) {
+  const CMemberTable* members = scope.FindStruct(className);
+  if (!members) Refuse();
+  return *members;
+}
+
+// The declaration of a struct member, as the struct's member table declares it.
+const CVariable& MemberDeclaration(CNameScope& scope, const CScriptType& structType, const std::string& member) {
+  const CVariable* declaration = FindStructOrRefuse(scope, structType.GetClassName()).GetDeclarations().Find(member);
+  if (!declaration) Refuse();
+  return *declaration;
+}
+
+CScriptType ContainerMethodType(const CScriptType& objectType, const std::string& method,
+                                const std::vector<CScriptType>& argumentTypes) {
+  switch (objectType.GetKind()) {
+    case kKindVector: return CScriptVector::GetMethodSignature(method, argumentTypes, objectType);
+    case kKindList: return CScriptList::GetMethodSignature(method, argumentTypes, objectType);
+    case kKindSet: return CScriptSet::GetMethodSignature(method, argumentTypes, objectType);
+    default: return CScriptMap::GetMethodSignature(method, argumentTypes, objectType);
+  }
+}
+
+constexpr const char* kBinaryTexts[] = {"+", "-", "*", "/", "==", "!=", ">", "<", ">=", "<=", "||", "&&"};
+constexpr const char* kAssignTexts[] = {"=", "+=", "-=", "*=", "/="};
+
+using BinaryOperator = CVariant (*)(const CVariant&, const CVariant&);
+constexpr BinaryOperator kBinaryOperators[] = {
+    OperatorAdd,     OperatorSubtract, OperatorMultiply,     OperatorDivide,    OperatorEqual, OperatorNotEqual,
+    OperatorGreater, OperatorLess,     OperatorGreaterEqual, OperatorLessEqual, OperatorOr,    OperatorAnd,
+};
+
+using AssignOperator = CVariant (*)(const CScriptType&, CVariant&, const CVariant&);
+constexpr AssignOperator kAssignOperators[] = {
+    OperatorAssign, OperatorAddAssign, OperatorSubtractAssign, OperatorMultiplyAssign, OperatorDivideAssign,
+};
+
+using IncrementOperator = CVariant (*)(const CScriptType&, CVariant&);
+constexpr IncrementOperator kIncrementOperators[] = {
+    OperatorPreIncrement,
+    OperatorPreDecrement,
+    OperatorPostIncrement,
+    OperatorPostDecrement,
+};
+
+template <typename Code, size_t N>
+bool InRange(Code code, const char* const (&)[N]) {
+  return code >= 1 && static_cast<size_t>(code) <= N;
+}
+
+}  // namespace
+
+const char* BinaryOperatorText(BinaryCode code) { return InRange(code, kBinaryTexts) ? kBinaryTexts[code - 1] : ""; }
+
+const char* AssignOperatorText(AssignCode code) { return InRange(code, kAssignTexts) ? kAssignTexts[code - 1] : ""; }
+
+// ---- CEvalResult ----
+
+CEvalResult CEvalResult::Reference(CVariant& variableValue, const CScriptType& declaredType) {
+  CEvalResult result;
+  result.m_base = &variableValue;
+  result.m_declaredType = &declaredType;
+  return result;
+}
+
+const CScriptType& CEvalResult::GetDeclaredType() const {
+  static const CScriptType kNoType;
+  return m_declaredType ? *m_declaredType : kNoType;
+}
+
+CVariant& CEvalResult::GetReference() const {
+  CVariant* storage = m_base;
+  if (!storage) Refuse();
+  for (size_t i = 0; i < m_stepCount; ++i) {
+    const Step& step = StepAt(i);
+    if (step.member) {
+      if (storage->GetKind() != kKindStruct) Refuse();
+      CVariable* member = storage->GetMembers().Find(*step.member);
+      if (!member) Refuse();
+      storage = &member->GetValue();
+    } else {
+      if (storage->GetKind() != kKindVector) Refuse();
+      storage = storage->GetVector().GetItem(step.index);
+      if (!storage) Refuse();
+    }
+  }
+  return *storage;
+}
+
+CVariant CEvalResult::TakeValue() { return IsReference() ? CVariant(GetReference()) : std::move(m_value); }
+
+void CEvalResult::AddStep(const Step& step, const CScriptType& declaredType) {
+  if (!IsReference()) Refuse();
+  if (m_stepCount < kInlineSteps) {
+    m_steps[m_stepCount] = step;
+  } else {
+    m_moreSteps.push_back(step);
+  }
+  ++m_stepCount;
+  m_declaredType = &declaredType;
+}
+
+void CEvalResult::AddIndexStep(int32_t index, const CScriptType& elementType) {
+  AddStep({nullptr, index}, elementType);
+}
+
+void CEvalResult::AddMemberStep(const std::string& member, const CScriptType& memberType) {
+  AddStep({&member, 0}, memberType);
+}
+
+// ---- constants and variables ----
+
+std::string CConstantNode::ToText() const { return m_value.ToText(); }
+
+CScriptType CConstantNode::ResultType(CNameScope&) const { return m_value.GetType(); }
+
+CEvalResult CConstantNode::Evaluate(CNameScope&) const { return CEvalResult(m_value); }
+
+CScriptType CVariableNode::ResultType(CNameScope& scope) const {
+  const CVariable* variable = scope.FindVariable(m_name);
+  if (!variable) Refuse();
+  return Assignable(variable->GetType());
+}
+
+CEvalResult CVariableNode::Evaluate(CNameScope& scope) const {
+  CVariable* variable = scope.FindVariable(m_name);
+  if (!variable) Refuse();
+  return CEvalResult::Reference(variable->GetValue(), variable->GetType());
+}
+
+// ---- object "[" index "]" ----
+
+std::string CIndexNode::ToText() const {
+  if (!AllPresent({&m_object, &m_index})) return "";
+  return m_object->ToText() + "[" + m_index->ToText() + "]";
+}
+
+CScriptType CIndexNode::ResultType(CNameScope& scope) const {
+  if (!Child(m_index).ResultType(scope).Is(kKindInt)) Refuse();
+  const CScriptType object = Child(m_object).ResultType(scope);
+  if (object.GetKind() != kKindVector || object.GetElementCount() < 1) Refuse();
+  CScriptType element = object.GetElement(0);
+  element.SetLValue(object.IsLValue());
+  return element;
+}
+
+bool CIndexNode::HasSideEffects(CNameScope& scope) const {
+  return IsSideEffecting(m_object, scope) || IsSideEffecting(m_index, scope);
+}
+
+CEvalResult CIndexNode::Evaluate(CNameScope& scope) const {
+  const CEvalResult index = Child(m_index).Evaluate(scope);
+  if (index.GetValue().GetKind() != kKindInt) Refuse();
+  const int32_t position = index.GetValue().GetInt();
+  CEvalResult object = Child(m_object).Evaluate(scope);
+  const CVariant& vector = object.GetValue();
+  if (vector.GetKind() != kKindVector) Refuse();
+  const CVariant* element = vector.GetVector().GetItem(position);
+  if (!element) Refuse();
+  if (!object.IsReference()) return CEvalResult(*element);
+  const CScriptType& declared = object.GetDeclaredType();
+  if (declared.GetKind() != kKindVector || declared.GetElementCount() < 1) Refuse();
+  object.AddIndexStep(position, declared.GetElement(0));
+  return object;
+}
+
+// ---- name "(" arguments ")" ----
+
+std::string CCallNode::ToText() const { return CallText(m_name, m_arguments); }
+
+CScriptType CCallNode::ResultType(CNameScope& scope) const {
+  if (m_name.empty()) Refuse();
+  return scope.GetCallResultType(m_name, ArgumentTypes(m_arguments, scope));
+}
+
+bool CCallNode::HasSideEffects(CNameScope& scope) const {
+  if (AnySideEffects(m_arguments, scope)) return true;
+  bool flag = false;
+  return scope.HasFunction(m_name, flag) && flag;
+}
+
+CEvalResult CCallNode::Evaluate(CNameScope& scope) const {
+  CFunctionCall call{m_name, {}};
+  if (!CollectArguments(m_arguments, scope, call)) return CEvalResult();
+  CVariant result;
+  scope.CallFunction(result, call);
+  return CEvalResult(std::move(result));
+}
+
+// ---- command literal ----
+
+bool CCommandLiteralNode::AddParam(const std::string& name, ExprNodePtr value) {
+  return m_params.emplace(name, std::move(value)).second;
+}
+
+std::string CCommandLiteralNode::ToText() const {
+  std::string text = "@" + m_name + "(";
+  const char* separator = "";
+  for (const auto& [name, value] : m_params) {
+    if (!value) return "";
+    text += separator + name + "=" + value->ToText();
+    separator = ",";
+  }
+  return text + ")";
+}
+
+CScriptType CCommandLiteralNode::ResultType(CNameScope& scope) const {
+  if (m_name.empty()) Refuse();
+  for (const auto& [name, value] : m_params) {
+    if (name.empty()) Refuse();
+    Child(value).ResultType(scope);
+  }
+  return CScriptType(kKindCommand);
+}
+
+bool CCommandLiteralNode::IsConstant() const {
+  return std::all_of(m_params.begin(), m_params.end(), [](const auto& param) { return IsConstantNode(param.second); });
+}
+
+bool CCommandLiteralNode::HasSideEffects(CNameScope& scope) const {
+  return std::any_of(m_params.begin(), m_params.end(),
+                     [&scope](const auto& param) { return IsSideEffecting(param.second, scope); });
+}
+
+CEvalResult CCommandLiteralNode::Evaluate(CNameScope& scope) const {
+  CCommandValue command(m_name);
+  for (const auto& [name, value] : m_params) {
+    CEvalResult result = Child(value).Evaluate(scope);
+    if (result.GetValue().GetKind() == kKindNone) return CEvalResult();
+    command.AddParam(name, result.GetValue());
+  }
+  CVariant value;
+  value.SetCommand(command);
+  return CEvalResult(std::move(value));
+}
+
+// ---- vector literal ----
+
+std::string CVectorLiteralNode::ToText() const {
+  std::string text = "{";
+  if (!JoinTexts(m_elements, text)) return "";
+  return text + "}";
+}
+
+CScriptType CVectorLiteralNode::ResultType(CNameScope& scope) const {
+  CScriptType elementType(kKindVariant);
+  bool mixed = false;
+  for (const ExprNodePtr& element : m_elements) {
+    CScriptType type = Child(element).ResultType(scope);
+    if (element == m_elements.front()) {
+      type.SetLValue(false);
+      elementType = type;
+    } else if (!mixed && type != elementType) {
+      mixed = true;
+      elementType = CScriptType(kKindVariant);
+    }
+  }
+  CScriptType vector(kKindVector);
+  vector.AddElementType(elementType);
+  return vector;
+}
+
+bool CVectorLiteralNode::IsConstant() const { return AllConstant(m_elements); }
+
+bool CVectorLiteralNode::HasSideEffects(CNameScope& scope) const { return AnySideEffects(m_elements, scope); }
+
+CEvalResult CVectorLiteralNode::Evaluate(CNameScope& scope) const {
+  CScriptVector vector;
+  for (const ExprNodePtr& element : m_elements) {
+    CEvalResult result = Child(element).Evaluate(scope);
+    if (result.GetValue().GetKind() == kKindNone) return CEvalResult();
+    vector.Append(result.GetValue());
+  }
+  CVariant value;
+  value.SetVector(vector);
+  return CEvalResult(std::move(value));
+}
+
+// ---- object "." member ----
+
+std::string CMemberNode::ToText() const { return m_object ? m_object->ToText() + "." + m_member : ""; }
+
+CScriptType CMemberNode::ResultType(CNameScope& scope) const {
+  const CScriptType object = Child(m_object).ResultType(scope);
+  if (object.Is(kKindVoid) || object.GetKind() != kKindStruct || !object.IsLValue()) Refuse();
+  return Assignable(MemberDeclaration(scope, object, m_member).GetType());
+}
+
+bool CMemberNode::IsConstant() const { return IsConstantNode(m_object); }
+
+bool CMemberNode::HasSideEffects(CNameScope& scope) const { return IsSideEffecting(m_object, scope); }
+
+CEvalResult CMemberNode::Evaluate(CNameScope& scope) const {
+  CEvalResult object = Child(m_object).Evaluate(scope);
+  if (!object.IsReference() || object.GetDeclaredType().GetKind() != kKindStruct) Refuse();
+  const CVariable& declaration = MemberDeclaration(scope, object.GetDeclaredType(), m_member);
+  const CVariant& value = object.GetReference();
+  if (value.GetKind() != kKindStruct || !value.GetMembers().HasVariable(m_member)) Refuse();
+  object.AddMemberStep(m_member, declaration.GetType());
+  return object;
+}
+
+// ---- object "." method "(" arguments ")" ----
+
+std::string CMethodCallNode::ToText() const {
+  return m_object ? CallText(m_object->ToText() + "." + m_method, m_arguments) : "";
+}
+
+CScriptType CMethodCallNode::ResultType(CNameScope& scope) const {
+  const CScriptType object = Child(m_object).ResultType(scope);
+  if (object.Is(kKindVoid) || !object.IsLValue() || m_method.empty()) Refuse();
+  const std::vector<CScriptType> argumentTypes = ArgumentTypes(m_arguments, scope);
+  if (object.GetKind() == kKindCommand) return GetCommandMethodResultType(m_method, argumentTypes, object);
+  if (IsContainerKind(object.GetKind())) return ContainerMethodType(object, m_method, argumentTypes);
+  if (object.GetKind() != kKindStruct) Refuse();
+  const CScriptMethod* function = FindStructOrRefuse(scope, object.GetClassName()).FindFunction(m_method);
+  if (!function) Refuse();
+  CScriptType result;
+  function->CheckArguments(result, argumentTypes);
+  return result;
+}
+
+CEvalResult CMethodCallNode::Evaluate(CNameScope& scope) const {
+  const CEvalResult object = Child(m_object).Evaluate(scope);
+  CFunctionCall call{m_method, {}};
+  if (!CollectArguments(m_arguments, scope, call)) return CEvalResult();
+  if (!object.IsReference()) Refuse();
+  CVariant& target = object.GetReference();
+  CVariant result;
+  if (object.GetDeclaredType().GetKind() == kKindStruct) {
+    if (target.GetKind() != kKindStruct) Refuse();
+    scope.CallStructMethod(result, target.GetMembers(), object.GetDeclaredType().GetClassName(), call);
+  } else {
+    CScriptMethodTarget* methods = target.GetMethodTarget();
+    if (!methods) Refuse();
+    methods->CallMethod(result, call);
+  }
+  return CEvalResult(std::move(result));
+}
+
+// ---- increments and signs ----
+
+std::string CIncrementNode::ToText() const {
+  if (!m_operand) return "";
+  switch (m_code) {
+    case kPreIncrement: return "(++" + m_operand->ToText() + ")";
+    case kPreDecrement: return "(--" + m_operand->ToText() + ")";
+    case kPostIncrement: return "(" + m_operand->ToText() + "++)";
+    case kPostDecrement: return "(" + m_operand->ToText() + "--)";
+    default: return "";
+  }
+}
+
+CScriptType CIncrementNode::ResultType(CNameScope& scope) const {
+  CScriptType operand = Child(m_operand).ResultType(scope);
+  if (!operand.IsLValue()) Refuse();
+  operand.SetLValue(false);
+  return ResultTypeOfSign(operand);
+}
+
+bool CIncrementNode::IsConstant() const { return IsConstantNode(m_operand); }
+
+CEvalResult CIncrementNode::Evaluate(CNameScope& scope) const {
+  if (m_code < kPreIncrement || m_code > kPostDecrement) Refuse();
+  const CEvalResult operand = Child(m_operand).Evaluate(scope);
+  if (!operand.IsReference()) Refuse();
+  return CEvalResult(kIncrementOperators[m_code - 1](operand.GetDeclaredType(), operand.GetReference()));
+}
+
+std::string CUnaryNode::ToText() const {
+  static constexpr const char* kTexts[] = {"(+", "(-", "(!"};
+  if (!m_operand || m_code < kUnaryPlus || m_code > kUnaryNot) return "";
+  return kTexts[m_code - 1] + m_operand->ToText() + ")";
+}
+
+CScriptType CUnaryNode::ResultType(CNameScope& scope) const {
+  const CScriptType operand = Child(m_operand).ResultType(scope);
+  switch (m_code) {
+    case kUnaryPlus:
+    case kUnaryMinus: return ResultTypeOfSign(operand);
+    case kUnaryNot: return ResultTypeOfNot(operand);
+    default: Refuse();
+  }
+}
+
+bool CUnaryNode::IsConstant() const { return IsConstantNode(m_operand); }
+
+bool CUnaryNode::HasSideEffects(CNameScope& scope) const { return IsSideEffecting(m_operand, scope); }
+
+CEvalResult CUnaryNode::Evaluate(CNameScope& scope) const {
+  const CEvalResult operand = Child(m_operand).Evaluate(scope);
+  switch (m_code) {
+    case kUnaryPlus: return CEvalResult(OperatorPlus(operand.GetValue()));
+    case kUnaryMinus: return CEvalResult(OperatorMinus(operand.GetValue()));
+    case kUnaryNot: return CEvalResult(OperatorNot(operand.GetValue()));
+    default: Refuse();
+  }
+}
+
+// ---- assignments ----
+
+std::string CAssignNode::ToText() const {
+  if (!AllPresent({&m_target, &m_value}) || !InRange(m_code, kAssignTexts)) return "";
+  return "(" + m_target->ToText() + AssignOperatorText(m_code) + m_value->ToText() + ")";
+}
+
+CScriptType CAssignNode::ResultType(CNameScope& scope) const {
+  CScriptType target = Child(m_target).ResultType(scope);
+  const CScriptType value = Child(m_value).ResultType(scope);
+  if (!target.IsLValue()) Refuse();
+  target.SetLValue(false);
+  switch (m_code) {
+    case kAssign: return ResultTypeOfAssign(target, value);
+    case kAddAssign: return ResultTypeOfAdd(target, value);
+    case kSubtractAssign:
+    case kDivideAssign: return ResultTypeOfArithmetic(target, value);
+    case kMultiplyAssign: return ResultTypeOfMultiplyAssign(target, value);
+    default: Refuse();
+  }
+}
+
+bool CAssignNode::IsConstant() const { return IsConstantNode(m_target) && IsConstantNode(m_value); }
+
+CEvalResult CAssignNode::Evaluate(CNameScope& scope) const {
+  if (!InRange(m_code, kAssignTexts)) Refuse();
+  const CEvalResult target = Child(m_target).Evaluate(scope);
+  const CEvalResult value = Child(m_value).Evaluate(scope);
+  if (!target.IsReference()) Refuse();
+  return CEvalResult(kAssignOperators[m_code - 1](target.GetDeclaredType(), target.GetReference(), value.GetValue()));
+}
+
+// ---- binary operators ----
+
+std::string CBinaryNode::ToText() const {
+  if (!AllPresent({&m_left, &m_right}) || !InRange(m_code, kBinaryTexts)) return "";
+  return "(" + m_left->ToText() + BinaryOperatorText(m_code) + m_right->ToText() + ")";
+}
+
+CScriptType CBinaryNode::ResultType(CNameScope& scope) const {
+  const CScriptType left = Child(m_left).ResultType(scope);
+  const CScriptType right = Child(m_right).ResultType(scope);
+  switch (m_code) {
+    case kBinaryAdd: return ResultTypeOfAdd(left, right);
+    case kBinaryDivide:
+      // A constant divisor is known now: dividing by zero is refused before the script runs.
+      if (m_right->IsConstant() && IsZeroDivisor(m_right->Evaluate(scope).GetValue())) Refuse();
+      return ResultTypeOfArithmetic(left, right);
+    case kBinarySubtract:
+    case kBinaryMultiply: return ResultTypeOfArithmetic(left, right);
+    case kBinaryEqual:
+    case kBinaryNotEqual: return ResultTypeOfEquality(left, right);
+    case kBinaryGreater:
+    case kBinaryLess:
+    case kBinaryGreaterEqual:
+    case kBinaryLessEqual: return ResultTypeOfOrdering(left, right);
+    case kBinaryOr:
+    case kBinaryAnd: return ResultTypeOfLogical(left, right);
+    default: Refuse();
+  }
+}
+
+bool CBinaryNode::IsConstant() const { return IsConstantNode(m_left) && IsConstantNode(m_right); }
+
+bool CBinaryNode::HasSideEffects(CNameScope& scope) const {
+  return IsSideEffecting(m_left, scope) || IsSideEffecting(m_right, scope);
+}
+
+CEvalResult CBinaryNode::Evaluate(CNameScope& scope) const {
+  if (!InRange(m_code, kBinaryTexts)) Refuse();
+  const CEvalResult left = Child(m_left).Evaluate(scope);
+  const CEvalResult right = Child(m_right).Evaluate(scope);
+  if (m_code == kBinaryDivide && IsZeroDivisor(right.GetValue())) Refuse();
+  return CEvalResult(kBinaryOperators[m_code - 1](left.GetValue(), right.GetValue()));
+}
+
+// ---- condition "?" first ":" second ----
+
+std::string CConditionalNode::ToText() const {
+  if (!AllPresent({&m_condition, &m_first, &m_second})) return "";
+  return "(" + m_condition->ToText() + "?" + m_first->ToText() + ":" + m_second->ToText() + ")";
+}
+
+CScriptType CConditionalNode::ResultType(CNameScope& scope) const {
+  const bool isBool = Child(m_condition).ResultType(scope).Is(kKindBool);
+  const CScriptType first = Child(m_first).ResultType(scope);
+  const CScriptType second = Child(m_second).ResultType(scope);
+  if (!isBool || first != second) Refuse();
+  return first;
+}
+
+bool CConditionalNode::HasSideEffects(CNameScope& scope) const {
+  return IsSideEffecting(m_condition, scope) || IsSideEffecting(m_first, scope) || IsSideEffecting(m_second, scope);
+}
+
+CEvalResult CConditionalNode::Evaluate(CNameScope& scope) const {
+  const CEvalResult condition = Child(m_condition).Evaluate(scope);
+  if (condition.GetValue().GetKind() != kKindBool) Refuse();
+  return Child(condition.GetValue().GetBool() ? m_first : m_second).Evaluate(scope);
+}
+
+}  // namespace kvq

@@ -1,0 +1,351 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/values/script_type.h"
+#include "script/values/variant.h"
+
+// The tree of an engine-script expression. The same tree is type-tested against the names known
+// where a script is compiled and evaluated against the names of each object that runs it; nodes
+// keep names, never variables, and no state between evaluations. Failures of the type test and
+// of evaluation throw CException_Operate with an empty message (the operators of the values
+// throw CException_Variant).
+namespace kvq {
+
+class CNameScope;
+
+enum ExprNodeKind : int32_t {
+  kExprConstant = 1,
+  kExprVariable = 2,
+  kExprIndex = 3,
+  kExprCall = 4,
+  kExprCommandLiteral = 5,
+  kExprVectorLiteral = 6,
+  kExprMember = 7,
+  kExprMethodCall = 8,
+  kExprIncrement = 9,
+  kExprUnary = 10,
+  kExprAssign = 11,
+  kExprBinary = 12,
+  kExprConditional = 13,
+};
+
+// What evaluating a node gives: a plain value, or a reference to storage that an assignment,
+// an increment or a method call can change (a variable's value, a struct member or a vector
+// element) together with the declared type of that storage.
+//
+// A reference keeps the variable it starts from and the steps (element indices, member names)
+// that lead from it to the storage, and follows them again at every use. Evaluating a sibling
+// may run script code that resizes the vector or replaces the struct on the way; the steps then
+// fail with CException_Operate instead of reaching freed storage.
+class CEvalResult {
+ public:
+  CEvalResult() = default;
+  explicit CEvalResult(CVariant value) : m_value(std::move(value)) {}
+  // A reference to a variable's value, which stays where it is while the expression runs.
+  static CEvalResult Reference(CVariant& variableValue, const CScriptType& declaredType);
+
+  bool IsReference() const { return m_base != nullptr; }
+  // The declared type of the referenced storage; the empty type for a plain value.
+  const CScriptType& GetDeclaredType() const;
+  // The referenced storage; only for a reference.
+  CVariant& GetReference() const;
+  // The referenced value, or the plain value.
+  const CVariant& GetValue() const { return IsReference() ? GetReference() : m_value; }
+  // The value as a value of its own: a copy of the referenced one, or the plain value itself.
+  CVariant TakeValue();
+
+  // Narrows a reference to an element of the referenced vector, or to a member of the referenced
+  // struct, with the declared type of that element or member. The name and the type must outlive
+  // the result (they belong to the tree and to the declarations).
+  void AddIndexStep(int32_t index, const CScriptType& elementType);
+  void AddMemberStep(const std::string& member, const CScriptType& memberType);
+
+ private:
+  struct Step {
+    const std::string* member;  // null for an element index
+    int32_t index;
+  };
+  // Most references take a step or two; longer chains spill into the vector.
+  static constexpr size_t kInlineSteps = 4;
+
+  void AddStep(const Step& step, const CScriptType& declaredType);
+  const Step& StepAt(size_t i) const { return i < kInlineSteps ? m_steps[i] : m_moreSteps[i - kInlineSteps]; }
+
+  CVariant* m_base = nullptr;
+  const CScriptType* m_declaredType = nullptr;
+  std::array<Step, kInlineSteps> m_steps{};
+  std::vector<Step> m_moreSteps;
+  size_t m_stepCount = 0;
+  CVariant m_value;
+};
+
+class CExprNode {
+ public:
+  CExprNode() = default;
+  CExprNode(const CExprNode&) = delete;
+  CExprNode& operator=(const CExprNode&) = delete;
+  virtual ~CExprNode() = default;
+
+  // The node's text form, without blanks; the empty text for a node missing a child.
+  virtual std::string ToText() const = 0;
+  // The type test of the subtree.
+  virtual CScriptType ResultType(CNameScope& scope) const = 0;
+  // True when the value cannot change between evaluations.
+  virtual bool IsConstant() const = 0;
+  // True when evaluating may change state.
+  virtual bool HasSideEffects(CNameScope& scope) const = 0;
+  virtual CEvalResult Evaluate(CNameScope& scope) const = 0;
+  virtual ExprNodeKind GetKind() const = 0;
+};
+
+using ExprNodePtr = std::unique_ptr<CExprNode>;
+using ExprNodeList = std::vector<ExprNodePtr>;
+
+class CConstantNode : public CExprNode {
+ public:
+  explicit CConstantNode(CVariant value) : m_value(std::move(value)) {}
+  std::string ToText() const override;
+  CScriptType ResultType(CNameScope& scope) const override;
+  bool IsConstant() const override { return true; }
+  bool HasSideEffects(CNameScope&) const override { return false; }
+  CEvalResult Evaluate(CNameScope& scope) const override;
+  ExprNodeKind GetKind() const override { return kExprConstant; }
+
+  const CVariant& GetValue() const { return m_value; }
+
+ private:
+  CVariant m_value;
+};
+
+// "$" name
+class CVariableNode : public CExprNode {
+ public:
+  explicit CVariableNode(std::string name) : m_name(std::move(name)) {}
+  std::string ToText() const override { return "$" + m_name; }
+  CScriptType ResultType(CNameScope& scope) const override;
+  bool IsConstant() const override { return false; }
+  bool HasSideEffects(CNameScope&) const override { return false; }
+  CEvalResult Evaluate(CNameScope& scope) const override;
+  ExprNodeKind GetKind() const override { return kExprVariable; }
+
+ private:
+  std::string m_name;
+};
+
+// object "[" index "]"
+class CIndexNode : public CExprNode {
+ public:
+  CIndexNode(ExprNodePtr object, ExprNodePtr index) : m_object(std::move(object)), m_index(std::move(index)) {}
+  std::string ToText() const override;
+  CScriptType ResultType(CNameScope& scope) const override;
+  bool IsConstant() const override { return false; }
+  bool HasSideEffects(CNameScope& scope) const override;
+  CEvalResult Evaluate(CNameScope& scope) const override;
+  ExprNodeKind GetKind() const override { return kExprIndex; }
+
+ private:
+  ExprNodePtr m_object;
+  ExprNodePtr m_index;
+};
+
+// name "(" arguments ")"
+class CCallNode : public CExprNode {
+ public:
+  explicit CCallNode(std::string name) : m_name(std::move(name)) {}
+  void AddArgument(ExprNodePtr argument) { m_arguments.push_back(std::move(argument)); }
+  std::string ToText() const override;
+  CScriptType ResultType(CNameScope& scope) const override;
+  bool IsConstant() const override { return false; }
+  bool HasSideEffects(CNameScope& scope) const override;
+  CEvalResult Evaluate(CNameScope& scope) const override;
+  ExprNodeKind GetKind() const override { return kExprCall; }
+
+ private:
+  std::string m_name;
+  ExprNodeList m_arguments;
+};
+
+// "@" name "(" parameter "=" value, ... ")"; the parameters are visited in byte order of their
+// names, whatever order they were written in.
+class CCommandLiteralNode : public CExprNode {
+ public:
+  explicit CCommandLiteralNode(std::string name) : m_name(std::move(name)) {}
+  // False, and nothing added, when the literal has a parameter of that name already.
+  bool AddParam(const std::string& name, ExprNodePtr value);
+  std::string ToText() const override;
+  CScriptType ResultType(CNameScope& scope) const override;
+  bool IsConstant() const override;
+  bool HasSideEffects(CNameScope& scope) const override;
+  CEvalResult Evaluate(CNameScope& scope) const override;
+  ExprNodeKind GetKind() const override { return kExprCommandLiteral; }
+
+ private:
+  std::string m_name;
+  std::map<std::string, ExprNodePtr> m_params;
+};
+
+// "{" element, ... "}"
+class CVectorLiteralNode : public CExprNode {
+ public:
+  void AddElement(ExprNodePtr element) { m_elements.push_back(std::move(element)); }
+  std::string ToText() const override;
+  CScriptType ResultType(CNameScope& scope) const override;
+  bool IsConstant() const override;
+  bool HasSideEffects(CNameScope& scope) const override;
+  CEvalResult Evaluate(CNameScope& scope) const override;
+  ExprNodeKind GetKind() const override { return kExprVectorLiteral; }
+
+ private:
+  ExprNodeList m_elements;
+};
+
+// object "." member
+class CMemberNode : public CExprNode {
+ public:
+  CMemberNode(ExprNodePtr object, std::string member) : m_object(std::move(object)), m_member(std::move(member)) {}
+  std::string ToText() const override;
+  CScriptType ResultType(CNameScope& scope) const override;
+  bool IsConstant() const override;
+  bool HasSideEffects(CNameScope& scope) const override;
+  CEvalResult Evaluate(CNameScope& scope) const override;
+  ExprNodeKind GetKind() const override { return kExprMember; }
+
+ private:
+  ExprNodePtr m_object;
+  std::string m_member;
+};
+
+// object "." method "(" arguments ")"
+class CMethodCallNode : public CExprNode {
+ public:
+  CMethodCallNode(ExprNodePtr object, std::string method) : m_object(std::move(object)), m_method(std::move(method)) {}
+  void AddArgument(ExprNodePtr argument) { m_arguments.push_back(std::move(argument)); }
+  std::string ToText() const override;
+  CScriptType ResultType(CNameScope& scope) const override;
+  bool IsConstant() const override { return false; }
+  bool HasSideEffects(CNameScope&) const override { return true; }
+  CEvalResult Evaluate(CNameScope& scope) const override;
+  ExprNodeKind GetKind() const override { return kExprMethodCall; }
+
+ private:
+  ExprNodePtr m_object;
+  std::string m_method;
+  ExprNodeList m_arguments;
+};
+
+enum IncrementCode : int32_t { kPreIncrement = 1, kPreDecrement = 2, kPostIncrement = 3, kPostDecrement = 4 };
+
+class CIncrementNode : public CExprNode {
+ public:
+  CIncrementNode(IncrementCode code, ExprNodePtr operand) : m_code(code), m_operand(std::move(operand)) {}
+  std::string ToText() const override;
+  CScriptType ResultType(CNameScope& scope) const override;
+  bool IsConstant() const override;
+  bool HasSideEffects(CNameScope&) const override { return true; }
+  CEvalResult Evaluate(CNameScope& scope) const override;
+  ExprNodeKind GetKind() const override { return kExprIncrement; }
+
+ private:
+  IncrementCode m_code;
+  ExprNodePtr m_operand;
+};
+
+enum UnaryCode : int32_t { kUnaryPlus = 1, kUnaryMinus = 2, kUnaryNot = 3 };
+
+class CUnaryNode : public CExprNode {
+ public:
+  CUnaryNode(UnaryCode code, ExprNodePtr operand) : m_code(code), m_operand(std::move(operand)) {}
+  std::string ToText() const override;
+  CScriptType ResultType(CNameScope& scope) const override;
+  bool IsConstant() const override;
+  bool HasSideEffects(CNameScope& scope) const override;
+  CEvalResult Evaluate(CNameScope& scope) const override;
+  ExprNodeKind GetKind() const override { return kExprUnary; }
+
+ private:
+  UnaryCode m_code;
+  ExprNodePtr m_operand;
+};
+
+enum AssignCode : int32_t { kAssign = 1, kAddAssign = 2, kSubtractAssign = 3, kMultiplyAssign = 4, kDivideAssign = 5 };
+
+class CAssignNode : public CExprNode {
+ public:
+  CAssignNode(AssignCode code, ExprNodePtr target, ExprNodePtr value)
+      : m_code(code), m_target(std::move(target)), m_value(std::move(value)) {}
+  std::string ToText() const override;
+  CScriptType ResultType(CNameScope& scope) const override;
+  bool IsConstant() const override;
+  bool HasSideEffects(CNameScope&) const override { return true; }
+  CEvalResult Evaluate(CNameScope& scope) const override;
+  ExprNodeKind GetKind() const override { return kExprAssign; }
+
+ private:
+  AssignCode m_code;
+  ExprNodePtr m_target;
+  ExprNodePtr m_value;
+};
+
+enum BinaryCode : int32_t {
+  kBinaryAdd = 1,
+  kBinarySubtract = 2,
+  kBinaryMultiply = 3,
+  kBinaryDivide = 4,
+  kBinaryEqual = 5,
+  kBinaryNotEqual = 6,
+  kBinaryGreater = 7,
+  kBinaryLess = 8,
+  kBinaryGreaterEqual = 9,
+  kBinaryLessEqual = 10,
+  kBinaryOr = 11,
+  kBinaryAnd = 12,
+};
+
+// Both operands are always evaluated, left first: "&&" and "||" do not short-circuit.
+class CBinaryNode : public CExprNode {
+ public:
+  CBinaryNode(BinaryCode code, ExprNodePtr left, ExprNodePtr right)
+      : m_code(code), m_left(std::move(left)), m_right(std::move(right)) {}
+  std::string ToText() const override;
+  CScriptType ResultType(CNameScope& scope) const override;
+  bool IsConstant() const override;
+  bool HasSideEffects(CNameScope& scope) const override;
+  CEvalResult Evaluate(CNameScope& scope) const override;
+  ExprNodeKind GetKind() const override { return kExprBinary; }
+
+ private:
+  BinaryCode m_code;
+  ExprNodePtr m_left;
+  ExprNodePtr m_right;
+};
+
+// condition "?" first ":" second; only the chosen value is evaluated, and a chosen reference
+// stays a reference.
+class CConditionalNode : public CExprNode {
+ public:
+  CConditionalNode(ExprNodePtr condition, ExprNodePtr first, ExprNodePtr second)
+      : m_condition(std::move(condition)), m_first(std::move(first)), m_second(std::move(second)) {}
+  std::string ToText() const override;
+  CScriptType ResultType(CNameScope& scope) const override;
+  bool IsConstant() const override { return false; }
+  bool HasSideEffects(CNameScope& scope) const override;
+  CEvalResult Evaluate(CNameScope& scope) const override;
+  ExprNodeKind GetKind() const override { return kExprConditional; }
+
+ private:
+  ExprNodePtr m_condition;
+  ExprNodePtr m_first;
+  ExprNodePtr m_second;
+};
+
+// The operator texts of the parser and the text form, by code.
+const char* BinaryOperatorText(BinaryCode code);
+const char* AssignOperatorText(AssignCode code);
+
+}  // namespace kvq

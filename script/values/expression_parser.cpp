@@ -1,0 +1,347 @@
+#include "script/values/expression_parser.h"
+
+#include <utility>
+
+#include "foundation/exception.h"
+#include "foundation/text_reader.h"
+#include "platform/sjis_utf8.h"
+#include "script/compiler/value_reader.h"
+#include "script/values/script_errors.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr int kFileCode = 20604;
+// Fixed report lines of this file.
+constexpr int kLineNoMatch = 1;
+constexpr int kLineColon = 2;
+constexpr int kLineMemberName = 3;
+constexpr int kLineMethodArguments = 4;
+constexpr int kLineBracket = 5;
+constexpr int kLineParenthesis = 6;
+constexpr int kLineVariableName = 7;
+constexpr int kLineCallParenthesis = 8;
+constexpr int kLineCallArguments = 9;
+constexpr int kLineCommandName = 10;
+constexpr int kLineCommandParenthesis = 11;
+constexpr int kLineParamName = 12;
+constexpr int kLineParamTwice = 13;
+constexpr int kLineParamEquals = 14;
+constexpr int kLineParamList = 15;
+constexpr int kLineVectorList = 16;
+constexpr int kLineEmptyText = 17;
+constexpr int kLineNesting = 18;
+constexpr int kLineNoValue = 19;
+
+// Nested parentheses, operands and signs recurse; a text nested deeper than this is refused
+// instead of running the stack out.
+constexpr int kMaxNesting = 256;
+
+[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+
+const std::string& IncompleteText() {
+  static const std::string text = Utf8ToSjis("式を完全に解析できませんでした");
+  return text;
+}
+
+constexpr ExprOperatorCode kAssignOperators[] = {
+    {"=", kAssign}, {"+=", kAddAssign}, {"-=", kSubtractAssign}, {"*=", kMultiplyAssign}, {"/=", kDivideAssign}};
+constexpr ExprOperatorCode kComparisonOperators[] = {{"<", kBinaryLess},    {"<=", kBinaryLessEqual},
+                                                     {">", kBinaryGreater}, {">=", kBinaryGreaterEqual},
+                                                     {"==", kBinaryEqual},  {"!=", kBinaryNotEqual}};
+constexpr ExprOperatorCode kOrOperators[] = {{"||", kBinaryOr}};
+constexpr ExprOperatorCode kAndOperators[] = {{"&&", kBinaryAnd}};
+constexpr ExprOperatorCode kAdditiveOperators[] = {{"+", kBinaryAdd}, {"-", kBinarySubtract}};
+constexpr ExprOperatorCode kMultiplicativeOperators[] = {{"*", kBinaryMultiply}, {"/", kBinaryDivide}};
+constexpr ExprOperatorCode kSignOperators[] = {{"+", kUnaryPlus}, {"-", kUnaryMinus}, {"!", kUnaryNot}};
+constexpr ExprOperatorCode kPrefixOperators[] = {{"++", kPreIncrement}, {"--", kPreDecrement}};
+constexpr ExprOperatorCode kPostfixOperators[] = {{"++", kPostIncrement}, {"--", kPostDecrement}};
+
+}  // namespace
+
+// Counts the recursion of one parse.
+class CExpressionParser::CNestingGuard {
+ public:
+  explicit CNestingGuard(CExpressionParser& parser) : m_parser(parser) {
+    if (++m_parser.m_nesting > kMaxNesting) SyntaxError(kLineNesting);
+  }
+  ~CNestingGuard() { --m_parser.m_nesting; }
+  CNestingGuard(const CNestingGuard&) = delete;
+  CNestingGuard& operator=(const CNestingGuard&) = delete;
+
+ private:
+  CExpressionParser& m_parser;
+};
+
+std::unique_ptr<CExprNode> CExpressionParser::Parse(CTokenSource* source) {
+  m_kind = kNoToken;
+  m_text.clear();
+  m_endReached = false;
+  m_errorCode = kErrorNone;
+  m_errorText.clear();
+  m_nesting = 0;
+  m_source = source;
+  try {
+    Advance();
+    ExprNodePtr root = ParseAssignment();
+    if (!m_endReached) {
+      m_errorCode = kErrorIncomplete;
+      m_errorText = IncompleteText();
+    }
+    return root;
+  } catch (const CException& e) {
+    m_errorCode = kErrorException;
+    m_errorText = e.GetMessage();
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CExprNode> CExpressionParser::ParseText(const char* text, int length) {
+  CTextReader reader(text, length, true);
+  reader.SetOperators(InitDefaultOperators());
+  return Parse(&reader);
+}
+
+std::unique_ptr<CExprNode> CExpressionParser::ParseString(const std::string& text) {
+  if (text.empty()) SyntaxError(kLineEmptyText);
+  return ParseText(text.data(), static_cast<int>(text.size()));
+}
+
+// Moves past the held token and peeks the next one.
+void CExpressionParser::Advance() {
+  if (m_kind != kNoToken) m_source->SkipToken();
+  m_kind = m_source->PeekToken(m_text);
+  if (m_kind == kReadEndOfText) m_endReached = true;
+  if (m_kind == kReadNoMatch) SyntaxError(kLineNoMatch);
+}
+
+void CExpressionParser::Require(const char* op, int line) {
+  if (!IsOperator(op)) SyntaxError(line);
+  Advance();
+}
+
+std::string CExpressionParser::RequireIdentifier(int line) {
+  if (m_kind != kTokenIdentifier) SyntaxError(line);
+  std::string name = m_text;
+  Advance();
+  return name;
+}
+
+// assignment -> conditional [ ("=" | "+=" | "-=" | "*=" | "/=") assignment ]
+ExprNodePtr CExpressionParser::ParseAssignment() {
+  CNestingGuard guard(*this);
+  ExprNodePtr target = ParseConditional();
+  const int32_t code = HeldOperator(kAssignOperators);
+  if (code == 0) return target;
+  Advance();
+  ExprNodePtr value = ParseAssignment();
+  return std::make_unique<CAssignNode>(static_cast<AssignCode>(code), std::move(target), std::move(value));
+}
+
+// conditional -> or [ "?" or ":" or ]
+ExprNodePtr CExpressionParser::ParseConditional() {
+  ExprNodePtr condition = ParseOr();
+  if (!IsOperator("?")) return condition;
+  Advance();
+  ExprNodePtr first = ParseOr();
+  Require(":", kLineColon);
+  ExprNodePtr second = ParseOr();
+  return std::make_unique<CConditionalNode>(std::move(condition), std::move(first), std::move(second));
+}
+
+int32_t CExpressionParser::HeldOperator(std::span<const ExprOperatorCode> operators) const {
+  if (m_kind != kTokenOperator) return 0;
+  for (const ExprOperatorCode& op : operators) {
+    if (m_text == op.text) return op.code;
+  }
+  return 0;
+}
+
+ExprNodePtr CExpressionParser::ParseLeftToRight(ExprNodePtr (CExpressionParser::*operand)(),
+                                                std::span<const ExprOperatorCode> operators) {
+  ExprNodePtr left = (this->*operand)();
+  while (const int32_t code = HeldOperator(operators)) {
+    Advance();
+    left = std::make_unique<CBinaryNode>(static_cast<BinaryCode>(code), std::move(left), (this->*operand)());
+  }
+  return left;
+}
+
+// or -> and { "||" and }
+ExprNodePtr CExpressionParser::ParseOr() { return ParseLeftToRight(&CExpressionParser::ParseAnd, kOrOperators); }
+
+// and -> comparison { "&&" comparison }
+ExprNodePtr CExpressionParser::ParseAnd() {
+  return ParseLeftToRight(&CExpressionParser::ParseComparison, kAndOperators);
+}
+
+// comparison -> additive [ ("<" | "<=" | ">" | ">=" | "==" | "!=") additive ]: one comparison at most
+ExprNodePtr CExpressionParser::ParseComparison() {
+  ExprNodePtr left = ParseAdditive();
+  const int32_t code = HeldOperator(kComparisonOperators);
+  if (code == 0) return left;
+  Advance();
+  return std::make_unique<CBinaryNode>(static_cast<BinaryCode>(code), std::move(left), ParseAdditive());
+}
+
+// additive -> multiplicative { ("+" | "-") multiplicative }
+ExprNodePtr CExpressionParser::ParseAdditive() {
+  return ParseLeftToRight(&CExpressionParser::ParseMultiplicative, kAdditiveOperators);
+}
+
+// multiplicative -> unary { ("*" | "/") unary }
+ExprNodePtr CExpressionParser::ParseMultiplicative() {
+  return ParseLeftToRight(&CExpressionParser::ParseUnary, kMultiplicativeOperators);
+}
+
+// unary -> ("!" | "+" | "-") unary | increment
+ExprNodePtr CExpressionParser::ParseUnary() {
+  const int32_t code = HeldOperator(kSignOperators);
+  if (code == 0) return ParseIncrement();
+  CNestingGuard guard(*this);
+  Advance();
+  return std::make_unique<CUnaryNode>(static_cast<UnaryCode>(code), ParseUnary());
+}
+
+// increment -> ("++" | "--") increment | postfix [ "++" | "--" ]
+ExprNodePtr CExpressionParser::ParseIncrement() {
+  const int32_t prefix = HeldOperator(kPrefixOperators);
+  if (prefix != 0) {
+    CNestingGuard guard(*this);
+    Advance();
+    return std::make_unique<CIncrementNode>(static_cast<IncrementCode>(prefix), ParseIncrement());
+  }
+  ExprNodePtr operand = ParsePostfix();
+  const int32_t postfix = HeldOperator(kPostfixOperators);
+  if (postfix == 0) return operand;
+  Advance();
+  return std::make_unique<CIncrementNode>(static_cast<IncrementCode>(postfix), std::move(operand));
+}
+
+template <typename Add>
+void CExpressionParser::ParseArguments(Add add, int line) {
+  if (IsOperator(")")) {
+    Advance();
+    return;
+  }
+  for (;;) {
+    add(ParseAssignment());
+    if (m_kind != kTokenOperator) SyntaxError(line);
+    if (m_text == ")") break;
+    if (m_text != ",") SyntaxError(line);
+    Advance();
+  }
+  Advance();
+}
+
+// postfix -> parentheses { "." name [ "(" arguments ")" ] | "[" assignment "]" }
+ExprNodePtr CExpressionParser::ParsePostfix() {
+  ExprNodePtr object = ParseParentheses();
+  for (;;) {
+    if (IsOperator(".")) {
+      Advance();
+      std::string name = RequireIdentifier(kLineMemberName);
+      if (!IsOperator("(")) {
+        object = std::make_unique<CMemberNode>(std::move(object), std::move(name));
+        continue;
+      }
+      Advance();
+      auto call = std::make_unique<CMethodCallNode>(std::move(object), std::move(name));
+      ParseArguments([&call](ExprNodePtr argument) { call->AddArgument(std::move(argument)); }, kLineMethodArguments);
+      object = std::move(call);
+    } else if (IsOperator("[")) {
+      Advance();
+      ExprNodePtr index = ParseAssignment();
+      Require("]", kLineBracket);
+      object = std::make_unique<CIndexNode>(std::move(object), std::move(index));
+    } else {
+      return object;
+    }
+  }
+}
+
+// parentheses -> "(" assignment ")" | primary
+ExprNodePtr CExpressionParser::ParseParentheses() {
+  if (!IsOperator("(")) return ParsePrimary();
+  Advance();
+  ExprNodePtr inner = ParseAssignment();
+  Require(")", kLineParenthesis);
+  return inner;
+}
+
+// primary -> "$" name | "@" command | "{" elements "}" | call | literal
+ExprNodePtr CExpressionParser::ParsePrimary() {
+  if (IsOperator("$")) return ParseVariable();
+  if (IsOperator("@")) return ParseCommandLiteral();
+  if (IsOperator("{")) return ParseVectorLiteral();
+  if (m_kind == kTokenIdentifier && !IsLiteralWord(m_text)) return ParseCall();
+  return ParseLiteral();
+}
+
+ExprNodePtr CExpressionParser::ParseVariable() {
+  Advance();
+  return std::make_unique<CVariableNode>(RequireIdentifier(kLineVariableName));
+}
+
+// command -> "@" name "(" [ param "=" assignment { "," param "=" assignment } ] ")"
+ExprNodePtr CExpressionParser::ParseCommandLiteral() {
+  Advance();
+  auto command = std::make_unique<CCommandLiteralNode>(RequireIdentifier(kLineCommandName));
+  Require("(", kLineCommandParenthesis);
+  if (IsOperator(")")) {
+    Advance();
+    return command;
+  }
+  for (;;) {
+    const std::string name = RequireIdentifier(kLineParamName);
+    Require("=", kLineParamEquals);
+    if (!command->AddParam(name, ParseAssignment())) SyntaxError(kLineParamTwice);
+    if (m_kind != kTokenOperator) SyntaxError(kLineParamList);
+    if (m_text == ")") break;
+    if (m_text != ",") SyntaxError(kLineParamList);
+    Advance();
+  }
+  Advance();
+  return command;
+}
+
+// vector -> "{" [ assignment { "," assignment } ] "}"
+ExprNodePtr CExpressionParser::ParseVectorLiteral() {
+  Advance();
+  auto vector = std::make_unique<CVectorLiteralNode>();
+  if (IsOperator("}")) {
+    Advance();
+    return vector;
+  }
+  for (;;) {
+    vector->AddElement(ParseAssignment());
+    if (m_kind != kTokenOperator) SyntaxError(kLineVectorList);
+    if (m_text == "}") break;
+    if (m_text != ",") SyntaxError(kLineVectorList);
+    Advance();
+  }
+  Advance();
+  return vector;
+}
+
+// call -> name "(" arguments ")": a bare name is never a variable
+ExprNodePtr CExpressionParser::ParseCall() {
+  auto call = std::make_unique<CCallNode>(m_text);
+  Advance();
+  Require("(", kLineCallParenthesis);
+  ParseArguments([&call](ExprNodePtr argument) { call->AddArgument(std::move(argument)); }, kLineCallArguments);
+  return call;
+}
+
+// The literal reader takes the held token itself and reports what it cannot read.
+ExprNodePtr CExpressionParser::ParseLiteral() {
+  CVariant value;
+  ParseLiteralValue(*m_source, value, m_allowSingleQuoted, false);
+  if (value.GetKind() == kKindNone) SyntaxError(kLineNoValue);
+  m_kind = kNoToken;
+  Advance();
+  return std::make_unique<CConstantNode>(std::move(value));
+}
+
+}  // namespace kvq

@@ -1,0 +1,88 @@
+#include "script/values/name_scope.h"
+
+#include <utility>
+
+#include "foundation/exception.h"
+#include "script/values/builtin_functions.h"
+#include "script/values/expression_parser.h"
+
+namespace kvq {
+
+void CNameScope::CallStructMethod(CVariant& result, CVariableTable& members, const std::string& className,
+                                  const CFunctionCall& call) {
+  if (!m_functions) throw CException_Operate();
+  m_functions->CallStructFunction(result, members, className, call);
+}
+
+void CNameScope::CallFunction(CVariant& result, const CFunctionCall& call) {
+  if (m_functions && m_functions->HasFunction(call.name)) {
+    m_functions->CallFunction(result, call);
+    return;
+  }
+  const CBuiltinTable<CNameScope>& builtins = GetBuiltinTable();
+  if (!builtins.Find(call.name)) throw CException_Operate();
+  builtins.Call(result, *this, call);
+}
+
+CScriptType CNameScope::GetCallResultType(const std::string& name, const std::vector<CScriptType>& argumentTypes) {
+  if (m_functions) {
+    CScriptType type = m_functions->GetCallType(name, argumentTypes);
+    if (type.GetKind() != kKindNone) return type;
+  }
+  CScriptType type = GetBuiltinTable().GetSignature(name, argumentTypes, nullptr);
+  if (type.GetKind() == kKindNone) throw CException_Operate();
+  return type;
+}
+
+bool CNameScope::HasFunction(const std::string& name, bool& flag) {
+  if (m_functions && m_functions->HasFunction(name)) return m_functions->GetSideEffect(name, flag);
+  const CBuiltinFunction<CNameScope>* builtin = GetBuiltinTable().Find(name);
+  if (!builtin) return false;
+  flag = builtin->HasSideEffect();
+  return true;
+}
+
+CVariable* CNameScope::FindVariable(const std::string& name) {
+  return m_variables ? m_variables->FindVariable(name) : nullptr;
+}
+
+const CMemberTable* CNameScope::FindStruct(const std::string& className) {
+  return m_variables ? m_variables->FindStruct(className) : nullptr;
+}
+
+CCompiledExpression CNameScope::CompileExpression(CTokenSource& source, bool allowSingleQuoted) {
+  CExpressionParser parser(allowSingleQuoted);
+  std::unique_ptr<CExprNode> root = parser.Parse(&source);
+  m_diagnosticText = parser.GetErrorText();
+  if (!root) return CCompiledExpression();
+  return CheckTree(std::move(root));
+}
+
+CCompiledExpression CNameScope::CompileExpressionText(const std::string& text, bool allowSingleQuoted) {
+  CExpressionParser parser(allowSingleQuoted);
+  std::unique_ptr<CExprNode> root = parser.ParseString(text);
+  m_diagnosticText = parser.GetErrorText();
+  if (!root) return CCompiledExpression();
+  if (parser.GetErrorCode() == CExpressionParser::kErrorIncomplete) {
+    m_diagnosticText += "\n" + text;
+    return CCompiledExpression();
+  }
+  return CheckTree(std::move(root));
+}
+
+CCompiledExpression CNameScope::CheckTree(std::unique_ptr<CExprNode> root) {
+  try {
+    const CScriptType type = root->ResultType(*this);
+    return CCompiledExpression(type, std::move(root));
+  } catch (const CException& e) {
+    m_diagnosticText = root->ToText() + "\n" + e.GetMessage();
+    return CCompiledExpression();
+  }
+}
+
+CVariant CNameScope::Evaluate(const CCompiledExpression& expression) {
+  if (!expression.GetRoot()) return CVariant();
+  return expression.GetRoot()->Evaluate(*this).TakeValue();
+}
+
+}  // namespace kvq

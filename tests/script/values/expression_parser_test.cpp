@@ -1,0 +1,206 @@
+#include "script/values/expression_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/exception.h"
+#include "foundation/text_reader.h"
+#include "platform/sjis_utf8.h"
+#include "tests/support/recorded_message_boxes.h"
+
+namespace kvq {
+namespace {
+
+constexpr int kParserCode = 20604;
+constexpr int kLiteralCode = 20521;
+
+struct Parsed {
+  std::string tree;  // "<none>" without a tree
+  int errorCode;
+};
+
+Parsed Parse(const std::string& text) {
+  CExpressionParser parser(false);
+  const std::unique_ptr<CExprNode> root = parser.ParseString(text);
+  return {root ? root->ToText() : "<none>", parser.GetErrorCode()};
+}
+
+TEST(ExpressionParser, PrecedenceAndGrouping) {
+  const struct {
+    const char* text;
+    const char* tree;
+  } cases[] = {
+      {"1 + 2 * 3", "(1+(2*3))"},
+      {"1 * 2 + 3", "((1*2)+3)"},
+      {"8 / 4 / 2", "((8/4)/2)"},
+      {"1 - 2 - 3", "((1-2)-3)"},
+      {"(1 - 2) * 3", "((1-2)*3)"},
+      {"$a = $b = 3", "($a=($b=3))"},
+      {"$a += $b -= 1", "($a+=($b-=1))"},
+      {"$a *= 2 / $c", "($a*=(2/$c))"},
+      {"$a || $b && $c", "($a||($b&&$c))"},
+      {"$a && $b || $c || $d", "((($a&&$b)||$c)||$d)"},
+      {"$a == $b && $c != $d", "(($a==$b)&&($c!=$d))"},
+      {"$a < $b + 1", "($a<($b+1))"},
+      {"$a >= - $b * 2", "($a>=((-$b)*2))"},
+      {"!$a == $b", "((!$a)==$b)"},
+      {"-$x.y[2]", "(-$x.y[2])"},
+      {"-5", "(-5)"},
+      {"- -5", "(-(-5))"},
+      {"+ 1", "(+1)"},
+      {"!!$b", "(!(!$b))"},
+      {"++$i", "(++$i)"},
+      {"--$i * 2", "((--$i)*2)"},
+      {"++ --$i", "(++(--$i))"},
+      {"-$i++", "(-($i++))"},
+      {"$v[1][2].name(3)++", "($v[1][2].name(3)++)"},
+      {"$m.at($k).x", "$m.at($k).x"},
+      {"$c ? $x : $y", "($c?$x:$y)"},
+      {"$c ? ($d ? 1 : 2) : 3", "($c?($d?1:2):3)"},
+      {"($c ? $x : $y) = 5", "(($c?$x:$y)=5)"},
+      {"$a = $c || $d ? 1 : 2", "($a=(($c||$d)?1:2))"},
+      {"f(1, $a + 1, g())", "f(1,($a+1),g())"},
+      {"x()", "x()"},
+      {"RGB(1, 2, 3)", "RGB(1,2,3)"},
+      {"@Cmd(b = 1, a = $x + 1)", "@Cmd(a=($x+1),b=1)"},
+      {"@Move()", "@Move()"},
+      {"{}", "{}"},
+      {"{1, {2}, \"s\"}", "{1,{2},\"s\"}"},
+      {"red", "RGBA(255,0,0,255)"},
+      {"#00ff0080", "RGBA(0,255,0,128)"},
+      {"50%", "50.0%"},
+      {"1.5 % + 1.25", "(1.5%+1.25)"},
+      {"true && false", "(true&&false)"},
+      {"$x /* a comment */ + // another\r\n 1", "($x+1)"},
+  };
+  for (const auto& c : cases) {
+    const Parsed parsed = Parse(c.text);
+    EXPECT_EQ(parsed.tree, c.tree) << c.text;
+    EXPECT_EQ(parsed.errorCode, CExpressionParser::kErrorNone) << c.text;
+  }
+}
+
+// The token that no level can take ends the expression; only the end of the text ends it fully.
+TEST(ExpressionParser, ExpressionsThatStopEarly) {
+  const struct {
+    const char* text;
+    const char* tree;
+  } cases[] = {
+      {"$a < $b < $c", "($a<$b)"},  // one comparison at most
+      {"$a == $b == $c", "($a==$b)"},
+      {"$c ? $x : $y ? 1 : 2", "($c?$x:$y)"},
+      {"$x()", "$x"},
+      {"$i++ ++", "($i++)"},
+      {"1 2", "1"},
+      {"$a = 1 ;", "($a=1)"},
+      {"f() )", "f()"},
+  };
+  for (const auto& c : cases) {
+    const Parsed parsed = Parse(c.text);
+    EXPECT_EQ(parsed.tree, c.tree) << c.text;
+    EXPECT_EQ(parsed.errorCode, CExpressionParser::kErrorIncomplete) << c.text;
+  }
+  CExpressionParser parser(false);
+  parser.ParseString("1 2");
+  EXPECT_EQ(SjisToUtf8(parser.GetErrorText()), "式を完全に解析できませんでした");
+}
+
+TEST(ExpressionParser, TheStoppingTokenStaysUnreadInTheSource) {
+  const std::string text = "$a + 2 ) , next";
+  CTextReader reader(text, true);
+  reader.SetOperators(InitDefaultOperators());
+  CExpressionParser parser(false);
+  const std::unique_ptr<CExprNode> root = parser.Parse(&reader);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->ToText(), "($a+2)");
+  EXPECT_EQ(parser.GetErrorCode(), CExpressionParser::kErrorIncomplete);
+  std::string token;
+  EXPECT_EQ(reader.NextToken(token), kTokenOperator);
+  EXPECT_EQ(token, ")");
+}
+
+TEST(ExpressionParser, SyntaxErrorsShowOneBoxAndGiveNoTree) {
+  const struct {
+    const char* text;
+    int fileCode;
+  } cases[] = {
+      {"x", kParserCode},    // a bare name is a call and needs "("
+      {"Red", kParserCode},  // not a colour name
+      {"$1", kParserCode},
+      {"$c ? $x = 1 : 2", kParserCode},  // ":" expected where "=" stands
+      {"$c ? 1", kParserCode},
+      {"f(1 2)", kParserCode},
+      {"f(1; 2)", kParserCode},
+      {"$v[1", kParserCode},
+      {"$v.", kParserCode},
+      {"$v.f(1 2)", kParserCode},
+      {"(1 + 2", kParserCode},
+      {"@Move(x=1, x=2)", kParserCode},
+      {"@(x=1)", kParserCode},
+      {"@Move x", kParserCode},
+      {"@Move(1)", kParserCode},
+      {"@Move(x 1)", kParserCode},
+      {"@Move(x=1 y=2)", kParserCode},
+      {"{1 2}", kParserCode},
+      {"{1; 2}", kParserCode},
+      {"\"open", kParserCode},  // the token source finds no token
+      {"1 +", kLiteralCode},    // missing operands reach the literal reader
+      {"f(, 1)", kLiteralCode},
+      {"{1, 2,}", kLiteralCode},
+      {"$c ? : 1", kLiteralCode},
+      {"'a'", kLiteralCode},  // single-quoted literals are not allowed
+      {"007", kLiteralCode},
+      {"#12345", kLiteralCode},
+      {"RGB", kParserCode},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CRecordedMessageBoxes boxes;
+    const Parsed parsed = Parse(c.text);
+    EXPECT_EQ(parsed.tree, "<none>");
+    EXPECT_EQ(parsed.errorCode, CExpressionParser::kErrorException);
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+    EXPECT_NE(boxes.GetBoxes()[0].text.find("-" + std::to_string(c.fileCode) + "-"), std::string::npos)
+        << boxes.GetBoxes()[0].text;
+    EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Sintax Error");
+  }
+}
+
+TEST(ExpressionParser, AnEmptyStringIsReportedBeforeParsing) {
+  CRecordedMessageBoxes boxes;
+  CExpressionParser parser(false);
+  EXPECT_THROW(parser.ParseString(""), CException_Internal);
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+  EXPECT_NE(boxes.GetBoxes()[0].text.find("-20604-"), std::string::npos);
+}
+
+TEST(ExpressionParser, SingleQuotedLiteralsWhenAllowed) {
+  CExpressionParser parser(true);
+  const std::unique_ptr<CExprNode> root = parser.ParseString("'a' + \"b\"");
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->ToText(), "(\"a\"+\"b\")");
+}
+
+// Nesting runs the recursion of the parser; a text nested too deeply is a syntax error, not a
+// stack overflow.
+TEST(ExpressionParser, DeepNestingIsRefused) {
+  const auto nested = [](int depth, const std::string& open, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    text += "1";
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  EXPECT_EQ(Parse(nested(100, "(", ")")).errorCode, CExpressionParser::kErrorNone);
+  EXPECT_EQ(Parse(nested(100, "-", "")).errorCode, CExpressionParser::kErrorNone);
+  for (const std::string& text : {nested(100000, "(", ")"), nested(100000, "-", ""), nested(100000, "++", ""),
+                                  nested(100000, "{", "}"), nested(100000, "f(", ")"), nested(100000, "$a=", "")}) {
+    CRecordedMessageBoxes boxes;
+    EXPECT_EQ(Parse(text).errorCode, CExpressionParser::kErrorException);
+    EXPECT_EQ(boxes.GetBoxes().size(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace kvq

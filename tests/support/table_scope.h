@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scene/script_object.h"
+#include "script/compiler/member_table.h"
+#include "script/values/builtin_table.h"
+#include "script/values/name_scope.h"
+#include "script/values/variable_table.h"
+
+namespace kvq::test {
+
+// A script object whose names are plain tables: variables, struct declarations and functions
+// written in C++. Tests and benchmarks compile and evaluate expressions in it.
+class CTableScope : public CObjectScope, public CFunctionResolver, public CScriptObject {
+ public:
+  using Body = std::function<void(CVariant& result, const std::vector<CVariant>& arguments)>;
+  using StructBody = std::function<void(CVariant& result, CVariableTable& members, const CFunctionCall& call)>;
+
+  struct Function {
+    std::vector<int32_t> parameterKinds;
+    int32_t resultKind;
+    bool sideEffect;
+    Body body;
+  };
+
+  // Declares a variable of the value's own type, or of a type given apart (any, containers).
+  void Declare(const std::string& name, const CVariant& value) { Declare(name, value.GetType(), value); }
+  void Declare(const std::string& name, const CScriptType& type, const CVariant& value) {
+    variables.SetVariable(name, CVariable(type, value));
+  }
+  CVariant& ValueOf(const std::string& name) { return variables.Find(name)->GetValue(); }
+
+  CCompiledExpression Compile(const std::string& text) {
+    CNameScope scope(this, this);
+    CCompiledExpression compiled = scope.CompileExpressionText(text, false);
+    diagnosticText = scope.GetDiagnosticText();
+    return compiled;
+  }
+  // Compiles and evaluates; a text that does not compile gives an empty value.
+  CVariant Run(const std::string& text) {
+    const CCompiledExpression compiled = Compile(text);
+    return compiled.GetRoot() ? Evaluate(compiled) : CVariant();
+  }
+
+  CVariable* FindVariable(const std::string& name) override { return variables.Find(name); }
+  const CMemberTable* FindStruct(const std::string& className) override {
+    const auto it = structs.find(className);
+    return it == structs.end() ? nullptr : it->second.get();
+  }
+
+  bool HasFunction(const std::string& name) override { return functions.count(name) != 0; }
+  CScriptType GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) override {
+    const auto it = functions.find(name);
+    if (it == functions.end()) return CScriptType();
+    CheckScriptArguments(argumentTypes, it->second.parameterKinds);
+    return CScriptType(it->second.resultKind);
+  }
+  bool GetSideEffect(const std::string& name, bool& flag) override {
+    const auto it = functions.find(name);
+    if (it == functions.end()) return false;
+    flag = it->second.sideEffect;
+    return true;
+  }
+  void CallFunction(CVariant& result, const CFunctionCall& call) override {
+    ++callCounts[call.name];
+    functions.at(call.name).body(result, call.arguments);
+  }
+  void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
+                          const CFunctionCall& call) override {
+    structFunctions.at(structName + "." + call.name)(result, members, call);
+  }
+
+  CVariant Evaluate(const CCompiledExpression& expression) override {
+    CNameScope scope(this, this);
+    return scope.Evaluate(expression);
+  }
+
+  CVariableTable variables;
+  std::map<std::string, std::unique_ptr<CMemberTable>> structs;
+  std::map<std::string, Function> functions;
+  // Keyed "Struct.function".
+  std::map<std::string, StructBody> structFunctions;
+  std::map<std::string, int> callCounts;
+  std::string diagnosticText;
+};
+
+}  // namespace kvq::test
