@@ -159,6 +159,19 @@ CEvalResult CEvalResult::Reference(CVariant& variableValue, const CScriptType& d
   return result;
 }
 
+CEvalResult CEvalResult::Constant(const CVariant& value) {
+  CEvalResult result;
+  result.m_constant = &value;
+  return result;
+}
+
+const CVariant& CEvalResult::GetValue() const {
+  static const CVariant kEmpty;
+  if (IsReference()) return GetReference();
+  if (m_value) return *m_value;
+  return m_constant ? *m_constant : kEmpty;
+}
+
 const CScriptType& CEvalResult::GetDeclaredType() const {
   static const CScriptType kNoType;
   return m_declaredType ? *m_declaredType : kNoType;
@@ -183,7 +196,7 @@ CVariant& CEvalResult::GetReference() const {
   return *storage;
 }
 
-CVariant CEvalResult::TakeValue() { return IsReference() ? CVariant(GetReference()) : std::move(m_value); }
+CVariant CEvalResult::TakeValue() { return m_value ? std::move(*m_value) : CVariant(GetValue()); }
 
 void CEvalResult::AddStep(const Step& step, const CScriptType& declaredType) {
   if (!IsReference()) Refuse();
@@ -210,7 +223,7 @@ std::string CConstantNode::ToText() const { return m_value.ToText(); }
 
 CScriptType CConstantNode::ResultType(CNameScope&) const { return m_value.GetType(); }
 
-CEvalResult CConstantNode::Evaluate(CNameScope&) const { return CEvalResult(m_value); }
+CEvalResult CConstantNode::Evaluate(CNameScope&) const { return CEvalResult::Constant(m_value); }
 
 CScriptType CVariableNode::ResultType(CNameScope& scope) const {
   const CVariable* variable = scope.FindVariable(m_name);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,13 @@ enum ExprNodeKind : int32_t {
 // fail with CException_Operate instead of reaching freed storage.
 class CEvalResult {
  public:
+  // A plain empty value (kind 0).
   CEvalResult() = default;
   explicit CEvalResult(CVariant value) : m_value(std::move(value)) {}
   // A reference to a variable's value, which stays where it is while the expression runs.
   static CEvalResult Reference(CVariant& variableValue, const CScriptType& declaredType);
+  // A plain value that the tree holds (a constant), read without a copy.
+  static CEvalResult Constant(const CVariant& value);
 
   bool IsReference() const { return m_base != nullptr; }
   // The declared type of the referenced storage; the empty type for a plain value.
@@ -56,7 +60,7 @@ class CEvalResult {
   // The referenced storage; only for a reference.
   CVariant& GetReference() const;
   // The referenced value, or the plain value.
-  const CVariant& GetValue() const { return IsReference() ? GetReference() : m_value; }
+  const CVariant& GetValue() const;
   // The value as a value of its own: a copy of the referenced one, or the plain value itself.
   CVariant TakeValue();
 
@@ -82,7 +86,9 @@ class CEvalResult {
   std::array<Step, kInlineSteps> m_steps{};
   std::vector<Step> m_moreSteps;
   size_t m_stepCount = 0;
-  CVariant m_value;
+  // A plain value of its own, or one the tree holds; neither for a reference or an empty value.
+  std::optional<CVariant> m_value;
+  const CVariant* m_constant = nullptr;
 };
 
 class CExprNode {

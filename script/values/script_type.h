@@ -41,6 +41,13 @@ class CScriptType : public CSerializable {
   ~CScriptType() override = default;
 
   void Assign(const CScriptType& other) { *this = other; }
+  // Makes this the bare kind, without the mark; cheaper than assigning a new type.
+  void Reset(int32_t kind = kKindNone) {
+    m_lvalue = false;
+    m_kind = kind;
+    m_elements.clear();
+    m_className.clear();
+  }
 
   int32_t GetKind() const { return m_kind; }
   int GetElementCount() const { return static_cast<int>(m_elements.size()); }

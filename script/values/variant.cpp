@@ -190,16 +190,9 @@ void CVariant::CreateDefaultValue() {
   }
 }
 
-void CVariant::Clear() {
-  m_object.reset();
-  m_text.clear();
-  m_type = CScriptType();
-  m_scalar.real = 0.0;
-}
-
 void CVariant::Reset(int32_t kind) {
   Clear();
-  m_type = CScriptType(kind);
+  m_type.Reset(kind);
 }
 
 template <typename T>
@@ -286,7 +279,17 @@ CScriptMap& CVariant::GetMap() { return Object<CScriptMap>(kKindMap); }
 const CVariableTable& CVariant::GetMembers() const { return Object<CVariableTable>(kKindStruct); }
 CVariableTable& CVariant::GetMembers() { return Object<CVariableTable>(kKindStruct); }
 
-CScriptMethodTarget* CVariant::GetMethodTarget() { return dynamic_cast<CScriptMethodTarget*>(m_object.get()); }
+CScriptMethodTarget* CVariant::GetMethodTarget() {
+  if (!m_object) return nullptr;
+  switch (GetKind()) {
+    case kKindCommand: return &GetCommand();
+    case kKindVector: return &GetVector();
+    case kKindList: return &GetList();
+    case kKindSet: return &GetSet();
+    case kKindMap: return &GetMap();
+    default: return nullptr;
+  }
+}
 
 CVariant CVariant::ToBool() const {
   switch (GetKind()) {

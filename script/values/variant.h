@@ -43,7 +43,12 @@ class CVariant : public CSerializable {
   // Typed as a vector of the elements' common type.
   void SetVector(const CScriptVector& vector);
   void SetStruct(const std::string& className, const CVariableTable& members);
-  void Clear();
+  void Clear() {
+    m_object.reset();
+    m_text.clear();
+    m_type.Reset();
+    m_scalar.real = 0.0;
+  }
 
   const CScriptType& GetType() const { return m_type; }
   int32_t GetKind() const { return m_type.GetKind(); }
