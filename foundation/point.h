@@ -10,6 +10,12 @@ struct CIntPoint {
   int32_t y = 0;
 };
 
+// The size of an area in pixels.
+struct CIntSize {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
 // A point or tangent computed on a curve.
 struct CDoublePoint {
   double x = 0.0;
