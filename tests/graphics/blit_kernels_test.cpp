@@ -11,23 +11,12 @@
 #include "graphics/kernel_rows.h"
 #include "graphics/smooth_stretch_rows.h"
 #include "tests/graphics/kernel_reference.h"
+#include "tests/support/kernel_pictures.h"
 
 namespace kvq {
 namespace {
 
 using u32 = std::uint32_t;
-
-// Pins the result set through the switches for one test.
-class ScopedSet {
- public:
-  explicit ScopedSet(KernelPath set) : m_saved(GetKernelSwitches()) {
-    GetKernelSwitches() = KernelSwitches{set != KernelPath::Plain, set == KernelPath::Sse};
-  }
-  ~ScopedSet() { GetKernelSwitches() = m_saved; }
-
- private:
-  KernelSwitches m_saved;
-};
 
 void FillRandom(CImage32& image, int w, int h, std::mt19937& rng) {
   image.Create(w, h);
@@ -98,7 +87,7 @@ TEST(BlitKernelsTest, NamedTranslationKernelsDrawTheirModeAndCase) {
   std::mt19937 rng(11);
   for (const NamedKernel& k : AllKernels()) {
     for (KernelPath set : {KernelPath::Plain, KernelPath::Mmx, KernelPath::Sse}) {
-      ScopedSet pinned(set);
+      test::ScopedKernelSet pinned(set);
       CImage32 src, dst;
       FillRandom(src, 23, 17, rng);
       FillRandom(dst, 31, 19, rng);
@@ -129,7 +118,7 @@ TEST(BlitKernelsTest, NamedStretchKernelsDrawTheirModeAndCase) {
   for (const NamedKernel& k : AllKernels()) {
     if (!k.stretch) continue;
     for (KernelPath set : {KernelPath::Plain, KernelPath::Mmx}) {
-      ScopedSet pinned(set);
+      test::ScopedKernelSet pinned(set);
       CImage32 src, dst;
       FillRandom(src, 13, 11, rng);
       FillRandom(dst, 40, 30, rng);
@@ -243,7 +232,7 @@ TEST(BlitKernelsTest, SmoothKernelsDrawTheirCase) {
   };
   for (const auto& [kc, draw] : kernels) {
     for (KernelPath set : {KernelPath::Plain, KernelPath::Mmx}) {
-      ScopedSet pinned(set);
+      test::ScopedKernelSet pinned(set);
       CImage32 named, rows;
       FillRandom(named, 32, 24, rng);
       rows.Create(32, 24);

@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "graphics/kernel_path.h"
+
 namespace kvq {
 class CImage32;
 }
@@ -19,5 +21,20 @@ void LoadPixels(CImage32& image, int32_t width, int32_t height, const std::vecto
 std::vector<uint32_t> PixelsOf(const CImage32& image);
 
 std::vector<uint32_t> RandomPixels(std::mt19937& rng, std::size_t count);
+
+// Pins the result set that the named kernels choose, through the switches,
+// for the life of the object.
+class ScopedKernelSet {
+ public:
+  explicit ScopedKernelSet(KernelPath set) : m_saved(GetKernelSwitches()) {
+    GetKernelSwitches() = KernelSwitches{set != KernelPath::Plain, set == KernelPath::Sse};
+  }
+  ~ScopedKernelSet() { GetKernelSwitches() = m_saved; }
+  ScopedKernelSet(const ScopedKernelSet&) = delete;
+  ScopedKernelSet& operator=(const ScopedKernelSet&) = delete;
+
+ private:
+  KernelSwitches m_saved;
+};
 
 }  // namespace kvq::test

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "graphics/image32.h"
+#include "tests/support/kernel_pictures.h"
 
 namespace kvq::test {
 
@@ -18,12 +17,12 @@ PixelRows ReadPixelRows(const CImage32& image) {
 
 void MakePicture(CImage32& image, const PixelRows& rows, bool hasAlpha) {
   ASSERT_FALSE(rows.empty());
-  ASSERT_EQ(image.Create(int32_t(rows[0].size()), int32_t(rows.size())), 0);
-  for (int32_t y = 0; y < image.GetHeight(); ++y) {
-    ASSERT_EQ(rows[y].size(), rows[0].size());
-    std::copy(rows[y].begin(), rows[y].end(), image.GetRow(y));
+  std::vector<uint32_t> pixels;
+  for (const std::vector<uint32_t>& row : rows) {
+    ASSERT_EQ(row.size(), rows[0].size());
+    pixels.insert(pixels.end(), row.begin(), row.end());
   }
-  image.SetHasAlpha(hasAlpha);
+  LoadPixels(image, int32_t(rows[0].size()), int32_t(rows.size()), pixels, hasAlpha);
 }
 
 void ExpectDamagedCases(PictureDecoder decode, const std::vector<DamagedCase>& cases) {
