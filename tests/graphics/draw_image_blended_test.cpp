@@ -367,6 +367,10 @@ TEST(DrawImageBlendedTest, SetupsPlaceTheSourceRect) {
   ASSERT_TRUE(SmoothAffineSetup(p.opaque, Place(0, 0), nullptr, false, true, corners, texture, opacity));
   EXPECT_EQ(Points(texture), (Quad{{0, 4 * one}, {6 * one, 4 * one}, {6 * one, 0}, {0, 0}}));
 
+  const CIntRect beyondFixedPoint{0, 0, 40000, 4};
+  EXPECT_FALSE(AffineSetup(p.opaque, Place(0, 0), &beyondFixedPoint, false, false, corners, texture, opacity))
+      << "a rect whose 16.16 edges overflow draws nothing";
+
   EXPECT_EQ(DrawingOpacity(0.002), 0);
   EXPECT_EQ(DrawingOpacity(1.5), 255);
   EXPECT_EQ(DrawingOpacity(-0.5), -127);
