@@ -5,23 +5,29 @@
 namespace kvq {
 namespace {
 
-// w0 a + w1 b + w2 c + w3 d, component-wise.
 CDoublePoint Weigh(CIntPoint a, CIntPoint b, CIntPoint c, CIntPoint d,
                    double w0, double w1, double w2, double w3) {
-  return {w0 * a.x + w1 * b.x + w2 * c.x + w3 * d.x,
-          w0 * a.y + w1 * b.y + w2 * c.y + w3 * d.y};
+  return WeighPoints(a, b, c, d, CurveWeights{w0, w1, w2, w3});
 }
 
 }  // namespace
 
-CDoublePoint HermitePoint(CIntPoint p0, CIntPoint t0, CIntPoint p1, CIntPoint t1, double t) {
+CurveWeights HermiteWeights(double t) {
   const double t2 = t * t, t3 = t2 * t;
-  return Weigh(p0, t0, p1, t1, 2 * t3 - 3 * t2 + 1, t3 - 2 * t2 + t, 3 * t2 - 2 * t3, t3 - t2);
+  return {2 * t3 - 3 * t2 + 1, t3 - 2 * t2 + t, 3 * t2 - 2 * t3, t3 - t2};
+}
+
+CurveWeights BezierWeights(double t) {
+  const double u = 1 - t;
+  return {u * u * u, 3 * t * u * u, 3 * t * t * u, t * t * t};
+}
+
+CDoublePoint HermitePoint(CIntPoint p0, CIntPoint t0, CIntPoint p1, CIntPoint t1, double t) {
+  return WeighPoints(p0, t0, p1, t1, HermiteWeights(t));
 }
 
 CDoublePoint BezierPoint(CIntPoint p0, CIntPoint p1, CIntPoint p2, CIntPoint p3, double t) {
-  const double u = 1 - t;
-  return Weigh(p0, p1, p2, p3, u * u * u, 3 * t * u * u, 3 * t * t * u, t * t * t);
+  return WeighPoints(p0, p1, p2, p3, BezierWeights(t));
 }
 
 CDoublePoint BSplinePoint(CIntPoint p0, CIntPoint p1, CIntPoint p2, CIntPoint p3, double t) {

@@ -11,6 +11,19 @@ CDoublePoint HermitePoint(CIntPoint p0, CIntPoint t0, CIntPoint p1, CIntPoint t1
 CDoublePoint BezierPoint(CIntPoint p0, CIntPoint p1, CIntPoint p2, CIntPoint p3, double t);
 CDoublePoint BSplinePoint(CIntPoint p0, CIntPoint p1, CIntPoint p2, CIntPoint p3, double t);
 
+// The weights of the four points at t, in the order the curves take them,
+// and the weighted sum w0 a + w1 b + w2 c + w3 d of any kind of point.
+struct CurveWeights {
+  double w0, w1, w2, w3;
+};
+CurveWeights HermiteWeights(double t);
+CurveWeights BezierWeights(double t);
+
+template <class Point>
+CDoublePoint WeighPoints(const Point& a, const Point& b, const Point& c, const Point& d, const CurveWeights& w) {
+  return {w.w0 * a.x + w.w1 * b.x + w.w2 * c.x + w.w3 * d.x, w.w0 * a.y + w.w1 * b.y + w.w2 * c.y + w.w3 * d.y};
+}
+
 // Derivatives of the same curves with respect to t.
 CDoublePoint HermiteTangent(CIntPoint p0, CIntPoint t0, CIntPoint p1, CIntPoint t1, double t);
 CDoublePoint BezierTangent(CIntPoint p0, CIntPoint p1, CIntPoint p2, CIntPoint p3, double t);

@@ -5,10 +5,13 @@
 #include <cstdlib>
 
 #include "graphics/image32.h"
+#include "graphics/line_walk.h"
 
 namespace kvq {
 
 namespace {
+
+using namespace line_walk;
 
 // a * b / c truncated toward zero. The products of two coordinate
 // differences need more than 64 bits; every quotient used here lies between
@@ -18,64 +21,6 @@ int64_t MulDiv(int64_t a, int64_t b, int64_t c) { return int64_t(static_cast<__i
 int64_t FloorDiv(__int128 a, int64_t b) {
   const __int128 q = a / b;
   return int64_t((a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q);
-}
-
-bool Within(int64_t v, int64_t low, int64_t high) { return low <= v && v <= high; }
-
-// The picture's rect, intersected with the clip rect when there is one.
-bool DrawableRect(const CImage32& dst, const CIntRect* clip, CIntRect& out) {
-  if (!dst.IsValid() || !dst.GetPixels()) return false;
-  out = dst.GetRect();
-  return clip ? IntersectIntRects(out, out, *clip) : !out.IsEmpty();
-}
-
-// Calls plot (x, y) for every pixel of a horizontal or vertical line, both
-// ends included, that lies inside the rect.
-template <class Plot>
-void AxisAlignedRun(const CIntRect& r, int32_t x0, int32_t y0, int32_t x1, int32_t y1, Plot plot) {
-  if (y0 == y1) {
-    if (!Within(y0, r.top, r.bottom - 1)) return;
-    const int32_t from = std::max(std::min(x0, x1), r.left), to = std::min(std::max(x0, x1), r.right - 1);
-    for (int32_t x = from; x <= to; ++x) plot(x, y0);
-  } else {
-    if (!Within(x0, r.left, r.right - 1)) return;
-    const int32_t from = std::max(std::min(y0, y1), r.top), to = std::min(std::max(y0, y1), r.bottom - 1);
-    for (int32_t y = from; y <= to; ++y) plot(x0, y);
-  }
-}
-
-// The steps n = 0 .. count - 1 of start + n * dir (dir = +1 or -1) that lie in [low, high].
-void StepsWithin(int64_t start, int dir, int64_t low, int64_t high, int64_t& first, int64_t& last) {
-  const int64_t a = dir > 0 ? low - start : start - high;
-  const int64_t b = dir > 0 ? high - start : start - low;
-  first = std::max(first, a);
-  last = std::min(last, b);
-}
-
-int32_t RoundToPixel(double v) { return FloorToInt(v + 0.5); }
-
-// Positions far beyond any picture saturate instead of overflowing.
-int64_t TruncToInt64(double v) { return int64_t(std::clamp(v, -4.0e18, 4.0e18)); }
-
-// Steep (or, with the axes exchanged, shallow) line: one pixel per row from
-// the start's rounded row to the end's, x stepping in 16.16 from the centre
-// of the first row.
-template <class Plot>
-void SteppedLine(double xs, double ys, double xe, double ye, int32_t rowLow, int32_t rowHigh, int32_t colLow,
-                 int32_t colHigh, Plot plot) {
-  if (ye < ys) {
-    std::swap(xs, xe);
-    std::swap(ys, ye);
-  }
-  if (ye - ys < 1) return;
-  const int64_t step = TruncToInt((xe - xs) * 65536 / (ye - ys));
-  const int32_t first = std::max(RoundToPixel(ys), rowLow), last = std::min(RoundToPixel(ye), rowHigh);
-  if (first > last) return;
-  int64_t x = TruncToInt64((first - ys + 0.5) * double(step) + std::trunc(xs * 65536) + 0x8000);
-  for (int32_t row = first; row <= last; ++row, x += step) {
-    const int64_t column = x >> 16;
-    if (Within(column, colLow, colHigh)) plot(int32_t(column), row);
-  }
 }
 
 void Store(CImage32& dst, int32_t x, int32_t y, uint32_t color) { dst.GetRow(y)[x] = color; }
@@ -98,7 +43,8 @@ void AntialiasedSteps(int64_t major0, int64_t minor0, int64_t dMajor, int64_t dM
   if (first > last) return;
   // After n steps the minor axis has moved floor ((2 dMinor n + dMajor) / (2 dMajor)) times.
   const int64_t moves = FloorDiv(static_cast<__int128>(2 * dMinor) * first + dMajor, 2 * dMajor);
-  int64_t error = int64_t(static_cast<__int128>(2 * dMinor) * first - dMajor - static_cast<__int128>(2 * dMajor) * moves);
+  int64_t error =
+      int64_t(static_cast<__int128>(2 * dMinor) * first - dMajor - static_cast<__int128>(2 * dMajor) * moves);
   int64_t major = major0 + sMajor * first, minor = minor0 + sMinor * moves;
   for (int64_t n = first; n <= last; ++n) {
     const int w = int((error + 2 * dMajor) * a / (2 * dMajor));
@@ -155,28 +101,8 @@ bool LineIntersectsRect(int32_t x0In, int32_t y0In, int32_t x1In, int32_t y1In, 
 }
 
 void DrawLine(CImage32& dst, double x0, double y0, double x1, double y1, uint32_t color, const CIntRect* clip) {
-  if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return;
-  const int32_t X0 = RoundToPixel(x0), Y0 = RoundToPixel(y0), X1 = RoundToPixel(x1), Y1 = RoundToPixel(y1);
   CIntRect r;
-  if (!DrawableRect(dst, clip, r) || !LineIntersectsRect(X0, Y0, X1, Y1, r)) return;
-  const auto store = [&](int32_t x, int32_t y) { Store(dst, x, y, color); };
-  if (X0 == X1 || Y0 == Y1) {
-    AxisAlignedRun(r, X0, Y0, X1, Y1, store);
-    return;
-  }
-  const int64_t dx = std::abs(int64_t(X1) - X0), dy = std::abs(int64_t(Y1) - Y0);
-  if (dx == dy) {
-    const int sx = X1 > X0 ? 1 : -1, sy = Y1 > Y0 ? 1 : -1;
-    int64_t first = 0, last = dy;
-    StepsWithin(X0, sx, r.left, int64_t(r.right) - 1, first, last);
-    StepsWithin(Y0, sy, r.top, int64_t(r.bottom) - 1, first, last);
-    for (int64_t n = first; n <= last; ++n) store(int32_t(X0 + sx * n), int32_t(Y0 + sy * n));
-  } else if (dx < dy) {
-    SteppedLine(x0, y0, x1, y1, r.top, r.bottom - 1, r.left, r.right - 1, store);
-  } else {
-    SteppedLine(y0, x0, y1, x1, r.left, r.right - 1, r.top, r.bottom - 1,
-                [&](int32_t y, int32_t x) { store(x, y); });
-  }
+  if (DrawableRect(dst, clip, r)) WalkLine(r, x0, y0, x1, y1, [&](int32_t x, int32_t y) { Store(dst, x, y, color); });
 }
 
 void DrawLineAntialiased(CImage32& dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t color,
