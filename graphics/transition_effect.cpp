@@ -161,6 +161,17 @@ bool CTransitionEffect::PiecesJoin() const {
          (m_transform.m20 == std::floor(m_transform.m20) && m_transform.m21 == std::floor(m_transform.m21));
 }
 
+bool CTransitionEffect::GetWholePixelOrigin(int32_t& x, int32_t& y) const {
+  const double tx = m_transform.m20;
+  const double ty = m_transform.m21;
+  if (!m_transform.translateOnly || tx != std::floor(tx) || ty != std::floor(ty)) return false;
+  // Farther away than any picture reaches, nothing would be drawn.
+  if (std::fabs(tx) > 0x1p30 || std::fabs(ty) > 0x1p30) return false;
+  x = static_cast<int32_t>(tx);
+  y = static_cast<int32_t>(ty);
+  return true;
+}
+
 void CTransitionEffect::DrawPieceScaled(double x, double y, const CIntRect& sourceRect, const CIntSize* target) {
   if (target == nullptr) {
     DrawPiece(TruncToInt(x), TruncToInt(y), sourceRect);

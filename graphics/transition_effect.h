@@ -92,6 +92,11 @@ class CTransitionEffect {
   // translation, and at whole pixels when a picture is sampled smoothly.
   bool PiecesJoin() const;
 
+  // Where the area's (0, 0) lands in the destination, when the pieces are
+  // placed by a plain translation by whole pixels (false otherwise).
+  bool GetWholePixelOrigin(int32_t& x, int32_t& y) const;
+  CImage32& GetDestination() { return *m_destination; }
+
   // A rectangle of the area in absolute source coordinates, as the pieces take it.
   CIntRect SourceRect(int64_t x, int64_t y, int64_t w, int64_t h) const;
 

@@ -1,6 +1,10 @@
 #include "graphics/transition_scatters.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "graphics/image32.h"
 
 namespace kvq {
 
@@ -43,29 +47,83 @@ int32_t ShaveReach(const CTransitionEffect& effect) {
   return TruncToInt(std::hypot(effect.GetWidth(), effect.GetHeight()) + 255);
 }
 
+// Draws the kept pixels of one row of the visible area, as few pieces as
+// the placement allows: one by one where pieces do not join, else runs of
+// them; under a translation by whole pixels, the row from its first to its
+// last kept pixel in one piece, after which the pixels between the runs are
+// put back as they were. Every blend reads and writes only its own pixel,
+// so the destination ends as the pixels drawn one by one leave it.
+class CPixelRowDrawer {
+ public:
+  explicit CPixelRowDrawer(CTransitionEffect& effect)
+      : m_effect(effect), m_join(effect.PiecesJoin()), m_whole(effect.GetWholePixelOrigin(m_originX, m_originY)) {}
+
+  // kept[i] tells whether pixel left + i of row y stays.
+  void Draw(int32_t y, int32_t left, const std::vector<uint8_t>& kept) {
+    const auto first = std::find(kept.begin(), kept.end(), 1);
+    if (first == kept.end()) return;
+    const auto end = std::find(kept.rbegin(), kept.rend(), 1).base();
+    const bool gaps = std::find(first, end, 0) != end;
+    const int32_t x0 = left + static_cast<int32_t>(first - kept.begin());
+    const int32_t x1 = left + static_cast<int32_t>(end - kept.begin());
+    if (!gaps && m_join) {
+      m_effect.DrawRowSpan(y, x0, x1 - x0);
+    } else if (m_whole) {
+      DrawAndPutBack(y, left, x0, x1, kept);
+    } else {
+      DrawRuns(y, left, kept);
+    }
+  }
+
+ private:
+  void DrawRuns(int32_t y, int32_t left, const std::vector<uint8_t>& kept) {
+    const int32_t count = static_cast<int32_t>(kept.size());
+    for (int32_t i = 0; i < count;) {
+      if (kept[i] == 0) {
+        ++i;
+        continue;
+      }
+      int32_t n = 1;
+      while (m_join && i + n < count && kept[i + n] != 0) ++n;
+      m_effect.DrawRowSpan(y, left + i, n);
+      i += n;
+    }
+  }
+
+  void DrawAndPutBack(int32_t y, int32_t left, int32_t x0, int32_t x1, const std::vector<uint8_t>& kept) {
+    CImage32& destination = m_effect.GetDestination();
+    const int64_t row = int64_t{m_originY} + y;
+    if (row < 0 || row >= destination.GetHeight()) return;  // nothing of it can be drawn
+    const auto from = static_cast<int32_t>(std::clamp<int64_t>(int64_t{m_originX} + x0, 0, destination.GetWidth()));
+    const auto to = static_cast<int32_t>(std::clamp<int64_t>(int64_t{m_originX} + x1, 0, destination.GetWidth()));
+    if (from >= to) return;
+    uint32_t* pixels = destination.GetRow(static_cast<int32_t>(row));
+    m_saved.assign(pixels + from, pixels + to);
+    m_effect.DrawRowSpan(y, x0, x1 - x0);
+    for (int32_t x = from; x < to; ++x) {
+      if (kept[x - m_originX - left] == 0) pixels[x] = m_saved[x - from];
+    }
+  }
+
+  CTransitionEffect& m_effect;
+  bool m_join;
+  int32_t m_originX = 0;
+  int32_t m_originY = 0;
+  bool m_whole;
+  std::vector<uint32_t> m_saved;
+};
+
 // Every pixel of the visible area, rows outer; the pixels that keep(x, y)
-// keeps are drawn, runs of them in a row as one piece where pieces join.
+// keeps are drawn.
 template <typename KeepFn>
 void DrawVisiblePixels(CTransitionEffect& effect, KeepFn keep) {
   const CIntRect& visible = effect.GetVisibleArea();
-  const bool join = effect.PiecesJoin();
+  if (visible.IsEmpty()) return;
+  CPixelRowDrawer drawer(effect);
+  std::vector<uint8_t> kept(static_cast<size_t>(visible.Width()));
   for (int32_t y = visible.top; y < visible.bottom; ++y) {
-    int32_t runStart = 0;
-    int32_t runLength = 0;
-    for (int32_t x = visible.left; x < visible.right; ++x) {
-      if (!keep(x, y)) continue;
-      if (!join) {
-        effect.DrawPixel(x, y);
-        continue;
-      }
-      if (runLength > 0 && runStart + runLength != x) {
-        effect.DrawRowSpan(y, runStart, runLength);
-        runLength = 0;
-      }
-      if (runLength == 0) runStart = x;
-      ++runLength;
-    }
-    if (runLength > 0) effect.DrawRowSpan(y, runStart, runLength);
+    for (int32_t x = visible.left; x < visible.right; ++x) kept[x - visible.left] = keep(x, y) ? 1 : 0;
+    drawer.Draw(y, visible.left, kept);
   }
 }
 

@@ -233,29 +233,47 @@ TEST_F(TransitionRoutineTest, DitherRandomRepeatsAtOneProgressOnly) {
   EXPECT_GT(back, 0);
 }
 
-// Runs of dither pixels drawn as one piece give what the pixels drawn one
-// by one give: the same translation once as a plain translation (pieces
-// join) and once flagged as a general matrix (each pixel drawn alone).
-TEST_F(TransitionRoutineTest, DitherRunsDrawWhatSinglePixelsDraw) {
+// Dither pixels drawn in runs, or as whole rows whose gaps are put back,
+// give what the pixels drawn one by one give: each placement once as a
+// plain translation and once flagged as a general matrix (so that each
+// pixel is drawn alone), in a mode that reads the destination.
+TEST_F(TransitionRoutineTest, DitherRowsDrawWhatSinglePixelsDraw) {
+  struct Placement {
+    double x, y;
+    CIntRect clip;
+  };
+  const Placement placements[] = {
+      {10.5, 3.25, {0, 0, 60, 40}},  // runs
+      {-3, 5, {2, 8, 30, 25}},       // whole rows, clipped
+      {25, -4, {0, 0, 60, 40}},      // whole rows, past the destination's edges
+  };
   test::MakeCodedPicture(source, 40, 30);
-  const CDrawTransform joined = test::Translation(10.5, 3.25);
-  CDrawTransform single = joined;
-  single.translateOnly = false;
-  for (const char* name : {"DitherRegular", "DitherRandom"}) {
-    for (double progress : {0.2, 0.5, 0.8}) {
-      CImage32 expected;
-      ASSERT_EQ(expected.CreateFilled(60, 40, kBackground), 0);
-      ASSERT_EQ(destination.CreateFilled(60, 40, kBackground), 0);
-      srand(3);
-      CTransitionDriver(name).DrawImage(expected, single, source, nullptr, nullptr, progress);
-      srand(3);
-      CTransitionDriver(name).DrawImage(destination, joined, source, nullptr, nullptr, progress);
-      int64_t differences = 0;
-      for (int32_t y = 0; y < 40; ++y) {
-        for (int32_t x = 0; x < 60; ++x) differences += expected.GetPixel(x, y) != destination.GetPixel(x, y);
+  for (const Placement& at : placements) {
+    const CDrawTransform joined = test::Translation(at.x, at.y);
+    CDrawTransform single = joined;
+    single.translateOnly = false;
+    for (const char* name : {"DitherRegular", "DitherRandom"}) {
+      for (double progress : {0.2, 0.5, 0.8}) {
+        CImage32 expected;
+        ASSERT_EQ(expected.CreateFilled(60, 40, 0xFF405060), 0);
+        ASSERT_EQ(destination.CreateFilled(60, 40, 0xFF405060), 0);
+        srand(3);
+        CTransitionDriver(name).DrawImage(expected, single, source, nullptr, &at.clip, progress, 0xFFFFFFFF,
+                                          kBlendDifference);
+        srand(3);
+        CTransitionDriver(name).DrawImage(destination, joined, source, nullptr, &at.clip, progress, 0xFFFFFFFF,
+                                          kBlendDifference);
+        int64_t differences = 0;
+        int64_t drawn = 0;
+        for (int32_t y = 0; y < 40; ++y) {
+          for (int32_t x = 0; x < 60; ++x) {
+            differences += expected.GetPixel(x, y) != destination.GetPixel(x, y);
+            drawn += destination.GetPixel(x, y) != 0xFF405060;
+          }
+        }
+        EXPECT_EQ(differences, 0) << name << " at " << progress << " placed at " << at.x << ", " << at.y;
+        EXPECT_GT(drawn, 0) << name << " at " << progress << " placed at " << at.x << ", " << at.y;
       }
-      EXPECT_EQ(differences, 0) << name << " at " << progress;
-      EXPECT_GT(KeptCount(), 0) << name << " at " << progress;
     }
   }
 }
