@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace kvq {
@@ -15,6 +16,9 @@ struct CIntSize {
   int32_t width = 0;
   int32_t height = 0;
 };
+
+// Four corners in order around a shape, each a 16.16 point.
+using FixedQuad = std::array<CIntPoint, 4>;
 
 // A point or tangent computed on a curve.
 struct CDoublePoint {

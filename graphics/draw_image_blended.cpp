@@ -305,9 +305,7 @@ bool AffineTextureSetup(const CImage32& source, const CDrawTransform& transform,
   for (const int64_t v : {left, top, right, bottom, spanX, spanY}) {
     if (!FitsInt32(v)) return false;
   }
-  CIntPoint corners[4];
-  MapRectCornersFixed(transform, int32_t(spanX), int32_t(spanY), corners);
-  for (int i = 0; i < 4; ++i) outCorners[size_t(i)] = corners[i];
+  outCorners = MapRectCornersFixed(transform, int32_t(spanX), int32_t(spanY));
   if (flipX) std::swap(left, right);
   if (flipY) std::swap(top, bottom);
   const auto l = int32_t(left), t = int32_t(top), rr = int32_t(right), b = int32_t(bottom);

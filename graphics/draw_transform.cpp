@@ -126,15 +126,17 @@ bool CDrawTransform::HasRotation() const {
   return false;
 }
 
-void MapRectCornersFixed(const CDrawTransform& transform, int32_t width, int32_t height, CIntPoint (&corners)[4]) {
+FixedQuad MapRectCornersFixed(const CDrawTransform& transform, int32_t width, int32_t height) {
   const double w = width / 65536.0;
   const double h = height / 65536.0;
   const CDoublePoint points[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  FixedQuad corners;
   for (int i = 0; i < 4; ++i) {
     CDoublePoint p = points[i];
     transform.TransformPoint(p);
-    corners[i] = {TruncToInt(p.x * 65536), TruncToInt(p.y * 65536)};
+    corners[size_t(i)] = {TruncToInt(p.x * 65536), TruncToInt(p.y * 65536)};
   }
+  return corners;
 }
 
 CTransformParams::CTransformParams(double x, double y, double opacity, double scaleX, double scaleY, double rotation)

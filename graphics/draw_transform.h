@@ -62,7 +62,7 @@ class CDrawTransform : public CMatrix3 {
 
 // The corners (0, 0), (w, 0), (w, h), (0, h) of a rectangle of width w and
 // height h, given and answered in 16.16 fixed point, mapped by the transform.
-void MapRectCornersFixed(const CDrawTransform& transform, int32_t width, int32_t height, CIntPoint (&corners)[4]);
+FixedQuad MapRectCornersFixed(const CDrawTransform& transform, int32_t width, int32_t height);
 
 // A node's position, scale, rotation and opacity, composed into a
 // CDrawTransform when asked and only after a change.

@@ -36,9 +36,8 @@ void Classify(const CFillCall& c, const Filler& filler) {
   if (strength <= 0) return;
   if (c.transform.HasRotation()) {
     if (c.width > kMaxFixedSide || c.height > kMaxFixedSide) return;
-    CIntPoint corners[4];
-    MapRectCornersFixed(c.transform, c.width * 65536, c.height * 65536, corners);
-    const AffineFillParams params{&c.destination, FixedQuad{corners[0], corners[1], corners[2], corners[3]}, c.clip};
+    const AffineFillParams params{&c.destination, MapRectCornersFixed(c.transform, c.width * 65536, c.height * 65536),
+                                  c.clip};
     filler.Spans(params, strength);
     return;
   }

@@ -20,8 +20,6 @@
 // so far, and a build is valid until the next one.
 namespace kvq {
 
-// Four corners in order around a shape, each a 16.16 point.
-using FixedQuad = std::array<CIntPoint, 4>;
 using CornerColors = std::array<uint32_t, 4>;
 
 // One end of an edge with the attributes that are carried along it.

@@ -158,14 +158,13 @@ TEST(DrawTransformTest, OpacityChangeIsSeenWithoutRecomposition) {
 }
 
 TEST(DrawTransformTest, MapRectCornersFixedTruncatesTowardZero) {
-  CIntPoint corners[4];
-  MapRectCornersFixed(Params(1.5, 2, 1, 1, 0), 10 << 16, 4 << 16, corners);
+  FixedQuad corners = MapRectCornersFixed(Params(1.5, 2, 1, 1, 0), 10 << 16, 4 << 16);
   const CIntPoint expected[4] = {{98304, 131072}, {753664, 131072}, {753664, 393216}, {98304, 393216}};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(corners[i].x, expected[i].x) << i;
-    EXPECT_EQ(corners[i].y, expected[i].y) << i;
+    EXPECT_EQ(corners[size_t(i)].x, expected[i].x) << i;
+    EXPECT_EQ(corners[size_t(i)].y, expected[i].y) << i;
   }
-  MapRectCornersFixed(Params(-0.00001, 0, 1, 1, 0), 1 << 16, 1 << 16, corners);
+  corners = MapRectCornersFixed(Params(-0.00001, 0, 1, 1, 0), 1 << 16, 1 << 16);
   EXPECT_EQ(corners[0].x, 0);
 }
 

@@ -94,9 +94,7 @@ TEST(FillBlendedTest, RotatedFillsTakeTheSpanKernels) {
   faded.opacity = 0.5;
   auto spans = [](const CDrawTransform& t, const std::function<void(const AffineFillParams&)>& kernel) {
     return [t, kernel](CImage32& d) {
-      CIntPoint c[4];
-      MapRectCornersFixed(t, 6 * 65536, 5 * 65536, c);
-      kernel(AffineFillParams{&d, FixedQuad{c[0], c[1], c[2], c[3]}, nullptr});
+      kernel(AffineFillParams{&d, MapRectCornersFixed(t, 6 * 65536, 5 * 65536), nullptr});
     };
   };
   struct Case {
