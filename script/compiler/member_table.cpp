@@ -15,6 +15,14 @@ const CScriptMethod* CMemberTable::FindFunction(const std::string& name) const {
   return it == m_functions.end() ? nullptr : it->second.get();
 }
 
+bool CMemberTable::CheckFunctionCall(const std::string& name, const std::vector<CScriptType>& argumentTypes,
+                                     CScriptType& result) const {
+  const CScriptMethod* function = FindFunction(name);
+  if (!function) return false;
+  function->CheckArguments(result, argumentTypes);
+  return true;
+}
+
 void CMemberTable::AddFunction(const std::string& name, std::unique_ptr<CScriptMethod> function) {
   m_functions[name] = std::move(function);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "script/values/struct_declaration.h"
 #include "script/values/variable_table.h"
 
 namespace kvq {
@@ -12,12 +13,12 @@ class CScriptMethod;
 
 // The members of a compiled class, a nested class or a struct: its functions and its member
 // variable declarations with their initial values.
-class CMemberTable {
+class CMemberTable : public CStructDeclaration {
  public:
   CMemberTable();
   CMemberTable(const CMemberTable&) = delete;
   CMemberTable& operator=(const CMemberTable&) = delete;
-  virtual ~CMemberTable();
+  ~CMemberTable() override;
 
   // The function of that name, or null.
   const CScriptMethod* FindFunction(const std::string& name) const;
@@ -25,7 +26,9 @@ class CMemberTable {
   void AddFunction(const std::string& name, std::unique_ptr<CScriptMethod> function);
 
   CVariableTable& GetDeclarations() { return m_declarations; }
-  const CVariableTable& GetDeclarations() const { return m_declarations; }
+  const CVariableTable& GetDeclarations() const override { return m_declarations; }
+  bool CheckFunctionCall(const std::string& name, const std::vector<CScriptType>& argumentTypes,
+                         CScriptType& result) const override;
 
  private:
   std::map<std::string, std::unique_ptr<CScriptMethod>> m_functions;

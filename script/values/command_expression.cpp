@@ -1,6 +1,6 @@
 #include "script/values/command_expression.h"
 
-#include "scene/script_object.h"
+#include "script/values/script_object.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
 

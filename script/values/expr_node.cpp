@@ -4,8 +4,6 @@
 #include <utility>
 
 #include "foundation/exception.h"
-#include "script/compiler/member_table.h"
-#include "script/compiler/script_method.h"
 #include "script/values/command_value.h"
 #include "script/values/function_call.h"
 #include "script/values/name_scope.h"
@@ -94,8 +92,8 @@ bool IsZeroDivisor(const CVariant& value) {
   }
 }
 
-const CMemberTable& FindStructOrRefuse(CNameScope& scope, const std::string& className) {
-  const CMemberTable* members = scope.FindStruct(className);
+const CStructDeclaration& FindStructOrRefuse(CNameScope& scope, const std::string& className) {
+  const CStructDeclaration* members = scope.FindStruct(className);
   if (!members) Refuse();
   return *members;
 }
@@ -422,10 +420,8 @@ CScriptType CMethodCallNode::ResultType(CNameScope& scope) const {
   if (object.GetKind() == kKindCommand) return GetCommandMethodResultType(m_method, argumentTypes, object);
   if (IsContainerKind(object.GetKind())) return ContainerMethodType(object, m_method, argumentTypes);
   if (object.GetKind() != kKindStruct) Refuse();
-  const CScriptMethod* function = FindStructOrRefuse(scope, object.GetClassName()).FindFunction(m_method);
-  if (!function) Refuse();
   CScriptType result;
-  function->CheckArguments(result, argumentTypes);
+  if (!FindStructOrRefuse(scope, object.GetClassName()).CheckFunctionCall(m_method, argumentTypes, result)) Refuse();
   return result;
 }
 

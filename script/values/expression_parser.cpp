@@ -5,7 +5,7 @@
 #include "foundation/exception.h"
 #include "foundation/text_reader.h"
 #include "platform/sjis_utf8.h"
-#include "script/compiler/value_reader.h"
+#include "script/values/value_reader.h"
 #include "script/values/script_errors.h"
 
 namespace kvq {

@@ -46,7 +46,7 @@ CVariable* CNameScope::FindVariable(const std::string& name) {
   return m_variables ? m_variables->FindVariable(name) : nullptr;
 }
 
-const CMemberTable* CNameScope::FindStruct(const std::string& className) {
+const CStructDeclaration* CNameScope::FindStruct(const std::string& className) {
   return m_variables ? m_variables->FindStruct(className) : nullptr;
 }
 

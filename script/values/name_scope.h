@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/token_source.h"
-#include "scene/script_object.h"
+#include "script/values/script_object.h"
 #include "script/values/compiled_expression.h"
 #include "script/values/function_call.h"
 #include "script/values/script_type.h"
@@ -12,7 +12,6 @@
 
 namespace kvq {
 
-class CMemberTable;
 class CVariable;
 class CVariableTable;
 
@@ -41,7 +40,7 @@ class CNameScope {
   // Whether anybody knows the function; when so, flag is set to its side-effect flag.
   virtual bool HasFunction(const std::string& name, bool& flag);
   virtual CVariable* FindVariable(const std::string& name);
-  virtual const CMemberTable* FindStruct(const std::string& className);
+  virtual const CStructDeclaration* FindStruct(const std::string& className);
 
   // One expression read from the source and type-tested here; the source is left at the first
   // token after the expression. Empty on failure.

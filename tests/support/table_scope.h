@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/script_object.h"
+#include "script/values/script_object.h"
 #include "script/compiler/member_table.h"
 #include "script/values/builtin_table.h"
 #include "script/values/name_scope.h"
@@ -48,7 +48,7 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
   }
 
   CVariable* FindVariable(const std::string& name) override { return variables.Find(name); }
-  const CMemberTable* FindStruct(const std::string& className) override {
+  const CStructDeclaration* FindStruct(const std::string& className) override {
     const auto it = structs.find(className);
     return it == structs.end() ? nullptr : it->second.get();
   }

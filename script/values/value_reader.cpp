@@ -1,4 +1,4 @@
-#include "script/compiler/value_reader.h"
+#include "script/values/value_reader.h"
 
 #include <cctype>
 #include <utility>

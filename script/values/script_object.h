@@ -5,6 +5,7 @@
 
 #include "script/values/function_call.h"
 #include "script/values/script_type.h"
+#include "script/values/struct_declaration.h"
 #include "script/values/variant.h"
 
 // The interfaces through which compiled scripts run inside the objects of the scene: the class
@@ -13,7 +14,6 @@
 namespace kvq {
 
 class CCompiledExpression;
-class CMemberTable;
 class CVariable;
 class CVariableTable;
 
@@ -24,8 +24,8 @@ class CObjectScope {
 
   // The variable the name stands for, or null.
   virtual CVariable* FindVariable(const std::string& name) = 0;
-  // The member table of a struct (its member declarations and functions), or null.
-  virtual const CMemberTable* FindStruct(const std::string& className) = 0;
+  // The declaration of a struct (its member declarations and functions), or null.
+  virtual const CStructDeclaration* FindStruct(const std::string& className) = 0;
 };
 
 // The functions an object offers to its expressions; names it does not know fall to the
