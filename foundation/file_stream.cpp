@@ -53,12 +53,14 @@ int CFileStream::Close() {
   ReleaseKeystreamBuffer();
   int result = 0;
   if (m_replacing) {
-    result = m_replacing->Flush() && m_replacing->Commit() ? 0 : EOF;
+    // After a failed write the temporary holds a cut file: it is thrown away, never renamed.
+    result = !m_writeFailed && m_replacing->Flush() && m_replacing->Commit() ? 0 : EOF;
     m_replacing.reset();
   } else if (m_file != nullptr) {
     result = std::fclose(m_file);
   }
   m_file = nullptr;
+  m_writeFailed = false;
   m_block.reset();
   m_size = 0;
   m_readOffset = 0;
@@ -188,9 +190,12 @@ void CFileStream::AttachDescrambleBuffer(void* buffer) {
 
 int CFileStream::WriteText(const std::string& text) {
   if (m_file == nullptr) return 100;
+  if (m_writeFailed) return 2;
   const std::string upToZero(text.c_str());
   const std::string bytes = m_textMode ? WithCrLf(upToZero) : upToZero;
-  return std::fwrite(bytes.data(), 1, bytes.size(), m_file) == bytes.size() ? 0 : 2;
+  if (WriteFileBytes(m_file, bytes.data(), bytes.size())) return 0;
+  m_writeFailed = true;
+  return 2;
 }
 
 int ReadLooseFile(const CFilePath& path, CFileBlock& block, uint32_t& size) {
@@ -241,7 +246,7 @@ int WriteWholeFile(const CFilePath& path, const void* bytes, uint32_t count) {
     ShowSaveError(kFileCode, 60, GetLastSystemError(), path);
     return 1;
   }
-  if (std::fwrite(bytes, 1, count, file.GetFile()) != count || !file.Flush()) {
+  if (!WriteFileBytes(file.GetFile(), bytes, count) || !file.Flush()) {
     ShowSaveError(kFileCode, 72, GetLastSystemError(), path);
     return 2;
   }

@@ -18,7 +18,8 @@ class CReplacingFile;
 // as an entry of the folder's archive (version 5 first, then 2). Whole reads
 // load a block with a zero byte after it; streamed reads seek and tell inside
 // the entry. Opened with "w", a plain file is written beside its target and
-// renamed over it on Close.
+// renamed over it on Close, unless a write failed: then Close throws the
+// half-written file away and the target stays as it was.
 class CFileStream {
  public:
   // Where the data came from.
@@ -29,6 +30,8 @@ class CFileStream {
   CFileStream& operator=(const CFileStream&) = delete;
   virtual ~CFileStream();
 
+  // 0, or EOF when the file could not be finished (for a written file: a
+  // write, the flush or the rename failed, and the target is unchanged).
   int Close();
   uint32_t GetMode() const { return m_mode; }
 
@@ -50,8 +53,9 @@ class CFileStream {
   int32_t Tell() const;
   // A caller's 1025-byte keystream buffer (byte 0 zero before an entry's first read); never freed here.
   void AttachDescrambleBuffer(void* buffer);
-  // 0; 100 with no file open; 2 when the write fails. A file opened without
-  // "b" is a text file: its line breaks are written as CR LF.
+  // 0; 100 with no file open; 2 when the write fails, and for every write
+  // after a failed one. A file opened without "b" is a text file: its line
+  // breaks are written as CR LF.
   int WriteText(const std::string& text);
 
  private:
@@ -66,6 +70,7 @@ class CFileStream {
   uint32_t m_readOffset = 0;
   FILE* m_file = nullptr;
   std::unique_ptr<CReplacingFile> m_replacing;  // the file being written, until Close renames it
+  bool m_writeFailed = false;                    // a write failed since Open: Close must not rename
   bool m_textMode = false;
   uint32_t m_base = 0;
   bool m_scrambled = false;

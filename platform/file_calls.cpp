@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <optional>
@@ -13,6 +14,9 @@
 
 namespace kvq {
 namespace {
+
+// Bytes that may still be written before writes fail; negative: no limit.
+std::atomic<int64_t> g_writeLimit{-1};
 
 std::optional<std::string> Resolve(const CFilePath& path) {
   auto resolved = ResolveSystemPath(path.GetFullPath());
@@ -67,6 +71,19 @@ bool DeleteFileForPath(const CFilePath& path) {
   const auto resolved = Resolve(path);
   return resolved && unlink(resolved->c_str()) == 0;
 }
+
+bool WriteFileBytes(FILE* file, const void* bytes, size_t count) {
+  const int64_t limit = g_writeLimit.load();
+  if (limit < 0) return std::fwrite(bytes, 1, count, file) == count;
+  const size_t allowed = static_cast<size_t>(std::min<int64_t>(limit, static_cast<int64_t>(count)));
+  g_writeLimit.store(limit - static_cast<int64_t>(allowed));
+  if (std::fwrite(bytes, 1, allowed, file) != allowed) return false;
+  if (allowed == count) return true;
+  errno = ENOSPC;
+  return false;
+}
+
+int64_t SetWriteLimitForTest(int64_t bytes) { return g_writeLimit.exchange(bytes < 0 ? -1 : bytes); }
 
 bool GetOpenFileSize(FILE* file, uint64_t& size) {
   struct stat info;

@@ -22,6 +22,13 @@ bool CreateDirectoryForPath(const CFilePath& path);
 uint32_t GetFileAttributesForPath(const CFilePath& path);
 bool DeleteFileForPath(const CFilePath& path);
 
+// fwrite of all the bytes; false when any of them could not be written.
+bool WriteFileBytes(FILE* file, const void* bytes, size_t count);
+// Makes writes through WriteFileBytes fail, as on a full disk (ENOSPC), once
+// the given number of further bytes has been written; a negative count lifts
+// the limit. Returns the previous setting. For tests of failed saves.
+int64_t SetWriteLimitForTest(int64_t bytes);
+
 // Size of an open file; false when it cannot be read.
 bool GetOpenFileSize(FILE* file, uint64_t& size);
 // The system error of the last failed call (errno).

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
 
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/temp_game_folder.h"
+#include "tests/support/write_limit.h"
 #include "tools/kvqpack/pack_writer.h"
 
 namespace kvq {
@@ -37,6 +40,13 @@ class FileStreamTest : public testing::Test {
 
   CTempGameFolder m_folder;
 };
+
+std::vector<std::string> FileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 Bytes Content(const CFileStream& stream) { return Bytes(stream.GetData(), stream.GetData() + stream.GetSize()); }
 
@@ -148,6 +158,38 @@ TEST_F(FileStreamTest, WritingReplacesThePlainFileOnClose) {
   stream.Close();
   EXPECT_EQ(m_folder.ReadFile("sc/Start.txt"), AsBytes("raw\nmore"));
   EXPECT_EQ(stream.Open(CFilePath("NoFolder/x.txt"), "wt", false), 1);
+}
+
+// A full disk in the middle of a text file: the stream remembers the failure,
+// refuses later writes and throws the temporary away, so the old file stays.
+TEST_F(FileStreamTest, AFailedWriteIsNeverRenamedOverTheTarget) {
+  m_folder.WriteFile("UserData/Config.ini", "old");
+  CFileStream stream;
+  {
+    CWriteLimit limit(5);
+    ASSERT_EQ(stream.Open(CFilePath("UserData/Config.ini"), "wt", false), 0);
+    EXPECT_EQ(stream.WriteText("abc\n"), 0) << "four bytes with the CR";
+    EXPECT_EQ(stream.WriteText("def\n"), 2) << "cut after one byte";
+  }
+  EXPECT_EQ(stream.WriteText("g"), 2) << "the failure is remembered even when writing would work again";
+  EXPECT_EQ(stream.Close(), EOF);
+  EXPECT_EQ(m_folder.ReadFile("UserData/Config.ini"), AsBytes("old"));
+  EXPECT_EQ(FileNames(m_folder.GetPath() + "UserData"), std::vector<std::string>{"Config.ini"})
+      << "no temporary is left";
+
+  ASSERT_EQ(stream.Open(CFilePath("UserData/Config.ini"), "wt", false), 0) << "a new Open starts clean";
+  EXPECT_EQ(stream.WriteText("new"), 0);
+  EXPECT_EQ(stream.Close(), 0);
+  EXPECT_EQ(m_folder.ReadFile("UserData/Config.ini"), AsBytes("new"));
+
+  CRecordedMessageBoxes boxes;
+  const Bytes bytes(10, 7);
+  {
+    CWriteLimit limit(9);
+    EXPECT_EQ(WriteWholeFile(CFilePath("UserData/Config.ini"), bytes.data(), 10), 2);
+  }
+  EXPECT_EQ(boxes.GetBoxes().size(), 1u) << "the save-error box";
+  EXPECT_EQ(m_folder.ReadFile("UserData/Config.ini"), AsBytes("new"));
 }
 
 TEST_F(FileStreamTest, WholeFileHelpers) {
