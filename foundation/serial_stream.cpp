@@ -18,6 +18,8 @@ constexpr int kFileCode = 10102;
 
 CSerialStream::CSerialStream(bool writing) : m_writing(writing) {}
 
+CSerialStream::CSerialStream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)), m_writing(false) {}
+
 CSerialStream::~CSerialStream() = default;
 
 size_t CSerialStream::Remaining() const { return m_cursor < m_bytes.size() ? m_bytes.size() - m_cursor : 0; }

@@ -28,6 +28,8 @@ class CSerializable {
 class CSerialStream {
  public:
   explicit CSerialStream(bool writing);
+  // Reads records from bytes already in memory (a file that was unpacked first).
+  explicit CSerialStream(std::vector<uint8_t> bytes);
   CSerialStream(const CSerialStream&) = delete;
   CSerialStream& operator=(const CSerialStream&) = delete;
   virtual ~CSerialStream();
