@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kvq {
+
+// The time a frame advances the screens by: the clock's milliseconds since the
+// last frame, with the rules that keep animations sane after a stall and after
+// a change of screen.
+class CFrameTime {
+ public:
+  // A first long gap and the first frame after a change of screen count this much.
+  static constexpr int32_t kSubstituteMs = 17;
+  // A gap above this is a stall; the frame after the stall's frame keeps its length.
+  static constexpr int32_t kLongGapMs = 3000;
+  // A gap above this never counts in full.
+  static constexpr int32_t kMaxGapMs = 10000;
+
+  // Measures the next frame from now.
+  void Start();
+  // The milliseconds of the frame that ends now; never negative.
+  int32_t GetFrameTime();
+
+  // The next frame must not carry the time that passes until then.
+  void SetScreenChanged() { m_screenChanged = true; }
+  bool IsScreenChanged() const { return m_screenChanged; }
+  // While a movie plays, gaps up to the maximum count in full.
+  void SetMoviePlaying(bool playing) { m_moviePlaying = playing; }
+  bool IsMoviePlaying() const { return m_moviePlaying; }
+
+ private:
+  uint32_t m_lastClock = 0;
+  bool m_screenChanged = false;
+  bool m_longGapSeen = false;
+  bool m_moviePlaying = false;
+};
+
+}  // namespace kvq

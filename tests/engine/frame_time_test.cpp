@@ -1,0 +1,80 @@
+#include "engine/frame_time.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/support/manual_clock.h"
+
+namespace kvq {
+namespace {
+
+struct Step {
+  uint32_t gap;       // milliseconds that pass before the frame ends
+  bool screenChanged;  // a push, replace or pop happened during the gap
+  int32_t counted;
+};
+
+void RunSteps(CFrameTime& frames, CManualClock& clock, const std::vector<Step>& steps) {
+  for (size_t i = 0; i < steps.size(); ++i) {
+    clock.Advance(steps[i].gap);
+    if (steps[i].screenChanged) frames.SetScreenChanged();
+    EXPECT_EQ(frames.GetFrameTime(), steps[i].counted) << "step " << i << " gap " << steps[i].gap;
+  }
+}
+
+TEST(FrameTimeTest, StallsAndChangesOfScreenCount17) {
+  CManualClock clock(0xFFFFF000u);  // the clock wraps during the run
+  CFrameTime frames;
+  frames.Start();
+  RunSteps(frames, clock,
+           {
+               {16, false, 16},
+               {5000, false, 17},    // the window was dragged for 5 s
+               {5000, false, 5000},  // a second long frame straight after keeps its length
+               {5000, false, 17},    // and the one after that is a first long gap again
+               {16, false, 16},
+               {12000, false, 17},   // 12 s count 17 in any case
+               {12000, false, 17},
+               {3000, false, 3000},  // not above the limit
+               {3001, false, 17},
+               {40, true, 17},       // the first frame after a change of screen
+               {40, false, 40},
+               {9000, true, 17},     // a change of screen also hides a long gap...
+               {9000, false, 9000},  // ...which counted as the first one
+           });
+}
+
+TEST(FrameTimeTest, WhileAMoviePlaysGapsUpTo10SecondsCountInFull) {
+  CManualClock clock(1000);
+  CFrameTime frames;
+  frames.Start();
+  frames.SetMoviePlaying(true);
+  RunSteps(frames, clock,
+           {
+               {5000, false, 5000},
+               {10000, false, 10000},
+               {10001, false, 17},
+               {4000, true, 17},
+           });
+  frames.SetMoviePlaying(false);
+  RunSteps(frames, clock, {{4000, false, 17}, {4000, false, 4000}});
+}
+
+TEST(FrameTimeTest, AScreenChangeWaitsForTheNextFrameAndTheClockNeverRunsBack) {
+  CManualClock clock(500);
+  CFrameTime frames;
+  frames.Start();
+  frames.SetScreenChanged();
+  EXPECT_TRUE(frames.IsScreenChanged());
+  clock.Advance(2);
+  EXPECT_EQ(frames.GetFrameTime(), 17) << "even a short frame counts 17";
+  EXPECT_FALSE(frames.IsScreenChanged());
+  EXPECT_EQ(frames.GetFrameTime(), 0) << "no time passed";
+  frames.Start();
+  CManualClock earlier(100);
+  EXPECT_EQ(frames.GetFrameTime(), 0) << "a clock that went back counts nothing";
+}
+
+}  // namespace
+}  // namespace kvq
