@@ -158,6 +158,29 @@ TEST_F(VariableDefinitionsTest, AFileOutsideTheSystemArchiveIsALoadError) {
   EXPECT_NE(boxes.GetBoxes()[0].text.find("20409-52 "), std::string::npos);
 }
 
+// Deep nesting and long chains end in the boxes or in a value, never by running out of stack.
+TEST_F(VariableDefinitionsTest, DeepExpressionsAreRefusedOrEvaluatedWithoutRunningOutOfStack) {
+  const std::string deep = std::string(100000, '(') + "1" + std::string(100000, ')');
+  const std::string signs(100000, '-');
+  const std::string nots(100000, '!');
+  for (const std::string& expression : {deep, signs + "1", nots + "true", "@A(a = " + deep + ")",
+                                        std::string(100000, '[') + "1"}) {
+    WriteDataDef("share variant $a = " + expression + ";");
+    CRecordedMessageBoxes boxes;
+    try {
+      m_definitions.Load(kDataPath);
+    } catch (const CException_Internal&) {
+      EXPECT_FALSE(boxes.GetBoxes().empty());
+    }
+    ResetErrorBoxFlags();
+  }
+  WriteDataDef("share string $long = \"" + std::string(1 << 20, 'x') + "\"; share int $" +
+               std::string(70000, 'n') + " = 1;");
+  m_definitions.Load(kDataPath);
+  EXPECT_EQ(m_definitions.GetShareDeclarations().Find("long")->GetValue().GetString().size(), size_t{1} << 20);
+  EXPECT_TRUE(m_definitions.GetShareDeclarations().HasVariable(std::string(70000, 'n')));
+}
+
 // Hostile text: random bytes and random runs of the grammar's own tokens end
 // in declarations or in the fatal boxes, never anywhere else.
 TEST_F(VariableDefinitionsTest, HostileTextEndsInDeclarationsOrTheFatalBoxes) {
