@@ -9,9 +9,9 @@ namespace kvq {
 
 // UserData/Share.dat: the check word at offset 12 and the byte scrambler.
 // Each byte is XORed with the low byte of a running key; after it the key
-// becomes rotl((key ^ plain byte) * kShareScrambleMix + kShareScrambleAddend,
-// kShareScrambleRotation). The rotation brings the multiply's high bits down
-// into the byte that is used next.
+// becomes rotl((rotl(key, 8) ^ plain byte) * kShareScrambleMix +
+// kShareScrambleAddend, kShareScrambleRotation). The last rotation brings the
+// multiply's high bits down into the byte that is used next.
 inline constexpr uint32_t kShareCheckWord = 0x5A3C96E1u;
 inline constexpr uint32_t kShareScrambleSeed = 0x2F6B1D47u;
 inline constexpr uint32_t kShareScrambleMix = 0x01000193u;

@@ -22,8 +22,11 @@ constexpr int32_t kVersion = 100;
 constexpr size_t kScrambledStart = sizeof(kSignature) + sizeof(int32_t);
 constexpr size_t kKeySize = sizeof(uint32_t);
 
+// Unscrambling finds the plain byte as cipher ^ low byte of the key, so the key's low byte must
+// not meet the plain byte directly: rotated away first, the step stays one-to-one in the key for
+// any cipher byte, keys that differ never meet again, and the final key checks the whole run.
 uint32_t NextKey(uint32_t key, uint8_t plain) {
-  return std::rotl((key ^ plain) * kShareScrambleMix + kShareScrambleAddend, kShareScrambleRotation);
+  return std::rotl((std::rotl(key, 8) ^ plain) * kShareScrambleMix + kShareScrambleAddend, kShareScrambleRotation);
 }
 
 uint32_t LoadLittleEndian(const uint8_t* bytes) {

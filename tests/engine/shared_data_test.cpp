@@ -203,17 +203,22 @@ TEST_F(SharedDataTest, TruncatedFilesGiveADamageCodeAndLoseNothing) {
 }
 
 TEST_F(SharedDataTest, EveryFlippedBitGivesADamageCodeAndLosesNothing) {
-  const Bytes file = WriteSample();
-  for (size_t bit = 0; bit < file.size() * 8; ++bit) {
-    Bytes flipped = file;
-    flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
-    CSharedData data(m_definitions);
-    const int code = ReadAsNewFile(data, flipped);
-    const std::string what = "bit " + std::to_string(bit);
-    EXPECT_TRUE(code == CSharedData::kReadBadSignature || code == CSharedData::kReadBadVersion ||
-                code == CSharedData::kReadBadCheck || code == CSharedData::kReadDamaged)
-        << what << ": " << code;
-    ExpectNothingLost(data, m_definitions, what);
+  for (const int32_t seen : {0, 7, 255, -1}) {
+    CSharedData sample(m_definitions);
+    SetSeen(sample, seen);
+    ASSERT_EQ(sample.Write(kSharePath), 0);
+    const Bytes file = FileBytes();
+    for (size_t bit = 0; bit < file.size() * 8; ++bit) {
+      Bytes flipped = file;
+      flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+      CSharedData data(m_definitions);
+      const int code = ReadAsNewFile(data, flipped);
+      const std::string what = "Seen " + std::to_string(seen) + " bit " + std::to_string(bit);
+      EXPECT_TRUE(code == CSharedData::kReadBadSignature || code == CSharedData::kReadBadVersion ||
+                  code == CSharedData::kReadBadCheck || code == CSharedData::kReadDamaged)
+          << what << ": " << code;
+      ExpectNothingLost(data, m_definitions, what);
+    }
   }
 }
 
