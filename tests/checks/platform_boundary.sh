@@ -19,6 +19,7 @@ allowed=(
   tests/display/            # drives FLTK on a real display
   tests/support/guarded_pixels.cpp        # guard pages after test rows (mmap)
   tests/foundation/worker_thread_test.cpp # reads the worker thread's nice value
+  tests/engine/kill_safety_test.cpp       # kills a writing child process
 )
 
 is_allowed() {
