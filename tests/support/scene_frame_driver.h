@@ -14,7 +14,7 @@
 
 namespace kvq::test {
 
-// Plays a screen's part for scene tests: owns an 800 x 600 root node, its
+// Stands in for a screen in scene tests: owns an 800 x 600 root node, its
 // dirty grid and back picture, and runs the frame passes in the order a
 // screen runs them. It is the stage and the screen of every node added, and
 // records the groups of the actions that leave them.
