@@ -49,6 +49,10 @@ CIntRect CDoubleRect::ToIntRectOutward() const {
   return CIntRect{FloorToInt(left), FloorToInt(top), CeilToInt(right), CeilToInt(bottom)};
 }
 
+CIntRect CDoubleRect::ToIntRect() const {
+  return CIntRect{FloorToInt(left), FloorToInt(top), FloorToInt(right), FloorToInt(bottom)};
+}
+
 CDoubleRect ToDoubleRect(const CIntRect& r) {
   return CDoubleRect{double(r.left), double(r.top), double(r.right), double(r.bottom)};
 }

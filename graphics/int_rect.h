@@ -42,6 +42,8 @@ struct CDoubleRect {
   void Offset(double dx, double dy);
   // floor of left and top, ceil of right and bottom, saturated to the i32 range.
   CIntRect ToIntRectOutward() const;
+  // Every edge floored, saturated to the i32 range.
+  CIntRect ToIntRect() const;
 
   bool operator==(const CDoubleRect&) const = default;
 };

@@ -14,6 +14,7 @@
 namespace kvq {
 
 class CCompiledExpression;
+class CNodeBase;
 class CVariable;
 class CVariableTable;
 
@@ -55,6 +56,11 @@ class CScriptObject {
 
   // The value of an expression in the object's names; a value without a type is an internal error.
   virtual CVariant Evaluate(const CCompiledExpression& expression) = 0;
+  // The root of the object's node tree: the node itself for class nodes and sub-stages, a
+  // screen's display root for a screen.
+  virtual CNodeBase* GetRootNode() = 0;
+  // An action of the group (1 to 7) left a node of this stage.
+  virtual void OnActionFinished(int /*group*/) {}
 };
 
 }  // namespace kvq

@@ -68,6 +68,7 @@ TEST(DoubleRectTest, NanEdgeMakesRectEmpty) {
 
 TEST(DoubleRectTest, OutwardRoundingAndSaturation) {
   EXPECT_EQ((CDoubleRect{-0.5, 1.2, 3.0, 3.01}).ToIntRectOutward(), (CIntRect{-1, 1, 3, 4}));
+  EXPECT_EQ((CDoubleRect{-0.5, 1.2, 3.0, 3.01}).ToIntRect(), (CIntRect{-1, 1, 3, 3}));
   const CIntRect huge = CDoubleRect{-1e300, std::nan(""), 1e300, 5}.ToIntRectOutward();
   EXPECT_EQ(huge, (CIntRect{INT32_MIN, 0, INT32_MAX, 5}));
   CDoubleRect r{1, 2, 3, 4};

@@ -47,6 +47,9 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
     return compiled.GetRoot() ? Evaluate(compiled) : CVariant();
   }
 
+  // No node tree: the table answers names only.
+  CNodeBase* GetRootNode() override { return nullptr; }
+
   CVariable* FindVariable(const std::string& name) override { return variables.Find(name); }
   const CStructDeclaration* FindStruct(const std::string& className) override {
     const auto it = structs.find(className);
