@@ -123,14 +123,20 @@ void CScriptCompiler::CompileFile(const CFilePath& path, CScriptClass& scriptCla
     m_currentBasePath = m_basePath;
   }
   std::unique_ptr<CTokenSource> tokens = m_loader->Open(path);
-  m_openFiles.push_back({path, tokens.get()});
-  try {
-    CompileTopLevel(*tokens, scriptClass);
-  } catch (const CException&) {
-    static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
-    RaiseFatalError(kFileCode, kLineScriptError, 0, "Script Error", text);
+  {
+    // The file leaves the chain however its compilation ends.
+    struct OnChain {
+      std::vector<OpenFile>& files;
+      ~OnChain() { files.pop_back(); }
+    } onChain{m_openFiles};
+    m_openFiles.push_back({path, tokens.get()});
+    try {
+      CompileTopLevel(*tokens, scriptClass);
+    } catch (const CException&) {
+      static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
+      RaiseFatalError(kFileCode, kLineScriptError, 0, "Script Error", text);
+    }
   }
-  m_openFiles.pop_back();
   if (ownBase) {
     m_basePath = basePath;
     m_currentBasePath = currentBasePath;
