@@ -1,11 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 
+#include "script/compiler/declare_local_instruction.h"
 #include "script/compiler/instruction.h"
+#include "script/compiler/scope_instruction.h"
+#include "script/compiler/script_method.h"
 #include "script/values/compiled_expression.h"
 #include "script/values/script_object.h"
+#include "tests/support/table_scope.h"
 
 // Stand-ins for the statements a function body is made of (an expression statement, a return
 // with a value, jumps), so that function runs can be tested and measured by hand-built bodies.
@@ -56,5 +62,27 @@ class CJumpDouble : public CStatementInstruction, public CProgramCounterStep {
   int32_t m_offset;
   CCompiledExpression m_condition;
 };
+
+// int sum(int $a, int $b) { int $s = 0; int $i = 0; while ($i < count) { $s = $s + $a + $b * 2;
+// $i = $i + 1; } return $s; }, its expressions compiled in the object, which must know $a, $b,
+// $s and $i as ints while they compile.
+inline std::unique_ptr<CScriptMethod> BuildSumFunction(CTableScope& object, int count) {
+  const auto expression = [&object](const std::string& text) { return object.Compile(text); };
+  const CScriptType intType(kKindInt);
+  auto method = std::make_unique<CScriptMethod>();
+  method->SetResultType(intType);
+  method->AddParameter("a", CVariable(intType));
+  method->AddParameter("b", CVariable(intType));
+  method->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushFrame, 0));
+  method->AppendInstruction(std::make_unique<CDeclareLocalInstruction>("s", intType, expression("0")));
+  method->AppendInstruction(std::make_unique<CDeclareLocalInstruction>("i", intType, expression("0")));
+  method->AppendInstruction(std::make_unique<CJumpDouble>(3, expression("$i < " + std::to_string(count))));
+  method->AppendInstruction(std::make_unique<CEvaluateDouble>(expression("$s = $s + $a + $b * 2")));
+  method->AppendInstruction(std::make_unique<CEvaluateDouble>(expression("$i = $i + 1")));
+  method->AppendInstruction(std::make_unique<CJumpDouble>(-4));
+  method->AppendInstruction(std::make_unique<CReturnValueDouble>(expression("$s")));
+  method->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPopFrame, 0));
+  return method;
+}
 
 }  // namespace kvq::test

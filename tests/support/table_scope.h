@@ -103,9 +103,10 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
   }
   CScopeStack& GetScopeStack() override { return scopes; }
   void Execute(const std::string& target, CInstruction& instruction) override {
-    executed.push_back({target, instruction.GetTypeId()});
     if (target.empty() && instruction.GetKind() == kKindStatement) {
       static_cast<CStatementInstruction&>(instruction).Execute(*this);
+    } else {
+      handedOn.push_back({target, instruction.GetTypeId()});
     }
   }
 
@@ -118,8 +119,8 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
   // Compiled functions the object offers, owned elsewhere.
   std::map<std::string, const CScriptMethod*> scriptFunctions;
   CScopeStack scopes;
-  // Every instruction handed to Execute: its target and type id.
-  std::vector<std::pair<std::string, uint32_t>> executed;
+  // The instructions Execute did not run (aimed at nodes, or not statements): target and type id.
+  std::vector<std::pair<std::string, uint32_t>> handedOn;
   std::string diagnosticText;
 };
 

@@ -39,23 +39,7 @@ class FunctionRunTest : public testing::Test {
     return compiled;
   }
 
-  // int sum(int $a, int $b): int $s = 0; for (int $i = 0; $i < count; ++$i) $s = $s + $a + $b * 2; return $s;
-  std::unique_ptr<CScriptMethod> SumFunction(int count) {
-    auto method = std::make_unique<CScriptMethod>();
-    method->SetResultType(CScriptType(kKindInt));
-    method->AddParameter("a", CVariable(CScriptType(kKindInt)));
-    method->AddParameter("b", CVariable(CScriptType(kKindInt)));
-    method->AppendInstruction(Scope(CScopeInstruction::kPushFrame));
-    method->AppendInstruction(std::make_unique<CDeclareLocalInstruction>("s", CScriptType(kKindInt), Expression("0")));
-    method->AppendInstruction(std::make_unique<CDeclareLocalInstruction>("i", CScriptType(kKindInt), Expression("0")));
-    method->AppendInstruction(std::make_unique<CJumpDouble>(3, Expression("$i < " + std::to_string(count))));
-    method->AppendInstruction(std::make_unique<CEvaluateDouble>(Expression("$s = $s + $a + $b * 2")));
-    method->AppendInstruction(std::make_unique<CEvaluateDouble>(Expression("$i = $i + 1")));
-    method->AppendInstruction(std::make_unique<CJumpDouble>(-4));
-    method->AppendInstruction(std::make_unique<CReturnValueDouble>(Expression("$s")));
-    method->AppendInstruction(Scope(CScopeInstruction::kPopFrame));
-    return method;
-  }
+  std::unique_ptr<CScriptMethod> SumFunction(int count) { return BuildSumFunction(m_object, count); }
 
   CTableScope m_object;
 };
