@@ -3,12 +3,14 @@
 #include <utility>
 
 #include "foundation/shift_jis.h"
+#include "foundation/text_reader.h"
 #include "foundation/token_source.h"
 #include "script/compiler/declare_local_instruction.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/name_scope.h"
 #include "script/values/script_errors.h"
+#include "script/values/value_reader.h"
 
 namespace kvq {
 
@@ -34,6 +36,9 @@ enum Line : int {
   kLineNameList = 15,
   kLineChannelList = 16,
   kLineIntOrInvalid = 17,
+  kLinePadding = 18,
+  kLinePoint = 19,
+  kLinePointCount = 20,
 };
 
 [[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
@@ -69,6 +74,45 @@ bool IsWildcardChannel(const std::string& text) {
 }
 
 bool HasBlank(const std::string& text) { return text.find_first_of(" \t\r\n") != std::string::npos; }
+
+bool TakeOperator(CTextReader& reader, const char* op) { return reader.ExpectOperator(op) == kReadSuccess; }
+
+// The opener of the next token when it is "(" or "{"; 0 otherwise (nothing is consumed).
+char PeekOpener(CTextReader& reader) {
+  std::string text;
+  if (reader.PeekToken(text) != kTokenOperator || (text != "(" && text != "{")) return 0;
+  return text[0];
+}
+
+// opener x "," y closer, the opener already peeked.
+void ReadPoint(CTextReader& reader, char opener, std::vector<CIntPoint>& points) {
+  reader.SkipToken();
+  CIntPoint point;
+  ReadSignedInt(reader, point.x);
+  if (!TakeOperator(reader, ",")) SyntaxError(kLinePoint);
+  ReadSignedInt(reader, point.y);
+  if (!TakeOperator(reader, opener == '(' ? ")" : "}")) SyntaxError(kLinePoint);
+  points.push_back(point);
+}
+
+// Reads points while the next opener is the one the pattern expects at that place; the pattern
+// repeats from its start after its last opener.
+void ReadPointPattern(const std::string& text, const std::string& first, const std::string& repeated,
+                      std::vector<CIntPoint>& points) {
+  points.clear();
+  CTextReader reader(text, false);
+  reader.SetOperators(InitDefaultOperators());
+  for (const char opener : first) {
+    if (PeekOpener(reader) != opener) return;
+    ReadPoint(reader, opener, points);
+  }
+  for (;;) {
+    for (const char opener : repeated) {
+      if (PeekOpener(reader) != opener) return;
+      ReadPoint(reader, opener, points);
+    }
+  }
+}
 
 void SplitList(const std::string& text, std::vector<std::string>& items) {
   items.clear();
@@ -197,6 +241,49 @@ void CScriptCompiler::ReadIntOrInvalid(const CVariant& value, bool& valid, int32
   } else {
     SyntaxError(kLineIntOrInvalid);
   }
+}
+
+void CScriptCompiler::ParseIntPairOrQuad(const std::string& text, int32_t& a, int32_t& b, int32_t& c, int32_t& d) {
+  a = b = c = d = 0;
+  if (text.empty()) return;
+  CTextReader reader(text, false);
+  reader.SetOperators(InitDefaultOperators());
+  int32_t first = 0;
+  int32_t second = 0;
+  ReadSignedInt(reader, first);
+  if (!TakeOperator(reader, ",")) SyntaxError(kLinePadding);
+  ReadSignedInt(reader, second);
+  if (reader.IsAtEnd()) {
+    a = b = first;
+    c = d = second;
+    return;
+  }
+  int32_t third = 0;
+  int32_t fourth = 0;
+  if (!TakeOperator(reader, ",")) SyntaxError(kLinePadding);
+  ReadSignedInt(reader, third);
+  if (!TakeOperator(reader, ",")) SyntaxError(kLinePadding);
+  ReadSignedInt(reader, fourth);
+  if (!reader.IsAtEnd()) SyntaxError(kLinePadding);
+  a = first;
+  b = second;
+  c = third;
+  d = fourth;
+}
+
+void CScriptCompiler::ParseBezierPoints(const std::string& text, std::vector<CIntPoint>& points) {
+  ReadPointPattern(text, "(", "{{(", points);
+  if (points.size() < 4 || points.size() % 3 != 1) SyntaxError(kLinePointCount);
+}
+
+void CScriptCompiler::ParseHermitePoints(const std::string& text, std::vector<CIntPoint>& points) {
+  ReadPointPattern(text, "", "({", points);
+  if (points.size() < 4 || points.size() % 2 != 0) SyntaxError(kLinePointCount);
+}
+
+void CScriptCompiler::ParseBSplinePoints(const std::string& text, std::vector<CIntPoint>& points) {
+  ReadPointPattern(text, "", "(", points);
+  if (points.size() < 2) SyntaxError(kLinePointCount);
 }
 
 }  // namespace kvq

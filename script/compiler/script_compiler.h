@@ -11,6 +11,7 @@
 
 #include "foundation/easing.h"
 #include "foundation/file_path.h"
+#include "foundation/point.h"
 #include "script/compiler/script_method.h"
 #include "script/values/command_expression.h"
 #include "script/values/compiled_expression.h"
@@ -149,6 +150,12 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void CheckNameList(const std::string& text);
   void CheckChannelList(const std::string& text);
   void ReadIntOrInvalid(const CVariant& value, bool& valid, int32_t& result);
+  // "a,b" gives a, a, b, b; "a,b,c,d" the four; an empty text four zeros.
+  void ParseIntPairOrQuad(const std::string& text, int32_t& a, int32_t& b, int32_t& c, int32_t& d);
+  // Point lists of the curved moves: (x,y) points and {x,y} control points.
+  void ParseBezierPoints(const std::string& text, std::vector<CIntPoint>& points);
+  void ParseHermitePoints(const std::string& text, std::vector<CIntPoint>& points);
+  void ParseBSplinePoints(const std::string& text, std::vector<CIntPoint>& points);
 
   // Statements.
   StatementResult CompileStatement(CTokenSource& tokens, CScriptMethod& method);

@@ -210,5 +210,43 @@ TEST(ArgumentSyntax, CallsFoldConstantArguments) {
   ExpectSyntaxError([&] { parse("(x=1;", allConstant); }, kArgumentCode, 2);
 }
 
+TEST(ArgumentSyntax, PaddingsAndPointLists) {
+  CScriptCompiler compiler(nullptr, nullptr, 0);
+  int32_t a = -1, b = -1, c = -1, d = -1;
+  compiler.ParseIntPairOrQuad("4,8", a, b, c, d);
+  EXPECT_EQ(std::vector<int32_t>({a, b, c, d}), std::vector<int32_t>({4, 4, 8, 8}));
+  compiler.ParseIntPairOrQuad("1, 2, -3, 4 ", a, b, c, d);
+  EXPECT_EQ(std::vector<int32_t>({a, b, c, d}), std::vector<int32_t>({1, 2, -3, 4}));
+  compiler.ParseIntPairOrQuad("", a, b, c, d);
+  EXPECT_EQ(std::vector<int32_t>({a, b, c, d}), std::vector<int32_t>({0, 0, 0, 0}));
+  ExpectSyntaxError([&] { compiler.ParseIntPairOrQuad("1,2,3", a, b, c, d); }, kDeclarationCode);
+  ExpectSyntaxError([&] { compiler.ParseIntPairOrQuad("1,2,3,4,5", a, b, c, d); }, kDeclarationCode);
+
+  std::vector<CIntPoint> points;
+  compiler.ParseBezierPoints("(0,0){10,0}{20,0}(30,0)", points);
+  ASSERT_EQ(points.size(), 4u);
+  EXPECT_EQ(points[2].x, 20);
+  compiler.ParseBezierPoints("(0,0){10,0}{20,0}(30,0){40,0}{50,0}(60,-1)", points);
+  ASSERT_EQ(points.size(), 7u);
+  EXPECT_EQ(points[6].y, -1);
+  compiler.ParseHermitePoints("(0,0){1,0}(10,0){1,0}", points);
+  EXPECT_EQ(points.size(), 4u);
+  compiler.ParseBSplinePoints("(0,0)(1,1)", points);
+  EXPECT_EQ(points.size(), 2u);
+  const struct {
+    void (CScriptCompiler::*parse)(const std::string&, std::vector<CIntPoint>&);
+    const char* text;
+  } refused[] = {{&CScriptCompiler::ParseBezierPoints, "(0,0){10,0}(20,0)"},
+                 {&CScriptCompiler::ParseBezierPoints, "(0,0){10,0}{20,0}(30,0){40,0}"},
+                 {&CScriptCompiler::ParseHermitePoints, "(0,0){1,0}(10,0)"},
+                 {&CScriptCompiler::ParseBSplinePoints, "(0,0)"},
+                 {&CScriptCompiler::ParseBSplinePoints, "(0,0)(1 1)"},
+                 {&CScriptCompiler::ParseBSplinePoints, "(0,0)(1,1}"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.text);
+    ExpectSyntaxError([&] { (compiler.*r.parse)(r.text, points); }, kDeclarationCode);
+  }
+}
+
 }  // namespace
 }  // namespace kvq
