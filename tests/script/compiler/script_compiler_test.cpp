@@ -141,6 +141,22 @@ TEST(ScriptCompiler, IncludesShareTheClassAndResolveFromTheirBase) {
   }
 }
 
+// A base_path set in an included file stays in force for the includer; an embedded file's
+// paths are its own and the includer's come back after it.
+TEST(ScriptCompiler, BasePathsOfIncludedAndEmbeddedFiles) {
+  const Outcome included = CompileFiles({{"main.txt", "#include \"sub/a.txt\"\n#include \"x.txt\""},
+                                         {"sub/a.txt", "#base_path \"sub\""},
+                                         {"sub/x.txt", "int $fromSub;"}});
+  ASSERT_TRUE(included.compiled) << (included.boxes.empty() ? "" : included.boxes[0].text);
+  EXPECT_NE(included.dump.find("$fromSub"), std::string::npos);
+
+  const Outcome embedded = CompileFiles({{"main.txt", "#embed \"sub/a.txt\"\n#include \"x.txt\""},
+                                         {"sub/a.txt", "#base_path \"deeper\""},
+                                         {"x.txt", "int $fromTop;"}});
+  ASSERT_TRUE(embedded.compiled) << (embedded.boxes.empty() ? "" : embedded.boxes[0].text);
+  EXPECT_NE(embedded.dump.find("$fromTop"), std::string::npos);
+}
+
 TEST(ScriptCompiler, OwnersLendOnlyTheirOuterVariables) {
   COuterOwner owner;
   EXPECT_TRUE(CompileText("motion M() { int $x = $shared + 1; }", &owner).compiled);

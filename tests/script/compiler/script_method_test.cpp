@@ -9,6 +9,7 @@
 #include "script/compiler/declare_local_instruction.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/scope_instruction.h"
+#include "script/compiler/script_class.h"
 #include "script/values/command_value.h"
 #include "tests/script/values/value_builders.h"
 #include "tests/support/function_instructions.h"
@@ -202,6 +203,23 @@ TEST(MemberTable, AssignmentCopiesMethodsFunctionsAndDeclarations) {
   EXPECT_EQ(derived.GetMethod("Go"), replacementPointer);
   EXPECT_EQ(derived.GetCodeEntry("Go", 0), nullptr);
   ExpectInternalError([&] { derived.GetCodeEntry("f", 0); }, 20495, 1);
+}
+
+// Loaders that register a class or struct again replace the one before.
+TEST(ScriptClass, AddingANameAgainReplacesIt) {
+  CScriptClass scriptClass;
+  EXPECT_EQ(scriptClass.GetVersion(), 100);
+  scriptClass.AddClass("Menu", std::make_unique<CMemberTable>());
+  auto table = std::make_unique<CMemberTable>();
+  const CMemberTable* second = table.get();
+  scriptClass.AddClass("Menu", std::move(table));
+  EXPECT_EQ(scriptClass.FindClass("Menu"), second);
+  EXPECT_EQ(scriptClass.FindClass("menu"), nullptr) << "names are case-sensitive";
+  scriptClass.AddStruct("P", std::make_unique<CStructDefinition>());
+  auto definition = std::make_unique<CStructDefinition>();
+  const CStructDefinition* secondStruct = definition.get();
+  scriptClass.AddStruct("P", std::move(definition));
+  EXPECT_EQ(scriptClass.FindStruct("P"), secondStruct);
 }
 
 }  // namespace
