@@ -157,6 +157,25 @@ TEST(ScriptCompiler, BasePathsOfIncludedAndEmbeddedFiles) {
   EXPECT_NE(embedded.dump.find("$fromTop"), std::string::npos);
 }
 
+// The compiler knows the functions of the classes it compiles, for the type tests of calls, but
+// runs only its owner's.
+TEST(ScriptCompiler, ClassFunctionsAreKnownToTypeTests) {
+  CMemoryScriptLoader loader;
+  loader.Add("main.txt", "function void F(int $x) { }\nstruct P { function void G() { } }");
+  CScriptCompiler compiler(nullptr, nullptr, 0);
+  compiler.SetFileLoader(&loader);
+  CScriptClass compiled;
+  compiler.Compile(CFilePath("main.txt"), compiled);
+  EXPECT_TRUE(compiler.HasFunction("F"));
+  EXPECT_FALSE(compiler.HasFunction("G")) << "a struct's functions are its own";
+  EXPECT_TRUE(compiler.GetCallType("F", {CScriptType(kKindInt)}).Is(kKindVoid));
+  EXPECT_THROW(compiler.GetCallType("F", {CScriptType(kKindString)}), CException_Operate);
+  EXPECT_EQ(compiler.GetCallType("H", {}).GetKind(), kKindNone);
+  CVariant result = Int(1);
+  compiler.CallFunction(result, {"F", {Int(1)}});
+  EXPECT_EQ(result.GetKind(), kKindNone);
+}
+
 TEST(ScriptCompiler, OwnersLendOnlyTheirOuterVariables) {
   COuterOwner owner;
   EXPECT_TRUE(CompileText("motion M() { int $x = $shared + 1; }", &owner).compiled);
