@@ -1,11 +1,119 @@
 #include "script/compiler/script_method.h"
 
+#include <utility>
+
+#include "foundation/error_box.h"
 #include "foundation/exception.h"
+#include "platform/sjis_utf8.h"
+#include "script/values/command_value.h"
+#include "script/values/compiled_expression.h"
+#include "script/values/scope_stack.h"
+#include "script/values/script_errors.h"
+#include "script/values/script_object.h"
 
 namespace kvq {
 
+namespace {
+
+constexpr int kFileCode = 20501;
+// Fixed report lines of this file.
+constexpr int kLineNegativeIndex = 1;
+constexpr int kLineSetIndex = 2;
+constexpr int kLineBindName = 3;
+constexpr int kLineBindType = 4;
+constexpr int kLineNoStep = 5;
+constexpr int kLineLoop = 6;
+constexpr int kLineCallDepth = 7;
+
+// A function that runs this many entries without returning is probably caught in a loop.
+constexpr int64_t kEntriesBeforeLoopWarning = 1000000;
+// Functions that call functions nest on the native stack; deeper calls end the program.
+constexpr int kMaxCallDepth = 200;
+// Function runs happen on the main thread only.
+int g_callDepth = 0;
+
+class CCallDepth {
+ public:
+  CCallDepth() {
+    if (++g_callDepth > kMaxCallDepth) {
+      --g_callDepth;
+      static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
+      RaiseFatalError(kFileCode, kLineCallDepth, 0, "Script Error", text);
+    }
+  }
+  ~CCallDepth() { --g_callDepth; }
+  CCallDepth(const CCallDepth&) = delete;
+  CCallDepth& operator=(const CCallDepth&) = delete;
+};
+
+}  // namespace
+
+CScriptMethod::CScriptMethod(const CScriptMethod& other) : m_parameters(other.m_parameters), m_resultType(other.m_resultType) {
+  m_code.reserve(other.m_code.size());
+  for (const auto& entry : other.m_code) m_code.push_back(std::make_unique<CCodeEntry>(*entry));
+}
+
 void CScriptMethod::AddParameter(const std::string& name, const CVariable& defaultValue) {
   m_parameters.push_back({name, defaultValue});
+}
+
+void CScriptMethod::AppendInstruction(std::unique_ptr<CInstruction> instruction) {
+  AppendTargetInstruction(std::string(), std::move(instruction));
+}
+
+void CScriptMethod::AppendTargetInstruction(const std::string& target, std::unique_ptr<CInstruction> instruction) {
+  m_code.push_back(std::make_unique<CCodeEntry>(target, std::move(instruction)));
+}
+
+void CScriptMethod::AppendCodeEntry(std::unique_ptr<CCodeEntry> entry) { m_code.push_back(std::move(entry)); }
+
+const CCodeEntry* CScriptMethod::GetCodeEntry(int32_t index) const {
+  if (index < 0) RaiseScriptInternalError(kFileCode, kLineNegativeIndex);
+  return static_cast<size_t>(index) < m_code.size() ? m_code[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void CScriptMethod::SetCodeEntry(int32_t index, std::unique_ptr<CInstruction> instruction) {
+  if (index < 0 || static_cast<size_t>(index) >= m_code.size()) RaiseScriptInternalError(kFileCode, kLineSetIndex);
+  m_code[static_cast<size_t>(index)] = std::make_unique<CCodeEntry>(std::string(), std::move(instruction));
+}
+
+void CScriptMethod::RemoveLastCode() {
+  if (!m_code.empty()) m_code.pop_back();
+}
+
+void CScriptMethod::MoveCodeTo(CScriptMethod& other) {
+  other.m_code.reserve(other.m_code.size() + m_code.size());
+  for (auto& entry : m_code) other.m_code.push_back(std::move(entry));
+  m_code.clear();
+}
+
+std::unique_ptr<CScriptMethod> CScriptMethod::CloneCode() const {
+  auto clone = std::make_unique<CScriptMethod>();
+  clone->m_code.reserve(m_code.size());
+  for (const auto& entry : m_code) clone->m_code.push_back(std::make_unique<CCodeEntry>(*entry));
+  return clone;
+}
+
+void CScriptMethod::Clear() {
+  m_code.clear();
+  m_parameters.clear();
+}
+
+void CScriptMethod::BindArguments(CScriptObject& object, const CCommandValue& arguments) const {
+  CScopeStack& scopes = object.GetScopeStack();
+  scopes.PushFrame();
+  scopes.MarkFramePrepared();
+  for (const CMethodParameter& parameter : m_parameters) scopes.DeclareVariable(parameter.name, parameter.defaultValue);
+  for (int i = 0; i < arguments.GetCount(); ++i) {
+    const CNamedArgument& argument = arguments.GetItem(i);
+    CVariable* local = scopes.FindVariable(argument.GetName());
+    if (!local) RaiseScriptInternalError(kFileCode, kLineBindName);
+    const CVariant& value = *argument.GetValue();
+    if (!local->GetType().Is(kKindVariant) && !value.GetType().Equals(local->GetValue().GetType())) {
+      RaiseScriptInternalError(kFileCode, kLineBindType);
+    }
+    local->SetValue(value);
+  }
 }
 
 void CScriptMethod::CheckArguments(CScriptType& result, const std::vector<CScriptType>& argumentTypes) const {
@@ -15,6 +123,58 @@ void CScriptMethod::CheckArguments(CScriptType& result, const std::vector<CScrip
     if (!declared.Is(kKindVariant) && !argumentTypes[i].Equals(declared)) throw CException_Operate();
   }
   result = m_resultType;
+}
+
+void CScriptMethod::CallFunction(CVariant& result, CScriptObject& object, const std::vector<CVariant>& arguments) const {
+  if (arguments.size() != m_parameters.size()) throw CException_Operate();
+  for (size_t i = 0; i < m_parameters.size(); ++i) {
+    const CScriptType& declared = m_parameters[i].defaultValue.GetType();
+    if (!declared.Is(kKindVariant) && !arguments[i].GetType().Equals(declared)) throw CException_Operate();
+  }
+  CCallDepth depth;
+  CScopeStack& scopes = object.GetScopeStack();
+  scopes.PushFrame();
+  scopes.MarkFramePrepared();
+  for (size_t i = 0; i < m_parameters.size(); ++i) {
+    scopes.DeclareVariable(m_parameters[i].name, CVariable(arguments[i].GetType(), arguments[i]));
+  }
+  CVariant value = MakeVoidVariant();
+  RunBody(value, object);
+  const bool fits = m_resultType.Is(kKindVoid)      ? value.GetType().Is(kKindVoid)
+                    : m_resultType.Is(kKindVariant) ? true
+                                                    : !value.GetType().Is(kKindVoid) && value.GetType().Equals(m_resultType);
+  if (!fits) throw CException_Operate();
+  result = std::move(value);
+}
+
+void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
+  const int32_t size = GetCodeSize();
+  int64_t entriesRun = 0;
+  int32_t pc = 0;
+  while (pc < size) {
+    if (++entriesRun % kEntriesBeforeLoopWarning == 0) ShowInfiniteLoopError(kFileCode, kLineLoop, 0);
+    CInstruction& instruction = m_code[static_cast<size_t>(pc)]->GetInstruction();
+    ++pc;
+    switch (instruction.GetTypeId()) {
+      case kTypeReturnValue: {
+        const auto* ret = dynamic_cast<const CValueReturn*>(&instruction);
+        if (!ret) RaiseScriptInternalError(kFileCode, kLineNoStep);
+        result = object.Evaluate(ret->GetReturnExpression());
+        object.GetScopeStack().PopFrame();
+        return;
+      }
+      case kTypeReturn: object.GetScopeStack().PopFrame(); return;
+      case kTypeConditionalJump:
+      case kTypeSwitch:
+      case kTypeJump: {
+        const auto* step = dynamic_cast<const CProgramCounterStep*>(&instruction);
+        if (!step) RaiseScriptInternalError(kFileCode, kLineNoStep);
+        pc = step->NextProgramCounter(object, pc);
+        break;
+      }
+      default: object.Execute(instruction); break;
+    }
+  }
 }
 
 }  // namespace kvq

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "script/compiler/code_entry.h"
 #include "script/values/script_type.h"
 #include "script/values/variable_table.h"
 
 namespace kvq {
+
+class CCommandValue;
+class CScriptObject;
 
 // A declared parameter: its name and its default (declared type and default value).
 struct CMethodParameter {
@@ -14,26 +20,53 @@ struct CMethodParameter {
   CVariable defaultValue;
 };
 
-// A method, motion or function of a compiled class.
+// A method, motion or function of a compiled class: its parameters and its body, a vector of
+// code entries run from index 0 (an index is a program counter, 16 bits in a call frame).
 class CScriptMethod {
  public:
+  // The most entries a body may hold: a program counter has 16 bits.
+  static constexpr size_t kMaxCodeSize = 65535;
+
   CScriptMethod() = default;
-  CScriptMethod(const CScriptMethod&) = delete;
+  // Copies the parameters, the result type and every entry (instructions cloned).
+  CScriptMethod(const CScriptMethod& other);
   CScriptMethod& operator=(const CScriptMethod&) = delete;
   virtual ~CScriptMethod() = default;
 
   void AddParameter(const std::string& name, const CVariable& defaultValue);
+  const std::vector<CMethodParameter>& GetParameters() const { return m_parameters; }
   // Void (300) until a function declares another.
   void SetResultType(const CScriptType& type) { m_resultType = type; }
   const CScriptType& GetResultType() const { return m_resultType; }
 
-  // The compile-time test of a call of this function: as many arguments as parameters, each of
-  // its parameter's type unless that parameter is variant. Gives the result type; a mismatch
-  // throws CException_Operate.
+  void AppendInstruction(std::unique_ptr<CInstruction> instruction);
+  void AppendTargetInstruction(const std::string& target, std::unique_ptr<CInstruction> instruction);
+  void AppendCodeEntry(std::unique_ptr<CCodeEntry> entry);
+  int32_t GetCodeSize() const { return static_cast<int32_t>(m_code.size()); }
+  // Null at or past the end; a negative index is an internal error.
+  const CCodeEntry* GetCodeEntry(int32_t index) const;
+  // Replaces the entry at index by one with target "" holding the instruction.
+  void SetCodeEntry(int32_t index, std::unique_ptr<CInstruction> instruction);
+  void RemoveLastCode();
+  // Appends this method's entries to the other's and leaves this one without code.
+  void MoveCodeTo(CScriptMethod& other);
+  // A method whose code holds clones of this one's entries (no parameters, result void).
+  std::unique_ptr<CScriptMethod> CloneCode() const;
+  void Clear();
+
+  // Before a method body starts on a thread: a prepared call frame with every parameter at its
+  // default, then the command's named parameters copied in.
+  void BindArguments(CScriptObject& object, const CCommandValue& arguments) const;
+  // The compile-time test of a call of this function; a mismatch throws CException_Operate.
   void CheckArguments(CScriptType& result, const std::vector<CScriptType>& argumentTypes) const;
+  // Runs the function to completion for an expression.
+  void CallFunction(CVariant& result, CScriptObject& object, const std::vector<CVariant>& arguments) const;
 
  private:
+  void RunBody(CVariant& result, CScriptObject& object) const;
+
   std::vector<CMethodParameter> m_parameters;
+  std::vector<std::unique_ptr<CCodeEntry>> m_code;
   CScriptType m_resultType{kKindVoid};
 };
 

@@ -102,6 +102,10 @@ void CCommandValue::AddParam(const std::string& name, const std::string& value) 
 
 void CCommandValue::AddParam(const std::string& name, const CVariant& value) { m_params.emplace_back(name, value); }
 
+void CCommandValue::AddParam(const std::string& name, CVariant&& value) {
+  m_params.emplace_back(name, std::move(value));
+}
+
 const CNamedParam* CCommandValue::FindParam(const std::string& name) const {
   const auto it = std::find_if(m_params.begin(), m_params.end(),
                                [&name](const CNamedParam& param) { return param.GetName() == name; });

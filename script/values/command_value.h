@@ -64,6 +64,7 @@ class CNamedParam : public CNamedArgument, public CSerializable {
  public:
   CNamedParam() = default;
   CNamedParam(const std::string& name, const CVariant& value) : m_name(name), m_value(value) {}
+  CNamedParam(const std::string& name, CVariant&& value) : m_name(name), m_value(std::move(value)) {}
   CNamedParam(const CNamedParam&) = default;
   CNamedParam(CNamedParam&&) noexcept = default;
   CNamedParam& operator=(const CNamedParam&) = delete;
@@ -99,6 +100,7 @@ class CCommandValue : public CArgumentList, public CScriptMethodTarget, public C
   void AddParam(const std::string& name, int32_t value);
   void AddParam(const std::string& name, const std::string& value);
   void AddParam(const std::string& name, const CVariant& value);
+  void AddParam(const std::string& name, CVariant&& value);
   void AddParam(const std::string& name, bool value) = delete;  // would silently become an int
   void ClearParams() { m_params.clear(); }
   // The first parameter of that name, or null.

@@ -114,7 +114,7 @@ CBuiltinTable<CScriptVector> BuildMethods(std::type_identity<CScriptVector>) {
       .Common()
       .Change("resize", {kIntType},
               [](CScriptVector& v, const Arguments& a) {
-                if (a[0].GetInt() < 0) throw CException_Operate();
+                if (a[0].GetInt() < 0 || a[0].GetInt() > CScriptVector::kMaxResize) throw CException_Operate();
                 v.Resize(a[0].GetInt());
               })
       .Change("push_back", {kElementType}, [](CScriptVector& v, const Arguments& a) { v.Append(a[0]); })

@@ -160,11 +160,17 @@ int32_t CExpressionParser::HeldOperator(std::span<const ExprOperatorCode> operat
 
 ExprNodePtr CExpressionParser::ParseLeftToRight(ExprNodePtr (CExpressionParser::*operand)(),
                                                 std::span<const ExprOperatorCode> operators) {
+  // Every operator of the chain adds a level to the tree that the type test, the evaluation and
+  // the destructor walk recursively, so each one counts against the nesting limit like a
+  // parenthesis does; the count is given back when the chain ends.
+  const int nesting = m_nesting;
   ExprNodePtr left = (this->*operand)();
   while (const int32_t code = HeldOperator(operators)) {
+    if (++m_nesting > kMaxNesting) SyntaxError(kLineNesting);
     Advance();
     left = std::make_unique<CBinaryNode>(static_cast<BinaryCode>(code), std::move(left), (this->*operand)());
   }
+  m_nesting = nesting;
   return left;
 }
 
@@ -237,8 +243,11 @@ void CExpressionParser::ParseArguments(Add add, int line) {
 
 // postfix -> parentheses { "." name [ "(" arguments ")" ] | "[" assignment "]" }
 ExprNodePtr CExpressionParser::ParsePostfix() {
+  // Each member, call or index wraps the tree once more: counted like the operators of a chain.
+  const int nesting = m_nesting;
   ExprNodePtr object = ParseParentheses();
   for (;;) {
+    if ((IsOperator(".") || IsOperator("[")) && ++m_nesting > kMaxNesting) SyntaxError(kLineNesting);
     if (IsOperator(".")) {
       Advance();
       std::string name = RequireIdentifier(kLineMemberName);
@@ -256,6 +265,7 @@ ExprNodePtr CExpressionParser::ParsePostfix() {
       Require("]", kLineBracket);
       object = std::make_unique<CIndexNode>(std::move(object), std::move(index));
     } else {
+      m_nesting = nesting;
       return object;
     }
   }

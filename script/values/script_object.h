@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace kvq {
 
 class CCompiledExpression;
 class CNodeBase;
+class CInstruction;
+class CScopeStack;
 class CVariable;
 class CVariableTable;
 
@@ -27,6 +30,10 @@ class CObjectScope {
   virtual CVariable* FindVariable(const std::string& name) = 0;
   // The declaration of a struct (its member declarations and functions), or null.
   virtual const CStructDeclaration* FindStruct(const std::string& className) = 0;
+  // A variable of the surroundings beyond the object (for a screen, the shared variables), or null.
+  virtual CVariable* FindOuterVariable(const std::string&) { return nullptr; }
+  // The script version the object's scripts compile with (engine screens 500, game screens 100).
+  virtual int32_t GetScriptVersion() { return 0; }
 };
 
 // The functions an object offers to its expressions; names it does not know fall to the
@@ -61,6 +68,12 @@ class CScriptObject {
   virtual CNodeBase* GetRootNode() = 0;
   // An action of the group (1 to 7) left a node of this stage.
   virtual void OnActionFinished(int /*group*/) {}
+  // The local variables of the running calls.
+  virtual CScopeStack& GetScopeStack() = 0;
+  // Runs one instruction on the object by its kind or, with a non-empty target, hands it to the
+  // nodes the target path selects; the object copies what it keeps.
+  virtual void Execute(const std::string& target, CInstruction& instruction) = 0;
+  void Execute(CInstruction& instruction) { Execute(std::string(), instruction); }
 };
 
 }  // namespace kvq

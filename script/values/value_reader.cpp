@@ -28,6 +28,13 @@ constexpr int kLineCommandList = 9;
 constexpr int kLineCommandAgain = 10;
 constexpr int kLineSignedInt = 11;
 constexpr int kLineSingleQuoted = 12;
+constexpr int kLineNesting = 13;
+
+// Command literals nest by recursion, and so do the copies, texts and destructors of the values
+// they make: a literal nested deeper than this is refused.
+constexpr int kMaxCommandNesting = 64;
+// Depth of the command literal being read; literals are read on the main thread only.
+int g_commandNesting = 0;
 // Fixed report lines of the value reader.
 constexpr int kLineWrongKind = 1;
 constexpr int kLineEmptyList = 2;
@@ -185,7 +192,7 @@ void ReadOperatorLiteral(CTokenSource& source, const std::string& op, bool allow
     if (source.NextToken(name) != kTokenIdentifier) LiteralError(kLineCommandName);
     CCommandValue command;
     ParseCommandLiteral(source, name, command, allowSingleQuoted, allowBareWords);
-    result.SetCommand(command);
+    result.SetCommand(std::move(command));
   } else {
     LiteralError(kLineBadToken);
   }
@@ -234,6 +241,11 @@ void ParseCommandLiteral(CTokenSource& source, const std::string& name, CCommand
   result = CCommandValue(name);
   RequireOperator(source, "(", kLineCommandList);
   if (TakeOperator(source, ")")) return;
+  struct Nesting {
+    Nesting() { ++g_commandNesting; }
+    ~Nesting() { --g_commandNesting; }
+  } nesting;
+  if (g_commandNesting > kMaxCommandNesting) LiteralError(kLineNesting);
   try {
     std::string text;
     for (;;) {
@@ -242,12 +254,15 @@ void ParseCommandLiteral(CTokenSource& source, const std::string& name, CCommand
       RequireOperator(source, "=", kLineCommandList);
       CVariant value;
       ParseLiteralValue(source, value, allowSingleQuoted, allowBareWords);
-      result.AddParam(param, value);
+      result.AddParam(param, std::move(value));
       if (source.NextToken(text) != kTokenOperator) LiteralError(kLineCommandList);
       if (text == ")") return;
       if (text != ",") LiteralError(kLineCommandList);
     }
   } catch (const CException&) {
+    // The outermost literal reports the failure once more; the levels inside it pass it on, so
+    // one error shows two boxes however deep it lies.
+    if (g_commandNesting > 1) throw;
     LiteralError(kLineCommandAgain);
   }
 }

@@ -223,6 +223,10 @@ void CVariant::SetCommand(const CCommandValue& command) {
   SetObject(CScriptType(kKindCommand), std::make_unique<CCommandValue>(command));
 }
 
+void CVariant::SetCommand(CCommandValue&& command) {
+  SetObject(CScriptType(kKindCommand), std::make_unique<CCommandValue>(std::move(command)));
+}
+
 void CVariant::SetVector(const CScriptVector& vector) {
   CScriptType type(kKindVector);
   type.AddElementType(vector.GetCommonElementType());

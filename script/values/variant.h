@@ -40,6 +40,7 @@ class CVariant : public CSerializable {
   void SetColor(uint32_t argb);
   void SetString(const std::string& text);
   void SetCommand(const CCommandValue& command);
+  void SetCommand(CCommandValue&& command);
   // Typed as a vector of the elements' common type.
   void SetVector(const CScriptVector& vector);
   void SetStruct(const std::string& className, const CVariableTable& members);

@@ -10,6 +10,7 @@
 #include "scene/dirty_grid.h"
 #include "scene/node.h"
 #include "scene/node_screen.h"
+#include "script/values/scope_stack.h"
 #include "script/values/script_object.h"
 
 namespace kvq::test {
@@ -57,9 +58,13 @@ class CSceneFrameDriver : public CScriptObject, public CNodeScreen {
   CVariant Evaluate(const CCompiledExpression& expression) override;
   CNodeBase* GetRootNode() override { return m_root.get(); }
   void OnActionFinished(int group) override { m_finishedGroups.push_back(group); }
+  // Scene tests run no scripts: no locals, and instructions are not the driver's to run.
+  CScopeStack& GetScopeStack() override { return m_scopes; }
+  void Execute(const std::string&, CInstruction&) override {}
   CScriptObject* GetScriptObject() override { return this; }
 
  private:
+  CScopeStack m_scopes;
   std::unique_ptr<CNode> m_root;
   CDirtyGrid m_grid;
   CImage32 m_picture;

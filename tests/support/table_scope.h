@@ -7,15 +7,19 @@
 #include <vector>
 
 #include "script/values/script_object.h"
+#include "script/compiler/instruction.h"
 #include "script/compiler/member_table.h"
+#include "script/compiler/script_method.h"
 #include "script/values/builtin_table.h"
 #include "script/values/name_scope.h"
+#include "script/values/scope_stack.h"
 #include "script/values/variable_table.h"
 
 namespace kvq::test {
 
 // A script object whose names are plain tables: variables, struct declarations and functions
-// written in C++. Tests and benchmarks compile and evaluate expressions in it.
+// written in C++ or compiled script functions. Tests and benchmarks compile and evaluate
+// expressions in it. Statements run on it; other instructions are only recorded.
 class CTableScope : public CObjectScope, public CFunctionResolver, public CScriptObject {
  public:
   using Body = std::function<void(CVariant& result, const std::vector<CVariant>& arguments)>;
@@ -50,20 +54,34 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
   // No node tree: the table answers names only.
   CNodeBase* GetRootNode() override { return nullptr; }
 
-  CVariable* FindVariable(const std::string& name) override { return variables.Find(name); }
+  CVariable* FindVariable(const std::string& name) override {
+    if (CVariable* local = scopes.FindVariable(name)) return local;
+    return variables.Find(name);
+  }
   const CStructDeclaration* FindStruct(const std::string& className) override {
     const auto it = structs.find(className);
     return it == structs.end() ? nullptr : it->second.get();
   }
 
-  bool HasFunction(const std::string& name) override { return functions.count(name) != 0; }
+  bool HasFunction(const std::string& name) override {
+    return functions.count(name) != 0 || scriptFunctions.count(name) != 0;
+  }
   CScriptType GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) override {
+    if (const auto script = scriptFunctions.find(name); script != scriptFunctions.end()) {
+      CScriptType result;
+      script->second->CheckArguments(result, argumentTypes);
+      return result;
+    }
     const auto it = functions.find(name);
     if (it == functions.end()) return CScriptType();
     CheckScriptArguments(argumentTypes, it->second.parameterKinds);
     return CScriptType(it->second.resultKind);
   }
   bool GetSideEffect(const std::string& name, bool& flag) override {
+    if (scriptFunctions.count(name) != 0) {
+      flag = true;
+      return true;
+    }
     const auto it = functions.find(name);
     if (it == functions.end()) return false;
     flag = it->second.sideEffect;
@@ -71,6 +89,10 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
   }
   void CallFunction(CVariant& result, const CFunctionCall& call) override {
     ++callCounts[call.name];
+    if (const auto script = scriptFunctions.find(call.name); script != scriptFunctions.end()) {
+      script->second->CallFunction(result, *this, call.arguments);
+      return;
+    }
     functions.at(call.name).body(result, call.arguments);
   }
   void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
@@ -82,6 +104,14 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
     CNameScope scope(this, this);
     return scope.Evaluate(expression);
   }
+  CScopeStack& GetScopeStack() override { return scopes; }
+  void Execute(const std::string& target, CInstruction& instruction) override {
+    if (target.empty() && instruction.GetKind() == kKindStatement) {
+      static_cast<CStatementInstruction&>(instruction).Execute(*this);
+    } else {
+      handedOn.push_back({target, instruction.GetTypeId()});
+    }
+  }
 
   CVariableTable variables;
   std::map<std::string, std::unique_ptr<CMemberTable>> structs;
@@ -89,6 +119,11 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
   // Keyed "Struct.function".
   std::map<std::string, StructBody> structFunctions;
   std::map<std::string, int> callCounts;
+  // Compiled functions the object offers, owned elsewhere.
+  std::map<std::string, const CScriptMethod*> scriptFunctions;
+  CScopeStack scopes;
+  // The instructions Execute did not run (aimed at nodes, or not statements): target and type id.
+  std::vector<std::pair<std::string, uint32_t>> handedOn;
   std::string diagnosticText;
 };
 

@@ -122,7 +122,7 @@ TEST_F(ContainerMethodTest, MethodTypes) {
 
 TEST_F(ContainerMethodTest, PositionsWithoutAnElementAndMissingKeys) {
   for (const char* text : {"$l.at(0)", "$l.front()", "$l.back()", "$set.at(-1)", "$set.at(0)", "$m.key(1)",
-                           "$m.value(-1)", "$v.resize(-1)"}) {
+                           "$m.value(-1)", "$v.resize(-1)", "$v.resize(2147483647)"}) {
     ExpectEvaluationThrows<CException_Operate>(text);
   }
   EXPECT_TRUE(m_scope.ValueOf("v").Equals(Vector({Int(1), Int(2), Int(3)})));

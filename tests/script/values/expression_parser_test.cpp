@@ -202,5 +202,28 @@ TEST(ExpressionParser, DeepNestingIsRefused) {
   }
 }
 
+// A chain of operators is read in a loop but makes a tree as deep as it is long, which the type
+// test, the evaluation and the destructor walk by recursion: its length counts as nesting.
+TEST(ExpressionParser, LongOperatorChainsAreRefused) {
+  const auto chain = [](int terms, const std::string& op) {
+    std::string text = "1";
+    for (int i = 1; i < terms; ++i) text += op + "1";
+    return text;
+  };
+  EXPECT_EQ(Parse(chain(200, "+")).errorCode, CExpressionParser::kErrorNone);
+  EXPECT_EQ(Parse("(" + chain(200, "*") + ")+(" + chain(200, "-") + ")").errorCode, CExpressionParser::kErrorNone);
+  const auto repeat = [](int count, const std::string& part) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += part;
+    return text;
+  };
+  for (const std::string& text : {chain(20000, "+"), chain(20000, "*"), chain(20000, "&&"), "$v" + repeat(20000, "[0]"),
+                                  "$s" + repeat(20000, ".a")}) {
+    CRecordedMessageBoxes boxes;
+    EXPECT_EQ(Parse(text).errorCode, CExpressionParser::kErrorException);
+    EXPECT_EQ(boxes.GetBoxes().size(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace kvq

@@ -135,6 +135,24 @@ TEST(LiteralValue, FailuresInsideACommandAreReportedTwice) {
   }
 }
 
+// Nested commands: each level is read by recursion, so the depth is bounded; a value is moved
+// into its parent, not copied; and a failure deep inside is still reported only twice.
+TEST(LiteralValue, NestedCommandsAreBoundedAndReportedOnce) {
+  const auto nested = [](int depth, const std::string& innermost) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "@a(x=";
+    text += innermost;
+    for (int i = 0; i < depth; ++i) text += ")";
+    return text;
+  };
+  const CVariant value = Literal(nested(40, "1"));
+  EXPECT_EQ(value.ToText(), nested(40, "1"));
+  for (const std::string& text : {nested(8000, "1"), nested(10, "007"), nested(40, "1;")}) {
+    SCOPED_TRACE(text.substr(0, 40));
+    ExpectSyntaxError([&text] { Literal(text); }, kLiteralCode, 2);
+  }
+}
+
 TEST(LiteralValue, SignedIntegers) {
   InitDefaultOperators();
   const struct {

@@ -1,0 +1,196 @@
+#include "script/compiler/command_tables.h"
+
+namespace kvq {
+
+namespace {
+
+using Statement = CScriptCompiler::StatementHandler;
+using Command = CScriptCompiler::CommandHandler;
+
+// Which tables hold a word with its handler, which hold it reserved (no handler); a word in
+// neither set of a table is absent from it.
+enum TableBits : unsigned {
+  kMotion = 1,
+  kMethod = 2,
+  kConstructor = 4,
+  kFunction = 8,
+  kAllStatementTables = kMotion | kMethod | kConstructor | kFunction,
+  kMotionAndMethod = kMotion | kMethod,
+};
+
+struct StatementWord {
+  const char* word;
+  unsigned handled;  // the rest of the four tables hold the word reserved
+  Statement handler;
+};
+
+// The control statements. Each is bound to its compiler as it is built; until then it is
+// refused like a word no table knows.
+const StatementWord kStatementWords[] = {
+    {"call", kMotionAndMethod, &CScriptCompiler::RefuseStatement},
+    {"far_call", kMotion, &CScriptCompiler::RefuseStatement},
+    {"return", kMotion | kMethod | kFunction, &CScriptCompiler::RefuseStatement},
+    {"quit", kMotionAndMethod, &CScriptCompiler::RefuseStatement},
+    {"finish", kMotionAndMethod, &CScriptCompiler::RefuseStatement},
+    {"if", kAllStatementTables, &CScriptCompiler::RefuseStatement},
+    {"for", kAllStatementTables, &CScriptCompiler::RefuseStatement},
+    {"while", kAllStatementTables, &CScriptCompiler::RefuseStatement},
+    {"do", kAllStatementTables, &CScriptCompiler::RefuseStatement},
+    {"switch", kAllStatementTables, &CScriptCompiler::RefuseStatement},
+    {"break", kAllStatementTables, &CScriptCompiler::RefuseStatement},
+    {"continue", kAllStatementTables, &CScriptCompiler::RefuseStatement},
+    {"select", kMotion, &CScriptCompiler::RefuseStatement},
+    {"operate", kMotion | kMethod | kConstructor, &CScriptCompiler::RefuseStatement},
+    {"ready", kMotion, &CScriptCompiler::RefuseStatement},
+    {"wait", kMotionAndMethod, &CScriptCompiler::RefuseStatement},
+    {"unpass", kMotion, &CScriptCompiler::RefuseStatement},
+    {"pass", kMotion, &CScriptCompiler::RefuseStatement},
+    {"label", kMotion, &CScriptCompiler::RefuseStatement},
+    {"WaitKey", kMotion, &CScriptCompiler::RefuseStatement},
+};
+
+// How the constructor table holds an object command.
+enum ConstructorUse { kConstructorHandled, kConstructorReserved, kConstructorAbsent };
+
+struct CommandWord {
+  const char* name;
+  ConstructorUse constructor;
+  Command handler;
+};
+
+constexpr Command kRefuse = &CScriptCompiler::RefuseCommand;
+
+// The object commands of motions and methods, with their handlers as they are built, and their
+// place in the constructor table.
+const CommandWord kCommandWords[] = {
+    {"CreateNode", kConstructorHandled, kRefuse},
+    {"CreateColor", kConstructorHandled, kRefuse},
+    {"CreateImage", kConstructorHandled, kRefuse},
+    {"CreateText", kConstructorHandled, kRefuse},
+    {"CreateBalloon", kConstructorHandled, kRefuse},
+    {"CreateFrame", kConstructorHandled, kRefuse},
+    {"CreateOutline", kConstructorHandled, kRefuse},
+    {"CreateLine", kConstructorHandled, kRefuse},
+    {"CreateWindow", kConstructorHandled, kRefuse},
+    {"CreateBuffer", kConstructorHandled, kRefuse},
+    {"CreateMask", kConstructorHandled, kRefuse},
+    {"CreateMovie", kConstructorHandled, kRefuse},
+    {"CreateAnimation", kConstructorHandled, kRefuse},
+    {"CreateAnimationEx", kConstructorHandled, kRefuse},
+    {"CreateAnimationEx2", kConstructorHandled, kRefuse},
+    {"CreateEffect", kConstructorHandled, kRefuse},
+    {"Create3DStage", kConstructorHandled, kRefuse},
+    {"Create3DNode", kConstructorHandled, kRefuse},
+    {"Create3DModel", kConstructorHandled, kRefuse},
+    {"Create3DImage", kConstructorHandled, kRefuse},
+    {"Create3DObject", kConstructorHandled, kRefuse},
+    {"Create3DButton", kConstructorHandled, kRefuse},
+    {"Create3DColor", kConstructorHandled, kRefuse},
+    {"Create3DAnimation", kConstructorHandled, kRefuse},
+    {"Create3DNumber", kConstructorHandled, kRefuse},
+    {"CreateHit", kConstructorHandled, kRefuse},
+    {"CreateDynamicText", kConstructorHandled, kRefuse},
+    {"CreateObject", kConstructorHandled, kRefuse},
+    {"CreateButton", kConstructorHandled, kRefuse},
+    {"CreateButtonEx", kConstructorHandled, kRefuse},
+    {"CreateScrollBar", kConstructorHandled, &CScriptCompiler::IgnoreCommand},
+    {"CreateSlider", kConstructorHandled, kRefuse},
+    {"CreateEdit", kConstructorHandled, kRefuse},
+    {"CreateSubStage", kConstructorHandled, kRefuse},
+    {"CreateSnapshot", kConstructorReserved, kRefuse},
+    {"CreateNumber", kConstructorHandled, kRefuse},
+    {"CreateCopy", kConstructorHandled, kRefuse},
+    {"Enter", kConstructorReserved, kRefuse},
+    {"Exit", kConstructorReserved, kRefuse},
+    {"Delete", kConstructorReserved, kRefuse},
+    {"Move", kConstructorReserved, kRefuse},
+    {"Zoom", kConstructorReserved, kRefuse},
+    {"Rotate", kConstructorReserved, kRefuse},
+    {"RotateDirective", kConstructorReserved, kRefuse},
+    {"Opaque", kConstructorReserved, kRefuse},
+    {"Shake", kConstructorReserved, kRefuse},
+    {"MoveShake", kConstructorReserved, kRefuse},
+    {"MoveHermite", kConstructorReserved, kRefuse},
+    {"MoveBezier", kConstructorReserved, kRefuse},
+    {"MoveBSpline", kConstructorReserved, kRefuse},
+    {"MoveHoming", kConstructorReserved, kRefuse},
+    {"Color", kConstructorReserved, kRefuse},
+    {"Tempo", kConstructorReserved, kRefuse},
+    {"SetHitMode", kConstructorReserved, kRefuse},
+    {"SetDepth", kConstructorReserved, kRefuse},
+    {"SetBlend", kConstructorReserved, kRefuse},
+    {"SetSampling", kConstructorReserved, kRefuse},
+    {"SetFlip", kConstructorReserved, kRefuse},
+    {"SetOrigin", kConstructorReserved, kRefuse},
+    {"Rename", kConstructorReserved, kRefuse},
+    {"Request", kConstructorReserved, kRefuse},
+    {"Lock", kConstructorReserved, kRefuse},
+    {"Unlock", kConstructorReserved, kRefuse},
+    {"Transform", kConstructorReserved, kRefuse},
+    {"Transit", kConstructorReserved, kRefuse},
+    {"UniversalTransit", kConstructorReserved, kRefuse},
+    {"MapTransform", kConstructorReserved, kRefuse},
+    {"Blur", kConstructorAbsent, kRefuse},
+    {"SoundLoad", kConstructorHandled, kRefuse},
+    {"SoundPlay", kConstructorReserved, kRefuse},
+    {"SoundSyncPlay", kConstructorReserved, kRefuse},
+    {"SoundUnsync", kConstructorReserved, kRefuse},
+    {"SoundStop", kConstructorReserved, kRefuse},
+    {"SoundClear", kConstructorReserved, kRefuse},
+    {"SoundPause", kConstructorReserved, kRefuse},
+    {"SoundResume", kConstructorReserved, kRefuse},
+    {"SoundVolume", kConstructorReserved, kRefuse},
+    {"SoundPan", kConstructorReserved, kRefuse},
+    {"SoundFrequency", kConstructorReserved, kRefuse},
+    {"SoundFlow", kConstructorReserved, kRefuse},
+    {"System", kConstructorReserved, kRefuse},
+    {"Draw", kConstructorReserved, kRefuse},
+    {"Trace", kConstructorHandled, kRefuse},
+    {"SetSource", kConstructorReserved, kRefuse},
+    {"SetChip", kConstructorReserved, kRefuse},
+    {"FlipDirection", kConstructorReserved, kRefuse},
+    {"Move3D", kConstructorReserved, kRefuse},
+    {"Zoom3D", kConstructorReserved, kRefuse},
+    {"Rotate3D", kConstructorReserved, kRefuse},
+    {"TextAdd", kConstructorReserved, kRefuse},
+    {"TextClear", kConstructorReserved, kRefuse},
+    {"Focus", kConstructorReserved, kRefuse},
+    {"SetControlGroup", kConstructorReserved, kRefuse},
+    {"PushControlGroup", kConstructorReserved, kRefuse},
+    {"PopControlGroup", kConstructorReserved, kRefuse},
+    {"WaitDecor", kConstructorReserved, kRefuse},
+    {"WaitSound", kConstructorReserved, kRefuse},
+    {"Wait", kConstructorAbsent, kRefuse},
+};
+
+// Names only the constructor table holds, reserved there.
+const char* const kConstructorOnlyReserved[] = {"LogTitle", "LogSentence", "LogVoice"};
+
+CCommandTables BuildTables() {
+  CCommandTables tables;
+  CStatementTable* statementTables[] = {&tables.motionStatements, &tables.methodStatements,
+                                        &tables.constructorStatements, &tables.functionStatements};
+  for (const StatementWord& word : kStatementWords) {
+    for (unsigned bit = 0; bit < 4; ++bit) {
+      statementTables[bit]->Bind(word.word, (word.handled & (1u << bit)) ? word.handler : nullptr);
+    }
+  }
+  for (const CommandWord& word : kCommandWords) {
+    tables.motionCommands.Bind(word.name, word.handler);
+    tables.methodCommands.Bind(word.name, word.handler);
+    if (word.constructor != kConstructorAbsent) {
+      tables.constructorCommands.Bind(word.name, word.constructor == kConstructorHandled ? word.handler : nullptr);
+    }
+  }
+  for (const char* name : kConstructorOnlyReserved) tables.constructorCommands.Bind(name, nullptr);
+  return tables;
+}
+
+}  // namespace
+
+const CCommandTables& GetCommandTables() {
+  static const CCommandTables tables = BuildTables();
+  return tables;
+}
+
+}  // namespace kvq

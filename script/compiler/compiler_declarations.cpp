@@ -1,0 +1,289 @@
+// Expressions, literals, conditions and file names read from the tokens; member and local
+// variable declarations; the forms of object and sound channel names.
+#include <utility>
+
+#include "foundation/shift_jis.h"
+#include "foundation/text_reader.h"
+#include "foundation/token_source.h"
+#include "script/compiler/declare_local_instruction.h"
+#include "script/compiler/script_class.h"
+#include "script/compiler/script_compiler.h"
+#include "script/values/name_scope.h"
+#include "script/values/script_errors.h"
+#include "script/values/value_reader.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr int kFileCode = 20512;
+// Fixed report lines of this file.
+enum Line : int {
+  kLineNoExpression = 1,
+  kLineNotConstant = 2,
+  kLineNoValue = 3,
+  kLineCondition = 4,
+  kLineFilePath = 5,
+  kLineDollar = 6,
+  kLineName = 7,
+  kLineSemicolon = 8,
+  kLineVoid = 9,
+  kLineDuplicate = 10,
+  kLineNotAssignable = 11,
+  kLineNoStruct = 12,
+  kLineObjectName = 13,
+  kLineChannel = 14,
+  kLineNameList = 15,
+  kLineChannelList = 16,
+  kLineIntOrInvalid = 17,
+  kLinePadding = 18,
+  kLinePoint = 19,
+  kLinePointCount = 20,
+};
+
+[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+
+bool IsAsciiAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Object names are paths of node names; wildcards pass only where a list allows them.
+bool IsObjectName(const std::string& text, bool wildcards) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (IsLeadByte(c)) {
+      if (i + 1 >= text.size()) return false;
+      ++i;
+      continue;
+    }
+    if (c >= 0x80 || IsAsciiAlnum(c) || c == '.' || c == '/' || c == '_') continue;
+    if (wildcards && (c == '*' || c == ',')) continue;
+    return false;
+  }
+  return true;
+}
+
+// The channel group the text begins with, tested in this order; empty when none.
+std::string ChannelGroup(const std::string& text) {
+  for (const char* group : {"BGM", "SE", "VOICE", "SYSTEM"}) {
+    if (text.compare(0, std::string(group).size(), group) == 0) return group;
+  }
+  return {};
+}
+
+bool IsWildcardChannel(const std::string& text) {
+  return text == "*" || text == "BGM*" || text == "SE*" || text == "VOICE*" || text == "SYSTEM*";
+}
+
+bool HasBlank(const std::string& text) { return text.find_first_of(" \t\r\n") != std::string::npos; }
+
+bool TakeOperator(CTextReader& reader, const char* op) { return reader.ExpectOperator(op) == kReadSuccess; }
+
+// The opener of the next token when it is "(" or "{"; 0 otherwise (nothing is consumed).
+char PeekOpener(CTextReader& reader) {
+  std::string text;
+  if (reader.PeekToken(text) != kTokenOperator || (text != "(" && text != "{")) return 0;
+  return text[0];
+}
+
+// opener x "," y closer, the opener already peeked.
+void ReadPoint(CTextReader& reader, char opener, std::vector<CIntPoint>& points) {
+  reader.SkipToken();
+  CIntPoint point;
+  ReadSignedInt(reader, point.x);
+  if (!TakeOperator(reader, ",")) SyntaxError(kLinePoint);
+  ReadSignedInt(reader, point.y);
+  if (!TakeOperator(reader, opener == '(' ? ")" : "}")) SyntaxError(kLinePoint);
+  points.push_back(point);
+}
+
+// Reads points while the next opener is the one the pattern expects at that place; the pattern
+// repeats from its start after its last opener.
+void ReadPointPattern(const std::string& text, const std::string& first, const std::string& repeated,
+                      std::vector<CIntPoint>& points) {
+  points.clear();
+  CTextReader reader(text, false);
+  reader.SetOperators(InitDefaultOperators());
+  for (const char opener : first) {
+    if (PeekOpener(reader) != opener) return;
+    ReadPoint(reader, opener, points);
+  }
+  for (;;) {
+    for (const char opener : repeated) {
+      if (PeekOpener(reader) != opener) return;
+      ReadPoint(reader, opener, points);
+    }
+  }
+}
+
+void SplitList(const std::string& text, std::vector<std::string>& items) {
+  items.clear();
+  if (!text.empty()) SplitString(',', text, items);
+}
+
+}  // namespace
+
+void CScriptCompiler::EvaluateConstant(CVariant& result, const CCompiledExpression& expression) {
+  CNameScope scope(this, this);
+  result = scope.Evaluate(expression);
+}
+
+void CScriptCompiler::ParseExpression(CTokenSource& tokens, CCompiledExpression& result) {
+  CNameScope scope(this, this);
+  result = scope.CompileExpression(tokens, false);
+  if (!result.GetRoot()) SyntaxError(kLineNoExpression);
+}
+
+void CScriptCompiler::ParseLiteral(CTokenSource& tokens, CVariant& result) {
+  CNameScope scope(nullptr, this);
+  const CCompiledExpression expression = scope.CompileExpression(tokens, false);
+  if (!expression.GetRoot()) SyntaxError(kLineNoExpression);
+  if (!expression.IsConstant()) SyntaxError(kLineNotConstant);
+  CVariant value = scope.Evaluate(expression);
+  if (value.GetKind() == kKindNone) SyntaxError(kLineNoValue);
+  result = std::move(value);
+}
+
+// condition -> "(" bool expression ")"
+void CScriptCompiler::ParseCondition(CTokenSource& tokens, CCompiledExpression& result) {
+  if (tokens.ExpectOperator("(") != kReadSuccess) SyntaxError(kLineCondition);
+  ParseExpression(tokens, result);
+  if (!result.GetType().Is(kKindBool)) SyntaxError(kLineCondition);
+  if (tokens.ExpectOperator(")") != kReadSuccess) SyntaxError(kLineCondition);
+}
+
+void CScriptCompiler::ReadFilePath(CTokenSource& tokens, CFilePath& result) {
+  std::string text;
+  if (tokens.ReadStringLiteral(text) != kReadSuccess) SyntaxError(kLineFilePath);
+  result = CFilePath(CombinePath(m_currentBasePath, text));
+}
+
+// declarator -> "$" name { "[" "]" } [ "=" expression ] ";"
+void CScriptCompiler::ReadVariableDeclarator(CTokenSource& tokens, std::string& name, CCompiledExpression& initial,
+                                             CScriptType& type) {
+  if (tokens.ExpectOperator("$") != kReadSuccess) SyntaxError(kLineDollar);
+  if (tokens.ReadIdentifier(name) != kReadSuccess) SyntaxError(kLineName);
+  ParseArraySuffix(tokens, type);
+  initial = CCompiledExpression();
+  if (tokens.ExpectOperator("=") == kReadSuccess) ParseExpression(tokens, initial);
+  if (tokens.ExpectOperator(";") != kReadSuccess) SyntaxError(kLineSemicolon);
+}
+
+void CScriptCompiler::CompileMemberDeclaration(CTokenSource& tokens, CVariableTable& members, CScriptType type) {
+  std::string name;
+  CCompiledExpression initial;
+  ReadVariableDeclarator(tokens, name, initial, type);
+  if (type.GetKind() == kKindVoid) SyntaxError(kLineVoid);
+  if (members.HasVariable(name)) SyntaxError(kLineDuplicate);
+  CVariable variable(type);
+  if (initial.GetRoot()) {
+    CVariant value;
+    EvaluateConstant(value, initial);
+    if (!IsAssignableType(type, value.GetType())) SyntaxError(kLineNotAssignable);
+    variable.GetValue() = value;
+  } else if (type.GetKind() == kKindStruct) {
+    const CStructDefinition* definition = m_class ? m_class->FindStruct(type.GetClassName()) : nullptr;
+    if (!definition) RaiseScriptInternalError(kFileCode, kLineNoStruct);
+    variable.GetValue().SetStruct(type.GetClassName(), definition->GetDeclarations());
+  }
+  members.FindOrInsert(name) = std::move(variable);
+}
+
+void CScriptCompiler::CompileLocalDeclaration(CTokenSource& tokens, CScriptMethod& method, CScriptType type) {
+  std::string name;
+  CCompiledExpression initial;
+  ReadVariableDeclarator(tokens, name, initial, type);
+  if (type.GetKind() == kKindVoid) SyntaxError(kLineVoid);
+  if (m_scopes.HasVariable(name)) SyntaxError(kLineDuplicate);
+  if (initial.GetRoot() && !IsAssignableType(type, initial.GetType())) SyntaxError(kLineNotAssignable);
+  m_scopes.DeclareVariable(name, CVariable(type));
+  method.AppendInstruction(std::make_unique<CDeclareLocalInstruction>(name, type, initial));
+}
+
+void CScriptCompiler::CheckObjectName(const std::string& text) {
+  if (text.empty() || !IsObjectName(text, false)) SyntaxError(kLineObjectName);
+}
+
+void CScriptCompiler::CheckNameList(const std::string& text) {
+  std::vector<std::string> items;
+  SplitList(text, items);
+  for (const std::string& item : items) {
+    if (!IsObjectName(item, true)) SyntaxError(kLineNameList);
+  }
+}
+
+void CScriptCompiler::CheckChannelName(const std::string& text) {
+  if (HasBlank(text) || text.find(',') != std::string::npos || IsWildcardChannel(text)) SyntaxError(kLineChannel);
+  const std::string group = ChannelGroup(text);
+  int number = 0;
+  if (group.empty() || !ParseDecimal(text.substr(group.size()), number)) SyntaxError(kLineChannel);
+}
+
+void CScriptCompiler::CheckChannelList(const std::string& text) {
+  std::vector<std::string> items;
+  SplitList(text, items);
+  for (const std::string& item : items) {
+    if (item.empty() || HasBlank(item)) SyntaxError(kLineChannelList);
+    if (IsWildcardChannel(item)) continue;
+    const std::string group = ChannelGroup(item);
+    if (group.empty()) SyntaxError(kLineChannelList);
+    for (size_t i = group.size(); i < item.size(); ++i) {
+      if (item[i] < '0' || item[i] > '9') SyntaxError(kLineChannelList);
+    }
+  }
+}
+
+void CScriptCompiler::ReadIntOrInvalid(const CVariant& value, bool& valid, int32_t& result) {
+  if (value.GetType().Is(kKindInt)) {
+    valid = true;
+    result = value.GetInt();
+  } else if (value.GetType().Is(kKindString) && value.GetString() == "Invalid") {
+    valid = false;
+    result = 0;
+  } else {
+    SyntaxError(kLineIntOrInvalid);
+  }
+}
+
+void CScriptCompiler::ParseIntPairOrQuad(const std::string& text, int32_t& a, int32_t& b, int32_t& c, int32_t& d) {
+  a = b = c = d = 0;
+  if (text.empty()) return;
+  CTextReader reader(text, false);
+  reader.SetOperators(InitDefaultOperators());
+  int32_t first = 0;
+  int32_t second = 0;
+  ReadSignedInt(reader, first);
+  if (!TakeOperator(reader, ",")) SyntaxError(kLinePadding);
+  ReadSignedInt(reader, second);
+  if (reader.IsAtEnd()) {
+    a = b = first;
+    c = d = second;
+    return;
+  }
+  int32_t third = 0;
+  int32_t fourth = 0;
+  if (!TakeOperator(reader, ",")) SyntaxError(kLinePadding);
+  ReadSignedInt(reader, third);
+  if (!TakeOperator(reader, ",")) SyntaxError(kLinePadding);
+  ReadSignedInt(reader, fourth);
+  if (!reader.IsAtEnd()) SyntaxError(kLinePadding);
+  a = first;
+  b = second;
+  c = third;
+  d = fourth;
+}
+
+void CScriptCompiler::ParseBezierPoints(const std::string& text, std::vector<CIntPoint>& points) {
+  ReadPointPattern(text, "(", "{{(", points);
+  if (points.size() < 4 || points.size() % 3 != 1) SyntaxError(kLinePointCount);
+}
+
+void CScriptCompiler::ParseHermitePoints(const std::string& text, std::vector<CIntPoint>& points) {
+  ReadPointPattern(text, "", "({", points);
+  if (points.size() < 4 || points.size() % 2 != 0) SyntaxError(kLinePointCount);
+}
+
+void CScriptCompiler::ParseBSplinePoints(const std::string& text, std::vector<CIntPoint>& points) {
+  ReadPointPattern(text, "", "(", points);
+  if (points.size() < 2) SyntaxError(kLinePointCount);
+}
+
+}  // namespace kvq

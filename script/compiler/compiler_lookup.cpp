@@ -1,0 +1,204 @@
+// The compiler as the name scope of its expressions, and the parsers of call argument lists and
+// parameter lists.
+#include <utility>
+
+#include "foundation/exception.h"
+#include "foundation/token_source.h"
+#include "script/compiler/member_table.h"
+#include "script/compiler/script_class.h"
+#include "script/compiler/script_compiler.h"
+#include "script/values/name_scope.h"
+#include "script/values/script_errors.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr int kFileCode = 20506;
+// Fixed report lines of this file.
+enum Line : int {
+  kLineOpenParen = 1,
+  kLineArgumentName = 2,
+  kLineEquals = 3,
+  kLineNoExpression = 4,
+  kLineSeparator = 5,
+  kLineCallAgain = 6,
+  kLineParameterType = 7,
+  kLineDollar = 8,
+  kLineParameterName = 9,
+  kLineDefault = 10,
+  kLineParameterSeparator = 11,
+  kLineParametersAgain = 12,
+};
+
+[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+
+}  // namespace
+
+CVariable* CScriptCompiler::FindVariable(const std::string& name) {
+  if (CVariable* local = m_scopes.FindVariable(name)) return local;
+  for (CMemberTable* table : {m_nestedClass, static_cast<CMemberTable*>(m_struct),
+                              m_class ? &m_class->GetMembers() : nullptr}) {
+    if (!table) continue;
+    if (CVariable* member = table->GetDeclarations().Find(name)) return member;
+  }
+  return FindOuterVariable(name);
+}
+
+CVariable* CScriptCompiler::FindOuterVariable(const std::string& name) {
+  return m_ownerVariables ? m_ownerVariables->FindOuterVariable(name) : nullptr;
+}
+
+const CStructDeclaration* CScriptCompiler::FindStruct(const std::string& className) {
+  return m_class ? m_class->FindStruct(className) : nullptr;
+}
+
+bool CScriptCompiler::HasFunction(const std::string& name) {
+  for (const CMemberTable* table : {m_nestedClass, static_cast<CMemberTable*>(m_struct),
+                                    m_class ? &m_class->GetMembers() : nullptr}) {
+    if (table && table->FindFunction(name)) return true;
+  }
+  return m_ownerFunctions && m_ownerFunctions->HasFunction(name);
+}
+
+CScriptType CScriptCompiler::GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) {
+  for (const CMemberTable* table : {m_nestedClass, static_cast<CMemberTable*>(m_struct),
+                                    m_class ? &m_class->GetMembers() : nullptr}) {
+    CScriptType result;
+    if (table && table->CheckFunctionCall(name, argumentTypes, result)) return result;
+  }
+  return m_ownerFunctions ? m_ownerFunctions->GetCallType(name, argumentTypes) : CScriptType();
+}
+
+bool CScriptCompiler::GetSideEffect(const std::string& name, bool& flag) {
+  return m_ownerFunctions && m_ownerFunctions->GetSideEffect(name, flag);
+}
+
+void CScriptCompiler::CallFunction(CVariant& result, const CFunctionCall& call) {
+  // The compiler knows its classes' functions but cannot run them: only the owner's run now.
+  if (m_ownerFunctions) {
+    m_ownerFunctions->CallFunction(result, call);
+  } else {
+    result = CVariant();
+  }
+}
+
+void CScriptCompiler::CallStructFunction(CVariant& result, CVariableTable&, const std::string&, const CFunctionCall&) {
+  result = CVariant();
+}
+
+// call -> "(" [ name "=" expression { "," name "=" expression } ] ")"
+void CScriptCompiler::ParseCall(CTokenSource& tokens, const std::string& name, CCommandExpression& command,
+                                bool* allConstant) {
+  command = CCommandExpression(name);
+  if (allConstant) *allConstant = true;
+  if (tokens.ExpectOperator("(") != kReadSuccess) SyntaxError(kLineOpenParen);
+  std::string text;
+  const int first = tokens.PeekToken(text);
+  if (first != kTokenIdentifier && first != kTokenOperator) SyntaxError(kLineOpenParen);
+  if (first == kTokenOperator && text == ")") {
+    tokens.SkipToken();
+    return;
+  }
+  try {
+    for (;;) {
+      std::string parameter;
+      if (tokens.ReadIdentifier(parameter) != kReadSuccess) SyntaxError(kLineArgumentName);
+      if (tokens.ExpectOperator("=") != kReadSuccess) SyntaxError(kLineEquals);
+      CNameScope scope(this, this);
+      CCompiledExpression expression = scope.CompileExpression(tokens, false);
+      if (!expression.GetRoot()) SyntaxError(kLineNoExpression);
+      if (!expression.IsConstant()) {
+        if (allConstant) *allConstant = false;
+      } else if (expression.GetRoot()->GetKind() != kExprConstant) {
+        // Folded once here instead of at every run.
+        CVariant value = scope.Evaluate(expression);
+        expression = CCompiledExpression(expression.GetType(), std::make_unique<CConstantNode>(std::move(value)));
+      }
+      command.AddParam(parameter, expression);
+      std::string separator;
+      if (tokens.ReadOperator(separator) != kReadSuccess) SyntaxError(kLineSeparator);
+      if (separator == ")") return;
+      if (separator != ",") SyntaxError(kLineSeparator);
+    }
+  } catch (const CException&) {
+    SyntaxError(kLineCallAgain);
+  }
+}
+
+void CScriptCompiler::ApplyBaseInstruction(CCommandExpression& command) const {
+  const auto found = m_baseInstructions.find(command.GetName());
+  if (found == m_baseInstructions.end()) return;
+  const CCommandExpression& base = found->second;
+  const int given = command.GetCount();
+  for (int i = 0; i < base.GetCount(); ++i) {
+    const CNamedArgument& parameter = base.GetItem(i);
+    bool present = false;
+    for (int j = 0; j < given && !present; ++j) present = command.GetItem(j).GetName() == parameter.GetName();
+    if (!present) command.AddParam(parameter.GetName(), *parameter.GetExpression());
+  }
+}
+
+namespace {
+
+// The steps both parameter lists share: "(" then, for each parameter, its type word, "$", its
+// name and any "[]"; readDefault reads what may follow the name. Ends after ")".
+template <typename ReadOne>
+void ParseParameters(CTokenSource& tokens, CScriptCompiler& compiler, ReadOne readOne) {
+  if (tokens.ExpectOperator("(") != kReadSuccess) SyntaxError(kLineParameterType);
+  std::string text;
+  const int first = tokens.PeekToken(text);
+  if (first != kTokenIdentifier && first != kTokenOperator) SyntaxError(kLineParameterType);
+  if (first == kTokenOperator && text == ")") {
+    tokens.SkipToken();
+    return;
+  }
+  try {
+    for (;;) {
+      std::string word;
+      if (tokens.ReadIdentifier(word) != kReadSuccess) SyntaxError(kLineParameterType);
+      CScriptType type;
+      compiler.ParseTypeName(type, tokens, word, false);
+      if (type.GetKind() == kKindNone || type.GetKind() == kKindVoid) SyntaxError(kLineParameterType);
+      if (tokens.ExpectOperator("$") != kReadSuccess) SyntaxError(kLineDollar);
+      std::string name;
+      if (tokens.ReadIdentifier(name) != kReadSuccess) SyntaxError(kLineParameterName);
+      compiler.ParseArraySuffix(tokens, type);
+      readOne(name, type);
+      std::string separator;
+      if (tokens.ReadOperator(separator) != kReadSuccess) SyntaxError(kLineParameterSeparator);
+      if (separator == ")") return;
+      if (separator != ",") SyntaxError(kLineParameterSeparator);
+    }
+  } catch (const CException&) {
+    SyntaxError(kLineParametersAgain);
+  }
+}
+
+}  // namespace
+
+// parameters -> "(" [ type "$" name { "[" "]" } [ "=" literal ] { "," ... } ] ")"
+void CScriptCompiler::ParseParameterList(CTokenSource& tokens, std::vector<CMethodParameter>& parameters) {
+  ParseParameters(tokens, *this, [&](const std::string& name, const CScriptType& type) {
+    std::string text;
+    if (tokens.PeekToken(text) == kTokenOperator && text == "=") {
+      tokens.SkipToken();
+      CVariant value;
+      ParseLiteral(tokens, value);
+      if (!IsAssignableType(type, value.GetType())) SyntaxError(kLineDefault);
+      CVariable variable(type);
+      variable.GetValue() = value;
+      parameters.push_back({name, std::move(variable)});
+    } else {
+      parameters.push_back({name, CVariable(type)});
+    }
+  });
+}
+
+// parameters -> "(" [ type "$" name { "[" "]" } { "," ... } ] ")"
+void CScriptCompiler::ParseFunctionParameterList(CTokenSource& tokens, std::vector<CFunctionParameter>& parameters) {
+  ParseParameters(tokens, *this,
+                  [&](const std::string& name, const CScriptType& type) { parameters.push_back({name, type}); });
+}
+
+}  // namespace kvq

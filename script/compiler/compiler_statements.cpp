@@ -1,0 +1,204 @@
+// The statement loop of bodies, blocks and their scopes, and the dispatch through the seven
+// command tables.
+#include <utility>
+
+#include "foundation/exception.h"
+#include "foundation/token_source.h"
+#include "script/compiler/command_tables.h"
+#include "script/compiler/deferred_command_instruction.h"
+#include "script/compiler/scope_instruction.h"
+#include "script/compiler/script_compiler.h"
+#include "script/values/command_value.h"
+#include "script/values/script_errors.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr int kFileCode = 20510;
+constexpr int kBlockFileCode = 20503;
+// Fixed report lines of this file.
+enum Line : int {
+  kLineReserved = 1,
+  kLineStatementStart = 2,
+  kLineUnknownCommand = 3,
+  kLineReportReserved = 4,
+  kLineEndInBlock = 5,
+  kLineSemicolon = 6,
+  kLineNesting = 7,
+  kLineDeferred = 8,
+};
+
+[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+
+int DispatchStatement(CScriptCompiler& compiler, const CStatementTable& table, const std::string& word,
+                      CTokenSource& tokens, CScriptMethod& method) {
+  const CScriptCompiler::StatementHandler* handler = table.Find(word);
+  if (!handler) return 1;
+  if (!*handler) compiler.ReportReservedName();
+  (compiler.**handler)(tokens, method);
+  return 0;
+}
+
+int DispatchCommand(CScriptCompiler& compiler, const CObjectCommandTable& table, const CArgumentList& arguments,
+                    CScriptMethod& method) {
+  const CScriptCompiler::CommandHandler* handler = table.Find(arguments.GetName());
+  if (!handler) return 1;
+  if (!*handler) compiler.ReportReservedName();
+  (compiler.**handler)(arguments, method);
+  return 0;
+}
+
+}  // namespace
+
+int CScriptCompiler::DispatchMotionStatement(const std::string& word, CTokenSource& tokens, CScriptMethod& method) {
+  return DispatchStatement(*this, GetCommandTables().motionStatements, word, tokens, method);
+}
+
+int CScriptCompiler::DispatchMethodStatement(const std::string& word, CTokenSource& tokens, CScriptMethod& method) {
+  return DispatchStatement(*this, GetCommandTables().methodStatements, word, tokens, method);
+}
+
+int CScriptCompiler::DispatchConstructorStatement(const std::string& word, CTokenSource& tokens,
+                                                  CScriptMethod& method) {
+  return DispatchStatement(*this, GetCommandTables().constructorStatements, word, tokens, method);
+}
+
+int CScriptCompiler::DispatchFunctionStatement(const std::string& word, CTokenSource& tokens, CScriptMethod& method) {
+  return DispatchStatement(*this, GetCommandTables().functionStatements, word, tokens, method);
+}
+
+int CScriptCompiler::DispatchMotionCommand(const CArgumentList& arguments, CScriptMethod& method) {
+  return DispatchCommand(*this, GetCommandTables().motionCommands, arguments, method);
+}
+
+int CScriptCompiler::DispatchMethodCommand(const CArgumentList& arguments, CScriptMethod& method) {
+  return DispatchCommand(*this, GetCommandTables().methodCommands, arguments, method);
+}
+
+int CScriptCompiler::DispatchConstructorCommand(const CArgumentList& arguments, CScriptMethod& method) {
+  return DispatchCommand(*this, GetCommandTables().constructorCommands, arguments, method);
+}
+
+void CScriptCompiler::ReportReservedName() { SyntaxError(kLineReportReserved); }
+
+void CScriptCompiler::RefuseStatement(CTokenSource&, CScriptMethod&) { SyntaxError(kLineUnknownCommand); }
+
+void CScriptCompiler::RefuseCommand(const CArgumentList&, CScriptMethod&) { SyntaxError(kLineUnknownCommand); }
+
+void CScriptCompiler::IgnoreCommand(const CArgumentList&, CScriptMethod&) {}
+
+void CScriptCompiler::ExpectStatementEnd(CTokenSource& tokens) {
+  if (tokens.ExpectOperator(";") != kReadSuccess) RaiseScriptSyntaxError(kBlockFileCode, kLineSemicolon);
+}
+
+// statement -> "{" statements "}" | control statement | type declaration | command ";"
+//              (in functions: expression ";")
+CScriptCompiler::StatementResult CScriptCompiler::CompileStatement(CTokenSource& tokens, CScriptMethod& method) {
+  std::string word;
+  const int kind = tokens.NextToken(word);
+  if (kind == kReadEndOfText) return kEndOfText;
+  if (kind == kTokenOperator) {
+    if (word == "}") return kBlockClosed;
+    if (word == "{") {
+      CompileStatementList(tokens, method);
+      return kStatementCompiled;
+    }
+    SyntaxError(kLineStatementStart);  // expression statements of functions come with their compiler
+  }
+  if (kind != kTokenIdentifier) SyntaxError(kLineStatementStart);
+  int dispatched = 1;
+  switch (m_blockContext) {
+    case kContextMotion:
+    case kContextUnpass: dispatched = DispatchMotionStatement(word, tokens, method); break;
+    case kContextMethod: dispatched = DispatchMethodStatement(word, tokens, method); break;
+    case kContextConstructor: dispatched = DispatchConstructorStatement(word, tokens, method); break;
+    case kContextFunction: dispatched = DispatchFunctionStatement(word, tokens, method); break;
+    default: break;
+  }
+  if (dispatched == 0) return kStatementCompiled;
+  CScriptType type;
+  ParseTypeName(type, tokens, word, false);
+  if (type.GetKind() != kKindNone) {
+    CompileLocalDeclaration(tokens, method, type);
+    return kStatementCompiled;
+  }
+  if (m_blockContext == kContextFunction) SyntaxError(kLineStatementStart);
+  CompileObjectCommand(tokens, word, method);
+  return kStatementCompiled;
+}
+
+void CScriptCompiler::CompileObjectCommand(CTokenSource& tokens, const std::string& word, CScriptMethod& method) {
+  CCommandExpression command;
+  bool allConstant = true;
+  ParseCall(tokens, word, command, &allConstant);
+  ExpectStatementEnd(tokens);
+  ApplyBaseInstruction(command);
+  const bool checkOnly = m_checkOnly;
+  m_checkOnly = !allConstant;
+  int dispatched = 1;
+  switch (m_blockContext) {
+    case kContextMotion:
+    case kContextUnpass: dispatched = DispatchMotionCommand(command, method); break;
+    case kContextMethod: dispatched = DispatchMethodCommand(command, method); break;
+    case kContextConstructor: dispatched = DispatchConstructorCommand(command, method); break;
+    default: break;
+  }
+  if (dispatched != 0) SyntaxError(kLineUnknownCommand);
+  m_checkOnly = checkOnly;
+  if (!allConstant) method.AppendInstruction(std::make_unique<CDeferredCommandInstruction>(command, GetLocation()));
+}
+
+void CScriptCompiler::CompileStatementList(CTokenSource& tokens, CScriptMethod& method) {
+  CompileBlock(tokens, method, true);
+}
+
+void CScriptCompiler::CompileBody(CTokenSource& tokens, CScriptMethod& method) {
+  std::string text;
+  const bool braced = tokens.PeekToken(text) == kTokenOperator && text == "{";
+  if (braced) tokens.SkipToken();
+  CompileBlock(tokens, method, braced);
+}
+
+void CScriptCompiler::CompileBlock(CTokenSource& tokens, CScriptMethod& method, bool wholeBlock) {
+  // Blocks nest by recursion: the depth is bounded before the native stack is.
+  if (m_nestLevel >= kMaxNestLevel) RaiseScriptSyntaxError(kBlockFileCode, kLineNesting);
+  ++m_nestLevel;
+  m_scopes.PushScope(m_nestLevel);
+  CScriptMethod block;
+  if (wholeBlock) {
+    for (;;) {
+      const StatementResult result = CompileStatement(tokens, block);
+      if (result == kBlockClosed) break;
+      if (result == kEndOfText) RaiseScriptSyntaxError(kBlockFileCode, kLineEndInBlock);
+    }
+  } else {
+    CompileStatement(tokens, block);
+  }
+  if (m_scopes.CountInnermostVariables() == 0) {
+    block.MoveCodeTo(method);
+  } else {
+    method.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushScope, m_nestLevel));
+    block.MoveCodeTo(method);
+    method.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPopScopes, m_nestLevel));
+  }
+  m_scopes.PopScopes(m_nestLevel);
+  --m_nestLevel;
+}
+
+void CScriptCompiler::CompileCommandAt(const CCommandValue& command, const CCompileLocation& location,
+                                       CScriptMethod& method) {
+  m_filePath = location.filePath;
+  m_basePath = location.basePath;
+  m_currentBasePath = location.currentBasePath;
+  m_class = nullptr;
+  m_nestedClass = nullptr;
+  m_struct = nullptr;
+  try {
+    DispatchMotionCommand(command, method);
+  } catch (const CException&) {
+    RaiseScriptInternalError(kBlockFileCode, kLineDeferred);
+  }
+}
+
+}  // namespace kvq

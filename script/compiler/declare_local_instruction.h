@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "script/compiler/instruction.h"
+#include "script/values/compiled_expression.h"
+#include "script/values/script_type.h"
+
+namespace kvq {
+
+// A local variable declaration: declares the variable in the running object's innermost scope
+// with the value of its initial expression, or the type's default without one.
+class CDeclareLocalInstruction : public CStatementInstruction {
+ public:
+  CDeclareLocalInstruction(std::string name, CScriptType type, CCompiledExpression initial)
+      : m_name(std::move(name)), m_type(std::move(type)), m_initial(std::move(initial)) {}
+
+  CInstruction* Clone() const override { return new CDeclareLocalInstruction(*this); }
+  uint32_t GetTypeId() const override { return kTypeDeclareLocal; }
+  void Serialize(CSerialStream&) override {}
+  void Execute(CScriptObject& object) override;
+
+  const std::string& GetName() const { return m_name; }
+  const CScriptType& GetType() const { return m_type; }
+  const CCompiledExpression& GetInitial() const { return m_initial; }
+
+ private:
+  std::string m_name;
+  CScriptType m_type;
+  CCompiledExpression m_initial;
+};
+
+}  // namespace kvq

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kvq {
+
+class CCompiledExpression;
+class CScriptObject;
+class CSerialStream;
+
+// Families of instructions, as GetKind answers them: they decide how a script object runs an
+// instruction when it executes a code entry.
+enum InstructionKind : int32_t {
+  kKindLoopPlaceholder = 1,  // "break" and "continue" until their loop replaces them
+  kKindObjectAction = 2,
+  kKindDrawEffect = 3,
+  kKindBlocking = 23,
+  kKindStatement = 24,
+  kKindControlFlow = 25,
+};
+
+// The numbers of the concrete instruction classes that the program model itself acts on.
+enum InstructionTypeId : uint32_t {
+  kTypeJump = 10004,
+  kTypeReturn = 10005,
+  kTypeConditionalJump = 30009,
+  kTypeSwitch = 30011,
+  kTypeDeferredCommand = 30021,
+  kTypeScope = 30022,
+  kTypeDeclareLocal = 30023,
+  kTypeReturnValue = 30027,
+};
+
+// The root of every compiled instruction, object action, draw effect and sound sub-instruction.
+class CInstruction {
+ public:
+  CInstruction() = default;
+  CInstruction(const CInstruction&) = default;
+  CInstruction& operator=(const CInstruction&) = delete;
+  virtual ~CInstruction() = default;
+
+  // A new, independent copy.
+  virtual CInstruction* Clone() const = 0;
+  virtual int32_t GetKind() const = 0;
+  virtual uint32_t GetTypeId() const = 0;
+  // Empty except in the sound sub-instructions, which transfer their fields.
+  virtual void Serialize(CSerialStream& stream) = 0;
+};
+
+// An instruction that runs on the script object itself (kind 24).
+class CStatementInstruction : public CInstruction {
+ public:
+  int32_t GetKind() const override { return kKindStatement; }
+  virtual void Execute(CScriptObject& object) = 0;
+};
+
+// What a function run needs of the instructions that move the program counter (jumps,
+// conditional jumps, switches): the index of the entry to run next, given the index of the
+// entry after this one.
+class CProgramCounterStep {
+ public:
+  virtual ~CProgramCounterStep() = default;
+  virtual int32_t NextProgramCounter(CScriptObject& object, int32_t pc) const = 0;
+};
+
+// What a function run needs of a return with a value: the expression whose value it returns.
+class CValueReturn {
+ public:
+  virtual ~CValueReturn() = default;
+  virtual const CCompiledExpression& GetReturnExpression() const = 0;
+};
+
+}  // namespace kvq

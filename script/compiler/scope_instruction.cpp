@@ -1,0 +1,19 @@
+#include "script/compiler/scope_instruction.h"
+
+#include "script/values/scope_stack.h"
+#include "script/values/script_object.h"
+
+namespace kvq {
+
+void CScopeInstruction::Execute(CScriptObject& object) {
+  CScopeStack& scopes = object.GetScopeStack();
+  switch (m_operation) {
+    case kPushFrame: scopes.PushFrame(); break;
+    case kPopFrame: scopes.PopFrame(); break;
+    case kPushScope: scopes.PushScope(m_level); break;
+    case kPopScopes: scopes.PopScopes(m_level); break;
+    default: break;
+  }
+}
+
+}  // namespace kvq

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "script/compiler/member_table.h"
+
+namespace kvq {
+
+// The definition of a struct: a member table of its own kind whose declarations list the
+// struct's fields with their initial values; a struct value is a copy of that table.
+class CStructDefinition : public CMemberTable {
+ public:
+  ~CStructDefinition() override = default;
+};
+
+// One compiled script file: its own members, its nested classes (member tables) and structs.
+class CScriptClass {
+ public:
+  CScriptClass() = default;
+  CScriptClass(const CScriptClass&) = delete;
+  CScriptClass& operator=(const CScriptClass&) = delete;
+  virtual ~CScriptClass() = default;
+
+  // 100 until a "version" directive sets it.
+  void SetVersion(int32_t version) { m_version = version; }
+  int32_t GetVersion() const { return m_version; }
+  CMemberTable& GetMembers() { return m_members; }
+  const CMemberTable& GetMembers() const { return m_members; }
+
+  // The nested class of that name, or null.
+  CMemberTable* FindClass(const std::string& name) const;
+  // Stores the nested class; one of the same name is replaced.
+  void AddClass(const std::string& name, std::unique_ptr<CMemberTable> table);
+  CStructDefinition* FindStruct(const std::string& name) const;
+  void AddStruct(const std::string& name, std::unique_ptr<CStructDefinition> definition);
+
+  const std::map<std::string, std::unique_ptr<CMemberTable>>& GetClasses() const { return m_classes; }
+  const std::map<std::string, std::unique_ptr<CStructDefinition>>& GetStructs() const { return m_structs; }
+
+ private:
+  int32_t m_version = 100;
+  CMemberTable m_members;
+  std::map<std::string, std::unique_ptr<CMemberTable>> m_classes;
+  std::map<std::string, std::unique_ptr<CStructDefinition>> m_structs;
+};
+
+}  // namespace kvq

@@ -1,0 +1,247 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/easing.h"
+#include "foundation/file_path.h"
+#include "foundation/point.h"
+#include "script/compiler/script_method.h"
+#include "script/values/command_expression.h"
+#include "script/values/compiled_expression.h"
+#include "script/values/scope_stack.h"
+#include "script/values/script_object.h"
+
+namespace kvq {
+
+class CArgumentList;
+class CCommandValue;
+class CMemberTable;
+class CScriptClass;
+class CScriptFileLoader;
+class CStructDefinition;
+class CTokenSource;
+
+// Where a statement was compiled: what a deferred command needs to compile it again at run time.
+struct CCompileLocation {
+  CFilePath filePath;
+  std::string basePath;
+  std::string currentBasePath;
+};
+
+// A parameter of a function definition: its name and type.
+struct CFunctionParameter {
+  std::string name;
+  CScriptType type;
+};
+
+// One entry of an argument request: the request code, the argument's name and the program
+// variable it is read into; the typed constructors pick the variable's kind.
+class CArgumentRequest {
+ public:
+  CArgumentRequest(std::string_view name, bool& out) : m_code(2), m_name(name), m_out(&out) {}
+  // Codes 3 (int) and 17 (blend mode).
+  CArgumentRequest(std::string_view name, int32_t& out, int32_t code = 3) : m_code(code), m_name(name), m_out(&out) {}
+  // Codes 4 (float) and 5 (percent).
+  CArgumentRequest(std::string_view name, float& out, int32_t code = 4) : m_code(code), m_name(name), m_out(&out) {}
+  CArgumentRequest(std::string_view name, uint32_t& out) : m_code(6), m_name(name), m_out(&out) {}
+  // Codes 7 (string) and 11 to 14 (object and channel names and lists).
+  CArgumentRequest(std::string_view name, std::string& out, int32_t code = 7) : m_code(code), m_name(name), m_out(&out) {}
+  CArgumentRequest(std::string_view name, CCommandValue& out) : m_code(8), m_name(name), m_out(&out) {}
+  CArgumentRequest(std::string_view name, CVariant& out) : m_code(9), m_name(name), m_out(&out) {}
+  CArgumentRequest(std::string_view name, CFilePath& out) : m_code(15), m_name(name), m_out(&out) {}
+  CArgumentRequest(std::string_view name, EasingFunction& out) : m_code(16), m_name(name), m_out(&out) {}
+  CArgumentRequest(std::string_view name, uint8_t& out) : m_code(18), m_name(name), m_out(&out) {}
+  // Any code with an untyped variable, for codes the typed forms do not cover.
+  CArgumentRequest(int32_t code, std::string_view name, void* out) : m_code(code), m_name(name), m_out(out) {}
+
+  int32_t GetCode() const { return m_code; }
+  std::string_view GetName() const { return m_name; }
+  void* GetOutput() const { return m_out; }
+
+ private:
+  int32_t m_code;
+  std::string_view m_name;
+  void* m_out;
+};
+
+// Turns an engine script file, and the files it includes, into a CScriptClass. While it compiles
+// it is the name scope of every expression it reads: its locals, the members and functions of
+// the classes being compiled, then its owner's outer variables and functions.
+class CScriptCompiler : public CObjectScope, public CFunctionResolver {
+ public:
+  // Where a body's statements are read (which statement and command tables apply).
+  enum BlockContext : int32_t {
+    kContextTopLevel = 1,
+    kContextMotion = 2,
+    kContextMethod = 3,
+    kContextConstructor = 4,
+    kContextFunction = 5,
+    kContextUnpass = 6,
+  };
+  // What CompileStatement met.
+  enum StatementResult : int32_t { kStatementCompiled = 0, kBlockClosed = 1, kEndOfText = 2 };
+
+  using StatementHandler = void (CScriptCompiler::*)(CTokenSource& tokens, CScriptMethod& method);
+  using CommandHandler = void (CScriptCompiler::*)(const CArgumentList& arguments, CScriptMethod& method);
+
+  // Blocks nest by recursion: deeper ones are refused.
+  static constexpr int32_t kMaxNestLevel = 64;
+
+  CScriptCompiler(CObjectScope* ownerVariables, CFunctionResolver* ownerFunctions, int32_t ownerVersion);
+  CScriptCompiler(const CScriptCompiler&) = delete;
+  CScriptCompiler& operator=(const CScriptCompiler&) = delete;
+  ~CScriptCompiler() override;
+
+  // Reads files through the loader instead of the archives; the loader must outlive the compiler.
+  void SetFileLoader(CScriptFileLoader* loader) { m_loader = loader; }
+  // The file and line being read, for reports; false when no file is being read.
+  bool GetSourcePosition(CFilePath& path, int& line) const;
+
+  // Files and the top level.
+  void Compile(const CFilePath& path, CScriptClass& scriptClass);
+  void CompileFile(const CFilePath& path, CScriptClass& scriptClass, bool ownBase);
+  static int32_t TypeNameToKind(const std::string& word, const CScriptClass* scriptClass);
+  // Kind 0 (nothing read) when the word is no type name.
+  void ParseTypeName(CScriptType& type, CTokenSource& tokens, const std::string& word, bool consume);
+  void ParseArraySuffix(CTokenSource& tokens, CScriptType& type);
+  void ClearBaseInstructions() { m_baseInstructions.clear(); }
+
+  // Name lookup and calls.
+  CVariable* FindVariable(const std::string& name) override;
+  CVariable* FindOuterVariable(const std::string& name) override;
+  const CStructDeclaration* FindStruct(const std::string& className) override;
+  int32_t GetScriptVersion() override { return m_ownerVersion; }
+  bool HasFunction(const std::string& name) override;
+  CScriptType GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) override;
+  bool GetSideEffect(const std::string& name, bool& flag) override;
+  void CallFunction(CVariant& result, const CFunctionCall& call) override;
+  void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
+                          const CFunctionCall& call) override;
+  void ParseCall(CTokenSource& tokens, const std::string& name, CCommandExpression& command, bool* allConstant);
+  void ApplyBaseInstruction(CCommandExpression& command) const;
+  void ParseParameterList(CTokenSource& tokens, std::vector<CMethodParameter>& parameters);
+  void ParseFunctionParameterList(CTokenSource& tokens, std::vector<CFunctionParameter>& parameters);
+
+  // Command arguments.
+  void GetArguments(const CArgumentList& arguments, std::initializer_list<CArgumentRequest> requests);
+  void GetExpressionArguments(const CCommandExpression& call,
+                              std::initializer_list<std::pair<std::string_view, CCompiledExpression*>> requests);
+  void ReadArgumentAs(int32_t code, void* out, const CVariant& value);
+  void CheckArgumentType(int32_t code, const CScriptType& type);
+
+  // Argument syntax and declarations.
+  void EvaluateConstant(CVariant& result, const CCompiledExpression& expression);
+  void ParseExpression(CTokenSource& tokens, CCompiledExpression& result);
+  void ParseLiteral(CTokenSource& tokens, CVariant& result);
+  void ParseCondition(CTokenSource& tokens, CCompiledExpression& result);
+  void ReadFilePath(CTokenSource& tokens, CFilePath& result);
+  void ReadVariableDeclarator(CTokenSource& tokens, std::string& name, CCompiledExpression& initial, CScriptType& type);
+  void CompileMemberDeclaration(CTokenSource& tokens, CVariableTable& members, CScriptType type);
+  void CompileLocalDeclaration(CTokenSource& tokens, CScriptMethod& method, CScriptType type);
+  void CheckObjectName(const std::string& text);
+  void CheckChannelName(const std::string& text);
+  void CheckNameList(const std::string& text);
+  void CheckChannelList(const std::string& text);
+  void ReadIntOrInvalid(const CVariant& value, bool& valid, int32_t& result);
+  // "a,b" gives a, a, b, b; "a,b,c,d" the four; an empty text four zeros.
+  void ParseIntPairOrQuad(const std::string& text, int32_t& a, int32_t& b, int32_t& c, int32_t& d);
+  // Point lists of the curved moves: (x,y) points and {x,y} control points.
+  void ParseBezierPoints(const std::string& text, std::vector<CIntPoint>& points);
+  void ParseHermitePoints(const std::string& text, std::vector<CIntPoint>& points);
+  void ParseBSplinePoints(const std::string& text, std::vector<CIntPoint>& points);
+
+  // Statements.
+  StatementResult CompileStatement(CTokenSource& tokens, CScriptMethod& method);
+  void CompileStatementList(CTokenSource& tokens, CScriptMethod& method);
+  void CompileBody(CTokenSource& tokens, CScriptMethod& method);
+  void ExpectStatementEnd(CTokenSource& tokens);
+  // 0 handled, 1 not in the table.
+  virtual int DispatchMotionStatement(const std::string& word, CTokenSource& tokens, CScriptMethod& method);
+  virtual int DispatchMethodStatement(const std::string& word, CTokenSource& tokens, CScriptMethod& method);
+  virtual int DispatchConstructorStatement(const std::string& word, CTokenSource& tokens, CScriptMethod& method);
+  virtual int DispatchFunctionStatement(const std::string& word, CTokenSource& tokens, CScriptMethod& method);
+  virtual int DispatchMotionCommand(const CArgumentList& arguments, CScriptMethod& method);
+  virtual int DispatchMethodCommand(const CArgumentList& arguments, CScriptMethod& method);
+  virtual int DispatchConstructorCommand(const CArgumentList& arguments, CScriptMethod& method);
+  [[noreturn]] virtual void ReportReservedName();
+  // The run-time compilation of a deferred command with the values of that moment.
+  void CompileCommandAt(const CCommandValue& command, const CCompileLocation& location, CScriptMethod& method);
+
+  // The handlers the tables bind until the statements and commands they stand for are built:
+  // each refuses its word as an unknown command would be refused.
+  void RefuseStatement(CTokenSource& tokens, CScriptMethod& method);
+  void RefuseCommand(const CArgumentList& arguments, CScriptMethod& method);
+  // A command that accepts any arguments and compiles nothing.
+  void IgnoreCommand(const CArgumentList& arguments, CScriptMethod& method);
+
+  // State the statement handlers read and change.
+  bool IsCheckOnly() const { return m_checkOnly; }
+  void SetCheckOnly(bool checkOnly) { m_checkOnly = checkOnly; }
+  int32_t GetOwnerVersion() const { return m_ownerVersion; }
+  int32_t GetBlockContext() const { return m_blockContext; }
+  void SetBlockContext(int32_t context) { m_blockContext = context; }
+  int32_t GetNestLevel() const { return m_nestLevel; }
+  int32_t& LoopDepth() { return m_loopDepth; }
+  std::set<std::string>& LabelNames() { return m_labelNames; }
+  const CScriptType& GetFunctionResultType() const { return m_functionResultType; }
+  CScopeStack& GetCompileScopes() { return m_scopes; }
+  const std::string& GetCurrentBasePath() const { return m_currentBasePath; }
+  CCompileLocation GetLocation() const { return {m_filePath, m_basePath, m_currentBasePath}; }
+
+ private:
+  struct OpenFile {
+    CFilePath path;
+    CTokenSource* tokens;
+  };
+
+  void CompileTopLevel(CTokenSource& tokens, CScriptClass& scriptClass);
+  void CompileDirective(CTokenSource& tokens, CScriptClass& scriptClass);
+  void CompileBaseInstruction(CTokenSource& tokens);
+  void CompileClass(CTokenSource& tokens, CScriptClass& scriptClass);
+  void CompileStruct(CTokenSource& tokens, CScriptClass& scriptClass);
+  void CompileStructBody(CTokenSource& tokens, CStructDefinition& definition);
+  void CompileFunction(CTokenSource& tokens, CMemberTable& members);
+  void CompileMethod(CTokenSource& tokens, CMemberTable& members);
+  void DeclareMethodParameters(CTokenSource& tokens, CScriptMethod& method);
+  // A body's last steps: the pop-frame, the size limit, the compile-time frame closed.
+  void CloseBody(CScriptMethod& method);
+  // A statement that begins with a word no table handled and that is no type: an object command.
+  void CompileObjectCommand(CTokenSource& tokens, const std::string& word, CScriptMethod& method);
+  // The block of statements up to "}" (the "{" consumed), with its scope instructions.
+  void CompileBlock(CTokenSource& tokens, CScriptMethod& method, bool wholeBlock);
+  std::string ReadName(CTokenSource& tokens, int fileCode, int line);
+
+  int32_t m_ownerVersion;
+  CObjectScope* m_ownerVariables;
+  CFunctionResolver* m_ownerFunctions;
+  CFilePath m_filePath;
+  std::string m_basePath;
+  std::string m_currentBasePath;
+  bool m_versionGiven = false;
+  int32_t m_blockContext = kContextTopLevel;
+  CScriptClass* m_class = nullptr;
+  CMemberTable* m_nestedClass = nullptr;
+  CStructDefinition* m_struct = nullptr;
+  int32_t m_nestLevel = 0;
+  int32_t m_loopDepth = 0;
+  int32_t m_typeNesting = 0;
+  bool m_checkOnly = false;
+  CScriptType m_functionResultType;
+  CScopeStack m_scopes;
+  std::set<std::string> m_labelNames;
+  std::map<std::string, CCommandExpression> m_baseInstructions;
+
+  std::unique_ptr<CScriptFileLoader> m_ownLoader;
+  CScriptFileLoader* m_loader;
+  // The files being read, outermost first: a file already among them is not included again.
+  std::vector<OpenFile> m_openFiles;
+};
+
+}  // namespace kvq

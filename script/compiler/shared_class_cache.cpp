@@ -1,0 +1,50 @@
+#include "script/compiler/shared_class_cache.h"
+
+#include "script/compiler/script_class.h"
+#include "script/values/script_errors.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr int kFileCode = 20497;
+constexpr int kLineAddTwice = 1;
+constexpr int kLineReleaseMissing = 2;
+constexpr int kLineReleaseNegative = 3;
+
+}  // namespace
+
+CSharedClassCache::CSharedClassCache() = default;
+
+CSharedClassCache::~CSharedClassCache() = default;
+
+CScriptClass* CSharedClassCache::Find(const Key& key) {
+  const auto it = m_entries.find(key);
+  if (it == m_entries.end()) return nullptr;
+  ++it->second.count;
+  return it->second.scriptClass.get();
+}
+
+void CSharedClassCache::Add(const Key& key, std::unique_ptr<CScriptClass> scriptClass) {
+  if (m_entries.count(key) != 0) RaiseScriptInternalError(kFileCode, kLineAddTwice);
+  m_entries.emplace(key, Entry{1, std::move(scriptClass)});
+}
+
+void CSharedClassCache::Release(const Key& key) {
+  const auto it = m_entries.find(key);
+  if (it == m_entries.end()) RaiseScriptInternalError(kFileCode, kLineReleaseMissing);
+  if (it->second.count <= 0) RaiseScriptInternalError(kFileCode, kLineReleaseNegative);
+  --it->second.count;
+}
+
+int32_t CSharedClassCache::GetReferenceCount(const Key& key) const {
+  const auto it = m_entries.find(key);
+  return it == m_entries.end() ? -1 : it->second.count;
+}
+
+CSharedClassCache& GetSharedClassCache() {
+  static CSharedClassCache cache;
+  return cache;
+}
+
+}  // namespace kvq

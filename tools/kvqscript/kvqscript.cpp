@@ -1,0 +1,139 @@
+#include "tools/kvqscript/kvqscript.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "foundation/exception.h"
+#include "foundation/file_path.h"
+#include "platform/message_box.h"
+#include "platform/sjis_utf8.h"
+#include "platform/system_path.h"
+#include "script/compiler/script_class.h"
+#include "script/compiler/script_compiler.h"
+#include "tools/kvqscript/loose_script_loader.h"
+#include "tools/kvqscript/script_dump.h"
+#include "tools/kvqscript/shared_variables.h"
+
+namespace kvq {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: kvqscript check FILE [--game DIR]\n"
+    "       kvqscript dump FILE [--game DIR]\n"
+    "Compiles an engine script (UTF-8 text; includes are taken relative to it) as an engine\n"
+    "screen's script, with script version 500 unless the file sets #version.\n"
+    "  check   prints nothing and exits 0 when it compiles; otherwise prints every error box\n"
+    "          the engine would show, with the file and line, and exits 1\n"
+    "  dump    lists the classes, members, motions, methods and functions with their code\n"
+    "  --game DIR   the game folder whose System/Data.def declares the shared variables\n";
+
+struct CCommandLine {
+  std::string verb;
+  std::string file;
+  std::string game;
+};
+
+bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line) {
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--game") {
+      if (i + 1 >= args.size()) return false;
+      line.game = args[++i];
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() != 2 || (positional[0] != "check" && positional[0] != "dump")) return false;
+  line.verb = positional[0];
+  line.file = positional[1];
+  return true;
+}
+
+// While it lives, every box is written to err with the script position the compiler stands at.
+class CBoxPrinter {
+ public:
+  CBoxPrinter(std::ostream& err, const CScriptCompiler& compiler) {
+    m_previous = SetMessageBoxPresenter([&err, &compiler](const std::string& text, const std::string& caption, unsigned) {
+      err << SjisToUtf8(caption) << "\n" << SjisToUtf8(text) << "\n";
+      CFilePath path;
+      int line = 0;
+      if (compiler.GetSourcePosition(path, line)) {
+        err << "script: " << SjisToUtf8(path.GetRelativePath()) << " line " << line << "\n";
+      }
+      err << "\n";
+      return IDNO;
+    });
+  }
+  ~CBoxPrinter() { SetMessageBoxPresenter(m_previous); }
+  CBoxPrinter(const CBoxPrinter&) = delete;
+  CBoxPrinter& operator=(const CBoxPrinter&) = delete;
+
+ private:
+  MessageBoxPresenter m_previous;
+};
+
+// The engine's base root stands for the script's folder while the tool runs.
+class CBaseRoot {
+ public:
+  explicit CBaseRoot(const std::string& folder) : m_previous(GetSystemBaseDirectory()) {
+    SetSystemBaseDirectory(folder);
+    SetBaseDirectory(std::string(kBaseRootToken) + "\\");
+  }
+  ~CBaseRoot() { SetSystemBaseDirectory(m_previous); }
+  CBaseRoot(const CBaseRoot&) = delete;
+  CBaseRoot& operator=(const CBaseRoot&) = delete;
+
+ private:
+  std::string m_previous;
+};
+
+int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
+  const fs::path file = fs::absolute(line.file);
+  if (!fs::is_regular_file(file)) {
+    err << "kvqscript: cannot read " << line.file << "\n";
+    return 1;
+  }
+  CScreenNames screen;
+  CScriptCompiler compiler(&screen, nullptr, screen.GetScriptVersion());
+  CLooseScriptLoader loader;
+  compiler.SetFileLoader(&loader);
+  CBoxPrinter printer(err, compiler);
+  CScriptClass compiled;
+  compiled.SetVersion(screen.GetScriptVersion());
+  try {
+    if (!line.game.empty()) {
+      const fs::path game = fs::absolute(line.game);
+      const CBaseRoot root(game.string() + "/");
+      screen.LoadDefinitions(CFilePath(std::string(kBaseRootToken) + "\\System\\Data.def"));
+    }
+    const CBaseRoot root(file.parent_path().string() + "/");
+    compiler.Compile(CFilePath(std::string(kBaseRootToken) + "\\" + Utf8ToSjis(file.filename().string())), compiled);
+  } catch (const CException&) {
+    return 1;
+  } catch (const std::exception& e) {
+    err << "kvqscript: " << e.what() << "\n";
+    return 1;
+  }
+  if (line.verb == "dump") DumpScriptClass(compiled, out);
+  return 0;
+}
+
+}  // namespace
+
+int RunKvqscript(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    out << kUsage;
+    return 0;
+  }
+  CCommandLine line;
+  if (!ParseCommandLine(args, line)) {
+    err << kUsage;
+    return 2;
+  }
+  return Run(line, out, err);
+}
+
+}  // namespace kvq
