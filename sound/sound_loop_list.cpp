@@ -46,7 +46,7 @@ void CSoundLoopList::FitToSound(uint64_t blockAlign, uint64_t totalBytes) {
   for (CSoundLoopPoint point : m_points) {
     point.from -= point.from % align;
     point.to -= point.to % align;
-    if (point.from > total || point.to >= total || point.from == point.to) continue;
+    if (point.from < 0 || point.to < 0 || point.from > total || point.to >= total || point.from == point.to) continue;
     kept.push_back(point);
   }
   m_points = std::move(kept);
@@ -60,6 +60,7 @@ int CSoundLoopList::FindLoopPoint(int64_t position) const {
 }
 
 void ReadSoundLoopList(const std::string& text, std::string& soundPath, CSoundLoopList& list) {
+  InitDefaultOperators();
   CTextReader reader(text, true);
   if (reader.ReadStringLiteral(soundPath) != kReadSuccess) RaiseScriptSyntaxError(kFileCode, kNoPathLine);
   while (!reader.IsAtEnd()) {
