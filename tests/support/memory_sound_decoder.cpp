@@ -24,6 +24,7 @@ bool CMemorySoundDecoder::Rewind() {
 
 uint32_t CMemorySoundDecoder::Read(void* buffer, uint32_t count) {
   ++m_readCalls;
+  if (m_readHook) m_readHook();
   const uint64_t end = std::min<uint64_t>(m_bytes.size(), m_failFrom);
   const auto n = static_cast<uint32_t>(std::min<uint64_t>(count, end - std::min(end, m_position)));
   if (n > 0) std::memcpy(buffer, m_bytes.data() + m_position, n);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "sound/sound_decoder.h"
@@ -19,6 +20,8 @@ class CMemorySoundDecoder : public CSoundDecoder {
   void Seek(uint64_t offset) override;
 
   void FailFrom(uint64_t offset, int32_t readResult);
+  // Called at the start of every Read (on the reading thread).
+  void SetReadHook(std::function<void()> hook) { m_readHook = std::move(hook); }
   // Calls of Read so far.
   int GetReadCalls() const { return m_readCalls; }
 
@@ -28,6 +31,7 @@ class CMemorySoundDecoder : public CSoundDecoder {
   uint64_t m_failFrom = UINT64_MAX;
   int32_t m_failResult = 0;
   int m_readCalls = 0;
+  std::function<void()> m_readHook;
 };
 
 }  // namespace kvq
