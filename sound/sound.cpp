@@ -2,6 +2,7 @@
 
 #include "foundation/error_box.h"
 #include "foundation/file_stream.h"
+#include "sound/avi_audio_decoder.h"
 #include "sound/ogg_file_decoder.h"
 #include "sound/sound_errors.h"
 #include "sound/sound_loop_list.h"
@@ -31,6 +32,7 @@ std::string LowerExtension(const CFilePath& path) {
 std::unique_ptr<CSoundDecoder> CreateSoundDecoder(const std::string& extension) {
   if (extension == "wav") return std::make_unique<CWaveDecoder>();
   if (extension == "ogg") return std::make_unique<COggStreamDecoder>();
+  if (extension == "avi") return std::make_unique<CAviAudioDecoder>();
   return nullptr;
 }
 

@@ -19,6 +19,7 @@ allowed=(
   tests/display/            # drives FLTK on a real display
   tests/support/guarded_pixels.cpp        # guard pages after test rows (mmap)
   tests/foundation/worker_thread_test.cpp # reads the worker thread's nice value
+  sound/avi_audio_decoder.cpp             # the sound objects' one FFmpeg wrapper (AVI audio)
 )
 
 is_allowed() {
