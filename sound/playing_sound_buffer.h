@@ -40,6 +40,7 @@ class CPlayingSoundBuffer : public CSoundBuffer {
   int32_t GetVolume() override { return m_platform ? m_volume : 0; }
   uint32_t GetFrequency() override;
   uint32_t GetLengthMs() override { return m_length; }
+  void RaisePendingError() override { m_pendingError.RaiseIfSet(); }
 
  protected:
   // The source-file code of the buffer kind and the line of its creation failure.

@@ -46,6 +46,9 @@ class CSoundBuffer {
   virtual uint32_t GetPositionMs() = 0;
   virtual int32_t ReadLevels(uint32_t count, uint16_t left[], uint16_t right[]) = 0;
   virtual int32_t PeekLevels(uint16_t& left, uint16_t& right) = 0;
+  // Raises a failure that a background refill recorded; only streaming
+  // buffers refill in the background.
+  virtual void RaisePendingError() {}
 
  protected:
   CSoundDevice* GetDevice() const { return m_device; }

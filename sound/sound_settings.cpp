@@ -6,6 +6,10 @@ namespace {
 class CDefaultSoundSettings : public ISoundSettings {
  public:
   bool IsUseSound() const override { return true; }
+  bool IsSyncable() const override { return true; }
+  bool IsAutoMute() const override { return false; }
+  bool IsPlayGroup(int32_t) const override { return true; }
+  int32_t GetGroupVolume(int32_t) const override { return 100; }
 };
 
 ISoundSettings* g_settings = nullptr;
