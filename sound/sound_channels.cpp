@@ -31,14 +31,11 @@ constexpr CGroupPrefix kPrefixes[] = {
     {"SYSTEM", kSoundGroupSystem, 461},
 };
 
-// Setting ids of the configuration notice.
+// The configuration notice's setting ids: the four "play" switches from
+// 1020 and the four volumes from 1024, each in the order of kGroupsByNotice.
 constexpr WPARAM kPlaySESetting = 1020;
-constexpr WPARAM kPlayVoiceSetting = 1021;
-constexpr WPARAM kPlayBGMSetting = 1022;
 constexpr WPARAM kPlaySystemSetting = 1023;
 constexpr WPARAM kSEVolumeSetting = 1024;
-constexpr WPARAM kVoiceVolumeSetting = 1025;
-constexpr WPARAM kBGMVolumeSetting = 1026;
 constexpr WPARAM kSystemVolumeSetting = 1027;
 
 constexpr int32_t kGroupsByNotice[] = {kSoundGroupSE, kSoundGroupVoice, kSoundGroupBGM, kSoundGroupSystem};

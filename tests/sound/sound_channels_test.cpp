@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "sound/sound_probe.h"
 #include "tests/support/fixed_sound_settings.h"
@@ -262,6 +263,20 @@ TEST_F(SoundChannelsTest, LoadingTheSameFileRewindsInsteadOfReloading) {
   EXPECT_FLOAT_EQ(channel.GetVolume(), 1.0f);
   EXPECT_EQ(channel.Load(P("music.wav")), 0);
   EXPECT_NE(&channel.GetSound().GetBuffer(), before);
+}
+
+// A data file cut short while its music streams: the refill in the
+// background records the failure, and the next update of the channels raises it.
+TEST_F(SoundChannelsTest, RefillFailureIsRaisedAtTheNextChannelUpdate) {
+  CSoundArchive archive({{"long.wav", LevelWav(6000, 1000)}});
+  CSoundChannelGroup& bgm = m_channels.GetGroup(kSoundGroupBGM);
+  bgm.Load(0, P("long.wav"));
+  bgm.FindChannel(0)->Play();
+  Run(100);
+  const std::string file = archive.GetFolder().GetPath() + "se.dat";
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+  for (int i = 0; i < 20; ++i) m_sound.Advance(100);  // the mix and its refills only
+  ExpectSoundError([&] { m_channels.Update(10); }, 10152, 907);
 }
 
 TEST_F(SoundChannelsTest, SoundOffMakesEveryGroupOperationNothing) {
