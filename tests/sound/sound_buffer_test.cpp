@@ -322,5 +322,24 @@ TEST_F(SoundBufferTest, LoopPointsThatMakeNoProgressStopInsteadOfSpinning) {
   ExpectFrames(mark, FrameAt(100), [](size_t i) { return i < 2000 ? int64_t(i) : int64_t(i + 2000); });
 }
 
+// Resuming past a loop point jumps to its target at once, and the ring is
+// refilled by exactly its size (the point behind does not add its distance).
+TEST_F(SoundBufferTest, LoopPointBehindTheResumePositionJumpsAtOnce) {
+  auto decoder = CountingDecoder(3000);
+  auto list = std::make_unique<CSoundLoopList>();
+  list->Add(2 * FrameAt(1000), 2 * FrameAt(300));  // a loop of 700 ms, which 2 s is no multiple of
+  CLoopStreamSoundBuffer buffer(std::move(list));
+  ASSERT_TRUE(buffer.Open(decoder.get()));
+  buffer.Play();
+  m_sound.Advance(100);
+  buffer.Pause();
+  buffer.PlayFrom(1500);
+  const size_t mark = m_sound.GetCapturedFrames();
+  buffer.Resume();
+  m_sound.Advance(1200);
+  const size_t loop = FrameAt(700);
+  ExpectFrames(mark, FrameAt(1200), [&](size_t i) { return int64_t(FrameAt(300) + i % loop); });
+}
+
 }  // namespace
 }  // namespace kvq
