@@ -113,6 +113,24 @@ TEST_F(SoundBufferTest, MutedStaticSoundIsSuspendedAndComesBackInStep) {
   EXPECT_TRUE(buffer.IsSuspended());
 }
 
+TEST_F(SoundBufferTest, StaticLoopSwitchedOffFinishesItsPass) {
+  auto decoder = CountingDecoder(1000);
+  CStaticSoundBuffer buffer;
+  ASSERT_TRUE(buffer.Open(decoder.get()));
+  buffer.SetLooping(true);
+  const size_t mark = m_sound.GetCapturedFrames();
+  buffer.Play();
+  m_sound.Advance(2500);
+  EXPECT_EQ(buffer.GetLoopPositionMs(), 500u);
+  buffer.SetLooping(false);
+  m_sound.Advance(400);
+  EXPECT_TRUE(buffer.IsPlaying());
+  m_sound.Advance(200);
+  EXPECT_FALSE(buffer.IsPlaying());
+  EXPECT_EQ(buffer.GetPositionMs(), 3000u);
+  ExpectFrames(mark, FrameAt(3100), [](size_t i) { return i < FrameAt(3000) ? int64_t(i % FrameAt(1000)) : -1; });
+}
+
 TEST_F(SoundBufferTest, SoundsShorterThanAMillisecondDoNotDivideByZero) {
   auto decoder = std::make_unique<CMemorySoundDecoder>(MakePcmFormat(1, kRate, 16), test::CountingPcm16(1, 20));
   ASSERT_EQ(decoder->GetLengthMs(), 0u);
