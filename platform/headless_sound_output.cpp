@@ -3,6 +3,11 @@
 #include <algorithm>
 
 namespace kvq {
+namespace {
+
+constexpr uint64_t kBlockMs = 1000;
+
+}  // namespace
 
 CHeadlessSoundOutput::CHeadlessSoundOutput(uint32_t rate, std::function<uint32_t()> clock)
     : m_rate(rate), m_clock(std::move(clock)) {}
@@ -27,11 +32,15 @@ bool CHeadlessSoundOutput::TakePeriodicTick(std::function<void()> tick, uint32_t
 
 void CHeadlessSoundOutput::Pump() {
   if (m_mixer == nullptr) return;
-  // Unsigned difference: the clock wraps like the program's.
-  const uint64_t target = m_mixedMs + static_cast<uint32_t>(m_clock() - static_cast<uint32_t>(m_startMs + m_mixedMs));
+  // Unsigned difference: the clock wraps like the program's. A clock set
+  // back (a difference past half the range) is no time passing.
+  const uint32_t elapsed = m_clock() - static_cast<uint32_t>(m_startMs + m_mixedMs);
+  if (elapsed > 0x7FFFFFFFu) return;
+  // The mix goes in blocks of at most a period, or of a second without one.
+  const uint64_t target = m_mixedMs + elapsed;
   while (m_mixedMs < target) {
     const bool ticking = m_tick && m_tickPeriod > 0;
-    const uint64_t until = ticking ? std::min(target, m_nextTickMs) : target;
+    const uint64_t until = std::min(target, ticking ? m_nextTickMs : m_mixedMs + kBlockMs);
     MixUntil(until);
     if (ticking && m_mixedMs == m_nextTickMs) {
       m_nextTickMs += m_tickPeriod;
