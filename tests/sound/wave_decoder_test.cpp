@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/support/sound_archive.h"
 #include "tests/support/wav_writer.h"
 
@@ -171,6 +173,31 @@ TEST(WaveDecoderTest, DamagedFilesGiveTheirLoadErrorCode) {
   CWaveDecoder missing;
   CSoundArchive archive({{"other.wav", test::WriteWav(1, 8000, 8, {0x80})}});
   EXPECT_EQ(missing.Open(CFilePath(CSoundArchive::PathOf("t.wav"))), 200);
+}
+
+// Random damage to a good file: every result is a code or a decoder that
+// reads what is there (run under the sanitizers).
+TEST(WaveDecoderTest, RandomlyDamagedFilesNeverReadOutsideThemselves) {
+  const Bytes good = test::RiffWave({test::WavChunk("LIST", Bytes(9, 1)), Fmt(2, 22050, 16),
+                                     test::WavChunk("data", test::CountingPcm16(2, 300))});
+  const uint32_t seed = std::random_device{}();
+  std::mt19937 random(seed);
+  for (int i = 0; i < 200; ++i) {
+    Bytes damaged = good;
+    const int flips = 1 + static_cast<int>(random() % 4);
+    for (int j = 0; j < flips; ++j) damaged[random() % 64] = static_cast<uint8_t>(random());
+    damaged.resize(random() % (damaged.size() + 1));
+    CWaveDecoder decoder;
+    const int code = OpenBytes(decoder, damaged);
+    SCOPED_TRACE("case " + std::to_string(i) + ", seed " + std::to_string(seed));
+    if (code != 0) {
+      EXPECT_GE(code, 200);
+      EXPECT_LE(code, 210);
+      continue;
+    }
+    EXPECT_LE(decoder.GetTotalBytes(), damaged.size());
+    EXPECT_EQ(ReadAll(decoder).size(), decoder.GetTotalBytes());
+  }
 }
 
 }  // namespace
