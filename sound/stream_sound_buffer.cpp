@@ -47,6 +47,12 @@ bool CStreamSoundBuffer::Open(CSoundDecoder* decoder) {
   return true;
 }
 
+bool CStreamSoundBuffer::Close() {
+  // Whatever the flags say, no refill may run once the platform buffer is gone.
+  StopTimer();
+  return CPlayingSoundBuffer::Close();
+}
+
 void CStreamSoundBuffer::ResetRing() {
   m_writeOffset = 0;
   m_bytesWritten = 0;

@@ -19,6 +19,7 @@ class CStreamSoundBuffer : public CPlayingSoundBuffer, public IRefillTarget {
   ~CStreamSoundBuffer() override;
 
   bool Open(CSoundDecoder* decoder) override;
+  bool Close() override;
   void PlayFrom(uint32_t ms) override;
   bool IsPlaying() override;
   uint32_t GetLoopPositionMs() override;
