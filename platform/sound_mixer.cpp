@@ -54,13 +54,15 @@ CMixerBuffer::~CMixerBuffer() {
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-#define KVQ_HOLD_MIXER                                  \
-  if (m_mixer == nullptr) return DSERR_UNINITIALIZED;   \
-  std::lock_guard<std::mutex> hold(m_mixer->m_lock)
+std::unique_lock<std::mutex> CMixerBuffer::Hold() {
+  if (m_mixer == nullptr) return {};
+  return std::unique_lock<std::mutex>(m_mixer->m_lock);
+}
 
 int32_t CMixerBuffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD* bytes1, void** part2, DWORD* bytes2,
                            DWORD flags) {
-  KVQ_HOLD_MIXER;
+  const auto hold = Hold();
+  if (!hold) return DSERR_UNINITIALIZED;
   const auto size = static_cast<DWORD>(m_data.size());
   if (flags & DSBLOCK_ENTIREBUFFER) {
     offset = 0;
@@ -85,7 +87,8 @@ int32_t CMixerBuffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD* bytes
 }
 
 int32_t CMixerBuffer::Unlock(void* part1, DWORD bytes1, void* part2, DWORD bytes2) {
-  KVQ_HOLD_MIXER;
+  const auto hold = Hold();
+  if (!hold) return DSERR_UNINITIALIZED;
   if (!m_locked || part1 != m_staging.data() || bytes1 > m_lockFirst ||
       bytes2 > m_staging.size() - m_lockFirst || (bytes2 > 0 && part2 != m_staging.data() + m_lockFirst)) {
     return DSERR_INVALIDPARAM;
@@ -97,7 +100,8 @@ int32_t CMixerBuffer::Unlock(void* part1, DWORD bytes1, void* part2, DWORD bytes
 }
 
 int32_t CMixerBuffer::Play(DWORD, DWORD, DWORD flags) {
-  KVQ_HOLD_MIXER;
+  const auto hold = Hold();
+  if (!hold) return DSERR_UNINITIALIZED;
   m_looping = (flags & DSBPLAY_LOOPING) != 0;
   if (!m_playing) {
     m_playing = true;
@@ -109,7 +113,8 @@ int32_t CMixerBuffer::Play(DWORD, DWORD, DWORD flags) {
 }
 
 int32_t CMixerBuffer::Stop() {
-  KVQ_HOLD_MIXER;
+  const auto hold = Hold();
+  if (!hold) return DSERR_UNINITIALIZED;
   // The cursor stays where playback was heard, not where mixing had got to.
   m_position = PlayFrame(m_mixer->NowMs());
   m_playing = false;
@@ -117,14 +122,16 @@ int32_t CMixerBuffer::Stop() {
 }
 
 int32_t CMixerBuffer::GetStatus(DWORD* status) {
-  KVQ_HOLD_MIXER;
+  const auto hold = Hold();
+  if (!hold) return DSERR_UNINITIALIZED;
   if (status == nullptr) return DSERR_INVALIDPARAM;
   *status = m_playing ? (DSBSTATUS_PLAYING | (m_looping ? DSBSTATUS_LOOPING : 0)) : 0;
   return DS_OK;
 }
 
 int32_t CMixerBuffer::GetCurrentPosition(DWORD* play, DWORD* write) {
-  KVQ_HOLD_MIXER;
+  const auto hold = Hold();
+  if (!hold) return DSERR_UNINITIALIZED;
   const DWORD align = m_format.nBlockAlign;
   if (play != nullptr) *play = static_cast<DWORD>(PlayFrame(m_mixer->NowMs())) * align;
   if (write != nullptr) *write = static_cast<DWORD>(m_position) * align;
@@ -132,7 +139,8 @@ int32_t CMixerBuffer::GetCurrentPosition(DWORD* play, DWORD* write) {
 }
 
 int32_t CMixerBuffer::SetCurrentPosition(DWORD play) {
-  KVQ_HOLD_MIXER;
+  const auto hold = Hold();
+  if (!hold) return DSERR_UNINITIALIZED;
   if (play >= m_data.size()) return DSERR_INVALIDPARAM;
   m_position = play / m_format.nBlockAlign;
   m_chunkStart = m_position;
@@ -142,7 +150,8 @@ int32_t CMixerBuffer::SetCurrentPosition(DWORD play) {
 }
 
 int32_t CMixerBuffer::SetVolume(LONG volume) {
-  KVQ_HOLD_MIXER;
+  const auto hold = Hold();
+  if (!hold) return DSERR_UNINITIALIZED;
   if (!(m_flags & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
   if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
   m_volume = volume;
@@ -150,14 +159,16 @@ int32_t CMixerBuffer::SetVolume(LONG volume) {
 }
 
 int32_t CMixerBuffer::GetVolume(LONG* volume) {
-  KVQ_HOLD_MIXER;
+  const auto hold = Hold();
+  if (!hold) return DSERR_UNINITIALIZED;
   if (volume == nullptr) return DSERR_INVALIDPARAM;
   *volume = m_volume;
   return DS_OK;
 }
 
 int32_t CMixerBuffer::SetPan(LONG pan) {
-  KVQ_HOLD_MIXER;
+  const auto hold = Hold();
+  if (!hold) return DSERR_UNINITIALIZED;
   if (!(m_flags & DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
   if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT) return DSERR_INVALIDPARAM;
   m_pan = pan;
@@ -165,14 +176,16 @@ int32_t CMixerBuffer::SetPan(LONG pan) {
 }
 
 int32_t CMixerBuffer::GetPan(LONG* pan) {
-  KVQ_HOLD_MIXER;
+  const auto hold = Hold();
+  if (!hold) return DSERR_UNINITIALIZED;
   if (pan == nullptr) return DSERR_INVALIDPARAM;
   *pan = m_pan;
   return DS_OK;
 }
 
 int32_t CMixerBuffer::SetFrequency(DWORD frequency) {
-  KVQ_HOLD_MIXER;
+  const auto hold = Hold();
+  if (!hold) return DSERR_UNINITIALIZED;
   if (!(m_flags & DSBCAPS_CTRLFREQUENCY)) return DSERR_CONTROLUNAVAIL;
   if (frequency != DSBFREQUENCY_ORIGINAL && (frequency < DSBFREQUENCY_MIN || frequency > DSBFREQUENCY_MAX)) {
     return DSERR_INVALIDPARAM;
@@ -182,14 +195,16 @@ int32_t CMixerBuffer::SetFrequency(DWORD frequency) {
 }
 
 int32_t CMixerBuffer::GetFrequency(DWORD* frequency) {
-  KVQ_HOLD_MIXER;
+  const auto hold = Hold();
+  if (!hold) return DSERR_UNINITIALIZED;
   if (frequency == nullptr) return DSERR_INVALIDPARAM;
   *frequency = m_frequency == DSBFREQUENCY_ORIGINAL ? m_format.nSamplesPerSec : m_frequency;
   return DS_OK;
 }
 
 int32_t CMixerBuffer::GetCaps(DSBCAPS* caps) {
-  KVQ_HOLD_MIXER;
+  const auto hold = Hold();
+  if (!hold) return DSERR_UNINITIALIZED;
   if (caps == nullptr || caps->dwSize < sizeof(DWORD) * 5) return DSERR_INVALIDPARAM;
   caps->dwFlags = m_flags;
   caps->dwBufferBytes = static_cast<DWORD>(m_data.size());
@@ -197,8 +212,6 @@ int32_t CMixerBuffer::GetCaps(DSBCAPS* caps) {
   caps->dwPlayCpuOverhead = 0;
   return DS_OK;
 }
-
-#undef KVQ_HOLD_MIXER
 
 double CMixerBuffer::GetFrameRate() const {
   return m_frequency == DSBFREQUENCY_ORIGINAL ? m_format.nSamplesPerSec : m_frequency;

@@ -109,6 +109,8 @@ class CMixerBuffer {
   friend class CSoundMixer;
   CMixerBuffer(CSoundMixer* mixer, const DSBUFFERDESC& description);
 
+  // The mixer's lock; none (false) once the mixer is gone.
+  std::unique_lock<std::mutex> Hold();
   // Everything below is guarded by the mixer's lock.
   double GetFrameRate() const;
   double PlayFrame(double nowMs) const;
