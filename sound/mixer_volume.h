@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kvq {
+
+// The system mixer's volume and mute of the speakers (kind 1) or of the wave
+// output (kind 2), for the start-up diagnosis. The sound library here gives
+// no access to the system mixer, so every reading is "unknown" (false).
+class CMixerVolume {
+ public:
+  explicit CMixerVolume(int kind);
+  CMixerVolume(const CMixerVolume&) = delete;
+  CMixerVolume& operator=(const CMixerVolume&) = delete;
+  virtual ~CMixerVolume() = default;
+
+  bool GetVolumePercent(uint32_t& percent);
+  bool GetMute(uint32_t& mute);
+  // The mixer line asked about: the speakers' or wave output's component type, 0 for another kind.
+  uint32_t GetComponentType() const { return m_componentType; }
+
+ private:
+  uint32_t m_componentType = 0;
+};
+
+// A control's value as a rounded percentage of its range; false for an
+// empty range (minimum = maximum), which has no percentage.
+bool MixerValueToPercent(uint32_t value, uint32_t minimum, uint32_t maximum, uint32_t& percent);
+
+}  // namespace kvq

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/message_listener.h"
+#include "sound/sound_channel_group.h"
+#include "sound/sound_settings.h"
+
+namespace kvq {
+
+// What a wait on sounds waits for.
+enum SoundWaitMode : int32_t {
+  kSoundWaitAll = 1,
+  kSoundWaitPlay = 2,
+  kSoundWaitVolume = 3,
+  kSoundWaitPan = 4,
+  kSoundWaitFrequency = 5,
+};
+
+// The four channel groups that every screen shares, addressed by channel
+// names: "BGM3", "SE*" (every channel of a group), "*" (every channel), and
+// comma lists of them. The groups follow the configuration's volumes and
+// mutes, and the window's activation when sound mutes with it.
+class CSoundChannels : public CMessageListener {
+ public:
+  // The all-ones remaining time: until the sound is stopped.
+  static constexpr uint32_t kUntilStopped = 0xFFFFFFFF;
+
+  CSoundChannels();
+  ~CSoundChannels() override;
+
+  int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  void Start();
+  void Update(uint32_t ms);
+  void ClearAll();
+  void Shutdown();
+
+  // (kind, id): id -1 for every channel of the kind; a name outside the
+  // grammar is an "Internal Error".
+  static void ParseChannelName(const std::string& name, int32_t& kind, int32_t& id);
+  // None for wildcards and missing channels.
+  CSoundChannel* FindChannel(const std::string& name);
+  void Apply(const std::string& names, CSoundSubInstruction& sub);
+  bool IsBusy(const std::string& names, int32_t mode);
+  uint32_t GetRemainingTime(const std::string& names, int32_t mode);
+
+  // 2 SE, 3 BGM, 4 VOICE, 5 SYSTEM.
+  CSoundChannelGroup& GetGroup(int32_t kind);
+
+ private:
+  // The groups a kind names, in the order BGM, SE, VOICE, SYSTEM for all.
+  template <typename Visit>
+  void ForEachGroup(int32_t kind, Visit visit);
+  void SetMutesFromSettings();
+
+  CSoundChannelGroup m_bgm{kSoundGroupBGM};
+  CSoundChannelGroup m_se{kSoundGroupSE};
+  CSoundChannelGroup m_system{kSoundGroupSystem};
+  CSoundChannelGroup m_voice{kSoundGroupVoice};
+};
+
+}  // namespace kvq

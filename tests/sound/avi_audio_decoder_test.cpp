@@ -1,0 +1,87 @@
+#include "sound/avi_audio_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include "sound/sound.h"
+#include "tests/support/avi_writer.h"
+#include "tests/support/headless_sound.h"
+#include "tests/support/temp_game_folder.h"
+#include "tests/support/wav_writer.h"
+
+namespace kvq {
+namespace {
+
+using test::Bytes;
+
+Bytes ReadAll(CSoundDecoder& decoder) {
+  Bytes out(decoder.GetTotalBytes() + 100);
+  out.resize(decoder.Read(out.data(), static_cast<uint32_t>(out.size())));
+  return out;
+}
+
+TEST(AviAudioDecoderTest, PcmStreamsDecodeToTheirOwnSamples) {
+  struct Case {
+    uint16_t channels;
+    uint32_t rate;
+    uint16_t bits;
+    Bytes samples;
+  } cases[] = {
+      {2, 22050, 16, test::CountingPcm16(2, 22050)},
+      {1, 8000, 8, Bytes(12000, 0x33)},
+  };
+  for (const Case& c : cases) {
+    CTempGameFolder folder;  // movies and their sound lie loose beside the program
+    folder.WriteFile("movie.avi", test::WriteAviWithAudio(c.channels, c.rate, c.bits, c.samples));
+    CAviAudioDecoder decoder;
+    ASSERT_EQ(decoder.Open(CFilePath("movie.avi")), 0) << c.bits;
+    const WAVEFORMATEX& format = *decoder.GetFormat();
+    EXPECT_EQ(format.nChannels, c.channels);
+    EXPECT_EQ(format.nSamplesPerSec, c.rate);
+    EXPECT_EQ(format.wBitsPerSample, c.bits);
+    EXPECT_EQ(decoder.GetTotalBytes(), c.samples.size());
+    EXPECT_EQ(ReadAll(decoder), c.samples) << c.bits;
+    const uint64_t align = decoder.GetBlockAlign();
+    decoder.Seek(align * 1001 + align - 1);  // within the frame
+    EXPECT_EQ(decoder.GetPosition(), align * 1001);
+    Bytes piece(align * 3);
+    ASSERT_EQ(decoder.Read(piece.data(), static_cast<uint32_t>(piece.size())), piece.size());
+    EXPECT_TRUE(std::equal(piece.begin(), piece.end(), c.samples.begin() + static_cast<long>(align * 1001)));
+    ASSERT_TRUE(decoder.Rewind());
+    ASSERT_EQ(decoder.Read(piece.data(), static_cast<uint32_t>(piece.size())), piece.size());
+    EXPECT_TRUE(std::equal(piece.begin(), piece.end(), c.samples.begin()));
+  }
+}
+
+TEST(AviAudioDecoderTest, MissingOrForeignFilesGiveTheirCodes) {
+  CTempGameFolder folder;
+  folder.WriteFile("wave.avi", test::WriteWav(1, 8000, 8, Bytes(800, 0x80)));
+  folder.WriteFile("junk.avi", std::string(3000, 'x'));
+  for (const char* name : {"missing.avi", "junk.avi", "wave.avi"}) {
+    CAviAudioDecoder decoder;
+    const int code = decoder.Open(CFilePath(name));
+    EXPECT_GE(code, 600) << name;
+    EXPECT_LE(code, 604) << name;
+    EXPECT_EQ(decoder.GetFormat(), nullptr);
+    uint8_t byte;
+    EXPECT_EQ(decoder.Read(&byte, 1), 0u);
+  }
+}
+
+TEST(AviAudioDecoderTest, SoundLoadsAviAudio) {
+  CHeadlessSound sound;
+  CTempGameFolder folder;
+  folder.WriteFile("clip.avi", test::WriteAviWithAudio(2, 44100, 16, test::CountingPcm16(2, 44100 * 3)));
+  CSound clip;
+  ASSERT_EQ(clip.Load(CFilePath("CLIP.AVI"), false), 0);
+  EXPECT_TRUE(clip.IsStreaming());
+  EXPECT_EQ(clip.GetLengthMs(), 3000u);
+  const size_t mark = sound.GetCapturedFrames();
+  clip.Play();
+  sound.Advance(2500);
+  const std::vector<int16_t> right = sound.Channel(1, mark, mark + 44100 * 2);
+  ASSERT_EQ(right.size(), 44100u * 2);
+  for (uint32_t i = 0; i < right.size(); i += 997) ASSERT_EQ(right[i], test::CountingSample(i, 1)) << i;
+}
+
+}  // namespace
+}  // namespace kvq
