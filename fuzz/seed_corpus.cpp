@@ -40,7 +40,8 @@ std::vector<Bytes> BmpSeeds() {
   const Rows indexes = {{0, 1, 2, 3, 3, 3, 3, 1}, {2, 2, 2, 2, 0, 1, 0, 1}};
   const Rows colours = {{0x112233, 0x445566, 0x778899}, {0xAABBCC, 0xDDEEFF, 0x010203}};
   std::vector<Bytes> seeds;
-  for (const uint32_t header : {12u, 40u, 124u}) seeds.push_back(test::WriteBmp(test::BmpFromRows(header, 24, 0, colours)));
+  for (const uint32_t header : {12u, 40u, 124u})
+    seeds.push_back(test::WriteBmp(test::BmpFromRows(header, 24, 0, colours)));
   for (const uint16_t bits : {1, 4, 8}) {
     test::BmpFixture s = test::BmpFromRows(40, bits, 0, indexes);
     s.palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
@@ -230,11 +231,16 @@ struct CCorpus {
 };
 
 const CCorpus kCorpora[] = {
-    {"archive", ArchiveSeeds},       {"bmp", BmpSeeds},
-    {"tga", TgaSeeds},               {"png", PngSeeds},
-    {"psx_image", PsxImageSeeds},    {"token_set", TokenSetSeeds},
-    {"tokenizer", TokenizerSeeds},   {"value_record", ValueRecordSeeds},
-    {"expression", ExpressionSeeds}, {"literal_value", LiteralValueSeeds},
+    {"archive", ArchiveSeeds},
+    {"bmp", BmpSeeds},
+    {"tga", TgaSeeds},
+    {"png", PngSeeds},
+    {"psx_image", PsxImageSeeds},
+    {"token_set", TokenSetSeeds},
+    {"tokenizer", TokenizerSeeds},
+    {"value_record", ValueRecordSeeds},
+    {"expression", ExpressionSeeds},
+    {"literal_value", LiteralValueSeeds},
 };
 
 }  // namespace

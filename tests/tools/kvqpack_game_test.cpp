@@ -128,7 +128,8 @@ void ExpectSameFiles(const std::string& a, const std::string& b) {
     const std::string name = entry.path().filename().string();
     std::ifstream left(entry.path(), std::ios::binary), right(fs::path(b) / name, std::ios::binary);
     const std::istreambuf_iterator<char> end;
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(left), end), std::string(std::istreambuf_iterator<char>(right), end))
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(left), end),
+              std::string(std::istreambuf_iterator<char>(right), end))
         << name;
     ++count;
   }
@@ -155,24 +156,24 @@ TEST(KvqpackGameTest, ExtractAllGivesTheSourcesBack) {
   EXPECT_EQ(nameless.code, 1);
   EXPECT_TRUE(Says(nameless, "keeps only digests of the names: give the names with --names FILE")) << nameless.err;
   folder.WriteFile("names.txt", "START.TXT\r\nDefine.DEF\n背景.png\nraw.bin\nelsewhere.png\n");
-  const Result v5 = Kvqpack({"extract-all", "--names", folder.GetPath() + "names.txt", "--to-utf8", archive,
-                             folder.GetPath() + "v5"});
+  const Result v5 = Kvqpack(
+      {"extract-all", "--names", folder.GetPath() + "names.txt", "--to-utf8", archive, folder.GetPath() + "v5"});
   ASSERT_EQ(v5.code, 0) << v5.err;
   EXPECT_TRUE(folder.Exists("v5/START.TXT")) << "named as the list names it";
   fs::rename(folder.GetPath() + "v5/START.TXT", folder.GetPath() + "v5/start.txt");
   ExpectSameFiles(src, folder.GetPath() + "v5");
 
   folder.WriteFile("short.txt", "raw.bin\n");
-  const Result partial = Kvqpack({"extract-all", "--names", folder.GetPath() + "short.txt", archive,
-                                  folder.GetPath() + "part"});
+  const Result partial =
+      Kvqpack({"extract-all", "--names", folder.GetPath() + "short.txt", archive, folder.GetPath() + "part"});
   EXPECT_EQ(partial.code, 1);
   EXPECT_TRUE(Says(partial, "3 entries of " + archive + " have no name in")) << partial.err;
   EXPECT_TRUE(folder.Exists("part/raw.bin"));
 }
 
 TEST(KvqpackGameTest, HelpAndNoOptionTakenForAPath) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"-h"}, {"pack", "--help"}, {"extract-all", "a", "-h"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"pack", "--help"}, {"extract-all", "a", "-h"}}) {
     const Result help = Kvqpack(args);
     EXPECT_EQ(help.code, 0) << args[0];
     EXPECT_NE(help.out.find("kvqpack pack-game"), std::string::npos);
@@ -182,9 +183,12 @@ TEST(KvqpackGameTest, HelpAndNoOptionTakenForAPath) {
   folder.WriteFile("src/a.png", "a");
   const fs::path before = fs::current_path();
   fs::current_path(folder.GetPath());
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"pack", "src", "-o"}, {"pack", "-o", "src", "x.dat"}, {"tokenize", "src/a.png", "--out"},
-           {"extract", "src/a.png", "-"}, {"extract-all", "--to-utf", "src.dat", "out"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"pack", "src", "-o"},
+                                             {"pack", "-o", "src", "x.dat"},
+                                             {"tokenize", "src/a.png", "--out"},
+                                             {"extract", "src/a.png", "-"},
+                                             {"extract-all", "--to-utf", "src.dat", "out"}}) {
     const Result refused = Kvqpack(args);
     EXPECT_EQ(refused.code, 2) << args[1];
     EXPECT_NE(refused.err.find("usage:"), std::string::npos);

@@ -25,13 +25,15 @@ TEST(ToolArgumentsTest, PictureToolsPrintHelpAndRefuseOptionsAsPaths) {
   std::filesystem::current_path(folder.GetPath());
   for (const auto& tool : tools) {
     SCOPED_TRACE(tool.name);
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"x.png", "-h"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"x.png", "-h"}}) {
       std::ostringstream out, err;
       EXPECT_EQ(tool.run(args, out, err), 0);
       EXPECT_EQ(out.str(), "usage: " + std::string(tool.name) + " OUT.png\n");
       EXPECT_EQ(err.str(), "");
     }
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{}, {"-o"}, {"-"}, {"a.png", "b.png"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{}, {"-o"}, {"-"}, {"a.png", "b.png"}}) {
       std::ostringstream out, err;
       EXPECT_EQ(tool.run(args, out, err), 2);
       EXPECT_EQ(err.str().rfind("usage: ", 0), 0u);

@@ -98,7 +98,8 @@ std::vector<uint8_t> ReadArchiveEntry(const CArchiveIndex& index, const std::str
   const int code = v5 ? ReadPackEntryV5(path, block, size) : ReadPackEntryV2(path, block, size);
   const std::string entry = "the entry " + SjisToUtf8(sjisName) + " of " + index.path;
   if (code == 3) throw std::runtime_error(index.path + " has no entry " + SjisToUtf8(sjisName));
-  if (code == 5) throw std::runtime_error(entry + " is damaged (its data lies outside the file or does not decompress)");
+  if (code == 5)
+    throw std::runtime_error(entry + " is damaged (its data lies outside the file or does not decompress)");
   if (code != 0) throw std::runtime_error("cannot read " + entry + " (code " + std::to_string(code) + ")");
   return std::vector<uint8_t>(block.get(), block.get() + size);
 }

@@ -53,7 +53,8 @@ std::vector<fs::path> FilesOf(const std::string& folder) {
     if (entry.is_regular_file()) files.push_back(entry.path());
   }
   if (!folders.empty()) {
-    throw std::runtime_error(folder + " holds the subfolder " + std::min_element(folders.begin(), folders.end())->filename().string() +
+    throw std::runtime_error(folder + " holds the subfolder " +
+                             std::min_element(folders.begin(), folders.end())->filename().string() +
                              ": each folder of a game is an archive of its own (pack-game packs a whole game)");
   }
   std::sort(files.begin(), files.end());
@@ -113,7 +114,8 @@ void RequireFile(const std::string& path) {
 void WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (fs::is_directory(path)) throw std::runtime_error(path + " is a directory; a file was expected");
   CReplacingFile file;
-  if (!file.OpenSystemPath(path, "wb")) throw std::runtime_error("cannot write " + path + " (cannot create a file in its folder)");
+  if (!file.OpenSystemPath(path, "wb"))
+    throw std::runtime_error("cannot write " + path + " (cannot create a file in its folder)");
   if (std::fwrite(bytes.data(), 1, bytes.size(), file.GetFile()) != bytes.size() || !file.Flush() || !file.Commit()) {
     throw std::runtime_error("cannot write " + path + " (the disk is full or failed); the file is unchanged");
   }
@@ -153,8 +155,8 @@ void PackFolder(const std::string& folder, const std::string& archivePath, const
   const std::string archiveName = fs::path(archivePath).filename().string();
   const CPackFormat& format = options.version == 5 ? kPackFormatV5 : kPackFormatV2;
   try {
-    WriteOutputFile(archivePath, BuildPackArchive(format, ExactShiftJis(archiveName, "the archive name"), files,
-                                                  options.methodV2));
+    WriteOutputFile(archivePath,
+                    BuildPackArchive(format, ExactShiftJis(archiveName, "the archive name"), files, options.methodV2));
   } catch (const std::invalid_argument& error) {
     throw std::runtime_error(SjisToUtf8(error.what()));
   }
