@@ -11,6 +11,7 @@
 #include "platform/sjis_utf8.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/kvqpack.h"
+#include "tools/kvqpack/pack_folder.h"
 
 namespace kvq {
 namespace {
@@ -169,6 +170,25 @@ TEST(KvqpackGameTest, ExtractAllGivesTheSourcesBack) {
   EXPECT_EQ(partial.code, 1);
   EXPECT_TRUE(Says(partial, "3 entries of " + archive + " have no name in")) << partial.err;
   EXPECT_TRUE(folder.Exists("part/raw.bin"));
+}
+
+TEST(KvqpackGameTest, TextsMustBeWhatTheySayTheyAre) {
+  const auto problem = [](auto convert, const std::string& text) {
+    try {
+      convert(text, "x.txt");
+    } catch (const std::runtime_error& error) {
+      return std::string(error.what());
+    }
+    return std::string();
+  };
+  for (const std::string bad : {"\xFF", "\xC0\x80", "\xE3\x81", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                "a\x80"
+                                "b"}) {
+    EXPECT_EQ(problem(TextToShiftJis, bad), "the text of x.txt is not UTF-8") << testing::PrintToString(bad);
+  }
+  EXPECT_EQ(problem(TextToShiftJis, "\xF0\x9F\x98\x80"), "the text of x.txt has characters that Shift_JIS cannot hold");
+  EXPECT_EQ(problem(TextToUtf8, "\x81"), "the text of x.txt is not Shift_JIS");
+  EXPECT_EQ(TextToUtf8(Utf8ToSjis("あ\r\nb\rc\n"), "x.txt"), "あ\nb\rc\n");
 }
 
 TEST(KvqpackGameTest, HelpAndNoOptionTakenForAPath) {
