@@ -181,9 +181,7 @@ TEST(KvqpackGameTest, TextsMustBeWhatTheySayTheyAre) {
     }
     return std::string();
   };
-  for (const std::string bad : {"\xFF", "\xC0\x80", "\xE3\x81", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                                "a\x80"
-                                "b"}) {
+  for (const std::string bad : {"\xFF", "\xC0\x80", "\xE3\x81", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\x80\x62"}) {
     EXPECT_EQ(problem(TextToShiftJis, bad), "the text of x.txt is not UTF-8") << testing::PrintToString(bad);
   }
   EXPECT_EQ(problem(TextToShiftJis, "\xF0\x9F\x98\x80"), "the text of x.txt has characters that Shift_JIS cannot hold");
