@@ -320,7 +320,9 @@ int DecodeBmp(CImage32& image, ByteSpan file) {
   if (code != kBmpOk) return code;
   const int createFailed = h.core ? kBmpCoreCreateFailed : kBmpInfoCreateFailed;
   if (!CImage32::IsCreatableSize(h.width, h.height)) return createFailed;
-  // A header alone must not take the memory of a picture it cannot fill.
+  // A header alone must not take the memory of a picture it cannot fill; without bits per pixel
+  // (a JPEG or PNG inside) rows take no bytes at all, and no variant here decodes it.
+  if (h.bitCount == 0) return kBmpUndecodable;
   if (!HasPixelBytes(file, h)) return kBmpTooShort;
   if (image.Create(int32_t(h.width), int32_t(h.height)) != 0) return createFailed;
   code = DecodePixels(image, file, h);

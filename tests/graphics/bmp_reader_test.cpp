@@ -146,6 +146,8 @@ TEST(BmpReaderTest, DamagedFilesGiveTheirCodes) {
       {"palette cut", test::Truncated(indexed, 14 + 40 + 100), kBmpTooShort},
       {"24-bit run-length", Patched32(base, 30, 1), kBmpUndecodable},
       {"2 bits per pixel", Patched16(base, 28, 2), kBmpUndecodable},
+      {"no bits per pixel on a large picture", Patched16(Patched32(Patched32(base, 18, 10248), 22, 2048), 28, 0),
+       kBmpUndecodable},
       {"JPEG compression", Patched32(indexed, 30, 4), kBmpUndecodable},
       {"unknown header size", Patched32(fields, 14, 64), kBmpUndecodable},
       {"mask with a gap", Patched32(fields, 54, 0xF0F0), kBmpUndecodable},
