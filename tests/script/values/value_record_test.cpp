@@ -190,9 +190,8 @@ Bytes StructWithoutValue() {
 
 // The record of an empty container with its count replaced and items appended.
 Bytes WithItems(const CVariant& emptyContainer, int32_t count, std::initializer_list<Bytes> items) {
-  Bytes bytes = Write(emptyContainer);
-  bytes.resize(bytes.size() - 4);
-  bytes = Concat({bytes, Le32(count)});
+  const Bytes written = Write(emptyContainer);
+  Bytes bytes = Concat({Bytes(written.begin(), written.end() - 4), Le32(count)});
   for (const Bytes& item : items) bytes = Concat({bytes, item});
   return bytes;
 }
