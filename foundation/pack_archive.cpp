@@ -187,14 +187,13 @@ void DescrambleStored(const CPackFormat& format, const PackLookup& lookup, uint8
   }
 }
 
-// Opens the archive at the entry's first byte, after checking that size bytes
-// from the entry's offset lie inside the file.
-int OpenAtEntry(const std::string& archivePath, const CPackRecord& record, uint32_t size, FileHandle& file) {
+// Opens the archive at the entry's first byte, after checking the record against the file.
+int OpenAtEntry(const std::string& archivePath, const CPackRecord& record, FileHandle& file) {
   file.reset(OpenCFile(CFilePath(archivePath), "rb"));
   if (!file) return kArchiveUnopenable;
   uint64_t fileSize = 0;
   if (!GetOpenFileSize(file.get(), fileSize)) return kEntryDamaged;
-  if (static_cast<uint64_t>(record.offset) + size > fileSize) return kEntryDamaged;
+  if (!IsPackRecordSound(record, fileSize)) return kEntryDamaged;
   return fseeko(file.get(), record.offset, SEEK_SET) == 0 ? kEntryOk : kEntryDamaged;
 }
 
@@ -219,10 +218,8 @@ int ReadStoredInto(const CPackFormat& format, const PackLookup& lookup, FILE* fi
 
 int ReadEntryData(const CPackFormat& format, const PackLookup& lookup, CFileBlock& block, uint32_t& size) {
   const CPackRecord& record = lookup.record;
-  // Compressed data cannot grow beyond LzssMaxDecodedSize: a larger claim is damage, not a reason to allocate.
-  if (IsCompressed(record) && record.size > LzssMaxDecodedSize(record.storedSize)) return kEntryDamaged;
   FileHandle file;
-  const int opened = OpenAtEntry(lookup.archivePath, record, record.storedSize, file);
+  const int opened = OpenAtEntry(lookup.archivePath, record, file);
   if (opened != kEntryOk) return opened;
   CFileBlock out = AllocateBlock(record.size);
   if (!out) return kEntryDamaged;
@@ -251,7 +248,7 @@ int OpenPackStream(const CFilePath& path, const CPackFormat& format, int loaderO
   // Streams neither decompress nor undo the word scrambler: such entries would read wrong.
   if (IsCompressed(record) || (format.version == 2 && record.method == kPackMethodWords)) return kPackStreamRefused;
   FileHandle handle;
-  const int opened = OpenAtEntry(lookup.archivePath, record, record.size, handle);
+  const int opened = OpenAtEntry(lookup.archivePath, record, handle);
   if (opened != kEntryOk) return opened;
   file = handle.release();
   base = record.offset;
@@ -278,6 +275,12 @@ int ReadPackIndexFile(const CPackFormat& format, const CFilePath& archive, std::
   if (header != kLoadOk) return header;
   headerAccepted = true;
   return ReadRecords(format, file.get(), fileSize, entries);
+}
+
+bool IsPackRecordSound(const CPackRecord& record, uint64_t fileSize) {
+  if (static_cast<uint64_t>(record.offset) + record.storedSize > fileSize) return false;
+  // Compressed data cannot grow beyond LzssMaxDecodedSize: a larger claim is damage, not a reason to allocate.
+  return !IsCompressed(record) || record.size <= LzssMaxDecodedSize(record.storedSize);
 }
 
 int LoadPackIndexV2(const CFilePath& archive) { return LoadPackIndex(kPackFormatV2, archive) == kLoadOk ? 0 : 1; }

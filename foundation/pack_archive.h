@@ -68,6 +68,10 @@ struct CPackIndexEntry {
 int ReadPackIndexFile(const CPackFormat& format, const CFilePath& archive, std::vector<CPackIndexEntry>& entries,
                       bool& headerAccepted);
 
+// Whether a record's stored data lies inside a file of that size and its
+// size is one its data could decompress to; the readers refuse other records as damaged.
+bool IsPackRecordSound(const CPackRecord& record, uint64_t fileSize);
+
 int LoadPackIndexV2(const CFilePath& archive);
 int LoadPackIndexV5(const CFilePath& archive);
 int ReadPackEntryV2(const CFilePath& path, CFileBlock& block, uint32_t& size);

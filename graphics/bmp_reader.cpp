@@ -26,7 +26,8 @@ struct BmpHeader {
   uint32_t headerSize = 0;
   bool core = false;  // the 12-byte OS/2 header: three-byte palette entries, no compression
   int64_t width = 0;
-  int64_t height = 0;
+  int64_t height = 0;  // rows, whichever way they run
+  bool topDown = false;  // a Windows header's negative height: the first row in the file is the top one
   uint16_t bitCount = 0;
   uint32_t compression = kRgb;
   uint32_t colorsUsed = 0;
@@ -52,6 +53,8 @@ int ParseHeader(ByteSpan file, BmpHeader& h, bool sizeOnly) {
   }
   h.width = int32_t(LoadLittleEndian32(p + 18));
   h.height = int32_t(LoadLittleEndian32(p + 22));
+  h.topDown = h.height < 0;
+  if (h.topDown) h.height = -h.height;
   if (sizeOnly) return kBmpOk;
   if (file.size() < kInfoFieldsEnd) return kBmpTooShort;
   h.bitCount = LoadU16(p + 28);
@@ -74,23 +77,37 @@ bool ReadPalette(ByteSpan file, const BmpHeader& h, size_t count, bool keepReser
 
 bool IsRunLength(const BmpHeader& h) { return !h.core && (h.compression == kRle8 || h.compression == kRle4); }
 
+// Pixels that run-length data leaves (moves, an early end) stay 0 and cost it
+// no bytes, so a few bytes could claim any size. Up to a screen's worth of
+// pixels comes free; beyond that every pixel must be one that the data could
+// paint, at most 255 for each two-byte code.
+constexpr uint64_t kRleFreePixels = 1024 * 1024;
+constexpr uint64_t kRlePixelsPerCode = 255;
+
+bool RunLengthCanFill(ByteSpan file, const BmpHeader& h) {
+  const uint64_t area = uint64_t(h.width) * uint64_t(h.height);
+  const uint64_t codes = (file.size() - h.pixelOffset) / 2;
+  return area <= std::max(kRleFreePixels, codes * kRlePixelsPerCode);
+}
+
 uint64_t RowStride(const BmpHeader& h) { return ((uint64_t(h.width) * h.bitCount + 7) / 8 + 3) & ~uint64_t{3}; }
 
 // The pixel rows lie within the file; rows are padded to four bytes, and the
 // last row's padding may be missing. Run-length data is checked as it is read.
 bool HasPixelBytes(ByteSpan file, const BmpHeader& h) {
-  if (IsRunLength(h)) return h.pixelOffset <= file.size();
+  if (IsRunLength(h)) return h.pixelOffset <= file.size() && RunLengthCanFill(file, h);
   const uint64_t payload = (uint64_t(h.width) * h.bitCount + 7) / 8;
   return HasBytes(file, h.pixelOffset, RowStride(h) * (h.height - 1) + payload);
 }
 
-// Calls decodeRow(file row bytes, picture row) for each file row, bottom-up.
+// Calls decodeRow(file row bytes, picture row) for each file row, in the file's order.
 template <typename DecodeRow>
 int ForEachRow(CImage32& image, ByteSpan file, const BmpHeader& h, DecodeRow decodeRow) {
   if (!HasPixelBytes(file, h)) return kBmpTooShort;
   const uint64_t stride = RowStride(h);
   const uint8_t* row = file.data() + h.pixelOffset;
-  for (int32_t k = 0; k < h.height; ++k, row += stride) decodeRow(row, image.GetRow(int32_t(h.height) - 1 - k));
+  const auto height = int32_t(h.height);
+  for (int32_t k = 0; k < height; ++k, row += stride) decodeRow(row, image.GetRow(h.topDown ? k : height - 1 - k));
   return kBmpOk;
 }
 
@@ -276,7 +293,8 @@ int DecodeSystem(CImage32& image, ByteSpan file, const BmpHeader& h) {
       return kBmpUndecodable;
     case kRle8:
     case kRle4:
-      if (bits != (h.compression == kRle8 ? 8 : 4)) return kBmpUndecodable;
+      // Run-length rows always count from the bottom: a top-down header cannot carry them.
+      if (h.topDown || bits != (h.compression == kRle8 ? 8 : 4)) return kBmpUndecodable;
       return DecodeRle(image, file, h);
     case kBitFields:
       if (bits == 16 || bits == 32) return DecodeMasked(image, file, h);
@@ -302,7 +320,9 @@ int DecodeBmp(CImage32& image, ByteSpan file) {
   if (code != kBmpOk) return code;
   const int createFailed = h.core ? kBmpCoreCreateFailed : kBmpInfoCreateFailed;
   if (!CImage32::IsCreatableSize(h.width, h.height)) return createFailed;
-  // A header alone must not take the memory of a picture it cannot fill.
+  // A header alone must not take the memory of a picture it cannot fill; without bits per pixel
+  // (a JPEG or PNG inside) rows take no bytes at all, and no variant here decodes it.
+  if (h.bitCount == 0) return kBmpUndecodable;
   if (!HasPixelBytes(file, h)) return kBmpTooShort;
   if (image.Create(int32_t(h.width), int32_t(h.height)) != 0) return createFailed;
   code = DecodePixels(image, file, h);

@@ -168,7 +168,7 @@ void CrossFadeBlended(CImage32& destination, const CImage32& a, const CDrawTrans
                         b.HasAlpha());
   };
   DrawByForm(a, transform, sourceRect, smooth, smooth,
-             CTwoPictureDrawer{destination, a, sourceRect, clip, b, smooth, makeOp});
+             CTwoPictureDrawer<decltype(makeOp)>{destination, a, sourceRect, clip, b, smooth, makeOp});
 }
 
 void CrossFadeColorBlended(CImage32& destination, uint32_t color, const CDrawTransform& transform, int32_t width,
@@ -206,7 +206,7 @@ void RuleTransitionBlended(CImage32& destination, const CImage32& source, const 
   const auto makeOp = [&](int opacity) {
     return CRuleFadeOp(op, GetAlphaSource(source.HasAlpha(), opacity), width, progress);
   };
-  const CTwoPictureDrawer pair{destination, source, sourceRect, clip, rule, smooth, makeOp};
+  const CTwoPictureDrawer<decltype(makeOp)> pair{destination, source, sourceRect, clip, rule, smooth, makeOp};
   DrawByForm(source, transform, sourceRect, smooth, false,
              CRuleDrawer<decltype(pair)>{pair, mode == kBlendNormal && !smooth, width, progress});
 }

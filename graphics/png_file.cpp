@@ -17,11 +17,14 @@ namespace {
 
 constexpr size_t kSignatureBytes = 4;
 constexpr int kCompressionLevel = 9;
+// Deflate gives at most this many bytes for each byte it reads (258 bytes from under two bits).
+constexpr uint64_t kInflatedBytesPerByte = 1032;
 
 // Where the reader takes its bytes: a file in memory or a data-file stream.
 struct PngSource {
   size_t (*read)(void* context, uint8_t* dst, size_t count);
   void* context;
+  uint64_t size;  // every byte the source holds
 };
 
 struct PngSink {
@@ -106,9 +109,12 @@ int RunRead(png_structp png, png_infop info, PngReadJob& job) {
   job.width = png_get_image_width(png, info);
   job.height = png_get_image_height(png, info);
   if (!job.image) return kPngOk;
-  if (!CImage32::IsCreatableSize(job.width, job.height) ||
-      job.image->Create(int32_t(job.width), int32_t(job.height)) != 0)
-    return kPngCreateFailed;
+  if (!CImage32::IsCreatableSize(job.width, job.height)) return kPngCreateFailed;
+  // A picture whose compressed rows the file could not hold ends early anyway: it is refused
+  // before its memory is taken, so that a small file cannot cost a large picture.
+  const uint64_t storedRowBytes = uint64_t{png_get_rowbytes(png, info)} + 1;  // with the filter byte
+  if (uint64_t{job.height} * storedRowBytes > job.source.size * kInflatedBytesPerByte) return kPngLibraryError;
+  if (job.image->Create(int32_t(job.width), int32_t(job.height)) != 0) return kPngCreateFailed;
   ReadPixels(png, info, job);
   return kPngOk;
 }
@@ -211,12 +217,12 @@ int DecodePng(CImage32& image, ByteSpan file) {
   image.Destroy();
   MemoryReader reader{file};
   int32_t width, height;
-  return ReadPng(PngSource{MemoryReader::Read, &reader}, &image, width, height);
+  return ReadPng(PngSource{MemoryReader::Read, &reader, file.size()}, &image, width, height);
 }
 
 int DecodePngSize(ByteSpan file, int32_t& width, int32_t& height) {
   MemoryReader reader{file};
-  return ReadPng(PngSource{MemoryReader::Read, &reader}, nullptr, width, height);
+  return ReadPng(PngSource{MemoryReader::Read, &reader, file.size()}, nullptr, width, height);
 }
 
 int EncodePng(const CImage32* image, std::vector<uint8_t>& out) {
@@ -234,7 +240,7 @@ int LoadPng(CImage32& image, const CFilePath& path) {
 int ReadPngSize(int32_t& width, int32_t& height, const CFilePath& path) {
   CFileStream stream;
   if (stream.Open(path, "rb", false) == 0)
-    return ReadPng(PngSource{ReadFromStream, &stream}, nullptr, width, height);
+    return ReadPng(PngSource{ReadFromStream, &stream, stream.GetSize()}, nullptr, width, height);
   return DecodeDataFile(path, kPngCannotLoad, [&](ByteSpan file) { return DecodePngSize(file, width, height); });
 }
 

@@ -99,8 +99,12 @@ CReplacingFile::~CReplacingFile() { Abandon(); }
 bool CReplacingFile::Open(const CFilePath& target, const char* mode) {
   Abandon();
   const auto resolved = Resolve(target);
-  if (!resolved) return false;
-  const int fd = CreateTemporaryBeside(*resolved, m_temporaryPath);
+  return resolved && OpenSystemPath(*resolved, mode);
+}
+
+bool CReplacingFile::OpenSystemPath(const std::string& target, const char* mode) {
+  Abandon();
+  const int fd = CreateTemporaryBeside(target, m_temporaryPath);
   if (fd < 0) return false;
   m_file = fdopen(fd, mode);
   if (m_file == nullptr) {
@@ -108,7 +112,7 @@ bool CReplacingFile::Open(const CFilePath& target, const char* mode) {
     Abandon();
     return false;
   }
-  m_targetPath = *resolved;
+  m_targetPath = target;
   return true;
 }
 

@@ -46,6 +46,8 @@ class CReplacingFile {
 
   // mode as fopen's writing modes ("w", "wb", "w+"). False when the temporary cannot be made.
   bool Open(const CFilePath& target, const char* mode);
+  // The same for a file-system path (UTF-8), for tools that write where the user says.
+  bool OpenSystemPath(const std::string& target, const char* mode);
   FILE* GetFile() const { return m_file; }
   // Pushes the written bytes to the disk; false when that fails (disk full, I/O error).
   bool Flush();

@@ -4,7 +4,9 @@
 #include <iterator>
 #include <utility>
 
+#include "script/values/command_value.h"
 #include "script/values/value_record.h"
+#include "script/values/variable_table.h"
 
 namespace kvq {
 
@@ -39,14 +41,56 @@ CVariant ReadValue(CSerialStream& stream) {
   return value;
 }
 
+bool HoldsValueless(const CVariant& value);
+bool HoldsValueless(const Entry& entry) { return HoldsValueless(entry.first) || HoldsValueless(entry.second); }
+
+template <typename Items>
+bool AnyHoldsValueless(const Items& items) {
+  return std::any_of(items.begin(), items.end(), [](const auto& item) { return HoldsValueless(item); });
+}
+
+// Whether a value is, or holds anywhere inside it, a value without a value. Two such values
+// have no order, so a set item or map key read with one is damage: ordering it would end the
+// program with an internal error instead of a load error.
+bool HoldsValueless(const CVariant& value) {
+  switch (value.GetKind()) {
+    case kKindNone: return true;
+    case kKindVector: return AnyHoldsValueless(value.GetVector().GetItems());
+    case kKindList: return AnyHoldsValueless(value.GetList().GetItems());
+    case kKindSet: return AnyHoldsValueless(value.GetSet().GetItems());
+    case kKindMap: return AnyHoldsValueless(value.GetMap().GetItems());
+    case kKindStruct: {
+      const auto& members = value.GetMembers().GetVariables();
+      return std::any_of(members.begin(), members.end(),
+                         [](const auto& member) { return HoldsValueless(member.second.GetValue()); });
+    }
+    case kKindCommand: {
+      const CCommandValue& command = value.GetCommand();
+      for (int i = 0; i < command.GetCount(); ++i) {
+        if (HoldsValueless(*command.GetItem(i).GetValue())) return true;
+      }
+      return false;
+    }
+    default: return false;
+  }
+}
+
+CVariant ReadOrderedValue(CSerialStream& stream) {
+  CVariant value = ReadValue(stream);
+  if (HoldsValueless(value)) ThrowDamagedRecord(stream);
+  return value;
+}
+
 template <typename Sequence>
 void ReadItem(CSerialStream& stream, Sequence& items) {
   items.emplace_back();
   stream.TransferObject(items.back());
 }
-void ReadItem(CSerialStream& stream, std::set<CVariant, CVariantOrder>& items) { items.insert(ReadValue(stream)); }
+void ReadItem(CSerialStream& stream, std::set<CVariant, CVariantOrder>& items) {
+  items.insert(ReadOrderedValue(stream));
+}
 void ReadItem(CSerialStream& stream, CVariantEntries& items) {
-  CVariant key = ReadValue(stream);
+  CVariant key = ReadOrderedValue(stream);
   items.insert_or_assign(std::move(key), ReadValue(stream));
 }
 

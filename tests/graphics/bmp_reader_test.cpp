@@ -136,7 +136,8 @@ TEST(BmpReaderTest, DamagedFilesGiveTheirCodes) {
       {"no BM", wrongMagic, kBmpNotBmp},
       {"Windows header cut", test::Truncated(base, 40), kBmpTooShort},
       {"zero width", Patched32(base, 18, 0), kBmpInfoCreateFailed},
-      {"top-down height", Patched32(base, 22, uint32_t(-2)), kBmpInfoCreateFailed},
+      {"top-down height beyond the limit", Patched32(base, 22, uint32_t(-40000)), kBmpInfoCreateFailed},
+      {"the most negative height", Patched32(base, 22, 0x80000000u), kBmpInfoCreateFailed},
       {"width beyond the limit", Patched32(base, 18, 40000), kBmpInfoCreateFailed},
       {"picture beyond the byte limit", Patched32(Patched32(base, 18, 20000), 22, 20000), kBmpInfoCreateFailed},
       {"OS/2 zero height", Patched16(core, 20, 0), kBmpCoreCreateFailed},
@@ -145,6 +146,8 @@ TEST(BmpReaderTest, DamagedFilesGiveTheirCodes) {
       {"palette cut", test::Truncated(indexed, 14 + 40 + 100), kBmpTooShort},
       {"24-bit run-length", Patched32(base, 30, 1), kBmpUndecodable},
       {"2 bits per pixel", Patched16(base, 28, 2), kBmpUndecodable},
+      {"no bits per pixel on a large picture", Patched16(Patched32(Patched32(base, 18, 10248), 22, 2048), 28, 0),
+       kBmpUndecodable},
       {"JPEG compression", Patched32(indexed, 30, 4), kBmpUndecodable},
       {"unknown header size", Patched32(fields, 14, 64), kBmpUndecodable},
       {"mask with a gap", Patched32(fields, 54, 0xF0F0), kBmpUndecodable},
@@ -161,6 +164,87 @@ TEST(BmpReaderTest, EveryCutOfAValidFileFails) {
     SCOPED_TRACE(c.name);
     const Bytes file = test::WriteBmp(c.fixture);
     EXPECT_EQ(test::FirstCutThatDecodes(DecodeBmp, file, file.size() - 3), file.size() - 3);
+  }
+}
+
+// The same picture with its rows stored top-down under a negative height.
+BmpFixture TopDown(BmpFixture s) {
+  const size_t stride = s.pixelData.size() / size_t(s.height);
+  Bytes rows;
+  for (size_t k = size_t(s.height); k-- > 0;)
+    rows.insert(rows.end(), s.pixelData.begin() + k * stride, s.pixelData.begin() + (k + 1) * stride);
+  s.pixelData = rows;
+  s.height = -s.height;
+  return s;
+}
+
+TEST(BmpReaderTest, TopDownRowsDecodeLikeBottomUpOnes) {
+  for (const DecodeCase& c : DecodeCases()) {
+    const bool runLength = c.fixture.compression == test::kBmpRle8 || c.fixture.compression == test::kBmpRle4;
+    if (c.fixture.headerSize == 12 || runLength) continue;  // no top-down form
+    SCOPED_TRACE(c.name);
+    const Bytes file = test::WriteBmp(TopDown(c.fixture));
+    CImage32 image;
+    ASSERT_EQ(DecodeBmp(image, file), kBmpOk);
+    EXPECT_EQ(test::ReadPixelRows(image), c.expected);
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(DecodeBmpSize(file, w, h), kBmpOk);
+    EXPECT_EQ(h, int32_t(c.expected.size()));
+    EXPECT_EQ(test::FirstCutThatDecodes(DecodeBmp, file, file.size() - 3), file.size() - 3);
+  }
+  // Run-length rows always count from the bottom.
+  BmpFixture rle = WithPalette(MakeBmp(40, 8, {{1, 1, 2}, {3, 3, 3}}, test::kBmpRle8), {0, 1, 2, 3});
+  rle.height = -rle.height;
+  CImage32 image;
+  EXPECT_EQ(DecodeBmp(image, test::WriteBmp(rle)), kBmpUndecodable);
+  EXPECT_FALSE(image.IsValid());
+}
+
+// A picture of bands of 16 palette indexes, written by a run-length encoder.
+BmpFixture RunLengthPicture(int32_t width, int32_t height, uint16_t bitCount) {
+  std::vector<uint32_t> row(static_cast<size_t>(width));
+  for (size_t x = 0; x < row.size(); ++x) row[x] = uint32_t(x / 300 % 16);
+  BmpFixture s = MakeBmp(40, bitCount, PixelRows(size_t(height), row),
+                         bitCount == 8 ? test::kBmpRle8 : test::kBmpRle4);
+  s.palette.assign(16, 0x00123456);
+  return s;
+}
+
+TEST(BmpReaderTest, RunLengthDataBoundsThePictureItCanClaim) {
+  // Small files that claim large pictures: the data ends early (or moves) and
+  // would leave nearly every pixel 0, yet the picture would take the memory.
+  BmpFixture rle4 = WithPalette(MakeBmp(40, 4, {{1}}, test::kBmpRle4), std::vector<uint32_t>(16, 0x112233));
+  rle4.width = 1280;
+  rle4.height = 32003;
+  rle4.pixelData.resize(144 - 14 - 40 - 64, 0);
+  rle4.pixelData[1] = 1;  // end of picture first
+  BmpFixture rle8 = WithPalette(MakeBmp(40, 8, {{1}}, test::kBmpRle8), FullPalette());
+  rle8.width = 16384;
+  rle8.height = 4096;
+  rle8.pixelData.assign(1080 - 14 - 40 - 1024, 0);
+  for (size_t i = 0; i + 4 <= rle8.pixelData.size(); i += 4) {
+    rle8.pixelData[i + 1] = 2;  // move by (255, 255)
+    rle8.pixelData[i + 2] = rle8.pixelData[i + 3] = 255;
+  }
+  const Bytes rle4File = test::WriteBmp(rle4);
+  ASSERT_EQ(rle4File.size(), 144u);
+  ASSERT_EQ(test::WriteBmp(rle8).size(), 1080u);
+  test::ExpectDamagedCases(DecodeBmp, {
+      {"144-byte RLE4 of 1280 x 32003", rle4File, kBmpTooShort},
+      {"1,080-byte RLE8 of 16384 x 4096", test::WriteBmp(rle8), kBmpTooShort},
+  });
+
+  // Up to a screen's worth of pixels may be left to the end of picture; a
+  // larger picture that the data paints in full decodes.
+  rle4.width = 1024;
+  rle4.height = 1024;
+  CImage32 image;
+  ASSERT_EQ(DecodeBmp(image, test::WriteBmp(rle4)), kBmpOk);
+  EXPECT_EQ(image.GetPixel(1023, 1023), 0u);
+  for (const uint16_t bits : {8, 4}) {
+    SCOPED_TRACE(bits);
+    ASSERT_EQ(DecodeBmp(image, test::WriteBmp(RunLengthPicture(4800, 300, bits))), kBmpOk);
+    EXPECT_EQ(image.GetPixel(4799, 299), 0x123456u);
   }
 }
 

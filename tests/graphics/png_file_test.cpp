@@ -118,7 +118,24 @@ TEST(PngFileTest, DamagedFilesGiveTheirCodes) {
       {"checksum wrong", badCrc, kPngLibraryError},
       {"zero width", PatchedHeader(file, kWidthOffset, 0), kPngLibraryError},
       {"width beyond the limit", PatchedHeader(file, kWidthOffset, 40000), kPngCreateFailed},
+      {"10000 x 2500 in 70 bytes", PatchedHeader(PatchedHeader(file, kWidthOffset, 10000), kWidthOffset + 4, 2500),
+       kPngLibraryError},
   });
+}
+
+TEST(PngFileTest, TheBoundOnTheDataLetsTheMostCompressedPicturesThrough) {
+  // Zeros compress as far as deflate goes, and still decode.
+  PngFixture zeros;
+  zeros.colorType = 0;
+  zeros.width = 3000;
+  zeros.height = 3000;
+  zeros.compressionLevel = 9;
+  zeros.rows.assign(zeros.height, Bytes(zeros.width, 0));
+  const Bytes file = test::WritePngFixture(zeros);
+  ASSERT_LT(file.size() * 900, size_t{3001} * 3000) << "nearly as compressed as deflate can be";
+  CImage32 image;
+  ASSERT_EQ(DecodePng(image, file), kPngOk);
+  EXPECT_EQ(image.GetPixel(2999, 2999), 0xFF000000u);
 }
 
 TEST(PngFileTest, EveryCutBeforeTheEndChunkFails) {

@@ -89,7 +89,6 @@ TEST(KvqpackTest, ListNamesVersionTwoEntriesAndCountsVersionFive) {
   CTempGameFolder folder;
   folder.WriteFile("src/Title.png", "t");
   folder.WriteFile("src/背景.png", "b");
-  folder.WriteFile("src/sub/ignored.png", "a subfolder has an archive of its own");
   ASSERT_EQ(Kvqpack({"pack", "--version", "2", folder.GetPath() + "src", folder.GetPath() + "bg.dat"}).code, 0);
   const Result listed = Kvqpack({"list", folder.GetPath() + "bg.dat"});
   EXPECT_EQ(listed.code, 0);

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <stdexcept>
 
 #include "graphics/draw_transform.h"
 #include "graphics/fill_blended.h"
 #include "graphics/image32.h"
+#include "graphics/png_file.h"
+#include "tools/kvqpack/pack_folder.h"
+#include "tools/tool_arguments.h"
 
 namespace kvq {
 namespace {
@@ -66,6 +70,24 @@ void MakeDemoPicture(CImage32& picture) {
   for (int y = 0; y < kHeight; ++y) {
     for (uint32_t& pixel : std::span(picture.GetRow(y), kWidth)) pixel |= 0xFF000000u;
   }
+}
+
+int RunDemoPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (const auto exit = CheckOneOutputArgument(args, "demo_picture OUT.png", out, err)) return *exit;
+  CImage32 picture;
+  MakeDemoPicture(picture);
+  std::vector<uint8_t> png;
+  if (EncodePng(&picture, png) != kPngOk) {
+    err << "demo_picture: the picture could not be encoded\n";
+    return 1;
+  }
+  try {
+    WriteOutputFile(args[0], png);
+  } catch (const std::runtime_error& error) {
+    err << "demo_picture: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace kvq

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace kvq {
 
 class CImage32;
@@ -8,5 +12,8 @@ class CImage32;
 // from deep blue to orange, a sun, a tilted frame and hills, drawn with the
 // engine's own fills so that it looks the same on every machine.
 void MakeDemoPicture(CImage32& picture);
+
+// demo_picture OUT.png: writes the picture as a PNG file; returns the exit code.
+int RunDemoPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kvq

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "foundation/file_path.h"
+#include "platform/file_calls.h"
 #include "platform/sjis_utf8.h"
 #include "tools/kvqpack/pack_writer.h"
 
@@ -16,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  RequireFile(path.string());
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw std::runtime_error("cannot read " + path.string());
@@ -37,13 +39,47 @@ std::string LowerExtension(const std::string& name) {
   return extension;
 }
 
+void RequireFolder(const std::string& folder) {
+  if (!fs::exists(folder)) throw std::runtime_error("the folder " + folder + " does not exist");
+  if (!fs::is_directory(folder)) throw std::runtime_error(folder + " is a file; a folder was expected");
+}
+
+// The files of one folder of a game; a subfolder would be an archive of its own.
 std::vector<fs::path> FilesOf(const std::string& folder) {
-  std::vector<fs::path> files;
+  RequireFolder(folder);
+  std::vector<fs::path> files, folders;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    if (entry.is_directory()) folders.push_back(entry.path());
     if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  if (!folders.empty()) {
+    throw std::runtime_error(folder + " holds the subfolder " +
+                             std::min_element(folders.begin(), folders.end())->filename().string() +
+                             ": each folder of a game is an archive of its own (pack-game packs a whole game)");
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// Whether the bytes are well-formed UTF-8: no stray continuation bytes, no
+// overlong forms, no surrogates, nothing beyond U+10FFFF.
+bool IsUtf8(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<uint8_t>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<uint8_t>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
 }
 
 // Two names that differ only in case would name one entry: the reader would see only the later.
@@ -63,21 +99,30 @@ CPackInputFile ReadInputFile(const std::filesystem::path& path, const CPackFolde
   const std::string extension = LowerExtension(utf8Name);
   CPackInputFile file{ExactShiftJis(utf8Name, "the file name " + utf8Name), ReadBytes(path),
                       options.storedExtensions.count(extension) == 0};
-  if (options.textExtensions.count(extension) != 0) {
+  if (IsTextFile(utf8Name, options)) {
     const std::string text = TextToShiftJis(std::string(file.bytes.begin(), file.bytes.end()), utf8Name);
     file.bytes.assign(text.begin(), text.end());
   }
   return file;
 }
 
+void RequireFile(const std::string& path) {
+  if (!fs::exists(path)) throw std::runtime_error(path + " does not exist");
+  if (fs::is_directory(path)) throw std::runtime_error(path + " is a directory; a file was expected");
+}
+
 void WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path);
+  if (fs::is_directory(path)) throw std::runtime_error(path + " is a directory; a file was expected");
+  CReplacingFile file;
+  if (!file.OpenSystemPath(path, "wb"))
+    throw std::runtime_error("cannot write " + path + " (cannot create a file in its folder)");
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.GetFile()) != bytes.size() || !file.Flush() || !file.Commit()) {
+    throw std::runtime_error("cannot write " + path + " (the disk is full or failed); the file is unchanged");
+  }
 }
 
 std::string TextToShiftJis(const std::string& utf8, const std::string& fileName) {
+  if (!IsUtf8(utf8)) throw std::runtime_error("the text of " + fileName + " is not UTF-8");
   std::string crlf;
   crlf.reserve(utf8.size() + utf8.size() / 16);
   for (size_t i = 0; i < utf8.size(); ++i) {
@@ -85,6 +130,21 @@ std::string TextToShiftJis(const std::string& utf8, const std::string& fileName)
     crlf.push_back(utf8[i]);
   }
   return ExactShiftJis(crlf, "the text of " + fileName);
+}
+
+std::string TextToUtf8(const std::string& sjis, const std::string& fileName) {
+  const std::string utf8 = SjisToUtf8(sjis);
+  if (Utf8ToSjis(utf8) != sjis) throw std::runtime_error("the text of " + fileName + " is not Shift_JIS");
+  std::string lf;
+  lf.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (!(utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')) lf.push_back(utf8[i]);
+  }
+  return lf;
+}
+
+bool IsTextFile(const std::string& name, const CPackFolderOptions& options) {
+  return options.textExtensions.count(LowerExtension(name)) != 0;
 }
 
 void PackFolder(const std::string& folder, const std::string& archivePath, const CPackFolderOptions& options) {
@@ -95,11 +155,32 @@ void PackFolder(const std::string& folder, const std::string& archivePath, const
   const std::string archiveName = fs::path(archivePath).filename().string();
   const CPackFormat& format = options.version == 5 ? kPackFormatV5 : kPackFormatV2;
   try {
-    WriteOutputFile(archivePath, BuildPackArchive(format, ExactShiftJis(archiveName, "the archive name"), files,
-                                                  options.methodV2));
+    WriteOutputFile(archivePath,
+                    BuildPackArchive(format, ExactShiftJis(archiveName, "the archive name"), files, options.methodV2));
   } catch (const std::invalid_argument& error) {
     throw std::runtime_error(SjisToUtf8(error.what()));
   }
+}
+
+std::vector<std::string> PackGame(const std::string& gameFolder, const std::string& outFolder,
+                                  const CPackFolderOptions& options) {
+  RequireFolder(gameFolder);
+  std::vector<fs::path> folders;
+  for (const fs::directory_entry& entry : fs::directory_iterator(gameFolder)) {
+    if (entry.is_directory()) folders.push_back(entry.path());
+  }
+  std::sort(folders.begin(), folders.end());
+  if (folders.empty()) throw std::runtime_error(gameFolder + " holds no folders to pack");
+  if (fs::exists(outFolder) && !fs::is_directory(outFolder)) {
+    throw std::runtime_error(outFolder + " is a file; a folder was expected");
+  }
+  fs::create_directories(outFolder);
+  std::vector<std::string> archives;
+  for (const fs::path& folder : folders) {
+    archives.push_back((fs::path(outFolder) / (folder.filename().string() + ".dat")).string());
+    PackFolder(folder.string(), archives.back(), options);
+  }
+  return archives;
 }
 
 }  // namespace kvq

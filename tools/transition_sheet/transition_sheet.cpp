@@ -1,12 +1,14 @@
 #include "tools/transition_sheet/transition_sheet.h"
 
 #include <algorithm>
-#include <fstream>
+#include <stdexcept>
 
 #include "foundation/runtime_random.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
 #include "graphics/transition_catalogue.h"
+#include "tools/kvqpack/pack_folder.h"
+#include "tools/tool_arguments.h"
 
 namespace kvq {
 
@@ -99,10 +101,7 @@ void MakeTransitionSheet(CImage32& sheet, const std::vector<double>& progresses)
 }
 
 int RunTransitionSheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) {
-    err << "usage: transition_sheet OUT.png\n";
-    return 2;
-  }
+  if (const auto exit = CheckOneOutputArgument(args, "transition_sheet OUT.png", out, err)) return *exit;
   CImage32 sheet;
   MakeTransitionSheet(sheet, TransitionSheetProgresses());
   std::vector<uint8_t> png;
@@ -110,10 +109,10 @@ int RunTransitionSheet(const std::vector<std::string>& args, std::ostream& out, 
     err << "transition_sheet: cannot encode the sheet\n";
     return 1;
   }
-  std::ofstream file(args[0], std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  if (!file) {
-    err << "transition_sheet: cannot write " << args[0] << "\n";
+  try {
+    WriteOutputFile(args[0], png);
+  } catch (const std::runtime_error& error) {
+    err << "transition_sheet: " << error.what() << "\n";
     return 1;
   }
   out << "transition_sheet: " << GetTransitionRoutines().size() << " transitions written to " << args[0] << "\n";

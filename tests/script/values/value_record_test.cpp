@@ -179,6 +179,23 @@ TEST(TableRecord, AVariableWithoutAValueReadsBackWithoutAnInternalError) {
 }
 
 // Damaged records: each must end in CException_IO, never a fatal box, a crash or a huge allocation.
+// A struct whose one member has no value, as a table saves it.
+Bytes StructWithoutValue() {
+  CVariableTable members;
+  members.FindOrInsert("a");
+  CVariant value;
+  value.SetStruct("P", members);
+  return Write(value);
+}
+
+// The record of an empty container with its count replaced and items appended.
+Bytes WithItems(const CVariant& emptyContainer, int32_t count, std::initializer_list<Bytes> items) {
+  const Bytes written = Write(emptyContainer);
+  Bytes bytes = Concat({Bytes(written.begin(), written.end() - 4), Le32(count)});
+  for (const Bytes& item : items) bytes = Concat({bytes, item});
+  return bytes;
+}
+
 TEST(ValueRecord, DamagedRecordsAreLoadErrors) {
   Bytes deep;
   for (int i = 0; i < 100000; ++i) {
@@ -209,6 +226,11 @@ TEST(ValueRecord, DamagedRecordsAreLoadErrors) {
       {"huge member count", Concat({Le32(kKindStruct), Le32(0), Text("P"), Le32(0x7FFFFFFF)})},
       {"unknown declared kind", Concat({Le32(kKindStruct), Le32(0), Text("P"), Le32(1), Text("a"), Le32(55), Le32(0)})},
       {"nesting too deep", deep},
+      // Values without a value have no order: a set or a map key cannot hold them.
+      {"valueless set items", WithItems(CVariant(TypeOf(kKindSet, {kAnyType})), 2, {Le32(0), Le32(0)})},
+      {"valueless map key", WithItems(CVariant(TypeOf(kKindMap, {kAnyType, kIntType})), 1, {Le32(0), Write(Int(1))})},
+      {"valueless inside set items",
+       WithItems(CVariant(TypeOf(kKindSet, {kAnyType})), 2, {StructWithoutValue(), StructWithoutValue()})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

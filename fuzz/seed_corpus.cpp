@@ -1,0 +1,274 @@
+// kvq_fuzz_seeds OUT_DIR: writes the starting corpus of every fuzz target,
+// OUT_DIR/<target>/<n>.seed, with our own fixture writers and encoders, so
+// that no seed is a file of unknown origin.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "foundation/serial_stream.h"
+#include "foundation/token_set_reader.h"
+#include "graphics/image32.h"
+#include "graphics/png_file.h"
+#include "script/values/variable_table.h"
+#include "tests/script/values/value_builders.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/psx_image_writer.h"
+#include "tests/support/tga_writer.h"
+#include "tools/kvqpack/pack_writer.h"
+#include "tools/kvqpack/tokenize_script.h"
+
+namespace kvq {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using Rows = std::vector<std::vector<uint32_t>>;
+
+Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A selector byte that the target reads first, then the bytes.
+Bytes Selected(uint8_t selector, const Bytes& bytes) {
+  Bytes out{selector};
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return out;
+}
+
+std::vector<Bytes> BmpSeeds() {
+  const Rows indexes = {{0, 1, 2, 3, 3, 3, 3, 1}, {2, 2, 2, 2, 0, 1, 0, 1}};
+  const Rows colours = {{0x112233, 0x445566, 0x778899}, {0xAABBCC, 0xDDEEFF, 0x010203}};
+  std::vector<Bytes> seeds;
+  for (const uint32_t header : {12u, 40u, 124u})
+    seeds.push_back(test::WriteBmp(test::BmpFromRows(header, 24, 0, colours)));
+  for (const uint16_t bits : {1, 4, 8}) {
+    test::BmpFixture s = test::BmpFromRows(40, bits, 0, indexes);
+    s.palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    seeds.push_back(test::WriteBmp(s));
+  }
+  for (const uint32_t compression : {test::kBmpRle8, test::kBmpRle4}) {
+    test::BmpFixture s = test::BmpFromRows(40, compression == test::kBmpRle8 ? 8 : 4, compression, indexes);
+    s.palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    seeds.push_back(test::WriteBmp(s));
+  }
+  test::BmpFixture fields = test::BmpFromRows(40, 16, test::kBmpBitFields, {{0xF800, 0x07E0, 0x001F}});
+  fields.masks = {0xF800, 0x07E0, 0x001F};
+  seeds.push_back(test::WriteBmp(fields));
+  seeds.push_back(test::WriteBmp(test::BmpFromRows(40, 32, 0, colours)));
+  return seeds;
+}
+
+std::vector<Bytes> TgaSeeds() {
+  std::vector<Bytes> seeds;
+  for (const uint8_t depth : {24, 32}) {
+    test::TgaFixture s;
+    s.depth = depth;
+    s.width = 3;
+    s.height = 2;
+    s.pixelData.assign(size_t{3} * 2 * depth / 8, 0x40);
+    s.pixelData[0] = 0xFF;
+    seeds.push_back(test::WriteTga(s));
+    s.type = 10;
+    s.pixelData = test::EncodeTgaRunLength(s.pixelData, depth / 8);
+    seeds.push_back(test::WriteTga(s));
+  }
+  test::TgaFixture mapped;
+  mapped.type = 1;
+  mapped.depth = 8;
+  mapped.width = 4;
+  mapped.height = 1;
+  mapped.colorMapType = 1;
+  mapped.mapLength = 256;
+  mapped.mapBits = 24;
+  mapped.colorMap.assign(256 * 3, 0x7F);
+  mapped.pixelData = {0, 1, 2, 255};
+  seeds.push_back(test::WriteTga(mapped));
+  return seeds;
+}
+
+std::vector<Bytes> PngSeeds() {
+  std::vector<Bytes> seeds;
+  CImage32 picture;
+  picture.Create(5, 3);
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 5; ++x) picture.GetRow(y)[x] = 0x80000000u | uint32_t(x * 40) << 8 | uint32_t(y * 90);
+  Bytes encoded;
+  if (EncodePng(&picture, encoded) == kPngOk) seeds.push_back(encoded);
+  test::PngFixture palette;
+  palette.colorType = 3;
+  palette.width = 4;
+  palette.height = 2;
+  palette.palette = {0x000000, 0xFF0000, 0x00FF00};
+  palette.transparency = {0, 128};
+  palette.rows = {test::PackPngRow(8, {0, 1, 2, 1}), test::PackPngRow(8, {2, 2, 0, 0})};
+  seeds.push_back(test::WritePngFixture(palette));
+  test::PngFixture grey;
+  grey.colorType = 0;
+  grey.bitDepth = 16;
+  grey.width = 2;
+  grey.height = 2;
+  grey.interlaced = true;
+  grey.rows = {test::PackPngRow(16, {0, 65535}), test::PackPngRow(16, {300, 9000})};
+  seeds.push_back(test::WritePngFixture(grey));
+  return seeds;
+}
+
+std::vector<Bytes> PsxImageSeeds() {
+  test::PsxFixture file;
+  test::PsxLayerFixture group;
+  group.kind = 2;
+  group.name = "group";
+  test::PsxLayerFixture pixels;
+  pixels.name = "layer";
+  pixels.rect[2] = 2;
+  pixels.rect[3] = 2;
+  pixels.width = 2;
+  pixels.height = 2;
+  pixels.hasAlpha = 1;
+  pixels.pixels = {0xFF000000, 0x80FF0000, 0x0000FF00, 0xFFFFFFFF};
+  test::PsxLayerFixture end;
+  end.kind = 3;
+  file.layers = {group, pixels, end};
+  return {test::WritePsxImage(file), test::WritePsxImage(test::PsxFixture{})};
+}
+
+const char* const kScripts[] = {
+    ("// comment\nfunction main(a, b) {\n\tCreateImage name=\"bg\\\\title\" x=10 y=-20;\n"
+     "\t/* block\n */ count += 1st; c = '\\'';\n}\n"),
+    "#define X 12\r\nlabel:\r\n  @Move(x=1, y=2.5, to=\"a\") <= >= != && || ! ? :\r\n",
+    "a = [1, 2, {3: \"x\"}]; b = #FF8000; c = 50%; d = \x82\xA0\x82\xA2;\n",
+};
+
+std::vector<Bytes> TokenizerSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* script : kScripts) {
+    seeds.push_back(Selected(0, FromText(script)));
+    seeds.push_back(Selected(1, FromText(script)));
+  }
+  return seeds;
+}
+
+std::vector<Bytes> TokenSetSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* script : kScripts) {
+    try {
+      seeds.push_back(TokenizeScript(script));
+    } catch (const std::exception&) {
+      // a script the reader refuses makes no token set
+    }
+  }
+  return seeds;
+}
+
+Bytes Record(CSerializable& object) {
+  CSerialStream stream(true);
+  stream.TransferObject(object);
+  return stream.GetBytes();
+}
+
+std::vector<Bytes> ValueRecordSeeds() {
+  using namespace test;
+  const CScriptType intType(kKindInt);
+  const CScriptType stringType(kKindString);
+  std::vector<CVariant> values = {
+      Int(-5),
+      Float(0.25),
+      Percent(12.5),
+      Color(0xDEADBEEF),
+      Bool(true),
+      String("text"),
+      CommandVariant("Move", {{"x", Int(1)}, {"to", String("a/b")}}),
+      Vector({Int(1), String("mixed"), Vector({})}),
+      List(intType, {Int(3), Int(1)}),
+      Set(stringType, {String("a"), String("b")}),
+      Map(stringType, TypeOf(kKindList, {intType}), {{String("k"), List(intType, {Int(1)})}}),
+      Struct("Point", {{"x", Int(1)}, {"name", String("p")}}),
+  };
+  std::vector<Bytes> seeds;
+  for (CVariant& value : values) seeds.push_back(Selected(0, Record(value)));
+  CVariableTable table;
+  table.SetVariable("count", CVariable(intType, Int(3)));
+  table.SetVariable("name", CVariable(stringType, String("n")));
+  seeds.push_back(Selected(1, Record(table)));
+  return seeds;
+}
+
+std::vector<Bytes> ExpressionSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* text : {"a + b * (c - 1) / 2 % 3", "x = y == 3 ? 'q' : \"r\"", "!f(1, g(2), [3, 4])[0].m++",
+                           "@Move(x=1, y=-2) && 50% || #80FF0000 != red", "s.list.Find(-1.5e3) <= ++i"}) {
+    seeds.push_back(Selected(0, FromText(text)));
+    seeds.push_back(Selected(1, FromText(text)));
+  }
+  return seeds;
+}
+
+std::vector<Bytes> LiteralValueSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* text : {"12, -3, 0.5, 75%, true, #FF102030, red, \"text\"", "'single', bare, @Cmd(x=1, s=\"a\")",
+                           "#ABC, 1.5e2, -0, white, false"}) {
+    for (uint8_t switches = 0; switches < 4; ++switches) seeds.push_back(Selected(switches, FromText(text)));
+  }
+  return seeds;
+}
+
+std::vector<Bytes> ArchiveSeeds() {
+  std::vector<CPackInputFile> files = {
+      {"a.txt", FromText("line one\r\nline one\r\nline two, line two\r\n"), true},
+      {"b.png", FromText("\x89PNG stored as it is"), false},
+      {"c.bin", Bytes(300, 0x5A), true},
+  };
+  std::vector<Bytes> seeds = {BuildPackArchive(kPackFormatV5, "data.dat", files)};
+  for (const uint8_t method : {uint8_t{0}, kPackMethodWords, kPackMethodBytes})
+    seeds.push_back(BuildPackArchive(kPackFormatV2, "data.dat", files, method));
+  return seeds;
+}
+
+struct CCorpus {
+  const char* target;
+  std::vector<Bytes> (*seeds)();
+};
+
+const CCorpus kCorpora[] = {
+    {"archive", ArchiveSeeds},
+    {"bmp", BmpSeeds},
+    {"tga", TgaSeeds},
+    {"png", PngSeeds},
+    {"psx_image", PsxImageSeeds},
+    {"token_set", TokenSetSeeds},
+    {"tokenizer", TokenizerSeeds},
+    {"value_record", ValueRecordSeeds},
+    {"expression", ExpressionSeeds},
+    {"literal_value", LiteralValueSeeds},
+};
+
+}  // namespace
+}  // namespace kvq
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  const std::string usage = "usage: kvq_fuzz_seeds OUT_DIR\n";
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::cout << usage;
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
+    std::cerr << usage;
+    return 2;
+  }
+  for (const kvq::CCorpus& corpus : kvq::kCorpora) {
+    const fs::path folder = fs::path(argv[1]) / corpus.target;
+    fs::create_directories(folder);
+    int n = 0;
+    for (const kvq::test::Bytes& seed : corpus.seeds()) {
+      std::ofstream out(folder / (std::to_string(n++) + ".seed"), std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
+      if (!out) {
+        std::cerr << "kvq_fuzz_seeds: cannot write " << folder.string() << "\n";
+        return 1;
+      }
+    }
+  }
+  return 0;
+}

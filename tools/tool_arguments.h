@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kvq {
+
+// The command line of a tool that writes one file, "TOOL OUT.ext": --help or
+// -h prints the usage to out (exit 0); anything but one argument that does
+// not start with "-" prints it to err (exit 2), so that an option is never
+// taken for the path to write; a directory in its place is an error (exit 1).
+// The usage begins with the tool's name. Nothing when the tool goes on with args[0].
+std::optional<int> CheckOneOutputArgument(const std::vector<std::string>& args, const std::string& usage,
+                                          std::ostream& out, std::ostream& err);
+
+}  // namespace kvq
