@@ -41,44 +41,86 @@ void EmulatedRow(const Op& op, Source source, std::uint32_t* dst, int width) {
 #if KVQ_HAVE_SSE2
 
 // Inlined into the row loops, so that the constants of the formulas stay in
-// registers across a row.
+// registers across a row. Formulas whose lanes stay within 0..255 take four
+// pixels split by byte; the others two pixels per register, packed with
+// saturation.
 template <class Set, class Op>
 [[gnu::always_inline]] inline __m128i Apply4(const Op& op, __m128i s, __m128i d) {
-  const __m128i zero = _mm_setzero_si128();
-  const LaneSse2 lo = Set::Apply(op, LaneSse2{_mm_unpacklo_epi8(s, zero)}, LaneSse2{_mm_unpacklo_epi8(d, zero)});
-  const LaneSse2 hi = Set::Apply(op, LaneSse2{_mm_unpackhi_epi8(s, zero)}, LaneSse2{_mm_unpackhi_epi8(d, zero)});
-  return _mm_packus_epi16(lo.v, hi.v);
+  if constexpr (requires { Op::kLanesStayInBytes; }) {
+    return Set::Apply(op, LaneSse2Quad::Split(s), LaneSse2Quad::Split(d)).JoinBytes();
+  } else {
+    const __m128i zero = _mm_setzero_si128();
+    const LaneSse2 lo = Set::Apply(op, LaneSse2{_mm_unpacklo_epi8(s, zero)}, LaneSse2{_mm_unpacklo_epi8(d, zero)});
+    const LaneSse2 hi = Set::Apply(op, LaneSse2{_mm_unpackhi_epi8(s, zero)}, LaneSse2{_mm_unpackhi_epi8(d, zero)});
+    return _mm_packus_epi16(lo.v, hi.v);
+  }
 }
 
-// Bit i*4+3 of the byte mask is the alpha byte of pixel i.
-constexpr int kAlphaBytes = 0x8888;
+template <class Set, class Op>
+[[gnu::always_inline]] inline void Blend4(const Op& op, __m128i s, std::uint32_t* dst) {
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), Apply4<Set>(op, s, d));
+}
 
 template <class Op>
-bool TakeWholeBlock(__m128i s, std::uint32_t* dst) {
-  if constexpr (requires { Op::kOpaqueCopiesClearKeeps; }) {
-    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_set1_epi32(-1))) & kAlphaBytes;
-    if (opaque == kAlphaBytes) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), s);
-      return true;
+constexpr bool kTakesWholeBlocks = requires { Op::kClearKeeps; } || requires { Op::kOpaqueCopies; };
+
+// Bit i of each mask stands for pixel i of sixteen: opaque, or clear, where
+// the formula is known to copy the source or keep the destination there.
+struct SixteenAlphas {
+  int opaque = 0;
+  int clear = 0;
+};
+
+template <class Op>
+[[gnu::always_inline]] inline SixteenAlphas ClassifySixteen(const __m128i (&s)[4]) {
+  const __m128i lo = _mm_packs_epi32(_mm_srli_epi32(s[0], 24), _mm_srli_epi32(s[1], 24));
+  const __m128i hi = _mm_packs_epi32(_mm_srli_epi32(s[2], 24), _mm_srli_epi32(s[3], 24));
+  const __m128i alphas = _mm_packus_epi16(lo, hi);
+  SixteenAlphas r;
+  if constexpr (requires { Op::kOpaqueCopies; }) {
+    r.opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(alphas, _mm_set1_epi32(-1)));
+  }
+  if constexpr (requires { Op::kClearKeeps; }) {
+    r.clear = _mm_movemask_epi8(_mm_cmpeq_epi8(alphas, _mm_setzero_si128()));
+  }
+  return r;
+}
+
+// Sixteen pixels, of which every block of four that is all opaque or all
+// clear is taken without arithmetic: sprites are mostly such blocks, while
+// other pictures pay one test per sixteen pixels.
+template <class Set, class Op>
+[[gnu::always_inline]] inline void BlendSixteen(const Op& op, const __m128i (&s)[4], std::uint32_t* dst) {
+  const SixteenAlphas a = ClassifySixteen<Op>(s);
+  if (a.clear == 0xFFFF) return;
+  if (a.opaque == 0xFFFF) {
+    for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * k), s[k]);
+    return;
+  }
+  if ((a.opaque | a.clear) == 0) {
+    for (int k = 0; k < 4; ++k) Blend4<Set>(op, s[k], dst + 4 * k);
+    return;
+  }
+  for (int k = 0; k < 4; ++k) {
+    if ((a.opaque >> (4 * k) & 15) == 15) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * k), s[k]);
+    } else if ((a.clear >> (4 * k) & 15) != 15) {
+      Blend4<Set>(op, s[k], dst + 4 * k);
     }
-    const int clear = _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_setzero_si128())) & kAlphaBytes;
-    return clear == kAlphaBytes;
-  } else {
-    (void)s;
-    (void)dst;
-    return false;
   }
 }
 
 template <class Set, class Op, class Source>
 void VectorRow(const Op& op, Source source, std::uint32_t* dst, int width) {
   int i = 0;
-  for (; i + 4 <= width; i += 4) {
-    const __m128i s = source.Next4();
-    if (TakeWholeBlock<Op>(s, dst + i)) continue;
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Apply4<Set>(op, s, d));
+  if constexpr (kTakesWholeBlocks<Op>) {
+    for (; i + 16 <= width; i += 16) {
+      const __m128i s[4] = {source.Next4(), source.Next4(), source.Next4(), source.Next4()};
+      BlendSixteen<Set>(op, s, dst + i);
+    }
   }
+  for (; i + 4 <= width; i += 4) Blend4<Set>(op, source.Next4(), dst + i);
   const int rest = width - i;
   if (rest == 0) return;
   // The last one to three pixels go through a small buffer, so that nothing
