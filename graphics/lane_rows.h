@@ -87,28 +87,43 @@ template <class Op>
   return r;
 }
 
+inline bool AlphaBytesAll(__m128i s, __m128i value) {
+  constexpr int kAlphaBytes = 0x8888;  // bit i*4+3: the alpha byte of pixel i
+  return (_mm_movemask_epi8(_mm_cmpeq_epi8(s, value)) & kAlphaBytes) == kAlphaBytes;
+}
+
+// Block k of four of sixteen pixels: copied where all opaque, kept where all
+// clear, mixed otherwise.
+template <int k, class Set, class Op>
+[[gnu::always_inline]] inline void BlendBlock(const Op& op, const SixteenAlphas& a, __m128i s, std::uint32_t* dst) {
+  if ((a.opaque >> (4 * k) & 15) == 15) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * k), s);
+  } else if ((a.clear >> (4 * k) & 15) != 15) {
+    Blend4<Set>(op, s, dst + 4 * k);
+  }
+}
+
 // Sixteen pixels, of which every block of four that is all opaque or all
-// clear is taken without arithmetic: sprites are mostly such blocks, while
-// other pictures pay one test per sixteen pixels.
+// clear is taken without arithmetic: sprites are mostly such blocks, tested
+// first as one run; other pictures pay a few tests per sixteen pixels.
 template <class Set, class Op>
 [[gnu::always_inline]] inline void BlendSixteen(const Op& op, const __m128i (&s)[4], std::uint32_t* dst) {
-  const SixteenAlphas a = ClassifySixteen<Op>(s);
-  if (a.clear == 0xFFFF) return;
-  if (a.opaque == 0xFFFF) {
-    for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * k), s[k]);
-    return;
-  }
-  if ((a.opaque | a.clear) == 0) {
-    for (int k = 0; k < 4; ++k) Blend4<Set>(op, s[k], dst + 4 * k);
-    return;
-  }
-  for (int k = 0; k < 4; ++k) {
-    if ((a.opaque >> (4 * k) & 15) == 15) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * k), s[k]);
-    } else if ((a.clear >> (4 * k) & 15) != 15) {
-      Blend4<Set>(op, s[k], dst + 4 * k);
+  if constexpr (requires { Op::kOpaqueCopies; }) {
+    const __m128i all = _mm_and_si128(_mm_and_si128(s[0], s[1]), _mm_and_si128(s[2], s[3]));
+    if (AlphaBytesAll(all, _mm_set1_epi32(-1))) {
+      for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * k), s[k]);
+      return;
     }
   }
+  if constexpr (requires { Op::kClearKeeps; }) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(s[0], s[1]), _mm_or_si128(s[2], s[3]));
+    if (AlphaBytesAll(any, _mm_setzero_si128())) return;
+  }
+  const SixteenAlphas a = ClassifySixteen<Op>(s);
+  BlendBlock<0, Set>(op, a, s[0], dst);
+  BlendBlock<1, Set>(op, a, s[1], dst);
+  BlendBlock<2, Set>(op, a, s[2], dst);
+  BlendBlock<3, Set>(op, a, s[3], dst);
 }
 
 template <class Set, class Op, class Source>
@@ -120,7 +135,19 @@ void VectorRow(const Op& op, Source source, std::uint32_t* dst, int width) {
       BlendSixteen<Set>(op, s, dst + i);
     }
   }
-  for (; i + 4 <= width; i += 4) Blend4<Set>(op, source.Next4(), dst + i);
+  for (; i + 4 <= width; i += 4) {
+    const __m128i s = source.Next4();
+    if constexpr (requires { Op::kOpaqueCopies; }) {
+      if (AlphaBytesAll(s, _mm_set1_epi32(-1))) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+        continue;
+      }
+    }
+    if constexpr (requires { Op::kClearKeeps; }) {
+      if (AlphaBytesAll(s, _mm_setzero_si128())) continue;
+    }
+    Blend4<Set>(op, s, dst + i);
+  }
   const int rest = width - i;
   if (rest == 0) return;
   // The last one to three pixels go through a small buffer, so that nothing
