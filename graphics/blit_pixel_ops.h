@@ -10,7 +10,8 @@
 //   kLanesStayInBytes: every lane of the formulas stays within 0..255, so
 //                      four pixels go through split bytes (LaneSse2Quad);
 //   kClearKeeps:       a clear source pixel leaves the destination as it is;
-//   kOpaqueCopies:     an opaque source pixel is the result.
+//   kOpaqueCopies:     an opaque source pixel is the result;
+//   ForOpaque ():      a cheaper op that gives the same lanes for opaque pixels.
 
 #include <cstdint>
 
@@ -103,6 +104,9 @@ struct NormalAlphaOpacity : Opacity {
   static constexpr bool kLanesStayInBytes = true;
   // Alpha 0 gives weight 0 in every lane.
   static constexpr bool kClearKeeps = true;
+  // Alpha 255 gives every colour lane the weight (255 * o) >> 8 and the alpha
+  // lane 0: the opacity kernel's formula at that opacity.
+  NormalOpacity ForOpaque() const { return NormalOpacity((255 * o) >> 8); }
   void Plain(u32& d, u32 s) const {
     const int k = ((Alpha(s) + 1) * o) >> 8;
     if (k != 0) d = MapColour(s, d, [k](int sc, int dc) { return MixChannel(sc, dc, k); });

@@ -62,8 +62,22 @@ template <class Set, class Op>
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), Apply4<Set>(op, s, d));
 }
 
+// Opaque blocks are copied, or drawn by the op's cheaper form for opaque pixels.
 template <class Op>
-constexpr bool kTakesWholeBlocks = requires { Op::kClearKeeps; } || requires { Op::kOpaqueCopies; };
+constexpr bool kTestsOpaque = requires { Op::kOpaqueCopies; } || requires(const Op& op) { op.ForOpaque(); };
+
+template <class Op>
+constexpr bool kTakesWholeBlocks = requires { Op::kClearKeeps; } || kTestsOpaque<Op>;
+
+// Four opaque source pixels.
+template <class Set, class Op>
+[[gnu::always_inline]] inline void Opaque4(const Op& op, __m128i s, std::uint32_t* dst) {
+  if constexpr (requires { Op::kOpaqueCopies; }) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), s);
+  } else {
+    Blend4<Set>(op.ForOpaque(), s, dst);
+  }
+}
 
 // Bit i of each mask stands for pixel i of sixteen: opaque, or clear, where
 // the formula is known to copy the source or keep the destination there.
@@ -78,7 +92,7 @@ template <class Op>
   const __m128i hi = _mm_packs_epi32(_mm_srli_epi32(s[2], 24), _mm_srli_epi32(s[3], 24));
   const __m128i alphas = _mm_packus_epi16(lo, hi);
   SixteenAlphas r;
-  if constexpr (requires { Op::kOpaqueCopies; }) {
+  if constexpr (kTestsOpaque<Op>) {
     r.opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(alphas, _mm_set1_epi32(-1)));
   }
   if constexpr (requires { Op::kClearKeeps; }) {
@@ -97,7 +111,7 @@ inline bool AlphaBytesAll(__m128i s, __m128i value) {
 template <int k, class Set, class Op>
 [[gnu::always_inline]] inline void BlendBlock(const Op& op, const SixteenAlphas& a, __m128i s, std::uint32_t* dst) {
   if ((a.opaque >> (4 * k) & 15) == 15) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * k), s);
+    Opaque4<Set>(op, s, dst + 4 * k);
   } else if ((a.clear >> (4 * k) & 15) != 15) {
     Blend4<Set>(op, s, dst + 4 * k);
   }
@@ -108,10 +122,10 @@ template <int k, class Set, class Op>
 // first as one run; other pictures pay a few tests per sixteen pixels.
 template <class Set, class Op>
 [[gnu::always_inline]] inline void BlendSixteen(const Op& op, const __m128i (&s)[4], std::uint32_t* dst) {
-  if constexpr (requires { Op::kOpaqueCopies; }) {
+  if constexpr (kTestsOpaque<Op>) {
     const __m128i all = _mm_and_si128(_mm_and_si128(s[0], s[1]), _mm_and_si128(s[2], s[3]));
     if (AlphaBytesAll(all, _mm_set1_epi32(-1))) {
-      for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * k), s[k]);
+      for (int k = 0; k < 4; ++k) Opaque4<Set>(op, s[k], dst + 4 * k);
       return;
     }
   }
@@ -137,9 +151,9 @@ void VectorRow(const Op& op, Source source, std::uint32_t* dst, int width) {
   }
   for (; i + 4 <= width; i += 4) {
     const __m128i s = source.Next4();
-    if constexpr (requires { Op::kOpaqueCopies; }) {
+    if constexpr (kTestsOpaque<Op>) {
       if (AlphaBytesAll(s, _mm_set1_epi32(-1))) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+        Opaque4<Set>(op, s, dst + i);
         continue;
       }
     }
