@@ -118,22 +118,20 @@ template <int k, class Set, class Op>
 }
 
 // Sixteen pixels, of which every block of four that is all opaque or all
-// clear is taken without arithmetic: sprites are mostly such blocks, tested
-// first as one run; other pictures pay a few tests per sixteen pixels.
+// clear is taken without arithmetic: sprites are mostly such blocks, while
+// pictures without them (noise) pay one classification per sixteen pixels.
 template <class Set, class Op>
 [[gnu::always_inline]] inline void BlendSixteen(const Op& op, const __m128i (&s)[4], std::uint32_t* dst) {
-  if constexpr (kTestsOpaque<Op>) {
-    const __m128i all = _mm_and_si128(_mm_and_si128(s[0], s[1]), _mm_and_si128(s[2], s[3]));
-    if (AlphaBytesAll(all, _mm_set1_epi32(-1))) {
-      for (int k = 0; k < 4; ++k) Opaque4<Set>(op, s[k], dst + 4 * k);
-      return;
-    }
-  }
-  if constexpr (requires { Op::kClearKeeps; }) {
-    const __m128i any = _mm_or_si128(_mm_or_si128(s[0], s[1]), _mm_or_si128(s[2], s[3]));
-    if (AlphaBytesAll(any, _mm_setzero_si128())) return;
-  }
   const SixteenAlphas a = ClassifySixteen<Op>(s);
+  if ((a.opaque | a.clear) == 0) {
+    for (int k = 0; k < 4; ++k) Blend4<Set>(op, s[k], dst + 4 * k);
+    return;
+  }
+  if (a.clear == 0xFFFF) return;
+  if (a.opaque == 0xFFFF) {
+    for (int k = 0; k < 4; ++k) Opaque4<Set>(op, s[k], dst + 4 * k);
+    return;
+  }
   BlendBlock<0, Set>(op, a, s[0], dst);
   BlendBlock<1, Set>(op, a, s[1], dst);
   BlendBlock<2, Set>(op, a, s[2], dst);
@@ -141,7 +139,10 @@ template <class Set, class Op>
 }
 
 template <class Set, class Op, class Source>
-void VectorRow(const Op& op, Source source, std::uint32_t* dst, int width) {
+void VectorRow(const Op& kernelOp, Source source, std::uint32_t* dst, int width) {
+  // A copy of the op's values that the stores to dst cannot alias, so that
+  // they and the lane constants built from them stay in registers.
+  const Op op = kernelOp;
   int i = 0;
   if constexpr (kTakesWholeBlocks<Op>) {
     for (; i + 16 <= width; i += 16) {
