@@ -120,8 +120,19 @@ template <int k, class Set, class Op>
 // Sixteen pixels, of which every block of four that is all opaque or all
 // clear is taken without arithmetic: sprites are mostly such blocks, while
 // pictures without them (noise) pay one classification per sixteen pixels.
+// Where opaque blocks are plain copies, whole opaque or clear runs are tested
+// first with two cheaper tests: sprite rows then cost little more than a copy.
 template <class Set, class Op>
 [[gnu::always_inline]] inline void BlendSixteen(const Op& op, const __m128i (&s)[4], std::uint32_t* dst) {
+  if constexpr (requires { Op::kOpaqueCopies; }) {
+    const __m128i all = _mm_and_si128(_mm_and_si128(s[0], s[1]), _mm_and_si128(s[2], s[3]));
+    if (AlphaBytesAll(all, _mm_set1_epi32(-1))) {
+      for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * k), s[k]);
+      return;
+    }
+    const __m128i any = _mm_or_si128(_mm_or_si128(s[0], s[1]), _mm_or_si128(s[2], s[3]));
+    if (AlphaBytesAll(any, _mm_setzero_si128())) return;
+  }
   const SixteenAlphas a = ClassifySixteen<Op>(s);
   if ((a.opaque | a.clear) == 0) {
     for (int k = 0; k < 4; ++k) Blend4<Set>(op, s[k], dst + 4 * k);
