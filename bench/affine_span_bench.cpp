@@ -2,15 +2,17 @@
 // destination, against pixman's affine transform of the same picture.
 //   BM_Kvq_AffineRotateNearest/<set>/512   vs BM_Ref_AffineRotateNearest/512  (nearest, OVER of x8r8g8b8)
 //   BM_Kvq_AffineRotateBilinear/<set>/512  vs BM_Ref_AffineRotateBilinear/512 (bilinear, OVER of x8r8g8b8)
-// pixman samples every pixel of the destination rect (transparent outside the
-// picture); our kernels visit the rotated picture's spans only. Items are the
+// pixman is clipped to the pixels our kernel of the same filter draws (one
+// box per destination row), so both sides draw the same pixels. Items are the
 // picture's pixels on both sides.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "bench/pixman_reference.h"
 #include "graphics/affine_span_kernels.h"
@@ -85,6 +87,30 @@ BENCHMARK_CAPTURE(BM_Kvq_AffineRotateBilinear, Mmx, KernelPath::Mmx)->Arg(512);
 
 #if KVQ_BENCH_PIXMAN
 
+// The pixels our kernel draws, one box per destination row: found by drawing
+// the opaque picture once onto a clear destination.
+std::vector<pixman_box32_t> DrawnRows(int side, bool bilinear) {
+  CImage32 src, dst;
+  Opaque(src, side, side, 1);
+  dst.CreateFilled(kDestination, kDestination, 0);
+  const AffineSpanParams p = Params(dst, src, bilinear);
+  if (bilinear) {
+    AffineBlitNormalSmooth(p);
+  } else {
+    AffineBlitNormal(p);
+  }
+  std::vector<pixman_box32_t> rows;
+  for (int y = 0; y < kDestination; ++y) {
+    const u32* row = dst.GetRow(y);
+    const u32* first = std::find_if(row, row + kDestination, [](u32 pixel) { return pixel != 0; });
+    if (first == row + kDestination) continue;
+    const u32* last = std::find_if(std::make_reverse_iterator(row + kDestination), std::make_reverse_iterator(first),
+                                   [](u32 pixel) { return pixel != 0; }).base();
+    rows.push_back({int32_t(first - row), y, int32_t(last - row), y + 1});
+  }
+  return rows;
+}
+
 // pixman maps destination points back to the picture: the inverse rotation.
 void RunPixman(benchmark::State& state, pixman_filter_t filter) {
   const int side = int(state.range(0));
@@ -105,10 +131,17 @@ void RunPixman(benchmark::State& state, pixman_filter_t filter) {
   pixman_transform_from_pixman_f_transform(&back, &reverse);
   pixman_image_set_transform(s, &back);
   pixman_image_set_filter(s, filter, nullptr, 0);
+  pixman_region32_t drawn;
+  const std::vector<pixman_box32_t> rows = DrawnRows(side, filter == PIXMAN_FILTER_BILINEAR);
+  pixman_region32_init_rects(&drawn, rows.data(), int(rows.size()));
+  pixman_image_set_clip_region32(d, &drawn);
+  const pixman_box32_t* bounds = pixman_region32_extents(&drawn);
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, kDestination, kDestination);
+    pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, bounds->x1, bounds->y1, 0, 0, bounds->x1, bounds->y1,
+                             bounds->x2 - bounds->x1, bounds->y2 - bounds->y1);
     benchmark::ClobberMemory();
   }
+  pixman_region32_fini(&drawn);
   pixman_image_unref(s);
   pixman_image_unref(d);
   state.SetItemsProcessed(state.iterations() * int64_t{side} * side);

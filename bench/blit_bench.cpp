@@ -2,7 +2,8 @@
 //   BM_Kvq_BlitCopy/<set>/800/600                 vs BM_Ref_BlitCopy/800/600 (memcpy of the rows)
 //   BM_Kvq_BlitNormalAlpha/<set>/w/h/content      vs BM_Ref_BlitNormalAlpha/w/h/content (pixman OVER)
 //   BM_Kvq_BlitNormalAlphaOpacity/<set>/w/h/c     vs BM_Ref_BlitNormalAlphaOpacity/w/h/c (OVER, solid mask)
-//   BM_Kvq_StretchImageSmooth/<set>/800/600       vs BM_Ref_StretchImageSmooth/800/600 (bilinear 2x, SRC)
+//   BM_Kvq_StretchImageSmooth/<set>/sw/sh/dw/dh   vs BM_Ref_StretchImageSmooth/sw/sh/dw/dh (bilinear, SRC)
+//     an 800 x 600 picture onto 1600 x 1200 (2x), 400 x 300 and 1024 x 768
 // Content 0 is a sprite (opaque disc, soft edge, clear corners), 1 noise
 // (every pixel partly transparent).
 
@@ -125,20 +126,26 @@ BENCHMARK_CAPTURE(BM_Kvq_BlitNormalAlphaOpacity, Mmx, KernelPath::Mmx)->Apply(Al
 
 // ---- StretchImageSmooth --------------------------------------------------------
 
+void SmoothArgs(benchmark::internal::Benchmark* b) {
+  b->Args({800, 600, 1600, 1200});
+  b->Args({800, 600, 400, 300});
+  b->Args({800, 600, 1024, 768});
+}
+
 void BM_Kvq_StretchImageSmooth(benchmark::State& state, KernelPath set) {
-  const int w = int(state.range(0)), h = int(state.range(1));
+  const int w = int(state.range(0)), h = int(state.range(1)), dw = int(state.range(2)), dh = int(state.range(3));
   CImage32 src, dst;
   FillOpaque(src, w, h, 4);
-  dst.Create(2 * w, 2 * h);
+  dst.Create(dw, dh);
   PinSet(set);
   for (auto _ : state) {
     StretchImageSmooth(dst, nullptr, src, nullptr, nullptr);
     benchmark::ClobberMemory();
   }
-  SetPixels(state, 2 * w, 2 * h);
+  SetPixels(state, dw, dh);
 }
-BENCHMARK_CAPTURE(BM_Kvq_StretchImageSmooth, Plain, KernelPath::Plain)->Args({800, 600});
-BENCHMARK_CAPTURE(BM_Kvq_StretchImageSmooth, Mmx, KernelPath::Mmx)->Args({800, 600});
+BENCHMARK_CAPTURE(BM_Kvq_StretchImageSmooth, Plain, KernelPath::Plain)->Apply(SmoothArgs);
+BENCHMARK_CAPTURE(BM_Kvq_StretchImageSmooth, Mmx, KernelPath::Mmx)->Apply(SmoothArgs);
 
 #if KVQ_BENCH_PIXMAN
 
@@ -187,26 +194,26 @@ void BM_Ref_BlitNormalAlphaOpacity(benchmark::State& state) {
 BENCHMARK(BM_Ref_BlitNormalAlphaOpacity)->Apply(AlphaArgs);
 
 void BM_Ref_StretchImageSmooth(benchmark::State& state) {
-  const int w = int(state.range(0)), h = int(state.range(1));
+  const int w = int(state.range(0)), h = int(state.range(1)), dw = int(state.range(2)), dh = int(state.range(3));
   CImage32 src, dst;
   FillOpaque(src, w, h, 4);
-  dst.Create(2 * w, 2 * h);
+  dst.Create(dw, dh);
   pixman_image_t* s = Wrap(src.GetPixels(), w, h);
-  pixman_image_t* d = Wrap(dst.GetPixels(), 2 * w, 2 * h);
-  pixman_transform_t half;
-  pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
-  pixman_image_set_transform(s, &half);
+  pixman_image_t* d = Wrap(dst.GetPixels(), dw, dh);
+  pixman_transform_t back;  // destination to picture
+  pixman_transform_init_scale(&back, pixman_double_to_fixed(double(w) / dw), pixman_double_to_fixed(double(h) / dh));
+  pixman_image_set_transform(s, &back);
   pixman_image_set_filter(s, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_set_repeat(s, PIXMAN_REPEAT_PAD);
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, 2 * w, 2 * h);
+    pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, dw, dh);
     benchmark::ClobberMemory();
   }
   pixman_image_unref(s);
   pixman_image_unref(d);
-  SetPixels(state, 2 * w, 2 * h);
+  SetPixels(state, dw, dh);
 }
-BENCHMARK(BM_Ref_StretchImageSmooth)->Args({800, 600});
+BENCHMARK(BM_Ref_StretchImageSmooth)->Apply(SmoothArgs);
 
 #endif
 

@@ -5,6 +5,8 @@
 //   BM_Kvq_BlurTent/800/600       vs BM_Ref_BlurTent/800/600
 //   BM_Kvq_BlurQuadratic/800/600  vs BM_Ref_BlurQuadratic/800/600
 // Items are the picture's pixels (both passes together).
+// The reference is a floor, not a peer: it is the tests' oracle, the plain
+// sum of every tap, which any real blur should beat by far.
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,8 @@
 // A whole frame: an opaque 800 x 600 background and 20 sprites of 200 x 300
-// with per-pixel alpha at 80 % opacity, spread over it.
-//   BM_Kvq_ComposeFrame/<set>  through DrawImageBlended (Normal, translations)
-//   BM_Ref_ComposeFrame        through pixman (SRC, then OVER with a solid mask)
+// with per-pixel alpha at 80 % or 100 % opacity, spread over it.
+//   BM_Kvq_ComposeFrame/<set>/<opacity %>  through DrawImageBlended (Normal, translations)
+//   BM_Ref_ComposeFrame/<opacity %>        through pixman (SRC, then OVER, with a
+//                                          solid mask below 100 %)
 // Frames per second = 1 / time per iteration; one core.
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "bench/pixman_reference.h"
+#include "graphics/blend_mode.h"
+#include "graphics/blend_op.h"
 #include "graphics/draw_image_blended.h"
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
@@ -26,7 +29,6 @@ constexpr int kFrameHeight = 600;
 constexpr int kSpriteWidth = 200;
 constexpr int kSpriteHeight = 300;
 constexpr int kSprites = 20;
-constexpr double kOpacity = 0.8;
 
 struct Frame {
   CImage32 background;
@@ -34,7 +36,7 @@ struct Frame {
   CImage32 back;
   std::vector<CDrawTransform> places;
 
-  Frame() {
+  explicit Frame(double opacity) {
     background.Create(kFrameWidth, kFrameHeight);
     for (int y = 0; y < kFrameHeight; ++y) {
       for (int x = 0; x < kFrameWidth; ++x) background.GetRow(y)[x] = 0xFF000000u | u32(x * 37 + y * 11) * 0x010203u;
@@ -53,7 +55,7 @@ struct Frame {
     }
     back.Create(kFrameWidth, kFrameHeight);
     for (int i = 0; i < kSprites; ++i) {
-      places.push_back(CTransformParams((i % 5) * 150 - 20, (i / 5) * 110 - 40, kOpacity, 1, 1, 0).GetDrawTransform());
+      places.push_back(CTransformParams((i % 5) * 150 - 20, (i / 5) * 110 - 40, opacity, 1, 1, 0).GetDrawTransform());
     }
   }
 };
@@ -62,11 +64,14 @@ void SetFrames(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+double OpacityOf(const benchmark::State& state) { return double(state.range(0)) / 100; }
+
 void BM_Kvq_ComposeFrame(benchmark::State& state, KernelPath set) {
-  Frame f;
+  Frame f(OpacityOf(state));
   const KernelSwitches saved = GetKernelSwitches();
   GetKernelSwitches() = KernelSwitches{set != KernelPath::Plain, set == KernelPath::Sse};
   const CDrawTransform identity;
+  GetBlendOp(kBlendNormal);  // the operator tables are built on first use, not in the timed loop
   for (auto _ : state) {
     DrawImageBlended(f.back, f.background, identity, nullptr, nullptr, kBlendNormal, false, false, false, 0xFFFFFFFFu);
     for (const CDrawTransform& place : f.places) {
@@ -77,9 +82,9 @@ void BM_Kvq_ComposeFrame(benchmark::State& state, KernelPath set) {
   GetKernelSwitches() = saved;
   SetFrames(state);
 }
-BENCHMARK_CAPTURE(BM_Kvq_ComposeFrame, Plain, KernelPath::Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Kvq_ComposeFrame, Mmx, KernelPath::Mmx)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Kvq_ComposeFrame, Sse, KernelPath::Sse)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Kvq_ComposeFrame, Plain, KernelPath::Plain)->Arg(80)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Kvq_ComposeFrame, Mmx, KernelPath::Mmx)->Arg(80)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Kvq_ComposeFrame, Sse, KernelPath::Sse)->Arg(80)->Arg(100)->Unit(benchmark::kMillisecond);
 
 #if KVQ_BENCH_PIXMAN
 
@@ -101,13 +106,14 @@ pixman_image_t* Wrap(CImage32& image) {
 }
 
 void BM_Ref_ComposeFrame(benchmark::State& state) {
-  Frame f;
+  const double opacity = OpacityOf(state);
+  Frame f(opacity);
   Premultiply(f.sprite);
   pixman_image_t* background = Wrap(f.background);
   pixman_image_t* sprite = Wrap(f.sprite);
   pixman_image_t* back = Wrap(f.back);
-  const pixman_color_t opacity{0, 0, 0, uint16_t(int(kOpacity * 255) * 257)};
-  pixman_image_t* mask = pixman_image_create_solid_fill(&opacity);
+  const pixman_color_t level{0, 0, 0, uint16_t(int(opacity * 255) * 257)};
+  pixman_image_t* mask = opacity < 1 ? pixman_image_create_solid_fill(&level) : nullptr;
   for (auto _ : state) {
     pixman_image_composite32(PIXMAN_OP_SRC, background, nullptr, back, 0, 0, 0, 0, 0, 0, kFrameWidth, kFrameHeight);
     for (int i = 0; i < kSprites; ++i) {
@@ -116,13 +122,13 @@ void BM_Ref_ComposeFrame(benchmark::State& state) {
     }
     benchmark::ClobberMemory();
   }
-  pixman_image_unref(mask);
+  if (mask != nullptr) pixman_image_unref(mask);
   pixman_image_unref(back);
   pixman_image_unref(sprite);
   pixman_image_unref(background);
   SetFrames(state);
 }
-BENCHMARK(BM_Ref_ComposeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ref_ComposeFrame)->Arg(80)->Arg(100)->Unit(benchmark::kMillisecond);
 
 #endif
 

@@ -5,6 +5,8 @@
 //   BM_Kvq_GridWarpLandscape/800/600  (frame budget only)
 //   BM_Kvq_GridWarpSphere/800/600     (frame budget only)
 // Items are the area's pixels.
+// The reference is a floor, not a peer: the mapping worked out in doubles
+// for every pixel, which the grid and its cells exist to avoid.
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,8 @@
 // Whole-entry reads from an archive against the same bytes from a plain file,
 // and LzssDecode against zlib's inflate of the same data.
+// Each archive benchmark points the base directory at its own folder before
+// timing, so the benchmarks may run in any order
+// (--benchmark_enable_random_interleaving).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <zlib.h>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "foundation/file_stream.h"
+#include "foundation/pack_archive.h"
 #include "foundation/lzss.h"
 #include "platform/system_path.h"
 #include "tools/kvqpack/lzss_encoder.h"
@@ -50,8 +54,6 @@ class CBenchFolder {
     std::string pattern = (std::filesystem::temp_directory_path() / "kvq-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     m_path = pattern + "/";
-    SetSystemBaseDirectory(m_path);
-    SetBaseDirectory(std::string(kBaseRootToken) + "\\");
     std::vector<CPackInputFile> files;
     for (const size_t size : {4096u, 65536u, 1048576u}) {
       for (const bool compressible : {false, true}) {
@@ -63,6 +65,13 @@ class CBenchFolder {
     Write(m_path + "bench.dat", BuildPackArchive(kPackFormatV5, "bench.dat", files));
   }
   ~CBenchFolder() { std::filesystem::remove_all(m_path); }
+
+  // Makes this folder the game folder, with no archive index loaded.
+  void Enter() const {
+    SetSystemBaseDirectory(m_path);
+    SetBaseDirectory(std::string(kBaseRootToken) + "\\");
+    ClearPackIndexCaches();
+  }
 
   static std::string Name(size_t size, bool compressible) {
     return std::to_string(size) + (compressible ? ".txt" : ".bin");
@@ -82,10 +91,13 @@ const CBenchFolder& Folder() {
   return folder;
 }
 
+// The index is loaded by one read before timing, as a running game has it.
 void ArchiveRead(benchmark::State& state, bool compressible) {
+  Folder().Enter();
   const size_t size = static_cast<size_t>(state.range(0));
   const CFilePath path("bench\\" + CBenchFolder::Name(size, compressible));
   CFileStream stream;
+  if (stream.Load(path, false) != 0) state.SkipWithError("load failed");
   for (auto _ : state) {
     if (stream.Load(path, false) != 0) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(stream.GetData());
@@ -106,15 +118,9 @@ void PlainFileRead(benchmark::State& state, bool compressible) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 
-void BM_Kvq_ArchiveReadStored(benchmark::State& state) {
-  Folder();
-  ArchiveRead(state, false);
-}
+void BM_Kvq_ArchiveReadStored(benchmark::State& state) { ArchiveRead(state, false); }
 void BM_Ref_ArchiveReadStored(benchmark::State& state) { PlainFileRead(state, false); }
-void BM_Kvq_ArchiveReadCompressed(benchmark::State& state) {
-  Folder();
-  ArchiveRead(state, true);
-}
+void BM_Kvq_ArchiveReadCompressed(benchmark::State& state) { ArchiveRead(state, true); }
 void BM_Ref_ArchiveReadCompressed(benchmark::State& state) { PlainFileRead(state, true); }
 BENCHMARK(BM_Kvq_ArchiveReadStored)->Arg(4096)->Arg(65536)->Arg(1048576);
 BENCHMARK(BM_Ref_ArchiveReadStored)->Arg(4096)->Arg(65536)->Arg(1048576);

@@ -38,12 +38,18 @@ class CPngFixture {
     const std::vector<uint8_t> archive = BuildPackArchive(kPackFormatV5, "cg.dat", {{"picture.png", m_png}});
     std::ofstream(m_folder + "cg.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+  }
+
+  ~CPngFixture() { std::filesystem::remove_all(m_folder); }
+
+  // Makes this folder the game folder, with no archive index loaded; every
+  // benchmark that reads from it calls this first, so the order of the
+  // benchmarks does not matter.
+  void Enter() const {
     SetSystemBaseDirectory(m_folder);
     SetBaseDirectory(std::string(kBaseRootToken) + "\\");
     ClearPackIndexCaches();
   }
-
-  ~CPngFixture() { std::filesystem::remove_all(m_folder); }
 
   const std::vector<uint8_t>& GetPng() const { return m_png; }
 
@@ -58,9 +64,10 @@ const CPngFixture& Fixture() {
 }
 
 void BM_Kvq_LoadPng(benchmark::State& state) {
-  Fixture();
+  Fixture().Enter();
   const CFilePath path("cg\\picture.png");
   CImage32 image;
+  if (image.LoadFile(path) != CImage32::kLoadOk) state.SkipWithError("the picture does not load");
   for (auto _ : state) {
     if (image.LoadFile(path) != CImage32::kLoadOk) state.SkipWithError("the picture does not load");
     benchmark::DoNotOptimize(image.GetPixels());

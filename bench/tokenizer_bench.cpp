@@ -1,3 +1,8 @@
+// The tokenizer over about 1 MB of engine script.
+//   BM_Kvq_Tokenize   vs   BM_Ref_Tokenize (memchr for every line break)
+// The reference is a floor, not a peer: a scan for one byte value is the
+// least any reading of the text costs.
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>

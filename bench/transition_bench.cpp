@@ -1,12 +1,16 @@
 // One frame of every named transition at progress 0.5: an opaque 800 x 600
 // picture drawn into an 800 x 600 destination with the default kernel set.
 //   BM_Kvq_Transition_<Name>/800/600   vs   BM_Ref_Transition/800/600 (memcpy of one whole frame)
+// The reference is a floor, not a peer: no transition can draw a frame in
+// less than the time it takes to copy one.
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
 
+#include "graphics/blend_mode.h"
+#include "graphics/blend_op.h"
 #include "graphics/image32.h"
 #include "graphics/transition_catalogue.h"
 #include "tools/transition_sheet/transition_sheet.h"
@@ -24,6 +28,7 @@ void BM_Kvq_Transition(benchmark::State& state, const TransitionRoutine* routine
   destination.CreateFilled(kWidth, kHeight, 0xFF000000);
   const CDrawTransform identity;
   CTransitionEffect effect;
+  GetBlendOp(kBlendNormal);  // the operator tables are built on first use, not in the timed loop
   for (auto _ : state) {
     (*routine)(effect, &destination, &identity, &source, nullptr, nullptr, 0.5, kBlendNormal, 0, 0xFFFFFFFF, 255);
     benchmark::DoNotOptimize(destination.GetPixels());

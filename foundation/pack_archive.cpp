@@ -1,9 +1,11 @@
 #include "foundation/pack_archive.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <unordered_map>
 
 #include "foundation/byte_order.h"
@@ -11,6 +13,7 @@
 #include "foundation/lzss.h"
 #include "foundation/md5_hash.h"
 #include "platform/file_calls.h"
+#include "platform/system_path.h"
 
 namespace kvq {
 namespace {
@@ -120,6 +123,36 @@ PackCache& CacheOf(const CPackFormat& format) {
   return format.version == kPackFormatV2.version ? v2 : v5;
 }
 
+// Keystreams of the entries read last: building one takes 64 MD5 digests,
+// several times the cost of reading a small entry. Kept to a bounded number.
+constexpr size_t kKeystreamCacheEntries = 64;
+
+struct KeystreamCache {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::array<uint8_t, kPackKeystreamSize>> byName;
+};
+
+KeystreamCache& GetKeystreamCache() {
+  static KeystreamCache cache;
+  return cache;
+}
+
+void CopyPackKeystream(const std::string& lowerEntryName, uint8_t keystream[kPackKeystreamSize]) {
+  KeystreamCache& cache = GetKeystreamCache();
+  {
+    std::lock_guard lock(cache.mutex);
+    const auto found = cache.byName.find(lowerEntryName);
+    if (found != cache.byName.end()) {
+      std::memcpy(keystream, found->second.data(), kPackKeystreamSize);
+      return;
+    }
+  }
+  BuildPackKeystream(lowerEntryName, keystream);
+  std::lock_guard lock(cache.mutex);
+  if (cache.byName.size() >= kKeystreamCacheEntries) cache.byName.clear();
+  std::memcpy(cache.byName[lowerEntryName].data(), keystream, kPackKeystreamSize);
+}
+
 int LoadPackIndex(const CPackFormat& format, const CFilePath& archive) {
   std::vector<CPackIndexEntry> entries;
   bool headerAccepted = false;
@@ -178,7 +211,7 @@ bool IsCompressed(const CPackRecord& record) { return record.storedSize != recor
 void DescrambleStored(const CPackFormat& format, const PackLookup& lookup, uint8_t* bytes, uint32_t count) {
   if (format.version == kPackFormatV5.version) {
     uint8_t keystream[kPackKeystreamSize];
-    BuildPackKeystream(lookup.entryName, keystream);
+    CopyPackKeystream(lookup.entryName, keystream);
     XorKeystream(bytes, count, keystream);
   } else if (lookup.record.method == kPackMethodWords) {
     DescramblePackWords(bytes, count, format.settings.recordStart, format.settings.mixing);
@@ -187,12 +220,65 @@ void DescrambleStored(const CPackFormat& format, const PackLookup& lookup, uint8
   }
 }
 
-// Opens the archive at the entry's first byte, after checking the record against the file.
-int OpenAtEntry(const std::string& archivePath, const CPackRecord& record, FileHandle& file) {
-  file.reset(OpenCFile(CFilePath(archivePath), "rb"));
-  if (!file) return kArchiveUnopenable;
+// The system path and size of each archive opened so far: the
+// case-insensitive lookup of every path component costs more than the open
+// itself. A path that no longer opens is looked up afresh.
+struct ArchiveFile {
+  std::string systemPath;
+  uint64_t size = 0;
+};
+
+struct ArchiveFiles {
+  std::mutex mutex;
+  std::unordered_map<std::string, ArchiveFile> byPath;  // by the archive's lower-cased full path
+};
+
+ArchiveFiles& GetArchiveFiles() {
+  static ArchiveFiles files;
+  return files;
+}
+
+// The open archive and its size when first opened.
+FILE* OpenArchiveFile(const std::string& archivePath, uint64_t& size) {
+  ArchiveFiles& files = GetArchiveFiles();
+  ArchiveFile known;
+  {
+    std::lock_guard lock(files.mutex);
+    const auto found = files.byPath.find(archivePath);
+    if (found != files.byPath.end()) known = found->second;
+  }
+  if (!known.systemPath.empty()) {
+    if (FILE* file = std::fopen(known.systemPath.c_str(), "rb")) {
+      size = known.size;
+      return file;
+    }
+  }
+  const std::optional<std::string> resolved = ResolveSystemPath(CFilePath(archivePath).GetFullPath());
+  FILE* file = resolved ? std::fopen(resolved->c_str(), "rb") : nullptr;
+  std::lock_guard lock(files.mutex);
+  if (file == nullptr || !GetOpenFileSize(file, size)) {
+    files.byPath.erase(archivePath);
+    return file;
+  }
+  files.byPath[archivePath] = {*resolved, size};
+  return file;
+}
+
+// Opens the archive at the entry's first byte, after checking the record
+// against the file. A whole-entry read checks
+// against the size the archive had when first opened (a file cut since then
+// reads short, which the read reports as damage) and goes without the
+// stream's buffer, straight into the caller's memory; a stream asks for the
+// size now.
+int OpenAtEntry(const std::string& archivePath, const CPackRecord& record, bool wholeRead, FileHandle& file) {
   uint64_t fileSize = 0;
-  if (!GetOpenFileSize(file.get(), fileSize)) return kEntryDamaged;
+  file.reset(OpenArchiveFile(archivePath, fileSize));
+  if (!file) return kArchiveUnopenable;
+  if (wholeRead) {
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  } else if (!GetOpenFileSize(file.get(), fileSize)) {
+    return kEntryDamaged;
+  }
   if (!IsPackRecordSound(record, fileSize)) return kEntryDamaged;
   return fseeko(file.get(), record.offset, SEEK_SET) == 0 ? kEntryOk : kEntryDamaged;
 }
@@ -219,7 +305,7 @@ int ReadStoredInto(const CPackFormat& format, const PackLookup& lookup, FILE* fi
 int ReadEntryData(const CPackFormat& format, const PackLookup& lookup, CFileBlock& block, uint32_t& size) {
   const CPackRecord& record = lookup.record;
   FileHandle file;
-  const int opened = OpenAtEntry(lookup.archivePath, record, file);
+  const int opened = OpenAtEntry(lookup.archivePath, record, true, file);
   if (opened != kEntryOk) return opened;
   CFileBlock out = AllocateBlock(record.size);
   if (!out) return kEntryDamaged;
@@ -248,7 +334,7 @@ int OpenPackStream(const CFilePath& path, const CPackFormat& format, int loaderO
   // Streams neither decompress nor undo the word scrambler: such entries would read wrong.
   if (IsCompressed(record) || (format.version == 2 && record.method == kPackMethodWords)) return kPackStreamRefused;
   FileHandle handle;
-  const int opened = OpenAtEntry(lookup.archivePath, record, handle);
+  const int opened = OpenAtEntry(lookup.archivePath, record, false, handle);
   if (opened != kEntryOk) return opened;
   file = handle.release();
   base = record.offset;
@@ -340,7 +426,16 @@ void BuildPackKeystream(const std::string& lowerEntryName, uint8_t keystream[kPa
 
 void XorKeystream(uint8_t* bytes, uint32_t count, const uint8_t keystream[kPackKeystreamSize]) {
   const uint32_t scrambled = std::min(count, kPackKeystreamSize);
-  for (uint32_t i = 0; i < scrambled; ++i) bytes[i] ^= keystream[i];
+  uint32_t i = 0;
+  // Eight bytes at a time; the order of bytes does not matter to XOR.
+  for (; i + 8 <= scrambled; i += 8) {
+    uint64_t word, key;
+    std::memcpy(&word, bytes + i, 8);
+    std::memcpy(&key, keystream + i, 8);
+    word ^= key;
+    std::memcpy(bytes + i, &word, 8);
+  }
+  for (; i < scrambled; ++i) bytes[i] ^= keystream[i];
 }
 
 void DescramblePackStreamV5(const CFilePath& path, uint32_t position, uint8_t* bytes, uint32_t count,
@@ -349,7 +444,7 @@ void DescramblePackStreamV5(const CFilePath& path, uint32_t position, uint8_t* b
   if (buffer[0] == 0) {
     std::string archivePath, entryName;
     LocatePackEntry(path, archivePath, entryName);
-    BuildPackKeystream(entryName, buffer + 1);
+    CopyPackKeystream(entryName, buffer + 1);
     buffer[0] = 1;
   }
   const uint32_t scrambled = std::min(count, kPackKeystreamSize - position);
@@ -369,6 +464,9 @@ void ClearPackIndexCaches() {
     std::lock_guard lock(cache->mutex);
     cache->indexes.clear();
   }
+  ArchiveFiles& files = GetArchiveFiles();
+  std::lock_guard lock(files.mutex);
+  files.byPath.clear();
 }
 
 }  // namespace kvq

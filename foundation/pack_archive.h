@@ -109,7 +109,8 @@ std::string PackKeyV5(const std::string& lowerEntryName);
 // The archive path and lower-cased entry name of a data file's path.
 void LocatePackEntry(const CFilePath& path, std::string& archivePath, std::string& entryName);
 
-// Forgets every loaded index; for tests that rebuild archives under the same name.
+// Forgets every loaded index and the archives' system paths and sizes; for tests that
+// rebuild archives under the same name or change the base directory.
 void ClearPackIndexCaches();
 
 }  // namespace kvq

@@ -6,6 +6,12 @@
 //   Mmx (s, d):   the MMX result set as lane arithmetic (pixel_lanes.h);
 //   Sse (s, d):   the SSE result set, for the few kernels that have one.
 // The stretch kernels reuse the types of the translation kernels.
+// Optional markers let the vector rows take shortcuts that change no byte:
+//   kLanesStayInBytes: every lane of the formulas stays within 0..255, so
+//                      four pixels go through split bytes (LaneSse2Quad);
+//   kClearKeeps:       a clear source pixel leaves the destination as it is;
+//   kOpaqueCopies:     an opaque source pixel is the result;
+//   ForOpaque ():      a cheaper op that gives the same lanes for opaque pixels.
 
 #include <cstdint>
 
@@ -42,6 +48,7 @@ struct Opacity {
 struct NormalHalf : Opacity {
   using Opacity::Opacity;
   static constexpr bool kHasSse = true;
+  static constexpr bool kLanesStayInBytes = true;
   void Plain(u32& d, u32 s) const {
     d = MapColour(s, d, [](int sc, int dc) { return (sc + dc) >> 1; });
   }
@@ -58,6 +65,8 @@ struct NormalHalf : Opacity {
 struct NormalOpacity : Opacity {
   using Opacity::Opacity;
   static constexpr bool kHasSse = false;
+  // A mix of two bytes with weights summing to 256 lies between them.
+  static constexpr bool kLanesStayInBytes = true;
   void Plain(u32& d, u32 s) const {
     d = MapColour(s, d, [this](int sc, int dc) { return MixChannel(sc, dc, o); });
   }
@@ -70,9 +79,9 @@ struct NormalOpacity : Opacity {
 struct NormalAlpha : Opacity {
   using Opacity::Opacity;
   static constexpr bool kHasSse = false;
-  // Whole blocks of opaque or clear source pixels give the source or the
-  // destination exactly, so the vector path may take them without arithmetic.
-  static constexpr bool kOpaqueCopiesClearKeeps = true;
+  static constexpr bool kLanesStayInBytes = true;
+  static constexpr bool kClearKeeps = true;
+  static constexpr bool kOpaqueCopies = true;
   void Plain(u32& d, u32 s) const {
     const int a = Alpha(s);
     if (a == 255) {
@@ -92,6 +101,12 @@ struct NormalAlpha : Opacity {
 struct NormalAlphaOpacity : Opacity {
   using Opacity::Opacity;
   static constexpr bool kHasSse = false;
+  static constexpr bool kLanesStayInBytes = true;
+  // Alpha 0 gives weight 0 in every lane.
+  static constexpr bool kClearKeeps = true;
+  // Alpha 255 gives every colour lane the weight (255 * o) >> 8 and the alpha
+  // lane 0: the opacity kernel's formula at that opacity.
+  NormalOpacity ForOpaque() const { return NormalOpacity((255 * o) >> 8); }
   void Plain(u32& d, u32 s) const {
     const int k = ((Alpha(s) + 1) * o) >> 8;
     if (k != 0) d = MapColour(s, d, [k](int sc, int dc) { return MixChannel(sc, dc, k); });

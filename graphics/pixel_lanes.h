@@ -5,8 +5,10 @@
 // with unsigned saturation, exactly as the MMX code did. The formulas of each
 // kernel are written once as templates over a lane type and instantiated
 // twice: on LaneEmu, a portable scalar model of one pixel that is the oracle
-// of the tests (and the whole accelerated path where SSE2 is missing), and on
-// LaneSse2, which holds two pixels in one SSE2 register.
+// of the tests (and the whole accelerated path where SSE2 is missing), on
+// LaneSse2, which holds two pixels in one SSE2 register, and on LaneSse2Quad,
+// which holds four pixels in two registers split by byte (for the formulas
+// whose lanes never leave 0..255, so that no saturation is needed).
 
 #include <algorithm>
 #include <array>
@@ -145,6 +147,79 @@ inline LaneSse2 Avg(LaneSse2 a, LaneSse2 b) { return {_mm_avg_epu16(a.v, b.v)}; 
 inline LaneSse2 BroadcastAlpha(LaneSse2 a) {
   const __m128i lo = _mm_shufflelo_epi16(a.v, _MM_SHUFFLE(3, 3, 3, 3));
   return {_mm_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3))};
+}
+
+// Four pixels in two registers: `even` holds bytes 0 and 2 of each pixel
+// (blue, red), `odd` bytes 1 and 3 (green, alpha), each in a 16-bit lane, so
+// that splitting and joining take masks and shifts instead of unpacking. The
+// lanes compute exactly as LaneSse2's; joining keeps the low byte of every
+// lane, which is the packed value wherever a formula stays within 0..255.
+struct LaneSse2Quad {
+  static constexpr int kPixels = 4;
+  __m128i even;
+  __m128i odd;
+
+  static LaneSse2Quad Splat(int colour, int alpha) {
+    const auto c = static_cast<short>(colour), a = static_cast<short>(alpha);
+    return {_mm_set1_epi16(c), _mm_setr_epi16(c, a, c, a, c, a, c, a)};
+  }
+  static LaneSse2Quad All(int value) {
+    const __m128i v = _mm_set1_epi16(static_cast<short>(value));
+    return {v, v};
+  }
+  static LaneSse2Quad Split(__m128i pixels) {
+    return {_mm_and_si128(pixels, _mm_set1_epi16(0xFF)), _mm_srli_epi16(pixels, 8)};
+  }
+  __m128i JoinBytes() const { return _mm_or_si128(even, _mm_slli_epi16(odd, 8)); }
+};
+
+inline LaneSse2Quad operator+(const LaneSse2Quad& a, const LaneSse2Quad& b) {
+  return {_mm_add_epi16(a.even, b.even), _mm_add_epi16(a.odd, b.odd)};
+}
+inline LaneSse2Quad operator-(const LaneSse2Quad& a, const LaneSse2Quad& b) {
+  return {_mm_sub_epi16(a.even, b.even), _mm_sub_epi16(a.odd, b.odd)};
+}
+inline LaneSse2Quad operator*(const LaneSse2Quad& a, const LaneSse2Quad& b) {
+  return {_mm_mullo_epi16(a.even, b.even), _mm_mullo_epi16(a.odd, b.odd)};
+}
+inline LaneSse2Quad operator&(const LaneSse2Quad& a, const LaneSse2Quad& b) {
+  return {_mm_and_si128(a.even, b.even), _mm_and_si128(a.odd, b.odd)};
+}
+inline LaneSse2Quad operator|(const LaneSse2Quad& a, const LaneSse2Quad& b) {
+  return {_mm_or_si128(a.even, b.even), _mm_or_si128(a.odd, b.odd)};
+}
+inline LaneSse2Quad operator^(const LaneSse2Quad& a, const LaneSse2Quad& b) {
+  return {_mm_xor_si128(a.even, b.even), _mm_xor_si128(a.odd, b.odd)};
+}
+inline LaneSse2Quad Srl(const LaneSse2Quad& a, int n) {
+  return {_mm_srli_epi16(a.even, n), _mm_srli_epi16(a.odd, n)};
+}
+inline LaneSse2Quad Sll(const LaneSse2Quad& a, int n) {
+  return {_mm_slli_epi16(a.even, n), _mm_slli_epi16(a.odd, n)};
+}
+inline LaneSse2Quad Sra(const LaneSse2Quad& a, int n) {
+  return {_mm_srai_epi16(a.even, n), _mm_srai_epi16(a.odd, n)};
+}
+inline LaneSse2Quad MulHi(const LaneSse2Quad& a, const LaneSse2Quad& b) {
+  return {_mm_mulhi_epi16(a.even, b.even), _mm_mulhi_epi16(a.odd, b.odd)};
+}
+inline LaneSse2Quad SubSat(const LaneSse2Quad& a, const LaneSse2Quad& b) {
+  return {_mm_subs_epu16(a.even, b.even), _mm_subs_epu16(a.odd, b.odd)};
+}
+inline LaneSse2Quad CmpGt(const LaneSse2Quad& a, const LaneSse2Quad& b) {
+  return {_mm_cmpgt_epi16(a.even, b.even), _mm_cmpgt_epi16(a.odd, b.odd)};
+}
+inline LaneSse2Quad CmpEq(const LaneSse2Quad& a, const LaneSse2Quad& b) {
+  return {_mm_cmpeq_epi16(a.even, b.even), _mm_cmpeq_epi16(a.odd, b.odd)};
+}
+inline LaneSse2Quad Avg(const LaneSse2Quad& a, const LaneSse2Quad& b) {
+  return {_mm_avg_epu16(a.even, b.even), _mm_avg_epu16(a.odd, b.odd)};
+}
+// The alpha lane is the upper half of each pixel's 32 bits of `odd`.
+inline LaneSse2Quad BroadcastAlpha(const LaneSse2Quad& a) {
+  const __m128i lo = _mm_shufflelo_epi16(a.odd, _MM_SHUFFLE(3, 3, 1, 1));
+  const __m128i both = _mm_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 1, 1));
+  return {both, both};
 }
 
 #endif

@@ -303,6 +303,32 @@ TEST_F(PackArchiveTest, VersionFiveDataIsScrambledInItsFirst1024BytesOnly) {
   EXPECT_EQ(part, Bytes(expected.begin() + 1000, expected.begin() + 1100)) << "24 bytes descrambled, 76 as stored";
 }
 
+// Whole reads keep the keystreams of recent entries and the archive's system
+// path: more entries than are kept, read whole and streamed twice over, give
+// their bytes every time, and an archive renamed to another case is found
+// again.
+TEST_F(PackArchiveTest, RepeatedReadsGiveTheSameBytesWhateverIsRemembered) {
+  std::vector<CPackInputFile> files;
+  for (uint32_t i = 0; i < 70; ++i) files.push_back({"e" + std::to_string(i) + ".bin", Random(1500, 100 + i)});
+  WriteArchive("bg.dat", BuildPackArchive(kPackFormatV5, "bg.dat", files));
+  for (int round = 0; round < 2; ++round) {
+    for (const CPackInputFile& file : files) {
+      int code = -1;
+      EXPECT_EQ(ReadEntry(5, "bg\\" + file.name, code), file.bytes) << file.name << " round " << round;
+      CFileStream stream;
+      ASSERT_EQ(stream.Open(CFilePath("bg\\" + file.name), "rb", false), 0) << file.name;
+      ASSERT_EQ(stream.Seek(1000, SEEK_SET), 0);
+      Bytes part(100);
+      ASSERT_EQ(stream.Read(part.data(), 100), 100u);
+      EXPECT_EQ(part, Bytes(file.bytes.begin() + 1000, file.bytes.begin() + 1100)) << file.name;
+    }
+  }
+  std::filesystem::rename(m_folder.GetPath() + "bg.dat", m_folder.GetPath() + "BG.DAT");
+  int code = -1;
+  EXPECT_EQ(ReadEntry(5, "bg\\e3.bin", code), files[3].bytes);
+  EXPECT_EQ(code, 0);
+}
+
 TEST_F(PackArchiveTest, ByteScramblerAndDigestText) {
   Bytes bytes = {0x01, 0x80, 0xFF, 0x01};
   DescramblePackBytes(bytes.data(), 4, 0xA7);

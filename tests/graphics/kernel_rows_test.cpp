@@ -173,6 +173,20 @@ u32 RandomPixel(std::mt19937& rng) {
   }
 }
 
+// Runs of 1 to 40 pixels that are all opaque, all clear or mixed, so that the
+// vector rows meet whole blocks of four and sixteen at every offset as well
+// as blocks that are only partly opaque or clear.
+void FillRuns(u32* pixels, std::size_t count, std::mt19937& rng) {
+  for (std::size_t i = 0; i < count;) {
+    const std::size_t end = std::min(count, i + 1 + rng() % 40);
+    const u32 kind = rng() % 3;
+    for (; i < end; ++i) {
+      const u32 p = rng();
+      pixels[i] = kind == 0 ? p | 0xFF000000u : kind == 1 ? p & 0x00FFFFFFu : RandomPixel(rng);
+    }
+  }
+}
+
 struct RandomBlock {
   int width, height, srcPitch, dstPitch, srcLead, dstLead;
 };
@@ -208,7 +222,7 @@ void CompareVectorWithModel(bool stretch, KernelMode m, KernelCase c, KernelPath
   const int srcPitch = std::max(rb.srcPitch, srcWidth);
   const std::size_t srcSpan = BlockSpan(rb.srcLead, srcPitch, srcWidth, rb.height);
   test::GuardedPixels src(srcSpan);
-  for (std::size_t i = 0; i < srcSpan; ++i) src.data()[i] = RandomPixel(rng);
+  FillRuns(src.data(), srcSpan, rng);
 
   for (LaneBuild build : kBuilds) {
     u32* dst = (build == LaneBuild::Vector ? vecDst : emuDst).data() + rb.dstLead;
@@ -229,7 +243,7 @@ void CompareVectorWithModel(bool stretch, KernelMode m, KernelCase c, KernelPath
 
 TEST(KernelRowsTest, VectorCodeMatchesItsModelOnRandomPictures) {
   std::mt19937 rng(20240611);
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 20; ++round) {
     for (bool stretch : {false, true}) {
       for (KernelMode m : kModes) {
         for (KernelCase c : kCases) {
