@@ -190,7 +190,7 @@ void DescrambleStored(const CPackFormat& format, const PackLookup& lookup, uint8
 // Opens the archive at the entry's first byte, after checking that size bytes
 // from the entry's offset lie inside the file.
 int OpenAtEntry(const std::string& archivePath, const CPackRecord& record, uint32_t size, FileHandle& file) {
-  file.reset(OpenCFile(CFilePath(archivePath), "rb"));
+  file.reset(OpenCFile(CFilePath(archivePath).GetFullPath(), "rb"));
   if (!file) return kArchiveUnopenable;
   uint64_t fileSize = 0;
   if (!GetOpenFileSize(file.get(), fileSize)) return kEntryDamaged;
@@ -271,7 +271,7 @@ uint32_t CheckPackEntry(const CFilePath& path, const CPackFormat& format) {
 int ReadPackIndexFile(const CPackFormat& format, const CFilePath& archive, std::vector<CPackIndexEntry>& entries,
                       bool& headerAccepted) {
   headerAccepted = false;
-  FileHandle file(OpenCFile(archive, "rb"));
+  FileHandle file(OpenCFile(archive.GetFullPath(), "rb"));
   uint64_t fileSize = 0;
   if (!file || !GetOpenFileSize(file.get(), fileSize)) return kLoadCannotOpen;
   const int header = ReadHeader(format, file.get(), archive);

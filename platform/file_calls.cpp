@@ -8,14 +8,13 @@
 #include <cerrno>
 #include <optional>
 
-#include "foundation/file_path.h"
 #include "platform/system_path.h"
 
 namespace kvq {
 namespace {
 
-std::optional<std::string> Resolve(const CFilePath& path) {
-  auto resolved = ResolveSystemPath(path.GetFullPath());
+std::optional<std::string> Resolve(const std::string& fullPath) {
+  auto resolved = ResolveSystemPath(fullPath);
   if (!resolved) errno = ENOENT;
   return resolved;
 }
@@ -46,25 +45,25 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
 
 }  // namespace
 
-FILE* OpenCFile(const CFilePath& path, const char* mode) {
-  const auto resolved = Resolve(path);
+FILE* OpenCFile(const std::string& fullPath, const char* mode) {
+  const auto resolved = Resolve(fullPath);
   return resolved ? std::fopen(resolved->c_str(), mode) : nullptr;
 }
 
-bool CreateDirectoryForPath(const CFilePath& path) {
-  const auto resolved = Resolve(path);
+bool CreateDirectoryForPath(const std::string& fullPath) {
+  const auto resolved = Resolve(fullPath);
   return resolved && mkdir(resolved->c_str(), 0777) == 0;
 }
 
-uint32_t GetFileAttributesForPath(const CFilePath& path) {
-  const auto resolved = Resolve(path);
+uint32_t GetFileAttributesForPath(const std::string& fullPath) {
+  const auto resolved = Resolve(fullPath);
   struct stat info;
   if (!resolved || stat(resolved->c_str(), &info) != 0) return kInvalidFileAttributes;
   return S_ISDIR(info.st_mode) ? kFileAttributeDirectory : kFileAttributeNormal;
 }
 
-bool DeleteFileForPath(const CFilePath& path) {
-  const auto resolved = Resolve(path);
+bool DeleteFileForPath(const std::string& fullPath) {
+  const auto resolved = Resolve(fullPath);
   return resolved && unlink(resolved->c_str()) == 0;
 }
 
@@ -79,9 +78,9 @@ uint32_t GetLastSystemError() { return static_cast<uint32_t>(errno); }
 
 CReplacingFile::~CReplacingFile() { Abandon(); }
 
-bool CReplacingFile::Open(const CFilePath& target, const char* mode) {
+bool CReplacingFile::Open(const std::string& fullTarget, const char* mode) {
   Abandon();
-  const auto resolved = Resolve(target);
+  const auto resolved = Resolve(fullTarget);
   if (!resolved) return false;
   const int fd = CreateTemporaryBeside(*resolved, m_temporaryPath);
   if (fd < 0) return false;
