@@ -2,11 +2,11 @@
 
 #include <bit>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "engine/engine_settings.h"
 #include "engine/variable_definitions.h"
+#include "foundation/clock.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
@@ -35,11 +35,10 @@ uint32_t LoadLittleEndian(const uint8_t* bytes) {
 }
 
 SharedDataTime LocalTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_sec, local.tm_min, local.tm_hour, local.tm_mday, local.tm_mon,
-          local.tm_year, local.tm_wday, local.tm_yday, local.tm_isdst};
+  // The file keeps the C library's calendar fields: months from 0, years from 1900.
+  const CLocalTime local = GetLocalTime();
+  return {local.second, local.minute, local.hour, local.day, local.month - 1,
+          local.year - 1900, local.weekDay, local.yearDay, local.daylightSaving};
 }
 
 void TransferTime(CSerialStream& stream, SharedDataTime& time) {

@@ -3,30 +3,10 @@
 #include <atomic>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#include <x86intrin.h>
-#define KVQ_HAS_CPUID 1
-#else
-#define KVQ_HAS_CPUID 0
-#endif
+#include "platform/processor.h"
 
 namespace kvq {
 namespace {
-
-struct CpuRegisters {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-};
-
-bool QueryLeaf(unsigned leaf, CpuRegisters& r) {
-#if KVQ_HAS_CPUID
-  return __get_cpuid(leaf, &r.eax, &r.ebx, &r.ecx, &r.edx) != 0;
-#else
-  (void)leaf;
-  (void)r;
-  return false;
-#endif
-}
 
 bool Bit(unsigned value, int bit) { return ((value >> bit) & 1) != 0; }
 
@@ -38,8 +18,8 @@ struct CpuDescription {
 };
 
 void ReadVendor(CpuDescription& cpu) {
-  CpuRegisters r;
-  if (!QueryLeaf(0, r)) return;
+  CProcessorRegisters r;
+  if (!QueryProcessorLeaf(0, r)) return;
   char id[12];
   std::memcpy(id, &r.ebx, 4);
   std::memcpy(id + 4, &r.edx, 4);
@@ -49,8 +29,8 @@ void ReadVendor(CpuDescription& cpu) {
 }
 
 void ReadFeatures(CpuDescription& cpu) {
-  CpuRegisters r;
-  if (!QueryLeaf(1, r)) return;
+  CProcessorRegisters r;
+  if (!QueryProcessorLeaf(1, r)) return;
   const bool sseUsable = IsSseUsable();
   if (Bit(r.edx, 0)) cpu.features |= CCpuInfo::kFpu;
   if (Bit(r.edx, 23)) cpu.features |= CCpuInfo::kMmx;
@@ -59,7 +39,7 @@ void ReadFeatures(CpuDescription& cpu) {
   cpu.stepping = r.eax & 0xF;
   cpu.model = (r.eax >> 4) & 0xF;
   cpu.family = (r.eax >> 8) & 0xF;
-  if (cpu.vendorName != "AMD" || !QueryLeaf(0x80000001, r)) return;
+  if (cpu.vendorName != "AMD" || !QueryProcessorLeaf(0x80000001, r)) return;
   if (Bit(r.edx, 31)) cpu.features |= CCpuInfo::k3DNow;
   if (Bit(r.edx, 30)) cpu.features |= CCpuInfo::k3DNowExt;
 }
@@ -101,27 +81,17 @@ void CCpuInfo::GetVersion(uint32_t& family, uint32_t& model, uint32_t& stepping)
 
 uint32_t CCpuInfo::SetFeatureMaskForTest(uint32_t hiddenFeatures) { return g_hiddenFeatures.exchange(hiddenFeatures); }
 
-bool IsCpuidSupported() {
-#if KVQ_HAS_CPUID
-  return __get_cpuid_max(0, nullptr) != 0;
-#else
-  return false;
-#endif
-}
+bool IsCpuidSupported() { return HasProcessorIdentification(); }
 
 bool IsSseUsable() {
-  CpuRegisters r;
-  return QueryLeaf(1, r) && Bit(r.edx, 25);
+  CProcessorRegisters r;
+  return QueryProcessorLeaf(1, r) && Bit(r.edx, 25);
 }
 
 uint32_t ReadTimeStampCounter() {
-  CpuRegisters r;
-  if (!QueryLeaf(1, r) || !Bit(r.edx, 4)) return 0;
-#if KVQ_HAS_CPUID
-  return static_cast<uint32_t>(__rdtsc());
-#else
-  return 0;
-#endif
+  CProcessorRegisters r;
+  if (!QueryProcessorLeaf(1, r) || !Bit(r.edx, 4)) return 0;
+  return ReadProcessorTimeStamp();
 }
 
 std::string VendorNameFromId(const std::string& vendorId) {

@@ -125,12 +125,12 @@ int CFileStream::OpenForWriting(const std::string& mode) {
   systemMode.erase(std::remove(systemMode.begin(), systemMode.end(), 't'), systemMode.end());
   if (mode.find('w') != std::string::npos) {
     auto replacing = std::make_unique<CReplacingFile>();
-    if (!replacing->Open(m_path, systemMode.c_str())) return 1;
+    if (!replacing->Open(m_path.GetFullPath(), systemMode.c_str())) return 1;
     m_file = replacing->GetFile();
     m_replacing = std::move(replacing);
     return 0;
   }
-  m_file = OpenCFile(m_path, systemMode.c_str());
+  m_file = OpenCFile(m_path.GetFullPath(), systemMode.c_str());
   return m_file != nullptr ? 0 : 1;
 }
 
@@ -199,7 +199,7 @@ int CFileStream::WriteText(const std::string& text) {
 }
 
 int ReadLooseFile(const CFilePath& path, CFileBlock& block, uint32_t& size) {
-  FILE* file = OpenCFile(path, "rb");
+  FILE* file = OpenCFile(path.GetFullPath(), "rb");
   if (file == nullptr) return kLooseCannotOpen;
   uint32_t fileSize = 0;
   int code = kLooseOk;
@@ -220,7 +220,7 @@ int ReadLooseFile(const CFilePath& path, CFileBlock& block, uint32_t& size) {
 }
 
 int OpenLooseFileStream(const CFilePath& path, FILE*& file, uint32_t& base, uint32_t& size) {
-  FILE* opened = OpenCFile(path, "rb");
+  FILE* opened = OpenCFile(path.GetFullPath(), "rb");
   uint32_t fileSize = 0;
   if (opened == nullptr || !GetLooseSize(opened, fileSize)) {
     if (opened != nullptr) std::fclose(opened);
@@ -242,7 +242,7 @@ int ReadWholeFile(const CFilePath& path, std::vector<uint8_t>& bytes, bool allow
 
 int WriteWholeFile(const CFilePath& path, const void* bytes, uint32_t count) {
   CReplacingFile file;
-  if (!file.Open(path, "wb")) {
+  if (!file.Open(path.GetFullPath(), "wb")) {
     ShowSaveError(kFileCode, 60, GetLastSystemError(), path);
     return 1;
   }
@@ -254,7 +254,7 @@ int WriteWholeFile(const CFilePath& path, const void* bytes, uint32_t count) {
 }
 
 bool FileExists(const CFilePath& path) {
-  const uint32_t attributes = GetFileAttributesForPath(path);
+  const uint32_t attributes = GetFileAttributesForPath(path.GetFullPath());
   return attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) == 0;
 }
 
@@ -268,13 +268,13 @@ uint32_t CheckArchiveEntry(const CFilePath& path) {
 
 int RemoveFile(const CFilePath& path) {
   if (path.GetRawPath().empty()) return 1;
-  return DeleteFileForPath(path) ? 0 : 1;
+  return DeleteFileForPath(path.GetFullPath()) ? 0 : 1;
 }
 
 int EnsureDirectory(const CFilePath& path) {
-  const uint32_t attributes = GetFileAttributesForPath(path);
+  const uint32_t attributes = GetFileAttributesForPath(path.GetFullPath());
   if (attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) != 0) return 0;
-  return CreateDirectoryForPath(path) ? 0 : 1;
+  return CreateDirectoryForPath(path.GetFullPath()) ? 0 : 1;
 }
 
 }  // namespace kvq

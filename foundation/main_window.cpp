@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "foundation/error_box.h"
-#include "graphics/blit_kernels.h"
 #include "platform/sjis_utf8.h"
 #include "platform/window.h"
 #include "resources/menus.h"
@@ -48,11 +47,6 @@ bool IsButtonDown(UINT message) {
     default:
       return false;
   }
-}
-
-CPixelView ViewOf(const CImage32& picture) {
-  if (!picture.IsValid()) return CPixelView{};
-  return CPixelView{picture.GetPixels(), picture.GetWidth(), picture.GetHeight(), picture.GetStride()};
 }
 
 }  // namespace
@@ -310,7 +304,7 @@ int CMainWindow::SetClientSize(int width, int height) {
   if (!m_window) return 1;
   m_config.clientWidth = std::clamp(width, 0, kMaxClientSide);
   m_config.clientHeight = std::clamp(height, 0, kMaxClientSide);
-  FitScalingBuffer();
+  FitScaledSize();
   if (g_fullScreen || m_modeChanging || IsIconic(m_window) || m_minimised) return 2;
   RECT outer;
   CalcWindowRect(outer, m_config);
@@ -327,13 +321,13 @@ int CMainWindow::SyncClientSize() {
   GetClientRect(m_window, client);
   m_config.clientWidth = std::clamp(int(client.right), 0, kMaxClientSide);
   m_config.clientHeight = std::clamp(int(client.bottom), 0, kMaxClientSide);
-  if (!FitScalingBuffer()) return 0;
+  if (!FitScaledSize()) return 0;
   InvalidateRect(m_window, true);
   UpdateWindow(m_window);
   return 3;
 }
 
-bool CMainWindow::FitScalingBuffer() {
+bool CMainWindow::FitScaledSize() {
   int width = m_config.clientWidth;
   int height = m_config.clientHeight;
   int pictureWidth = kPictureWidth;
@@ -346,16 +340,15 @@ bool CMainWindow::FitScalingBuffer() {
     pictureHeight = m_modeHeight;
   }
   if (width == pictureWidth && height == pictureHeight) {
-    m_scalingBuffer.Destroy();
+    m_scaledWidth = 0;
+    m_scaledHeight = 0;
     return false;
   }
-  int32_t bufferWidth = 0;
-  int32_t bufferHeight = 0;
-  m_scalingBuffer.GetSize(bufferWidth, bufferHeight);
-  if (width == bufferWidth && height == bufferHeight) return false;
-  m_scalingBuffer.SetUseDibSection(true);
-  // A size the picture cannot hold leaves no buffer: the picture then shows unscaled.
-  if (width > 0 && height > 0) m_scalingBuffer.Create(width, height);
+  if (width == m_scaledWidth && height == m_scaledHeight) return false;
+  // A size no picture can have leaves the picture unscaled.
+  const bool makable = width > 0 && height > 0 && int64_t{width} * height <= kMaxScaledPixels;
+  m_scaledWidth = makable ? width : 0;
+  m_scaledHeight = makable ? height : 0;
   return true;
 }
 
@@ -377,7 +370,7 @@ void CMainWindow::SetFullScreen(bool on, int width, int height) {
     m_modeHeight = height;
     m_menuBarShown = false;
     m_barsStale = true;
-    FitScalingBuffer();
+    FitScaledSize();
     if (IsIconic(m_window)) ShowWindow(m_window, SW_RESTORE);
     SetWindowStyle(m_window, WS_POPUP | WS_SYSMENU);
     SetWindowPos(m_window, 0, -m_menuBarHeight, screenWidth, m_menuBarHeight + screenHeight, 0);
@@ -386,7 +379,7 @@ void CMainWindow::SetFullScreen(bool on, int width, int height) {
   }
   if (!g_fullScreen) return;
   g_fullScreen = false;
-  FitScalingBuffer();
+  FitScaledSize();
   ShowWindow(m_window, SW_HIDE);
   // Bring the remembered position back onto the screen.
   const CPlacement placement = MeasurePlacement();
@@ -433,14 +426,19 @@ void CMainWindow::EndMouseCapture() {
 void CMainWindow::GetMouseScale(double& scaleX, double& scaleY) const {
   scaleX = 1;
   scaleY = 1;
-  if (!m_scalingBuffer.IsValid()) return;
+  if (m_scaledWidth == 0) return;
   if (g_fullScreen) {
-    scaleX = double(m_scalingBuffer.GetWidth()) / m_modeWidth;
-    scaleY = double(m_scalingBuffer.GetHeight()) / m_modeHeight;
+    scaleX = double(m_scaledWidth) / m_modeWidth;
+    scaleY = double(m_scaledHeight) / m_modeHeight;
     return;
   }
-  scaleX = m_scalingBuffer.GetWidth() * 0.00125;
-  scaleY = m_scalingBuffer.GetHeight() / 600.0;
+  scaleX = m_scaledWidth * 0.00125;
+  scaleY = m_scaledHeight / 600.0;
+}
+
+void CMainWindow::GetScaledSize(int& width, int& height) const {
+  width = m_scaledWidth;
+  height = m_scaledHeight;
 }
 
 void CMainWindow::GetPictureOffset(int& x, int& y) const {
@@ -493,25 +491,13 @@ void CMainWindow::PaintBars() {
   }
 }
 
-// Shown at another size than its own, the picture is stretched smoothly onto
-// the scaling buffer, only over the part that the rectangle covers, and that
-// part of the buffer is copied.
-void CMainWindow::BlitToWindow(int x, int y, int width, int height, const CImage32& source, int sourceX, int sourceY) {
+void CMainWindow::BlitToWindow(int x, int y, int width, int height, const CPixelView& source, int sourceX,
+                               int sourceY) {
   if (g_fullScreen && m_barsStale) PaintBars();
   int offsetX = 0;
   int offsetY = 0;
   GetPictureOffset(offsetX, offsetY);
-  if (!m_scalingBuffer.IsValid() || !source.IsValid()) {
-    BitBlt(m_window, x + offsetX, y + offsetY, width, height, ViewOf(source), sourceX, sourceY);
-    return;
-  }
-  const double fx = double(m_scalingBuffer.GetWidth()) / source.GetWidth();
-  const double fy = double(m_scalingBuffer.GetHeight()) / source.GetHeight();
-  const CIntRect part{FloorToInt(x * fx), FloorToInt(y * fy), CeilToInt((x + width) * fx),
-                      CeilToInt((y + height) * fy)};
-  StretchImageSmooth(m_scalingBuffer, nullptr, source, nullptr, &part);
-  BitBlt(m_window, part.left + offsetX, part.top + offsetY, part.Width(), part.Height(), ViewOf(m_scalingBuffer),
-         part.left, part.top);
+  BitBlt(m_window, x + offsetX, y + offsetY, width, height, source, sourceX, sourceY);
 }
 
 void CMainWindow::UpdateMenuBar() {

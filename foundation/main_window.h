@@ -2,8 +2,8 @@
 
 #include "foundation/message_listener.h"
 #include "foundation/window_config.h"
-#include "graphics/image32.h"
 #include "platform/win_types.h"
+#include "platform/window_backend.h"
 
 namespace kvq {
 
@@ -18,6 +18,9 @@ class CMainWindow : public CMessageListener {
  public:
   // Neither side of the client area is taken larger than this.
   static constexpr int kMaxClientSide = 16384;
+  // A scaled picture of more pixels than this (256 MB) is not made: the
+  // picture then shows at its own size.
+  static constexpr int64_t kMaxScaledPixels = int64_t{64} << 20;
 
   CMainWindow() = default;
   ~CMainWindow() override;
@@ -58,7 +61,12 @@ class CMainWindow : public CMessageListener {
   // kept, centred between black bars, and stays at the screen's top while
   // the menu bar is pulled down over it.
   void GetPictureOffset(int& x, int& y) const;
-  void BlitToWindow(int x, int y, int width, int height, const CImage32& source, int sourceX, int sourceY);
+  // The size the picture is shown at when that is not its own, else 0 x 0.
+  // Whoever presents the picture stretches it to this size first.
+  void GetScaledSize(int& width, int& height) const;
+  // Copies a rectangle of the shown picture (of the scaled picture when there
+  // is one) from source to its place in the client area.
+  void BlitToWindow(int x, int y, int width, int height, const CPixelView& source, int sourceX, int sourceY);
   void UpdateMenuBar();
 
   void CalcWindowRect(RECT& out, const CWindowConfig& config) const;
@@ -84,10 +92,10 @@ class CMainWindow : public CMessageListener {
   void OnActivateApp(bool activated);
   bool IsNormalWindowed() const;
   CPlacement MeasurePlacement() const;
-  // Fits the scaling buffer to the size the picture is shown at: the client
-  // size in a window, the fitted size in full screen. There is no buffer
-  // while that is the picture's own size. True when it had to be made anew.
-  bool FitScalingBuffer();
+  // Fits the scaled size to the size the picture is shown at: the client
+  // size in a window, the fitted size in full screen; 0 x 0 while that is the
+  // picture's own size. True when the scaled picture has to be made anew.
+  bool FitScaledSize();
   // The picture's place in full screen: (x, y) on the screen and its size.
   void GetFullScreenPlacement(int& x, int& y, int& width, int& height) const;
   void PaintBars();
@@ -110,7 +118,8 @@ class CMainWindow : public CMessageListener {
   bool m_barsStale = false;
   int m_windowedX = 0;
   int m_windowedY = 0;
-  CImage32 m_scalingBuffer;
+  int m_scaledWidth = 0;
+  int m_scaledHeight = 0;
   bool m_hasMenuResource = false;
   bool m_menuBarShown = false;
   bool m_inMenuLoop = false;

@@ -354,7 +354,7 @@ uint32_t CheckPackEntry(const CFilePath& path, const CPackFormat& format) {
 int ReadPackIndexFile(const CPackFormat& format, const CFilePath& archive, std::vector<CPackIndexEntry>& entries,
                       bool& headerAccepted) {
   headerAccepted = false;
-  FileHandle file(OpenCFile(archive, "rb"));
+  FileHandle file(OpenCFile(archive.GetFullPath(), "rb"));
   uint64_t fileSize = 0;
   if (!file || !GetOpenFileSize(file.get(), fileSize)) return kLoadCannotOpen;
   const int header = ReadHeader(format, file.get(), archive);

@@ -62,7 +62,7 @@ bool IsOpenableAddress(std::string_view address, std::string_view scheme) {
 // The system path of an existing document; empty when there is none.
 std::string LocateDocument(const std::string& path) {
   const CFilePath file(path);
-  if (GetFileAttributesForPath(file) == kInvalidFileAttributes) return {};
+  if (GetFileAttributesForPath(file.GetFullPath()) == kInvalidFileAttributes) return {};
   return ResolveSystemPath(file.GetFullPath()).value_or(std::string());
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <type_traits>
 
+#include "foundation/assertion.h"
 #include "graphics/affine_pixel_ops.h"
 #include "graphics/image32.h"
 #include "graphics/lane_rows.h"
@@ -220,11 +221,13 @@ constexpr u32 kOpaque = 0xFF000000;
 
 void AffineBlitRows(KernelMode mode, KernelCase kernelCase, const AffineSpanParams& p, int opacity, KernelPath path,
                     LaneBuild build) {
+  KVQ_ASSERT(size_t(mode) < kNearest.size() && CaseColumn(kernelCase) < kNearest[0].size());
   kNearest[size_t(mode)][CaseColumn(kernelCase)](p, ClampOpacity(opacity), path, build);
 }
 
 void AffineBlitSmoothRows(KernelCase kernelCase, const AffineSpanParams& p, int opacity, KernelPath path,
                           LaneBuild build) {
+  KVQ_ASSERT(CaseColumn(kernelCase) < kSmooth.size());
   kSmooth[CaseColumn(kernelCase)](p, ClampOpacity(opacity), path, build);
 }
 

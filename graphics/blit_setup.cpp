@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/assertion.h"
 #include "graphics/image32.h"
 
 namespace kvq {
@@ -53,6 +54,7 @@ bool ClipStretchArea(const CImage32& dst, const CImage32& src, const CIntRect& s
   dstRect = CIntRect{FloorToInt(r.left + 0.5), FloorToInt(r.top + 0.5), FloorToInt(r.right + 0.5),
                      FloorToInt(r.bottom + 0.5)};
   if (dstRect.IsEmpty()) return false;
+  KVQ_ASSERT(dst.GetRect().Contains(dstRect));
   area = StretchArea{d, r, int32_t(sw), int32_t(sh), 1 / dw, 1 / dh};
   return true;
 }
@@ -83,6 +85,8 @@ bool BlitClip(const CImage32& dst, int32_t x, int32_t y, const CImage32& src, co
 
 void BlitPointers(CImage32& dst, const CImage32& src, const CIntRect& dstRect, const CIntRect& srcRect,
                   const uint32_t*& outSrc, uint32_t*& outDst, int32_t& outSrcSkip, int32_t& outDstSkip) {
+  KVQ_ASSERT(dst.GetRect().Contains(dstRect) && src.GetRect().Contains(srcRect));
+  KVQ_ASSERT(dstRect.Width() == srcRect.Width() && dstRect.Height() == srcRect.Height());
   const int32_t w = dstRect.Width();
   outSrc = src.GetRow(srcRect.top) + srcRect.left;
   outDst = dst.GetRow(dstRect.top) + dstRect.left;

@@ -6,6 +6,7 @@
 #include "foundation/clock.h"
 #include "foundation/error_box.h"
 #include "foundation/main_window.h"
+#include "graphics/blit_kernels.h"
 #include "graphics/image32.h"
 #include "platform/window.h"
 
@@ -30,6 +31,13 @@ int g_desktopDepth = -1;  // not measured yet
 [[noreturn]] void RaiseDisplayError(int line) {
   RaiseFatalError(kDisplayFileCode, line, 0, "Internal Error", InternalErrorText());
 }
+
+CPixelView ViewOf(const CImage32& picture) {
+  return CPixelView{picture.GetPixels(), picture.GetWidth(), picture.GetHeight(), picture.GetStride()};
+}
+
+static_assert(CMainWindow::kMaxScaledPixels * 4 <= CImage32::kMaxBytes && CMainWindow::kMaxClientSide <= CImage32::kMaxSide,
+              "every scaled size the window asks for is one a picture can have");
 
 }  // namespace
 
@@ -107,12 +115,41 @@ int CDirectDrawDisplay::FinishModeChange() {
   return HasDirectDraw() ? kChangeOk : kChangeDirectDrawGone;
 }
 
+// Shown at another size than its own, the picture is stretched smoothly onto
+// the scaled picture, only over the part that the rectangle covers, and that
+// part is copied.
 void CDirectDrawDisplay::Present(const CIntRect* rect) {
   if (!m_backPicture) return;
   CMainWindow* window = MainWindow();
   CIntRect clip = m_backPicture->GetRect();
   if (!window || (rect && !IntersectIntRects(clip, clip, *rect))) return;
-  window->BlitToWindow(clip.left, clip.top, clip.Width(), clip.Height(), *m_backPicture, clip.left, clip.top);
+  if (!FitScaledPicture(*window)) {
+    window->BlitToWindow(clip.left, clip.top, clip.Width(), clip.Height(), ViewOf(*m_backPicture), clip.left,
+                         clip.top);
+    return;
+  }
+  const double fx = double(m_scaledPicture->GetWidth()) / m_backPicture->GetWidth();
+  const double fy = double(m_scaledPicture->GetHeight()) / m_backPicture->GetHeight();
+  const CIntRect part{FloorToInt(clip.left * fx), FloorToInt(clip.top * fy), CeilToInt(clip.right * fx),
+                      CeilToInt(clip.bottom * fy)};
+  StretchImageSmooth(*m_scaledPicture, nullptr, *m_backPicture, nullptr, &part);
+  window->BlitToWindow(part.left, part.top, part.Width(), part.Height(), ViewOf(*m_scaledPicture), part.left,
+                       part.top);
+}
+
+bool CDirectDrawDisplay::FitScaledPicture(const CMainWindow& window) {
+  int width = 0;
+  int height = 0;
+  window.GetScaledSize(width, height);
+  if (width == 0 || height == 0) {
+    m_scaledPicture.reset();
+    return false;
+  }
+  if (m_scaledPicture && m_scaledPicture->GetWidth() == width && m_scaledPicture->GetHeight() == height) return true;
+  m_scaledPicture = std::make_unique<CImage32>();
+  m_scaledPicture->SetUseDibSection(true);
+  if (m_scaledPicture->Create(width, height) != CImage32::kCreateOk) m_scaledPicture.reset();
+  return m_scaledPicture != nullptr;
 }
 
 void CDirectDrawDisplay::EnumModes(std::vector<CDisplayModeDesc>& modes) const {

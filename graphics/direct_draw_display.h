@@ -72,12 +72,16 @@ class CDirectDrawDisplay {
 
  private:
   CMainWindow* MainWindow() const;
+  // Fits the scaled picture to the size the window shows the picture at;
+  // false when it shows it at its own size (or no scaled picture could be made).
+  bool FitScaledPicture(const CMainWindow& window);
   void ApplyMode();
   int FinishModeChange();
 
   CDirectDrawHolder m_holder;
   HWND m_window;
   std::unique_ptr<CImage32> m_backPicture;
+  std::unique_ptr<CImage32> m_scaledPicture;
   bool m_fullScreen = false;
   int32_t m_width;
   int32_t m_height;

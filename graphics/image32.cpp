@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "foundation/assertion.h"
 #include "foundation/error_box.h"
 #include "foundation/file_path.h"
 #include "graphics/bmp_reader.h"
@@ -49,6 +50,7 @@ int CImage32::Create(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) RaiseFatalError(kSourceFileCode, kLineBadSize, 0, "Internal Error", InternalErrorText());
   if (!IsCreatableSize(width, height)) return kCreateTooLarge;
   const size_t bytes = size_t(width) * size_t(height) * 4;
+  KVQ_ASSERT(bytes <= size_t(kMaxBytes));  // the limits keep the product far from overflowing
   m_rawBlock = new (std::nothrow) uint8_t[bytes + kRowAlignment - 1];
   if (!m_rawBlock) return kCreateTooLarge;
   const uintptr_t address = reinterpret_cast<uintptr_t>(m_rawBlock);

@@ -16,6 +16,10 @@ struct CIntRect {
   int32_t Height() const { return bottom - top; }
   bool IsEmpty() const { return right <= left || bottom <= top; }
   bool Contains(int32_t x, int32_t y) const { return left <= x && x < right && top <= y && y < bottom; }
+  // True when every pixel of inner lies inside (an empty inner included).
+  bool Contains(const CIntRect& inner) const {
+    return inner.IsEmpty() || (left <= inner.left && top <= inner.top && inner.right <= right && inner.bottom <= bottom);
+  }
   void Offset(int32_t dx, int32_t dy);
   // Negative amounts shrink.
   void Inflate(int32_t dx, int32_t dy);

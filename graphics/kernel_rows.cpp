@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "foundation/assertion.h"
 #include "graphics/blit_pixel_ops.h"
 #include "graphics/blit_setup.h"
 #include "graphics/image32.h"
@@ -122,7 +123,8 @@ constexpr std::array<std::array<Runner<Block>, kCases>, 6> kRunners = {{
 
 template <class Block>
 const Runner<Block>& FindRunner(KernelMode mode, KernelCase kernelCase) {
-  return kRunners<Block>[static_cast<int>(mode)][static_cast<int>(kernelCase)];
+  KVQ_ASSERT(static_cast<size_t>(mode) < kRunners<Block>.size() && static_cast<size_t>(kernelCase) < kCases);
+  return kRunners<Block>[static_cast<size_t>(mode)][static_cast<size_t>(kernelCase)];
 }
 
 template <class Block>

@@ -250,7 +250,7 @@ int SavePng(const CImage32* image, const CFilePath& path) {
   const int code = CheckWritable(image);
   if (code != kPngOk) return code;
   CReplacingFile file;
-  if (!file.Open(path, "wb")) return kPngSaveCannotOpen;
+  if (!file.Open(path.GetFullPath(), "wb")) return kPngSaveCannotOpen;
   const int written = WritePng(*image, PngSink{WriteToFile, file.GetFile()});
   if (written != kPngOk) return written;
   return file.Flush() && file.Commit() ? kPngOk : kPngSaveWriteFailed;

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <optional>
 
-#include "foundation/file_path.h"
 #include "platform/system_path.h"
 
 namespace kvq {
@@ -18,8 +17,8 @@ namespace {
 // Bytes that may still be written before writes fail; negative: no limit.
 std::atomic<int64_t> g_writeLimit{-1};
 
-std::optional<std::string> Resolve(const CFilePath& path) {
-  auto resolved = ResolveSystemPath(path.GetFullPath());
+std::optional<std::string> Resolve(const std::string& fullPath) {
+  auto resolved = ResolveSystemPath(fullPath);
   if (!resolved) errno = ENOENT;
   return resolved;
 }
@@ -50,25 +49,25 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
 
 }  // namespace
 
-FILE* OpenCFile(const CFilePath& path, const char* mode) {
-  const auto resolved = Resolve(path);
+FILE* OpenCFile(const std::string& fullPath, const char* mode) {
+  const auto resolved = Resolve(fullPath);
   return resolved ? std::fopen(resolved->c_str(), mode) : nullptr;
 }
 
-bool CreateDirectoryForPath(const CFilePath& path) {
-  const auto resolved = Resolve(path);
+bool CreateDirectoryForPath(const std::string& fullPath) {
+  const auto resolved = Resolve(fullPath);
   return resolved && mkdir(resolved->c_str(), 0777) == 0;
 }
 
-uint32_t GetFileAttributesForPath(const CFilePath& path) {
-  const auto resolved = Resolve(path);
+uint32_t GetFileAttributesForPath(const std::string& fullPath) {
+  const auto resolved = Resolve(fullPath);
   struct stat info;
   if (!resolved || stat(resolved->c_str(), &info) != 0) return kInvalidFileAttributes;
   return S_ISDIR(info.st_mode) ? kFileAttributeDirectory : kFileAttributeNormal;
 }
 
-bool DeleteFileForPath(const CFilePath& path) {
-  const auto resolved = Resolve(path);
+bool DeleteFileForPath(const std::string& fullPath) {
+  const auto resolved = Resolve(fullPath);
   return resolved && unlink(resolved->c_str()) == 0;
 }
 
@@ -96,9 +95,9 @@ uint32_t GetLastSystemError() { return static_cast<uint32_t>(errno); }
 
 CReplacingFile::~CReplacingFile() { Abandon(); }
 
-bool CReplacingFile::Open(const CFilePath& target, const char* mode) {
+bool CReplacingFile::Open(const std::string& fullTarget, const char* mode) {
   Abandon();
-  const auto resolved = Resolve(target);
+  const auto resolved = Resolve(fullTarget);
   return resolved && OpenSystemPath(*resolved, mode);
 }
 

@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <string>
 
-// The file calls that take an engine path. Each resolves the path at the
-// system boundary (platform/system_path.h) and fails like a missing file
-// when the path lies outside the base root.
+// The file calls that take an engine path in its full form (what
+// CFilePath::GetFullPath gives). Each resolves the path at the system boundary
+// (platform/system_path.h) and fails like a missing file when the path lies
+// outside the base root.
 namespace kvq {
-
-class CFilePath;
 
 // The attribute bits of the Windows-shaped answer, kept for the callers that test them.
 inline constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
@@ -17,10 +16,10 @@ inline constexpr uint32_t kFileAttributeDirectory = 0x10;
 inline constexpr uint32_t kFileAttributeNormal = 0x80;
 
 // fopen with fopen's modes ("rb", "wb", "a", ...); null when it fails.
-FILE* OpenCFile(const CFilePath& path, const char* mode);
-bool CreateDirectoryForPath(const CFilePath& path);
-uint32_t GetFileAttributesForPath(const CFilePath& path);
-bool DeleteFileForPath(const CFilePath& path);
+FILE* OpenCFile(const std::string& fullPath, const char* mode);
+bool CreateDirectoryForPath(const std::string& fullPath);
+uint32_t GetFileAttributesForPath(const std::string& fullPath);
+bool DeleteFileForPath(const std::string& fullPath);
 
 // fwrite of all the bytes; false when any of them could not be written.
 bool WriteFileBytes(FILE* file, const void* bytes, size_t count);
@@ -45,7 +44,7 @@ class CReplacingFile {
   ~CReplacingFile();
 
   // mode as fopen's writing modes ("w", "wb", "w+"). False when the temporary cannot be made.
-  bool Open(const CFilePath& target, const char* mode);
+  bool Open(const std::string& fullTarget, const char* mode);
   // The same for a file-system path (UTF-8), for tools that write where the user says.
   bool OpenSystemPath(const std::string& target, const char* mode);
   FILE* GetFile() const { return m_file; }

@@ -1,18 +1,17 @@
 #include "script/values/builtin_functions.h"
 
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <utility>
 
 #include "foundation/clock.h"
 #include "foundation/exception.h"
+#include "foundation/markup_escape.h"
 #include "foundation/mersenne_twister.h"
 #include "foundation/shift_jis.h"
 #include "graphics/color_space.h"
 #include "script/values/name_scope.h"
 #include "script/values/script_errors.h"
-#include "text/markup_escape.h"
 
 namespace kvq {
 
@@ -249,31 +248,21 @@ void AddColorFunctions(Table& table) {
 
 constexpr struct {
   const char* name;
-  int std::tm::*field;
-  int offset;
+  int CLocalTime::*field;
 } kCalendarFields[] = {
-    {"GetTime_Year", &std::tm::tm_year, 1900}, {"GetTime_Month", &std::tm::tm_mon, 1},
-    {"GetTime_Day", &std::tm::tm_mday, 0},     {"GetTime_Hour", &std::tm::tm_hour, 0},
-    {"GetTime_Minute", &std::tm::tm_min, 0},   {"GetTime_Second", &std::tm::tm_sec, 0},
-    {"GetTime_WeekDay", &std::tm::tm_wday, 0}, {"GetTime_YearDay", &std::tm::tm_yday, 0},
+    {"GetTime_Year", &CLocalTime::year},       {"GetTime_Month", &CLocalTime::month},
+    {"GetTime_Day", &CLocalTime::day},         {"GetTime_Hour", &CLocalTime::hour},
+    {"GetTime_Minute", &CLocalTime::minute},   {"GetTime_Second", &CLocalTime::second},
+    {"GetTime_WeekDay", &CLocalTime::weekDay}, {"GetTime_YearDay", &CLocalTime::yearDay},
 };
-
-std::tm LocalTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
 
 void AddClockFunctions(Table& table) {
   table.Add("GetCPUTime", {}, kKindInt, false,
             [](CVariant& r, CNameScope&, const Arguments&) { r.SetInt(Wrapped(GetMilliseconds())); });
   for (const auto& entry : kCalendarFields) {
     const auto field = entry.field;
-    const int offset = entry.offset;
-    table.Add(entry.name, {}, kKindInt, false, [field, offset](CVariant& r, CNameScope&, const Arguments&) {
-      r.SetInt(LocalTimeNow().*field + offset);
-    });
+    table.Add(entry.name, {}, kKindInt, false,
+              [field](CVariant& r, CNameScope&, const Arguments&) { r.SetInt(GetLocalTime().*field); });
   }
 }
 

@@ -115,38 +115,63 @@ CScriptType ContainerMethodType(const CScriptType& objectType, const std::string
   }
 }
 
-constexpr const char* kBinaryTexts[] = {"+", "-", "*", "/", "==", "!=", ">", "<", ">=", "<=", "||", "&&"};
-constexpr const char* kAssignTexts[] = {"=", "+=", "-=", "*=", "/="};
-
-using BinaryOperator = CVariant (*)(const CVariant&, const CVariant&);
+// One table per operator family, indexed by code - 1: the spelling that the
+// parser reads and the text form writes, beside what the operator does.
+struct BinaryOperator {
+  const char* text;
+  CVariant (*apply)(const CVariant&, const CVariant&);
+};
 constexpr BinaryOperator kBinaryOperators[] = {
-    OperatorAdd,     OperatorSubtract, OperatorMultiply,     OperatorDivide,    OperatorEqual, OperatorNotEqual,
-    OperatorGreater, OperatorLess,     OperatorGreaterEqual, OperatorLessEqual, OperatorOr,    OperatorAnd,
+    {"+", OperatorAdd},           {"-", OperatorSubtract},       {"*", OperatorMultiply}, {"/", OperatorDivide},
+    {"==", OperatorEqual},        {"!=", OperatorNotEqual},      {">", OperatorGreater},  {"<", OperatorLess},
+    {">=", OperatorGreaterEqual}, {"<=", OperatorLessEqual},     {"||", OperatorOr},      {"&&", OperatorAnd},
 };
 
-using AssignOperator = CVariant (*)(const CScriptType&, CVariant&, const CVariant&);
+struct AssignOperator {
+  const char* text;
+  CVariant (*apply)(const CScriptType&, CVariant&, const CVariant&);
+};
 constexpr AssignOperator kAssignOperators[] = {
-    OperatorAssign, OperatorAddAssign, OperatorSubtractAssign, OperatorMultiplyAssign, OperatorDivideAssign,
+    {"=", OperatorAssign},          {"+=", OperatorAddAssign},    {"-=", OperatorSubtractAssign},
+    {"*=", OperatorMultiplyAssign}, {"/=", OperatorDivideAssign},
 };
 
-using IncrementOperator = CVariant (*)(const CScriptType&, CVariant&);
+struct UnaryOperator {
+  const char* text;
+  CVariant (*apply)(const CVariant&);
+};
+constexpr UnaryOperator kUnaryOperators[] = {{"+", OperatorPlus}, {"-", OperatorMinus}, {"!", OperatorNot}};
+
+// The first two stand before their operand, the last two after it.
+struct IncrementOperator {
+  const char* text;
+  CVariant (*apply)(const CScriptType&, CVariant&);
+};
 constexpr IncrementOperator kIncrementOperators[] = {
-    OperatorPreIncrement,
-    OperatorPreDecrement,
-    OperatorPostIncrement,
-    OperatorPostDecrement,
+    {"++", OperatorPreIncrement},
+    {"--", OperatorPreDecrement},
+    {"++", OperatorPostIncrement},
+    {"--", OperatorPostDecrement},
 };
 
-template <typename Code, size_t N>
-bool InRange(Code code, const char* const (&)[N]) {
-  return code >= 1 && static_cast<size_t>(code) <= N;
+// The entry of a code; null for a code outside the table.
+template <typename Entry, size_t N>
+const Entry* FindOperator(const Entry (&table)[N], int32_t code) {
+  return code >= 1 && static_cast<size_t>(code) <= N ? &table[code - 1] : nullptr;
+}
+
+template <typename Entry, size_t N>
+const char* OperatorText(const Entry (&table)[N], int32_t code) {
+  const Entry* entry = FindOperator(table, code);
+  return entry ? entry->text : "";
 }
 
 }  // namespace
 
-const char* BinaryOperatorText(BinaryCode code) { return InRange(code, kBinaryTexts) ? kBinaryTexts[code - 1] : ""; }
-
-const char* AssignOperatorText(AssignCode code) { return InRange(code, kAssignTexts) ? kAssignTexts[code - 1] : ""; }
+const char* BinaryOperatorText(BinaryCode code) { return OperatorText(kBinaryOperators, code); }
+const char* AssignOperatorText(AssignCode code) { return OperatorText(kAssignOperators, code); }
+const char* UnaryOperatorText(UnaryCode code) { return OperatorText(kUnaryOperators, code); }
+const char* IncrementOperatorText(IncrementCode code) { return OperatorText(kIncrementOperators, code); }
 
 // ---- CEvalResult ----
 
@@ -446,14 +471,10 @@ CEvalResult CMethodCallNode::Evaluate(CNameScope& scope) const {
 // ---- increments and signs ----
 
 std::string CIncrementNode::ToText() const {
-  if (!m_operand) return "";
-  switch (m_code) {
-    case kPreIncrement: return "(++" + m_operand->ToText() + ")";
-    case kPreDecrement: return "(--" + m_operand->ToText() + ")";
-    case kPostIncrement: return "(" + m_operand->ToText() + "++)";
-    case kPostDecrement: return "(" + m_operand->ToText() + "--)";
-    default: return "";
-  }
+  const IncrementOperator* op = FindOperator(kIncrementOperators, m_code);
+  if (!m_operand || !op) return "";
+  if (m_code == kPreIncrement || m_code == kPreDecrement) return "(" + (op->text + m_operand->ToText()) + ")";
+  return "(" + m_operand->ToText() + op->text + ")";
 }
 
 CScriptType CIncrementNode::ResultType(CNameScope& scope) const {
@@ -466,16 +487,17 @@ CScriptType CIncrementNode::ResultType(CNameScope& scope) const {
 bool CIncrementNode::IsConstant() const { return IsConstantNode(m_operand); }
 
 CEvalResult CIncrementNode::Evaluate(CNameScope& scope) const {
-  if (m_code < kPreIncrement || m_code > kPostDecrement) Refuse();
+  const IncrementOperator* op = FindOperator(kIncrementOperators, m_code);
+  if (!op) Refuse();
   const CEvalResult operand = Child(m_operand).Evaluate(scope);
   if (!operand.IsReference()) Refuse();
-  return CEvalResult(kIncrementOperators[m_code - 1](operand.GetDeclaredType(), operand.GetReference()));
+  return CEvalResult(op->apply(operand.GetDeclaredType(), operand.GetReference()));
 }
 
 std::string CUnaryNode::ToText() const {
-  static constexpr const char* kTexts[] = {"(+", "(-", "(!"};
-  if (!m_operand || m_code < kUnaryPlus || m_code > kUnaryNot) return "";
-  return kTexts[m_code - 1] + m_operand->ToText() + ")";
+  const UnaryOperator* op = FindOperator(kUnaryOperators, m_code);
+  if (!m_operand || !op) return "";
+  return "(" + (op->text + m_operand->ToText()) + ")";
 }
 
 CScriptType CUnaryNode::ResultType(CNameScope& scope) const {
@@ -493,20 +515,18 @@ bool CUnaryNode::IsConstant() const { return IsConstantNode(m_operand); }
 bool CUnaryNode::HasSideEffects(CNameScope& scope) const { return IsSideEffecting(m_operand, scope); }
 
 CEvalResult CUnaryNode::Evaluate(CNameScope& scope) const {
+  const UnaryOperator* op = FindOperator(kUnaryOperators, m_code);
+  if (!op) Refuse();
   const CEvalResult operand = Child(m_operand).Evaluate(scope);
-  switch (m_code) {
-    case kUnaryPlus: return CEvalResult(OperatorPlus(operand.GetValue()));
-    case kUnaryMinus: return CEvalResult(OperatorMinus(operand.GetValue()));
-    case kUnaryNot: return CEvalResult(OperatorNot(operand.GetValue()));
-    default: Refuse();
-  }
+  return CEvalResult(op->apply(operand.GetValue()));
 }
 
 // ---- assignments ----
 
 std::string CAssignNode::ToText() const {
-  if (!AllPresent({&m_target, &m_value}) || !InRange(m_code, kAssignTexts)) return "";
-  return "(" + m_target->ToText() + AssignOperatorText(m_code) + m_value->ToText() + ")";
+  const AssignOperator* op = FindOperator(kAssignOperators, m_code);
+  if (!AllPresent({&m_target, &m_value}) || !op) return "";
+  return "(" + m_target->ToText() + op->text + m_value->ToText() + ")";
 }
 
 CScriptType CAssignNode::ResultType(CNameScope& scope) const {
@@ -527,18 +547,20 @@ CScriptType CAssignNode::ResultType(CNameScope& scope) const {
 bool CAssignNode::IsConstant() const { return IsConstantNode(m_target) && IsConstantNode(m_value); }
 
 CEvalResult CAssignNode::Evaluate(CNameScope& scope) const {
-  if (!InRange(m_code, kAssignTexts)) Refuse();
+  const AssignOperator* op = FindOperator(kAssignOperators, m_code);
+  if (!op) Refuse();
   const CEvalResult target = Child(m_target).Evaluate(scope);
   const CEvalResult value = Child(m_value).Evaluate(scope);
   if (!target.IsReference()) Refuse();
-  return CEvalResult(kAssignOperators[m_code - 1](target.GetDeclaredType(), target.GetReference(), value.GetValue()));
+  return CEvalResult(op->apply(target.GetDeclaredType(), target.GetReference(), value.GetValue()));
 }
 
 // ---- binary operators ----
 
 std::string CBinaryNode::ToText() const {
-  if (!AllPresent({&m_left, &m_right}) || !InRange(m_code, kBinaryTexts)) return "";
-  return "(" + m_left->ToText() + BinaryOperatorText(m_code) + m_right->ToText() + ")";
+  const BinaryOperator* op = FindOperator(kBinaryOperators, m_code);
+  if (!AllPresent({&m_left, &m_right}) || !op) return "";
+  return "(" + m_left->ToText() + op->text + m_right->ToText() + ")";
 }
 
 CScriptType CBinaryNode::ResultType(CNameScope& scope) const {
@@ -571,11 +593,12 @@ bool CBinaryNode::HasSideEffects(CNameScope& scope) const {
 }
 
 CEvalResult CBinaryNode::Evaluate(CNameScope& scope) const {
-  if (!InRange(m_code, kBinaryTexts)) Refuse();
+  const BinaryOperator* op = FindOperator(kBinaryOperators, m_code);
+  if (!op) Refuse();
   const CEvalResult left = Child(m_left).Evaluate(scope);
   const CEvalResult right = Child(m_right).Evaluate(scope);
   if (m_code == kBinaryDivide && IsZeroDivisor(right.GetValue())) Refuse();
-  return CEvalResult(kBinaryOperators[m_code - 1](left.GetValue(), right.GetValue()));
+  return CEvalResult(op->apply(left.GetValue(), right.GetValue()));
 }
 
 // ---- condition "?" first ":" second ----

@@ -350,8 +350,11 @@ class CConditionalNode : public CExprNode {
   ExprNodePtr m_second;
 };
 
-// The operator texts of the parser and the text form, by code.
+// The operator spellings that the parser reads and the text form writes, by
+// code; "" for a code that names no operator.
 const char* BinaryOperatorText(BinaryCode code);
 const char* AssignOperatorText(AssignCode code);
+const char* UnaryOperatorText(UnaryCode code);
+const char* IncrementOperatorText(IncrementCode code);
 
 }  // namespace kvq

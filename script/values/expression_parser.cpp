@@ -45,18 +45,24 @@ const std::string& IncompleteText() {
   return text;
 }
 
-constexpr ExprOperatorCode kAssignOperators[] = {
-    {"=", kAssign}, {"+=", kAddAssign}, {"-=", kSubtractAssign}, {"*=", kMultiplyAssign}, {"/=", kDivideAssign}};
-constexpr ExprOperatorCode kComparisonOperators[] = {{"<", kBinaryLess},    {"<=", kBinaryLessEqual},
-                                                     {">", kBinaryGreater}, {">=", kBinaryGreaterEqual},
-                                                     {"==", kBinaryEqual},  {"!=", kBinaryNotEqual}};
-constexpr ExprOperatorCode kOrOperators[] = {{"||", kBinaryOr}};
-constexpr ExprOperatorCode kAndOperators[] = {{"&&", kBinaryAnd}};
-constexpr ExprOperatorCode kAdditiveOperators[] = {{"+", kBinaryAdd}, {"-", kBinarySubtract}};
-constexpr ExprOperatorCode kMultiplicativeOperators[] = {{"*", kBinaryMultiply}, {"/", kBinaryDivide}};
-constexpr ExprOperatorCode kSignOperators[] = {{"+", kUnaryPlus}, {"-", kUnaryMinus}, {"!", kUnaryNot}};
-constexpr ExprOperatorCode kPrefixOperators[] = {{"++", kPreIncrement}, {"--", kPreDecrement}};
-constexpr ExprOperatorCode kPostfixOperators[] = {{"++", kPostIncrement}, {"--", kPostDecrement}};
+// The operators of each precedence level, spelled as the expression tree's operator tables spell them.
+ExprOperatorCode Spelled(BinaryCode code) { return {BinaryOperatorText(code), code}; }
+ExprOperatorCode Spelled(AssignCode code) { return {AssignOperatorText(code), code}; }
+ExprOperatorCode Spelled(UnaryCode code) { return {UnaryOperatorText(code), code}; }
+ExprOperatorCode Spelled(IncrementCode code) { return {IncrementOperatorText(code), code}; }
+
+const ExprOperatorCode kAssignOperators[] = {Spelled(kAssign), Spelled(kAddAssign), Spelled(kSubtractAssign),
+                                             Spelled(kMultiplyAssign), Spelled(kDivideAssign)};
+const ExprOperatorCode kComparisonOperators[] = {Spelled(kBinaryLess),    Spelled(kBinaryLessEqual),
+                                                 Spelled(kBinaryGreater), Spelled(kBinaryGreaterEqual),
+                                                 Spelled(kBinaryEqual),   Spelled(kBinaryNotEqual)};
+const ExprOperatorCode kOrOperators[] = {Spelled(kBinaryOr)};
+const ExprOperatorCode kAndOperators[] = {Spelled(kBinaryAnd)};
+const ExprOperatorCode kAdditiveOperators[] = {Spelled(kBinaryAdd), Spelled(kBinarySubtract)};
+const ExprOperatorCode kMultiplicativeOperators[] = {Spelled(kBinaryMultiply), Spelled(kBinaryDivide)};
+const ExprOperatorCode kSignOperators[] = {Spelled(kUnaryPlus), Spelled(kUnaryMinus), Spelled(kUnaryNot)};
+const ExprOperatorCode kPrefixOperators[] = {Spelled(kPreIncrement), Spelled(kPreDecrement)};
+const ExprOperatorCode kPostfixOperators[] = {Spelled(kPostIncrement), Spelled(kPostDecrement)};
 
 }  // namespace
 

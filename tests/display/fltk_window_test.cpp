@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "foundation/main_window.h"
 #include "platform/fltk_backend.h"
@@ -31,6 +32,19 @@ uint32_t ShownPixel(Fl_Window& window, int x, int y) {
   return uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
 }
 
+// Shows a picture of one colour at the size the window shows the picture at.
+void ShowFlatPicture(CMainWindow& window, uint32_t colour) {
+  int width = 0;
+  int height = 0;
+  window.GetScaledSize(width, height);
+  if (width == 0) {
+    width = 800;
+    height = 600;
+  }
+  const std::vector<uint32_t> pixels(size_t(width) * size_t(height), colour);
+  window.BlitToWindow(0, 0, width, height, CPixelView{pixels.data(), width, height, 4 * width}, 0, 0);
+}
+
 TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
   SetWindowBackend(std::make_unique<CFltkBackend>());
   {
@@ -46,9 +60,7 @@ TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
     window.Show(true);
     window.Attach();
 
-    CImage32 picture;
-    ASSERT_EQ(picture.CreateFilled(800, 600, 0xFFC02010), 0);
-    window.BlitToWindow(0, 0, 800, 600, picture, 0, 0);
+    ShowFlatPicture(window, 0xFFC02010);
     Fl_Window* shown = Fl::first_window();
     ASSERT_NE(shown, nullptr);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -73,7 +85,7 @@ TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
     // top edge and the 800 x 600 picture is scaled up to the 1024 x 768 screen.
     window.SetFullScreen(true, 800, 600);
     PumpFor(5);
-    window.BlitToWindow(0, 0, 800, 600, picture, 0, 0);
+    ShowFlatPicture(window, 0xFFC02010);
     PumpFor(5);
     EXPECT_EQ(shown->w(), 1024);
     EXPECT_EQ(shown->h(), 768);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "foundation/exception.h"
-#include "graphics/blit_kernels.h"
 #include "platform/window.h"
 #include "resources/menus.h"
 #include "tests/support/recorded_message_boxes.h"
@@ -249,9 +248,8 @@ TEST_F(MainWindowTest, FullScreenParksTheMenuBarAboveTheScreen) {
   rect = WindowRect();
   EXPECT_EQ(rect.top, 0) << "the cursor at the top pulls the bar down";
   // The picture stays at the screen's top, under the bar.
-  CImage32 picture;
-  picture.CreateFilled(800, 600, 0xFF102030);
-  m_window.BlitToWindow(0, 0, 800, 600, picture, 0, 0);
+  const std::vector<uint32_t> picture(size_t(800) * 600, 0xFF102030);
+  m_window.BlitToWindow(0, 0, 800, 600, CPixelView{picture.data(), 800, 600, 800 * 4}, 0, 0);
   EXPECT_EQ(m_backend.GetPresentedRects().back().top, -kMenu);
   m_backend.SetCursorPos(POINT{500, 300});
   m_window.UpdateMenuBar();
@@ -336,9 +334,8 @@ TEST_F(MainWindowTest, CursorVisibilityChangesOnlyOnChange) {
 }
 
 TEST_F(MainWindowTest, PictureIsPresentedWhereItBelongs) {
-  CImage32 picture;
-  picture.CreateFilled(800, 600, 0xFF336699);
-  m_window.BlitToWindow(10, 20, 30, 40, picture, 10, 20);
+  const std::vector<uint32_t> picture(size_t(800) * 600, 0xFF336699);
+  m_window.BlitToWindow(10, 20, 30, 40, CPixelView{picture.data(), 800, 600, 800 * 4}, 10, 20);
   const RECT presented = m_backend.GetPresentedRects().back();
   EXPECT_EQ(presented.left, 10);
   EXPECT_EQ(presented.top, 20);
@@ -347,26 +344,27 @@ TEST_F(MainWindowTest, PictureIsPresentedWhereItBelongs) {
   EXPECT_EQ(m_backend.GetClientPicture()[size_t(25 * 800 + 15)], 0xFF336699u);
 }
 
-TEST_F(MainWindowTest, ScaledWindowShowsThePictureSmoothlyStretched) {
+// The window only says how large the scaled picture is; whoever presents
+// draws it (the display, with a smooth stretch) and the window places it.
+TEST_F(MainWindowTest, ScaledWindowAsksForThePictureAtItsClientSize) {
+  int width = -1;
+  int height = -1;
+  m_window.GetScaledSize(width, height);
+  EXPECT_EQ(width, 0) << "shown at its own size";
+  EXPECT_EQ(height, 0);
   m_window.SetClientSize(1600, 1200);
-  CImage32 picture;
-  picture.Create(800, 600);
-  for (int y = 0; y < 600; ++y) {
-    for (int x = 0; x < 800; ++x) picture.GetRow(y)[x] = 0xFF000000u | uint32_t(x % 256) << 16 | uint32_t(y % 256);
-  }
-  m_window.BlitToWindow(100, 50, 200, 100, picture, 100, 50);
+  m_window.GetScaledSize(width, height);
+  EXPECT_EQ(width, 1600);
+  EXPECT_EQ(height, 1200);
+  const std::vector<uint32_t> part(size_t(400) * 200, 0xFF445566);
+  m_window.BlitToWindow(200, 100, 400, 200, CPixelView{part.data(), 400, 200, 400 * 4}, 0, 0);
   const RECT presented = m_backend.GetPresentedRects().back();
   EXPECT_EQ(presented.left, 200);
   EXPECT_EQ(presented.top, 100);
   EXPECT_EQ(presented.right, 600);
   EXPECT_EQ(presented.bottom, 300);
-  CImage32 expected;
-  expected.Create(1600, 1200);
-  StretchImageSmooth(expected, nullptr, picture, nullptr, nullptr);
   const std::vector<uint32_t>& shown = m_backend.GetClientPicture();
-  for (int y = 100; y < 300; y += 7) {
-    for (int x = 200; x < 600; x += 5) ASSERT_EQ(shown[size_t(y * 1600 + x)], expected.GetPixel(x, y)) << x << "," << y;
-  }
+  EXPECT_EQ(shown[size_t(299 * 1600 + 599)], 0xFF445566u);
   EXPECT_EQ(shown[size_t(100 * 1600 + 199)], 0u) << "nothing beside the rectangle";
 }
 

@@ -313,7 +313,7 @@ TEST(AffineSpanKernelsTest, RotatedShearedAndMirroredDrawingMapsEachPixelBack) {
   }
 }
 
-// The bilinear reference follows the Part step by step from the span table's
+// The bilinear reference, worked out one pixel at a time from the span table's
 // positions: taps at (u - 0x7FFF) >> 16 clamped at the edges, 8-bit weights.
 void ExpectBilinear(const CImage32& got, const std::vector<u32>& before, const CImage32& src, const AffineSpanParams& p,
                     KernelCase c, int o, bool mmx, const std::string& what) {

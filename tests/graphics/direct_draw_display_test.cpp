@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/application.h"
+#include "graphics/blit_kernels.h"
 #include "graphics/image32.h"
 #include "graphics/rect_fills.h"
 #include "platform/window.h"
@@ -190,6 +191,32 @@ TEST_F(DisplayTest, PresentingCopiesOnlyTheDirtyRectangles) {
     EXPECT_EQ(scaled.right, 80);
     EXPECT_EQ(scaled.bottom, 120);
     EXPECT_EQ(Shown(50, 100), 0xFF336699u);
+  });
+}
+
+TEST_F(DisplayTest, ScaledWindowShowsThePictureSmoothlyStretched) {
+  RunInApplication([&](CMainWindow& window) {
+    CDirectDrawDisplay display(800, 600);
+    ASSERT_EQ(display.ChangeMode(false, 800, 600, 32), CDirectDrawDisplay::kChangeOk);
+    CImage32& picture = *display.GetBackPicture();
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 800; ++x) picture.GetRow(y)[x] = 0xFF000000u | uint32_t(x % 256) << 16 | uint32_t(y % 256);
+    }
+    window.SetClientSize(1600, 1200);
+    const CIntRect dirty{100, 50, 300, 150};
+    display.Present(&dirty);
+    const RECT presented = m_backend.GetPresentedRects().back();
+    EXPECT_EQ(presented.left, 200);
+    EXPECT_EQ(presented.top, 100);
+    EXPECT_EQ(presented.right, 600);
+    EXPECT_EQ(presented.bottom, 300);
+    CImage32 expected;
+    expected.Create(1600, 1200);
+    StretchImageSmooth(expected, nullptr, picture, nullptr, nullptr);
+    for (int y = 100; y < 300; y += 7) {
+      for (int x = 200; x < 600; x += 5) ASSERT_EQ(Shown(x, y), expected.GetPixel(x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(Shown(199, 100), 0u) << "nothing beside the rectangle";
   });
 }
 

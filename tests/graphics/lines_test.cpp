@@ -158,7 +158,7 @@ TEST(LinesTest, AntialiasedStepsSplitTheAlphaBetweenTwoPixels) {
   EXPECT_EQ(image.GetPixel(1, 0), 0x7F7F7F7Fu);
 }
 
-// The antialiased line of the Part, step by step from its start, every step
+// The antialiased line walked one step at a time from its start, every step
 // tested against the rect: the drawer may skip the steps outside but must
 // draw the same pixels.
 void ReferenceAntialiased(CImage32& dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, u32 color) {

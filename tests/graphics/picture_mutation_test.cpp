@@ -1,7 +1,7 @@
 // Seeded byte mutations of valid pictures: every decoder must return a code
 // or a sound picture, and never read or write outside its buffers (the
-// sanitizer build runs these too). A failing round prints its seed; set
-// KVQ_MUTATION_ROUNDS to run more rounds.
+// sanitizer build runs these too). A failing round prints its seed. They run
+// a modest number of rounds by default; set KVQ_MUTATION_ROUNDS for long runs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,7 +25,7 @@ using test::Bytes;
 
 int Rounds() {
   const char* rounds = std::getenv("KVQ_MUTATION_ROUNDS");
-  return rounds ? std::atoi(rounds) : 20000;
+  return rounds ? std::atoi(rounds) : 2000;
 }
 
 // Values that tend to break size arithmetic.

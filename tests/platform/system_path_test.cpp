@@ -29,7 +29,7 @@ TEST(SystemPathTest, RefusesDrivesNetworkNamesAndRootlessPaths) {
   for (const char* path : {"C:\\x.png", "\\\\srv\\share\\x", "\\x", "bg\\a.png", ""}) {
     EXPECT_FALSE(ToSystemPath(path)) << path;
     EXPECT_FALSE(ResolveSystemPath(path)) << path;
-    EXPECT_EQ(OpenCFile(CFilePath(path), "rb"), nullptr) << path;
+    EXPECT_EQ(OpenCFile(CFilePath(path).GetFullPath(), "rb"), nullptr) << path;
   }
   EXPECT_FALSE(ToSystemPath(Root("\\a") + std::string(1, '\0') + "b")) << "no name with a zero byte";
 }
@@ -59,21 +59,21 @@ TEST(SystemPathTest, PrefersTheExactNameAndChoosesStablyAmongCaseTwins) {
 TEST(FileCallsTest, AttributesDirectoriesAndDeletion) {
   CTempGameFolder folder;
   folder.WriteFile("Dir/File.bin", "abc");
-  EXPECT_EQ(GetFileAttributesForPath(CFilePath("dir")), kFileAttributeDirectory);
-  EXPECT_EQ(GetFileAttributesForPath(CFilePath("DIR/file.BIN")), kFileAttributeNormal);
-  EXPECT_EQ(GetFileAttributesForPath(CFilePath("nothing")), kInvalidFileAttributes);
-  EXPECT_TRUE(CreateDirectoryForPath(CFilePath("dir/Sub")));
-  EXPECT_FALSE(CreateDirectoryForPath(CFilePath("DIR/SUB"))) << "it exists, in another case";
+  EXPECT_EQ(GetFileAttributesForPath(CFilePath("dir").GetFullPath()), kFileAttributeDirectory);
+  EXPECT_EQ(GetFileAttributesForPath(CFilePath("DIR/file.BIN").GetFullPath()), kFileAttributeNormal);
+  EXPECT_EQ(GetFileAttributesForPath(CFilePath("nothing").GetFullPath()), kInvalidFileAttributes);
+  EXPECT_TRUE(CreateDirectoryForPath(CFilePath("dir/Sub").GetFullPath()));
+  EXPECT_FALSE(CreateDirectoryForPath(CFilePath("DIR/SUB").GetFullPath())) << "it exists, in another case";
   EXPECT_TRUE(folder.Exists("Dir/Sub"));
-  FILE* file = OpenCFile(CFilePath("dir\\FILE.bin"), "rb");
+  FILE* file = OpenCFile(CFilePath("dir\\FILE.bin").GetFullPath(), "rb");
   ASSERT_NE(file, nullptr);
   uint64_t size = 0;
   EXPECT_TRUE(GetOpenFileSize(file, size));
   EXPECT_EQ(size, 3u);
   std::fclose(file);
-  EXPECT_TRUE(DeleteFileForPath(CFilePath("dir/file.bin")));
+  EXPECT_TRUE(DeleteFileForPath(CFilePath("dir/file.bin").GetFullPath()));
   EXPECT_FALSE(folder.Exists("Dir/File.bin"));
-  EXPECT_FALSE(DeleteFileForPath(CFilePath("dir/file.bin")));
+  EXPECT_FALSE(DeleteFileForPath(CFilePath("dir/file.bin").GetFullPath()));
 }
 
 TEST(FileCallsTest, ReplacingFileKeepsTheOldFileUntilCommitted) {
@@ -81,14 +81,14 @@ TEST(FileCallsTest, ReplacingFileKeepsTheOldFileUntilCommitted) {
   folder.WriteFile("UserData/Config.ini", "old");
   {
     CReplacingFile file;
-    ASSERT_TRUE(file.Open(CFilePath("userdata/config.ini"), "wb"));
+    ASSERT_TRUE(file.Open(CFilePath("userdata/config.ini").GetFullPath(), "wb"));
     std::fputs("half", file.GetFile());
     EXPECT_TRUE(file.Flush());
     EXPECT_EQ(folder.ReadFile("UserData/Config.ini"), std::vector<uint8_t>({'o', 'l', 'd'}));
   }
   EXPECT_EQ(folder.ReadFile("UserData/Config.ini"), std::vector<uint8_t>({'o', 'l', 'd'})) << "abandoned";
   CReplacingFile file;
-  ASSERT_TRUE(file.Open(CFilePath("userdata/config.ini"), "wb"));
+  ASSERT_TRUE(file.Open(CFilePath("userdata/config.ini").GetFullPath(), "wb"));
   std::fputs("new", file.GetFile());
   ASSERT_TRUE(file.Flush());
   ASSERT_TRUE(file.Commit());
@@ -97,7 +97,7 @@ TEST(FileCallsTest, ReplacingFileKeepsTheOldFileUntilCommitted) {
   size_t names = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.GetPath() + "UserData")) ++names;
   EXPECT_EQ(names, 1u) << "no temporary is left behind";
-  EXPECT_FALSE(CReplacingFile().Open(CFilePath("NoFolder/x"), "wb"));
+  EXPECT_FALSE(CReplacingFile().Open(CFilePath("NoFolder/x").GetFullPath(), "wb"));
 }
 
 }  // namespace

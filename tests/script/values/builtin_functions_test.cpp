@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <set>
 #include <string>
@@ -323,26 +322,17 @@ TEST_F(BuiltinTest, ClockAndCalendar) {
     CManualClock clock(4000000000u);
     EXPECT_TRUE(Run("GetCPUTime()").Equals(Int(static_cast<int32_t>(4000000000u))));
   }
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const int32_t year = Run("GetTime_Year()").GetInt();
-  EXPECT_GE(year, local.tm_year + 1900);
-  EXPECT_LE(year, local.tm_year + 1901);
+  // The calendar comes from the clock, field by field as the script sees it.
+  CManualClock clock(0);
+  clock.SetLocalTime(CLocalTime{2024, 2, 29, 23, 59, 60, 4, 59});
   const struct {
     const char* text;
-    int low;
-    int high;
-  } ranges[] = {
-      {"GetTime_Month()", 1, 12},    {"GetTime_Day()", 1, 31},    {"GetTime_Hour()", 0, 23},
-      {"GetTime_Minute()", 0, 59},   {"GetTime_Second()", 0, 60}, {"GetTime_WeekDay()", 0, 6},
-      {"GetTime_YearDay()", 0, 365},
+    int32_t expected;
+  } fields[] = {
+      {"GetTime_Year()", 2024},  {"GetTime_Month()", 2},   {"GetTime_Day()", 29},     {"GetTime_Hour()", 23},
+      {"GetTime_Minute()", 59},  {"GetTime_Second()", 60}, {"GetTime_WeekDay()", 4}, {"GetTime_YearDay()", 59},
   };
-  for (const auto& r : ranges) {
-    const int32_t value = Run(r.text).GetInt();
-    EXPECT_GE(value, r.low) << r.text;
-    EXPECT_LE(value, r.high) << r.text;
-  }
+  for (const auto& f : fields) EXPECT_TRUE(Run(f.text).Equals(Int(f.expected))) << f.text;
 }
 
 TEST_F(BuiltinTest, OperateRunsOnlyExpressions) {

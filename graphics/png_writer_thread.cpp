@@ -1,4 +1,4 @@
-#include "foundation/png_writer_thread.h"
+#include "graphics/png_writer_thread.h"
 
 #include "foundation/clock.h"
 #include "graphics/image32.h"

@@ -1,4 +1,4 @@
-#include "text/markup_escape.h"
+#include "foundation/markup_escape.h"
 
 #include <cstring>
 

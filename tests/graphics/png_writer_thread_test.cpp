@@ -1,12 +1,16 @@
-#include "foundation/png_writer_thread.h"
+#include "graphics/png_writer_thread.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/temp_game_folder.h"
 
 namespace kvq {
@@ -52,13 +56,43 @@ void ExpectFileHolds(const CTempGameFolder& folder, const std::string& name, con
   }
 }
 
-std::chrono::milliseconds WrittenBetween(const CTempGameFolder& folder, const std::string& first,
-                                         const std::string& second) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(fs::last_write_time(folder.GetPath() + second) -
-                                                               fs::last_write_time(folder.GetPath() + first));
-}
+// The writer's pauses take no time in these tests: each returns at once and
+// notes its length and how many of the watched pictures exist by then. The
+// test's own thread (waiting for the writer) is not noted; the test reads the
+// notes after joining the writer.
+class CPauseRecorder : public CManualClock {
+ public:
+  CPauseRecorder(const CTempGameFolder& folder, std::vector<std::string> watched)
+      : CManualClock(0), m_folder(folder), m_watched(std::move(watched)) {}
 
-TEST(PngWriterThreadTest, WriterWithoutJobsReturnsAtOnce) {
+  struct Pause {
+    uint32_t milliseconds;
+    int picturesWritten;
+    bool operator==(const Pause&) const = default;
+  };
+  std::vector<Pause> pauses;
+
+  void Sleep(uint32_t milliseconds) override {
+    CManualClock::Sleep(milliseconds);
+    if (std::this_thread::get_id() == m_testThread) return;
+    const auto written = std::count_if(m_watched.begin(), m_watched.end(),
+                                       [&](const std::string& name) { return m_folder.Exists(name); });
+    pauses.push_back({milliseconds, int(written)});
+  }
+
+ private:
+  const CTempGameFolder& m_folder;
+  std::vector<std::string> m_watched;
+  const std::thread::id m_testThread = std::this_thread::get_id();
+};
+
+class PngWriterThreadTest : public testing::Test {
+ protected:
+  CTempGameFolder m_folder;
+  CManualClock m_clock{0};
+};
+
+TEST_F(PngWriterThreadTest, WriterWithoutJobsReturnsAtOnce) {
   CPngWriterThread writer;
   EXPECT_EQ(writer.RunInline(), 0);
   writer.Start(0);
@@ -66,40 +100,38 @@ TEST(PngWriterThreadTest, WriterWithoutJobsReturnsAtOnce) {
   EXPECT_FALSE(writer.IsRunning());
 }
 
-TEST(PngWriterThreadTest, QueuedPicturesAreWrittenInOrderAboutTwoHundredMillisecondsApart) {
-  CTempGameFolder folder;
+TEST_F(PngWriterThreadTest, QueuedPicturesAreWrittenInOrderTwoHundredMillisecondsApart) {
+  CPauseRecorder clock(m_folder, {"a.png", "shots/b.png", "c.png"});
   const PictureFixture fixtures[] = {{7, 5, true, 1}, {1, 1, false, 2}, {33, 3, false, 3}};
   const char* names[] = {"a.png", "shots\\b.png", "c.png"};
-  fs::create_directory(folder.GetPath() + "shots");
+  fs::create_directory(m_folder.GetPath() + "shots");
   CPngWriterThread writer;
   for (int i = 0; i < 3; ++i) writer.QueueJob(MakePicture(fixtures[i]), CFilePath(names[i]));
-  EXPECT_TRUE(writer.IsRunning());
   writer.Stop();  // waits for every job
 
-  ExpectFileHolds(folder, "a.png", fixtures[0]);
-  ExpectFileHolds(folder, "shots/b.png", fixtures[1]);
-  ExpectFileHolds(folder, "c.png", fixtures[2]);
-  EXPECT_GE(WrittenBetween(folder, "a.png", "shots/b.png").count(), 190);
-  EXPECT_GE(WrittenBetween(folder, "shots/b.png", "c.png").count(), 190);
+  ExpectFileHolds(m_folder, "a.png", fixtures[0]);
+  ExpectFileHolds(m_folder, "shots/b.png", fixtures[1]);
+  ExpectFileHolds(m_folder, "c.png", fixtures[2]);
+  // 100 ms after each picture is written and 100 ms more after it is freed.
+  const std::vector<CPauseRecorder::Pause> expected = {{100, 1}, {100, 1}, {100, 2}, {100, 2}, {100, 3}, {100, 3}};
+  EXPECT_EQ(clock.pauses, expected);
 }
 
-TEST(PngWriterThreadTest, PictureThatCannotBeWrittenIsDroppedAndTheNextIsWritten) {
-  CTempGameFolder folder;
+TEST_F(PngWriterThreadTest, PictureThatCannotBeWrittenIsDroppedAndTheNextIsWritten) {
   const PictureFixture fixture = {4, 4, true, 9};
   CPngWriterThread writer;
   writer.QueueJob(MakePicture(fixture), CFilePath("missing\\a.png"));
   writer.QueueJob(std::make_unique<CImage32>(), CFilePath("empty.png"));
   writer.QueueJob(MakePicture(fixture), CFilePath("b.png"));
   writer.Stop();
-  EXPECT_FALSE(folder.Exists("missing"));
-  EXPECT_FALSE(folder.Exists("empty.png"));
-  ExpectFileHolds(folder, "b.png", fixture);
+  EXPECT_FALSE(m_folder.Exists("missing"));
+  EXPECT_FALSE(m_folder.Exists("empty.png"));
+  ExpectFileHolds(m_folder, "b.png", fixture);
 }
 
 // A job queued after the writer has finished starts it again. A path is made
 // absolute when its job is queued: the third job waits while the base moves.
-TEST(PngWriterThreadTest, LaterJobRestartsTheWriterAndPathsStayAsQueued) {
-  CTempGameFolder folder;
+TEST_F(PngWriterThreadTest, LaterJobRestartsTheWriterAndPathsStayAsQueued) {
   const PictureFixture fixture = {2, 3, false, 4};
   CPngWriterThread writer;
   writer.QueueJob(MakePicture(fixture), CFilePath("first.png"));
@@ -110,20 +142,19 @@ TEST(PngWriterThreadTest, LaterJobRestartsTheWriterAndPathsStayAsQueued) {
   SetBaseDirectory("<game>:\\elsewhere\\");
   writer.Stop();
   SetBaseDirectory("<game>:\\");
-  for (const char* name : {"first.png", "second.png", "third.png"}) ExpectFileHolds(folder, name, fixture);
-  EXPECT_FALSE(folder.Exists("elsewhere"));
+  for (const char* name : {"first.png", "second.png", "third.png"}) ExpectFileHolds(m_folder, name, fixture);
+  EXPECT_FALSE(m_folder.Exists("elsewhere"));
 }
 
-TEST(PngWriterThreadTest, DestroyingTheWriterWaitsForEveryQueuedPicture) {
-  CTempGameFolder folder;
+TEST_F(PngWriterThreadTest, DestroyingTheWriterWaitsForEveryQueuedPicture) {
   const PictureFixture fixture = {3, 2, true, 5};
   {
     CPngWriterThread writer;
     writer.QueueJob(MakePicture(fixture), CFilePath("a.png"));
     writer.QueueJob(MakePicture(fixture), CFilePath("b.png"));
   }
-  ExpectFileHolds(folder, "a.png", fixture);
-  ExpectFileHolds(folder, "b.png", fixture);
+  ExpectFileHolds(m_folder, "a.png", fixture);
+  ExpectFileHolds(m_folder, "b.png", fixture);
 }
 
 }  // namespace
