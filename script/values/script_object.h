@@ -17,6 +17,7 @@ namespace kvq {
 class CCompiledExpression;
 class CInstruction;
 class CScopeStack;
+class CNodeBase;
 class CVariable;
 class CVariableTable;
 
@@ -68,6 +69,11 @@ class CScriptObject {
   // nodes the target path selects; the object copies what it keeps.
   virtual void Execute(const std::string& target, CInstruction& instruction) = 0;
   void Execute(CInstruction& instruction) { Execute(std::string(), instruction); }
+  // The root of the object's node tree: the node itself for class nodes and sub-stages, a
+  // screen's display root for a screen.
+  virtual CNodeBase* GetRootNode() = 0;
+  // An action of the group (1 to 7) left a node of this stage.
+  virtual void OnActionFinished(int /*group*/) {}
 };
 
 }  // namespace kvq

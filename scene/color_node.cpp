@@ -1,0 +1,178 @@
+#include "scene/color_node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/curves.h"
+#include "graphics/fill_blended.h"
+#include "scene/draw_effect.h"
+#include "scene/scene_rects.h"
+
+namespace kvq {
+namespace {
+
+constexpr int32_t kLargestUncoveringSide = 31;
+
+double ColorAlpha(uint32_t color) { return static_cast<double>(color >> 24) / 255.0; }
+
+}  // namespace
+
+CColorNode::CColorNode(double x, double y, int z, int32_t width, int32_t height, uint32_t color, BlendMode blend)
+    : CNode(x, y, z), m_color(color), m_blend(blend), m_width(width), m_height(height) {}
+
+CColorNode::CColorNode(const CColorNode& other)
+    : CNode(other),
+      CBlendInterface(),
+      CColorInterface(),
+      m_color(other.m_color),
+      m_blend(other.m_blend),
+      m_width(other.m_width),
+      m_height(other.m_height) {}
+
+CColorNode::~CColorNode() { Finalize(); }
+
+std::unique_ptr<CNodeBase> CColorNode::Clone() const { return std::make_unique<CColorNode>(*this); }
+
+void CColorNode::DropEffect() {
+  std::unique_ptr<CDrawEffect> leaving = std::move(m_drawEffect);
+  if (leaving) leaving->Detach(*this);
+}
+
+void CColorNode::Finalize() {
+  DropEffect();
+  DropAction(m_colorMotion);
+  CNode::Finalize();
+}
+
+CIntRect CColorNode::GetDrawRect() const {
+  return m_drawEffect ? m_drawEffect->GetDrawRect(m_width, m_height) : CIntRect{0, 0, m_width, m_height};
+}
+
+CDrawTransform CColorNode::FillTransform(const CDrawTransform& transform) const {
+  CDrawTransform combined = transform;
+  combined.Combine(GetLocalTransform());
+  return combined;
+}
+
+void CColorNode::DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {
+  const CDrawTransform combined = FillTransform(transform);
+  const BlendMode blend = static_cast<BlendMode>(m_blend);
+  if (m_drawEffect) {
+    m_drawEffect->Fill(target, m_color, combined, m_width, m_height, clip, blend);
+  } else {
+    FillBlended(target, m_color, combined, m_width, m_height, clip, blend);
+  }
+}
+
+void CColorNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* /*clip*/) {
+  if (HasContent(transform)) AddDirtyRect(MapRectOutward(GetDrawRect(), GetLocalTransform()));
+}
+
+bool CColorNode::HasContent(const CDrawTransform& transform) const {
+  if (!IsEffectivelyVisible()) return false;
+  CDrawTransform combined = FillTransform(transform);
+  combined.opacity *= ColorAlpha(m_color);
+  if (m_drawEffect && !m_drawEffect->ShowsContent(combined)) return false;
+  return combined.IsVisible();
+}
+
+bool CColorNode::IsOpaque(const CDrawTransform& transform) const {
+  if (!IsEffectivelyVisible()) return false;
+  if (m_width <= kLargestUncoveringSide && m_height <= kLargestUncoveringSide) return false;
+  CDrawTransform combined = FillTransform(transform);
+  if (combined.HasRotation()) return false;
+  combined.opacity *= ColorAlpha(m_color);
+  if (std::fabs(combined.opacity - 1.0) >= kTransformEpsilon) return false;
+  if (m_drawEffect && !m_drawEffect->Covers(combined)) return false;
+  if (m_blend == kBlendNormal) return true;
+  // Adding or subtracting white gives the same pixel whatever lies below.
+  return (m_blend == kBlendAdd || m_blend == kBlendSub) && (m_color & 0xFFFFFFu) == 0xFFFFFFu;
+}
+
+bool CColorNode::ContainsPoint(double x, double y, const CDrawTransform& transform, bool forced) const {
+  if (!(forced || GetHitMode() != kHitNone) || !IsEffectivelyVisible()) return false;
+  const CDrawTransform combined = FillTransform(transform);
+  if (!combined.IsVisible() || (m_color >> 24) == 0) return false;
+  if (m_drawEffect && !m_drawEffect->AllowsHits(combined)) return false;
+  combined.InverseTransformPoint(x, y);
+  const double px = std::floor(x);
+  const double py = std::floor(y);
+  const bool inRect = 0 <= px && px < m_width && 0 <= py && py < m_height;
+  if (forced) return inRect;
+  switch (GetHitMode()) {
+    case kHitRect:
+    case kHitDetail:
+      return inRect;
+    case kHitEllipse:
+      return EllipseContainsPoint(0.0, 0.0, m_width, m_height, px, py);
+    default:
+      return false;
+  }
+}
+
+void CColorNode::AttachAction(const CAction& action) {
+  switch (action.GetKind()) {
+    case kActionDrawEffect: {
+      std::unique_ptr<CAction> copy = action.Clone();
+      auto* effect = dynamic_cast<CDrawEffect*>(copy.get());
+      if (!effect) return;
+      DropEffect();
+      copy.release();
+      m_drawEffect.reset(effect);
+      m_drawEffect->Start(*this);
+      SetDirtyFlag();
+      return;
+    }
+    case kActionColor:
+      DropAction(m_colorMotion);
+      m_colorMotion = action.Clone();
+      m_colorMotion->Start(*this);
+      SetDirtyFlag();
+      if (!m_colorMotion->IsRunning()) DropAction(m_colorMotion);
+      return;
+    default:
+      CNode::AttachAction(action);
+  }
+}
+
+void CColorNode::UpdateActions(int ms) {
+  CNode::UpdateActions(ms);
+  const uint32_t time = ms < 0 ? 0u : static_cast<uint32_t>(ms);
+  if (m_drawEffect) {
+    m_drawEffect->Update(*this, time);
+    if (m_drawEffect && m_drawEffect->IsFinished()) DropEffect();
+  }
+  if (m_colorMotion) {
+    const uint32_t before = m_color;
+    AdvanceAction(m_colorMotion, time);
+    if (m_color != before) SetDirtyFlag();
+  }
+}
+
+bool CColorNode::IsBusy(int type) const {
+  if (CNode::IsBusy(type)) return true;
+  if (type != kGroupAny && type != kGroupAppearance) return false;
+  return (m_drawEffect && m_drawEffect->IsRunning()) || (m_colorMotion && m_colorMotion->IsRunning());
+}
+
+uint32_t CColorNode::GetRestTime(int type) const {
+  uint32_t longest = CNode::GetRestTime(type);
+  if (type != kGroupAny && type != kGroupAppearance) return longest;
+  if (m_drawEffect) longest = std::max(longest, m_drawEffect->GetRestTime());
+  if (m_colorMotion) longest = std::max(longest, m_colorMotion->GetRestTime());
+  return longest;
+}
+
+void CColorNode::SetBlend(int blend) {
+  if (blend == m_blend) return;
+  m_blend = blend;
+  SetDirtyFlag();
+}
+
+void CColorNode::SetColor(uint32_t color) {
+  if (color == m_color) return;
+  m_color = color;
+  SetDirtyFlag();
+}
+
+}  // namespace kvq

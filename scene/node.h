@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "scene/node_base.h"
+
+// The plain concrete node (kind 1000) and the base of every concrete kind. It
+// gives the defaults of what CNodeBase leaves open and carries six places for
+// timed motions, one per kind, so that a node moves, zooms, fades, rotates,
+// shows or hides and changes its tempo at once, each new motion replacing the
+// previous one of its kind.
+namespace kvq {
+
+class CAction;
+
+class CNode : public CNodeBase {
+ public:
+  CNode(double x, double y, int z);
+  // The settings of the node copied; no motions.
+  CNode(const CNode& other);
+  ~CNode() override;
+
+  void Start() override;
+  void Stop() override;
+  void Finalize() override;
+  std::unique_ptr<CNodeBase> Clone() const override;
+  void ProcessReady() override;
+  // The tempo motion first with the time as given, then the children and the
+  // other motions with the time scaled by the tempo.
+  void Update(uint32_t elapsed) override;
+  void UpdateActions(int ms) override;
+  void UpdateTransform(const CDrawTransform& transform) override;
+  void DrawSelf(CImage32& /*target*/, const CDrawTransform& /*transform*/, const CIntRect* /*clip*/) override {}
+  void AddOwnDirtyArea(const CDrawTransform& /*transform*/, const CIntRect* /*clip*/) override {}
+  void OnCommand(const CCommandValue& /*command*/) override {}
+  void AttachAction(const CAction& action) override;
+  bool IsBusy(int type) const override;
+  uint32_t GetRestTime(int type) const override;
+
+  int GetKind() const override { return kNodeKindNode; }
+  CIntSize GetSize() const override { return {}; }
+  CIntRect GetRect() const override;
+  CIntRect GetDrawRect() const override { return {}; }
+  bool HasContent(const CDrawTransform& /*transform*/) const override { return false; }
+  bool IsOpaque(const CDrawTransform& /*transform*/) const override { return false; }
+  bool ContainsPoint(double /*x*/, double /*y*/, const CDrawTransform& /*transform*/, bool /*forced*/) const override {
+    return false;
+  }
+  CSamplingInterface* GetSamplingInterface() override { return nullptr; }
+  CBlendInterface* GetBlendInterface() override { return nullptr; }
+  CPictureInterface* GetPictureInterface() override { return nullptr; }
+  CColorInterface* GetColorInterface() override { return nullptr; }
+
+  // The gallery screens keep the number of the item a node shows here.
+  int GetItemNumber() const { return m_itemNumber; }
+  void SetItemNumber(int number) { m_itemNumber = number; }
+
+  // The motion of a kind, or null.
+  const CAction* GetAction(int kind) const;
+
+ protected:
+  // Leave notice, then deletion; the place is empty before the notice goes out.
+  void DropAction(std::unique_ptr<CAction>& place);
+  // Advances a kept action and drops it when it has ended.
+  void AdvanceAction(std::unique_ptr<CAction>& place, uint32_t ms);
+
+ private:
+  // The places in the order motions advance and leave at Finalize.
+  enum Place { kPlaceMove, kPlaceZoom, kPlaceOpacity, kPlaceRotation, kPlaceShowHide, kPlaceTempo, kPlaceCount };
+  static int PlaceOfKind(int kind);
+  static int PlaceOfType(int type);
+  // Puts a started copy in its place and lets it act for 0 ms; a motion that
+  // has already ended leaves at once.
+  void Install(std::unique_ptr<CAction>& place, std::unique_ptr<CAction> copy);
+
+  std::array<std::unique_ptr<CAction>, kPlaceCount> m_actions;
+  int m_itemNumber = 0;
+};
+
+}  // namespace kvq

@@ -1,0 +1,17 @@
+#pragma once
+
+// The screen as the nodes of its tree see it. Every node keeps a pointer to
+// the screen whose tree holds it; the engine's screens implement this.
+namespace kvq {
+
+class CScriptObject;
+
+class CNodeScreen {
+ public:
+  virtual ~CNodeScreen() = default;
+
+  // The object that runs the screen's script; its root node is the screen's root.
+  virtual CScriptObject* GetScriptObject() = 0;
+};
+
+}  // namespace kvq
