@@ -1,6 +1,7 @@
 #include "script/runtime/skippable_region.h"
 
 #include "script/runtime/script_thread.h"
+#include "script/values/scope_stack.h"
 #include "script/values/script_object.h"
 
 namespace kvq {
@@ -27,7 +28,11 @@ void CSkippableRegion::Leave(int32_t offset) {
   m_done = true;
   CScriptThread* thread = m_owner->GetScriptThread();
   if (!m_saved || !thread) return;
+  const size_t depth = thread->GetCallDepth();
   thread->RestorePosition();
+  // The methods the thread returned from lose their local variables as a return would take them.
+  CScopeStack& scopes = m_owner->GetScopeStack();
+  for (size_t i = thread->GetCallDepth(); i < depth && scopes.GetFrameCount() > 0; ++i) scopes.PopFrame();
   thread->JumpRelative(offset);
 }
 

@@ -7,12 +7,14 @@
 #include <sstream>
 #include <string>
 
+#include "foundation/application.h"
 #include "foundation/exception.h"
 #include "script/compiler/scope_instruction.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/control_instructions.h"
 #include "script/runtime/select_instruction.h"
 #include "script/runtime/statement_instructions.h"
+#include "tests/support/headless_window.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/script_stage_driver.h"
 
@@ -104,6 +106,31 @@ TEST(ControlStatements, FarCallRunsAMethodOfAnotherScript) {
   stage.Start();
   stage.RunFrame(0);
   EXPECT_EQ(stage.ValueOf("r").GetInt(), 31);
+}
+
+// Runs main.txt's Main for one frame inside its main loop and tells whether the loop goes on.
+class CScriptLoopApplication : public CApplication {
+ public:
+  bool goesOn = true;
+  int result = -1;
+
+ protected:
+  void MainLoop() override {
+    CScriptStageDriver stage;
+    stage.Load({{"main.txt", "int $r = 0;\nmotion Main() { quit; operate $r = 1; }"}});
+    stage.Start();
+    stage.RunFrame(17);
+    result = stage.ValueOf("r").GetInt();
+    goesOn = PumpMessages();
+  }
+};
+
+TEST(ControlStatements, QuitEndsTheMainLoopAndTheScriptsFrame) {
+  CHeadlessWindowScope window;
+  CScriptLoopApplication application;
+  EXPECT_EQ(application.Run(), 0);
+  EXPECT_FALSE(application.goesOn);
+  EXPECT_EQ(application.result, 0) << "nothing runs after quit in its frame";
 }
 
 TEST(ControlStatements, ReadySectionsReachTheStage) {

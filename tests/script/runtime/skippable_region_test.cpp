@@ -6,11 +6,13 @@
 #include <string>
 
 #include "foundation/exception.h"
+#include "script/compiler/declare_local_instruction.h"
 #include "script/compiler/scope_instruction.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_method.h"
 #include "script/compiler/member_table.h"
 #include "script/runtime/control_instructions.h"
+#include "script/runtime/select_instruction.h"
 #include "script/runtime/skippable_region.h"
 #include "script/runtime/statement_instructions.h"
 #include "script/runtime/wait_instructions.h"
@@ -23,8 +25,9 @@ namespace {
 class SkippableRegion : public ::testing::Test {
  protected:
   // Main: a region around the body, then $r = $r + 10 after the end marker.
+  SkippableRegion() { stage.Declare("r", MakeIntVariant(0)); }
+
   void Build(std::vector<std::unique_ptr<CInstruction>> body) {
-    stage.Declare("r", MakeIntVariant(0));
     auto method = std::make_unique<CScriptMethod>();
     method->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushFrame, 0));
     method->AppendInstruction(std::make_unique<CSkippableRegion>(static_cast<int32_t>(body.size())));
@@ -34,6 +37,7 @@ class SkippableRegion : public ::testing::Test {
     method->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPopFrame, 0));
     auto scriptClass = std::make_unique<CScriptClass>();
     scriptClass->GetMembers().AddMethod("Main", std::move(method));
+    for (auto& [name, other] : pendingMethods) scriptClass->GetMembers().AddMethod(name, std::move(other));
     stage.AddClass("main.txt", std::move(scriptClass));
     stage.Start();
   }
@@ -49,10 +53,11 @@ class SkippableRegion : public ::testing::Test {
   int Result() { return stage.ValueOf("r").GetInt(); }
 
   test::CScriptStageDriver stage;
+  // Further methods of the class Build makes.
+  std::vector<std::pair<std::string, std::unique_ptr<CScriptMethod>>> pendingMethods;
 };
 
 TEST_F(SkippableRegion, ABodyThatRunsToItsEndClosesTheRegion) {
-  stage.Declare("r", MakeIntVariant(0));
   Build(Body(std::make_unique<CWaitTimeInstruction>(30), Assign("$r = 1")));
   stage.RunFrame(17);
   EXPECT_EQ(stage.GetOpenRegionCount(), 1u);
@@ -86,6 +91,41 @@ TEST_F(SkippableRegion, ASkipEndsAKeyWaitOfTheBody) {
   stage.RunFrame(17);
   EXPECT_EQ(Result(), 10);
   EXPECT_EQ(stage.hooks, (std::vector<std::string>{"BeginKeyWait", "EndKeyWait"}));
+}
+
+TEST_F(SkippableRegion, ASkipCancelsAMenuOfTheBody) {
+  auto menu = std::make_unique<CSelectInstruction>();
+  menu->AddChoice("A", 0);
+  Build(Body(std::move(menu), Assign("$r = 1")));
+  stage.RunFrame(17);
+  EXPECT_EQ(stage.PostClick(5, 5), 1);
+  stage.RunFrame(17);
+  stage.RunFrame(17);
+  EXPECT_EQ(Result(), 10);
+  EXPECT_EQ(stage.hooks, (std::vector<std::string>{"BeginSelect", "EndSelectCancelled"}));
+}
+
+TEST_F(SkippableRegion, AClickInsideACalledMethodReturnsFromItFirst) {
+  // Sub declares a local and waits; the skip returns from it and drops its locals.
+  auto sub = std::make_unique<CScriptMethod>();
+  sub->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushFrame, 0));
+  sub->AppendInstruction(std::make_unique<CDeclareLocalInstruction>("k", CScriptType(kKindInt), stage.Compile("5")));
+  sub->AppendInstruction(std::make_unique<CWaitTimeInstruction>(40));
+  sub->AppendInstruction(Assign("$r = 100"));
+  sub->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPopFrame, 0));
+  pendingMethods.emplace_back("Sub", std::move(sub));
+  Build(Body(std::make_unique<CCallInstruction>(CCommandExpression("Sub")), Assign("$r = 1")));
+  stage.RunFrame(17);
+  EXPECT_EQ(stage.GetThread().GetCurrentName(), "Sub");
+  EXPECT_EQ(stage.GetScopeStack().GetFrameCount(), 2);
+  stage.PostClick(5, 5);
+  stage.RunFrame(17);
+  EXPECT_EQ(stage.GetThread().GetCurrentName(), "Main");
+  EXPECT_EQ(stage.GetScopeStack().GetFrameCount(), 1) << "Sub's frame went with its call";
+  stage.RunFor(34);
+  EXPECT_EQ(Result(), 10);
+  EXPECT_TRUE(stage.IsFinished());
+  EXPECT_EQ(stage.GetScopeStack().GetFrameCount(), 0);
 }
 
 TEST_F(SkippableRegion, AnEndMarkerWithoutARegionIsFatal) {
