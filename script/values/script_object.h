@@ -14,7 +14,6 @@
 // only through its CObjectScope and CFunctionResolver.
 namespace kvq {
 
-class CBlockingInstruction;
 class CCommandValue;
 class CCompiledExpression;
 class CFilePath;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/application.h"
+#include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "script/compiler/scope_instruction.h"
 #include "script/compiler/script_method.h"
@@ -197,6 +198,14 @@ TEST(ControlStatements, CodeLayouts) {
        "frame 0 | switch 1:0 2:2 default:3 | expr | jump 2 | jump 1 | expr | end-frame 0"},
       {"select { case \"A\": operate $a = 1; case \"B\": operate $a = 2; }",
        "frame 0 | select A:0 B:2 | expr | jump 1 | expr | end-frame 0"},
+      // return leaves before the body's own last entry and pops the frame itself.
+      {"return;", "frame 0 | end-frame 0 | type 10005 | end-frame 0"},
+      {"wait 500; wait $a; label \"x\";", "frame 0 | type 10000 | type 30026 | type 10006 | end-frame 0"},
+      {"call Go(x=1); quit; finish;", "frame 0 | type 30024 | type 30030 | type 30031 | end-frame 0"},
+      {"ready(time=1000) { }", "frame 0 | type 30032 | type 30033 | end-frame 0"},
+      {"WaitKey(); WaitDecor(); WaitSound(); Wait(time=5);",
+       "frame 0 | type 30007 | type 30005 | type 30006 | type 30008 | end-frame 0"},
+      {"operate { $a = 3; $a = 4; }", "frame 0 | expr | expr | end-frame 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
@@ -262,6 +271,7 @@ TEST(ControlStatements, AcceptedEdgeSources) {
 }
 
 TEST(ControlStatements, EndlessLoopsAndRecursionShowTheirBoxes) {
+  ResetErrorBoxFlags();
   {
     // Declining to go on ends the program.
     CRecordedMessageBoxes boxes(IDNO);
