@@ -132,6 +132,15 @@ TEST_F(BlockingWaits, WaitDecorWaitsForTheRestOfTheActionsToTheMillisecond) {
   EXPECT_EQ(Value("r"), 2);
 }
 
+TEST_F(BlockingWaits, WaitDecorWithAComputedPathCompilesWhenItRuns) {
+  Run("string $n = \"a\";\nint $r = 0;\nmotion Main() { WaitDecor(to=$n); operate $r = 1; }");
+  AddBox("a", 0, 0).AttachAction(CTestMotion(kActionMove, kGroupMove, 50));
+  Frame(49);
+  EXPECT_EQ(Value("r"), 0);
+  Frame(1);
+  EXPECT_EQ(Value("r"), 1);
+}
+
 TEST_F(BlockingWaits, WaitDecorRestartsWhenAnAwaitedActionIsReplaced) {
   Run("int $r = 0;\nmotion Main() { WaitDecor(to=\"a\"); operate $r = 1; }");
   CColorNode& node = AddBox("a", 0, 0);
