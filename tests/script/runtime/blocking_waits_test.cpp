@@ -112,6 +112,19 @@ TEST_F(BlockingWaits, WaitKeyLimitEndsOnceMoreThanItHasGoneBy) {
   EXPECT_EQ(Value("r"), 1);
 }
 
+TEST_F(BlockingWaits, WaitKeyLimitComputedAsTextMeansNoLimitOrIsRefused) {
+  Run("int $r = 0;\nstring $limit = \"Infinite\";\nmotion Main() { WaitKey(limit=$limit); operate $r = 1;"
+      " operate $limit = \"soon\"; WaitKey(limit=$limit); }");
+  Frame(17);
+  Frame(100000);
+  EXPECT_EQ(Value("r"), 0);
+  stage.PostKey(kEnter);
+  Frame(17);
+  CRecordedMessageBoxes boxes;
+  EXPECT_THROW(Frame(17), CException_Internal);
+  EXPECT_EQ(boxes.GetBoxes().size(), 1u);
+}
+
 TEST_F(BlockingWaits, WheelCountsOnlyWhereTheStageAcceptsIt) {
   Run("int $r = 0;\nmotion Main() { WaitKey(); operate $r = 1; }");
   Frame(17);
