@@ -24,29 +24,28 @@ struct StatementWord {
   Statement handler;
 };
 
-// The control statements. Each is bound to its compiler as it is built; until then it is
-// refused like a word no table knows.
+// The control statements.
 const StatementWord kStatementWords[] = {
-    {"call", kMotionAndMethod, &CScriptCompiler::RefuseStatement},
-    {"far_call", kMotion, &CScriptCompiler::RefuseStatement},
-    {"return", kMotion | kMethod | kFunction, &CScriptCompiler::RefuseStatement},
-    {"quit", kMotionAndMethod, &CScriptCompiler::RefuseStatement},
-    {"finish", kMotionAndMethod, &CScriptCompiler::RefuseStatement},
-    {"if", kAllStatementTables, &CScriptCompiler::RefuseStatement},
-    {"for", kAllStatementTables, &CScriptCompiler::RefuseStatement},
-    {"while", kAllStatementTables, &CScriptCompiler::RefuseStatement},
-    {"do", kAllStatementTables, &CScriptCompiler::RefuseStatement},
-    {"switch", kAllStatementTables, &CScriptCompiler::RefuseStatement},
-    {"break", kAllStatementTables, &CScriptCompiler::RefuseStatement},
-    {"continue", kAllStatementTables, &CScriptCompiler::RefuseStatement},
-    {"select", kMotion, &CScriptCompiler::RefuseStatement},
-    {"operate", kMotion | kMethod | kConstructor, &CScriptCompiler::RefuseStatement},
-    {"ready", kMotion, &CScriptCompiler::RefuseStatement},
-    {"wait", kMotionAndMethod, &CScriptCompiler::RefuseStatement},
-    {"unpass", kMotion, &CScriptCompiler::RefuseStatement},
-    {"pass", kMotion, &CScriptCompiler::RefuseStatement},
-    {"label", kMotion, &CScriptCompiler::RefuseStatement},
-    {"WaitKey", kMotion, &CScriptCompiler::RefuseStatement},
+    {"call", kMotionAndMethod, &CScriptCompiler::CompileCall},
+    {"far_call", kMotion, &CScriptCompiler::CompileFarCall},
+    {"return", kMotion | kMethod | kFunction, &CScriptCompiler::CompileReturn},
+    {"quit", kMotionAndMethod, &CScriptCompiler::CompileQuit},
+    {"finish", kMotionAndMethod, &CScriptCompiler::CompileFinish},
+    {"if", kAllStatementTables, &CScriptCompiler::CompileIf},
+    {"for", kAllStatementTables, &CScriptCompiler::CompileFor},
+    {"while", kAllStatementTables, &CScriptCompiler::CompileWhile},
+    {"do", kAllStatementTables, &CScriptCompiler::CompileDo},
+    {"switch", kAllStatementTables, &CScriptCompiler::CompileSwitch},
+    {"break", kAllStatementTables, &CScriptCompiler::CompileBreak},
+    {"continue", kAllStatementTables, &CScriptCompiler::CompileContinue},
+    {"select", kMotion, &CScriptCompiler::CompileSelect},
+    {"operate", kMotion | kMethod | kConstructor, &CScriptCompiler::CompileOperate},
+    {"ready", kMotion, &CScriptCompiler::CompileReady},
+    {"wait", kMotionAndMethod, &CScriptCompiler::CompileWait},
+    {"unpass", kMotion, &CScriptCompiler::CompileUnpass},
+    {"pass", kMotion, &CScriptCompiler::CompilePass},
+    {"label", kMotion, &CScriptCompiler::CompileLabel},
+    {"WaitKey", kMotion, &CScriptCompiler::CompileWaitKey},
 };
 
 // How the constructor table holds an object command.
@@ -158,9 +157,9 @@ const CommandWord kCommandWords[] = {
     {"SetControlGroup", kConstructorReserved, kRefuse},
     {"PushControlGroup", kConstructorReserved, kRefuse},
     {"PopControlGroup", kConstructorReserved, kRefuse},
-    {"WaitDecor", kConstructorReserved, kRefuse},
-    {"WaitSound", kConstructorReserved, kRefuse},
-    {"Wait", kConstructorAbsent, kRefuse},
+    {"WaitDecor", kConstructorReserved, &CScriptCompiler::CompileWaitDecor},
+    {"WaitSound", kConstructorReserved, &CScriptCompiler::CompileWaitSound},
+    {"Wait", kConstructorAbsent, &CScriptCompiler::CompileWaitCommand},
 };
 
 // Names only the constructor table holds, reserved there.

@@ -82,8 +82,6 @@ int CScriptCompiler::DispatchConstructorCommand(const CArgumentList& arguments, 
 
 void CScriptCompiler::ReportReservedName() { SyntaxError(kLineReportReserved); }
 
-void CScriptCompiler::RefuseStatement(CTokenSource&, CScriptMethod&) { SyntaxError(kLineUnknownCommand); }
-
 void CScriptCompiler::RefuseCommand(const CArgumentList&, CScriptMethod&) { SyntaxError(kLineUnknownCommand); }
 
 void CScriptCompiler::IgnoreCommand(const CArgumentList&, CScriptMethod&) {}
@@ -95,6 +93,7 @@ void CScriptCompiler::ExpectStatementEnd(CTokenSource& tokens) {
 // statement -> "{" statements "}" | control statement | type declaration | command ";"
 //              (in functions: expression ";")
 CScriptCompiler::StatementResult CScriptCompiler::CompileStatement(CTokenSource& tokens, CScriptMethod& method) {
+  const CTokenPosition start = tokens.SavePosition();
   std::string word;
   const int kind = tokens.NextToken(word);
   if (kind == kReadEndOfText) return kEndOfText;
@@ -104,9 +103,17 @@ CScriptCompiler::StatementResult CScriptCompiler::CompileStatement(CTokenSource&
       CompileStatementList(tokens, method);
       return kStatementCompiled;
     }
-    SyntaxError(kLineStatementStart);  // expression statements of functions come with their compiler
+    if (m_blockContext != kContextFunction) SyntaxError(kLineStatementStart);
+    tokens.RestorePosition(start);
+    CompileExpressionStatement(tokens, method);
+    return kStatementCompiled;
   }
-  if (kind != kTokenIdentifier) SyntaxError(kLineStatementStart);
+  if (kind != kTokenIdentifier) {
+    if (m_blockContext != kContextFunction) SyntaxError(kLineStatementStart);
+    tokens.RestorePosition(start);
+    CompileExpressionStatement(tokens, method);
+    return kStatementCompiled;
+  }
   int dispatched = 1;
   switch (m_blockContext) {
     case kContextMotion:
@@ -123,7 +130,11 @@ CScriptCompiler::StatementResult CScriptCompiler::CompileStatement(CTokenSource&
     CompileLocalDeclaration(tokens, method, type);
     return kStatementCompiled;
   }
-  if (m_blockContext == kContextFunction) SyntaxError(kLineStatementStart);
+  if (m_blockContext == kContextFunction) {
+    tokens.RestorePosition(start);
+    CompileExpressionStatement(tokens, method);
+    return kStatementCompiled;
+  }
   CompileObjectCommand(tokens, word, method);
   return kStatementCompiled;
 }

@@ -374,6 +374,8 @@ void CScriptCompiler::CloseBody(CScriptMethod& method) {
   // A program counter has 16 bits: a longer body would wrap it.
   if (static_cast<size_t>(method.GetCodeSize()) > CScriptMethod::kMaxCodeSize) SyntaxError(kLineCodeSize);
   m_scopes.PopFrame();
+  // Labels are unique within one body only.
+  m_labelNames.clear();
 }
 
 int32_t CScriptCompiler::TypeNameToKind(const std::string& word, const CScriptClass* scriptClass) {

@@ -174,9 +174,36 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   // The run-time compilation of a deferred command with the values of that moment.
   void CompileCommandAt(const CCommandValue& command, const CCompileLocation& location, CScriptMethod& method);
 
-  // The handlers the tables bind until the statements and commands they stand for are built:
-  // each refuses its word as an unknown command would be refused.
-  void RefuseStatement(CTokenSource& tokens, CScriptMethod& method);
+  // Branches and loops.
+  void CompileIf(CTokenSource& tokens, CScriptMethod& method);
+  void CompileWhile(CTokenSource& tokens, CScriptMethod& method);
+  void CompileDo(CTokenSource& tokens, CScriptMethod& method);
+  void CompileFor(CTokenSource& tokens, CScriptMethod& method);
+  void CompileSwitch(CTokenSource& tokens, CScriptMethod& method);
+  void CompileSelect(CTokenSource& tokens, CScriptMethod& method);
+  void CompileBreak(CTokenSource& tokens, CScriptMethod& method);
+  void CompileContinue(CTokenSource& tokens, CScriptMethod& method);
+  // Calls, returns, waits and sections.
+  void CompileCall(CTokenSource& tokens, CScriptMethod& method);
+  void CompileFarCall(CTokenSource& tokens, CScriptMethod& method);
+  void CompileReturn(CTokenSource& tokens, CScriptMethod& method);
+  void CompileQuit(CTokenSource& tokens, CScriptMethod& method);
+  void CompileFinish(CTokenSource& tokens, CScriptMethod& method);
+  void CompileOperate(CTokenSource& tokens, CScriptMethod& method);
+  void CompileWait(CTokenSource& tokens, CScriptMethod& method);
+  void CompileWaitKey(CTokenSource& tokens, CScriptMethod& method);
+  void CompileLabel(CTokenSource& tokens, CScriptMethod& method);
+  void CompilePass(CTokenSource& tokens, CScriptMethod& method);
+  void CompileUnpass(CTokenSource& tokens, CScriptMethod& method);
+  void CompileReady(CTokenSource& tokens, CScriptMethod& method);
+  void CompileWaitDecor(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileWaitSound(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileWaitCommand(const CArgumentList& arguments, CScriptMethod& method);
+  // expression ";", run for its effect.
+  void CompileExpressionStatement(CTokenSource& tokens, CScriptMethod& method);
+
+  // The handler the tables bind until the commands it stands for are built: it refuses the
+  // name as an unknown command would be refused.
   void RefuseCommand(const CArgumentList& arguments, CScriptMethod& method);
   // A command that accepts any arguments and compiles nothing.
   void IgnoreCommand(const CArgumentList& arguments, CScriptMethod& method);
@@ -217,6 +244,10 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   // The block of statements up to "}" (the "{" consumed), with its scope instructions.
   void CompileBlock(CTokenSource& tokens, CScriptMethod& method, bool wholeBlock);
   std::string ReadName(CTokenSource& tokens, int fileCode, int line);
+  // break and continue: a pop placeholder and the named one.
+  void CompileLoopExit(CTokenSource& tokens, CScriptMethod& method, const char* name);
+  // pass and unpass with a block: an empty argument list, then the body in the context.
+  void CompileSection(CTokenSource& tokens, CScriptMethod& method, const char* name, int32_t context);
 
   int32_t m_ownerVersion;
   CObjectScope* m_ownerVariables;
@@ -231,6 +262,9 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   CStructDefinition* m_struct = nullptr;
   int32_t m_nestLevel = 0;
   int32_t m_loopDepth = 0;
+  // Operate blocks being compiled: their bodies read statements as functions do, but a return
+  // there leaves the method.
+  int32_t m_operateDepth = 0;
   int32_t m_typeNesting = 0;
   bool m_checkOnly = false;
   CScriptType m_functionResultType;

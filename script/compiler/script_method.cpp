@@ -151,7 +151,8 @@ void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
   const int32_t size = GetCodeSize();
   int64_t entriesRun = 0;
   int32_t pc = 0;
-  while (pc < size) {
+  // A jump before the first entry ends the run as a jump past the last one does.
+  while (pc >= 0 && pc < size) {
     if (++entriesRun % kEntriesBeforeLoopWarning == 0) ShowInfiniteLoopError(kFileCode, kLineLoop, 0);
     CInstruction& instruction = m_code[static_cast<size_t>(pc)]->GetInstruction();
     ++pc;

@@ -51,13 +51,12 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
     return compiled.GetRoot() ? Evaluate(compiled) : CVariant();
   }
 
-  // No node tree: the table answers names only.
-  CNodeBase* GetRootNode() override { return nullptr; }
-
   CVariable* FindVariable(const std::string& name) override {
     if (CVariable* local = scopes.FindVariable(name)) return local;
     return variables.Find(name);
   }
+  // No node tree: the table answers names only.
+  CNodeBase* GetRootNode() override { return nullptr; }
   const CStructDeclaration* FindStruct(const std::string& className) override {
     const auto it = structs.find(className);
     return it == structs.end() ? nullptr : it->second.get();

@@ -214,7 +214,8 @@ TEST(ScriptCompiler, InvalidSourcesAndTheirErrors) {
       {"command absent from constructors", "class C { method C() { Blur(); } }", 20510},
       {"command reserved in constructors", "class C { method C() { Move(); } }", 20510},
       {"log name in a motion", "motion M() { LogTitle(); }", 20510},
-      {"command in a function", "function void F() { CreateScrollBar(); }", 20510},
+      // A function reads a statement that is not a control word or a type as an expression.
+      {"command in a function", "function void F() { CreateScrollBar(); }", 20512},
       {"statement starting with a number", "motion M() { 1; }", 20510},
       {"command not built yet", "motion M() { CreateImage(name = \"a\"); }", 20510},
       {"argument list without a name", "motion M() { CreateScrollBar(x = 1,); }", 20506},

@@ -1,0 +1,160 @@
+#include "script/runtime/script_runner.h"
+
+#include <algorithm>
+
+#include "foundation/error_box.h"
+#include "script/compiler/code_entry.h"
+#include "script/compiler/script_method.h"
+#include "script/runtime/control_instructions.h"
+#include "script/runtime/skippable_region.h"
+#include "script/values/command_value.h"
+#include "script/values/scope_stack.h"
+#include "script/values/script_errors.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr int kFileCode = 20514;
+// Fixed report lines of this file.
+constexpr int kLineEndMarker = 1;
+constexpr int kLineWrongKind = 2;
+constexpr int kLineLoop = 3;
+
+template <typename Wanted>
+Wanted& As(CInstruction& instruction) {
+  auto* wanted = dynamic_cast<Wanted*>(&instruction);
+  if (!wanted) RaiseScriptInternalError(kFileCode, kLineWrongKind);
+  return *wanted;
+}
+
+// Waits for input that a skip makes pointless.
+bool IsInputWait(const CBlockingInstruction& waiter) {
+  return waiter.GetTypeId() == kTypeWaitKey || waiter.GetTypeId() == kTypeSelect;
+}
+
+}  // namespace
+
+CScriptRunner::~CScriptRunner() = default;
+
+void CScriptRunner::UpdateScript(uint32_t elapsed) {
+  m_inSlice = true;
+  uint32_t left = elapsed;
+  uint32_t passes = 0;
+  while (IsRunnable()) {
+    const uint32_t slice = std::min(static_cast<uint32_t>(m_thread.GetWait()), left);
+    m_thread.SubtractWait(static_cast<int32_t>(slice));
+    left -= slice;
+    AdvanceTime(slice);
+    if (!IsRunnable()) break;
+    if (const CCodeEntry* entry = FetchNextEntry()) {
+      Execute(entry->GetTarget(), entry->GetInstruction());
+    } else if (m_thread.IsFinished() || left == 0) {
+      break;
+    }
+    if (++passes >= kPassesBeforeLoopWarning) {
+      ShowInfiniteLoopError(kFileCode, kLineLoop, 0);
+      passes = 0;
+    }
+  }
+  if (m_inSlice) AdvanceTime(left);
+}
+
+void CScriptRunner::AdvanceTime(uint32_t elapsed) {
+  if (elapsed > 0) AdvanceNodes(elapsed);
+  if (m_waiter) m_waiter->Update(elapsed);
+  if (m_regions.empty()) return;
+  CSkippableRegion& region = *m_regions.back();
+  const bool wasDone = region.IsDone();
+  region.Update(elapsed);
+  // A skip also ends a key wait or menu of the body: the region takes their clicks and keys.
+  if (!wasDone && region.IsDone() && m_waiter && IsInputWait(*m_waiter)) EndWaiter();
+}
+
+void CScriptRunner::Execute(const std::string& target, CInstruction& instruction) {
+  if (!target.empty()) {
+    ExecuteOnNodes(target, instruction);
+    return;
+  }
+  if (instruction.GetTypeId() == kTypeSkippableRegion) {
+    OpenRegion(As<CSkippableRegion>(instruction));
+    return;
+  }
+  if (instruction.GetTypeId() == kTypeSkippableEnd) {
+    CloseRegion();
+    return;
+  }
+  switch (instruction.GetKind()) {
+    case kKindStatement: As<CStatementInstruction>(instruction).Execute(*this); break;
+    case kKindControlFlow: As<CControlInstruction>(instruction).Execute(m_thread); break;
+    case kKindBlocking: BeginWaiter(As<CBlockingInstruction>(instruction)); break;
+    default: ExecuteOnNodes(target, instruction); break;
+  }
+}
+
+void CScriptRunner::BeginWaiter(const CBlockingInstruction& instruction) {
+  EndWaiter();
+  m_waiter.reset(instruction.CloneBlocking());
+  // Begin may end the new waiter at once, which deletes it.
+  m_waiter->Begin(*this);
+}
+
+void CScriptRunner::EndWaiter() {
+  if (!m_waiter) return;
+  // The waiter may be the caller: it does nothing after this call.
+  std::unique_ptr<CBlockingInstruction> ending = std::move(m_waiter);
+  ending->End();
+}
+
+void CScriptRunner::OpenRegion(const CSkippableRegion& region) {
+  if (!m_regions.empty()) RemoveMessageListener(m_regions.back().get());
+  m_regions.emplace_back(static_cast<CSkippableRegion*>(region.CloneBlocking()));
+  m_regions.back()->Begin(*this);
+}
+
+void CScriptRunner::CloseRegion() {
+  if (m_regions.empty()) RaiseScriptInternalError(kFileCode, kLineEndMarker);
+  std::unique_ptr<CSkippableRegion> closing = std::move(m_regions.back());
+  m_regions.pop_back();
+  closing->End();
+  if (!m_regions.empty()) AddMessageListener(m_regions.back().get(), 0);
+}
+
+void CScriptRunner::RunCommand(const CCommandValue& command) {
+  RunCommandAt(m_thread.HasFrame() ? m_thread.GetCurrentPath() : GetOwnScriptPath(), command);
+}
+
+void CScriptRunner::RunCommandAt(const CFilePath& scriptPath, const CCommandValue& command) {
+  const CScriptMethod& method = FindMethod(scriptPath, command.GetName());
+  method.BindArguments(*this, command);
+  m_thread.Call(scriptPath, command.GetName());
+}
+
+void CScriptRunner::StopThread() {
+  // A waiter left pending would hold the object when its script starts again.
+  EndWaiter();
+  m_thread.Reset();
+  GetScopeStack().Clear();
+  m_running = false;
+  m_inSlice = false;
+}
+
+bool CScriptRunner::RestartFrameClock() {
+  m_inSlice = false;
+  return true;
+}
+
+void CScriptRunner::SetRunning(bool running) {
+  m_thread.ClearWait();
+  m_running = running;
+}
+
+void CScriptRunner::OnActionFinished(int group) {
+  if (m_waiter) m_waiter->OnActionEnded(group);
+}
+
+void CScriptRunner::PassToWaiter(const CVariant& value) {
+  if (m_waiter) m_waiter->TakeValue(value);
+}
+
+}  // namespace kvq

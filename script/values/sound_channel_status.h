@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kvq {
+
+// What the sound waits ask of a stage's sound channels. The channel list is comma-separated
+// with wildcards; the mode picks what makes a channel busy: 1 anything, 2 playing, 3 a volume
+// fade, 4 a pan fade, 5 a frequency fade.
+class CSoundChannelStatus {
+ public:
+  // A rest time with every bit set: busy without a planned end.
+  static constexpr uint32_t kEndless = 0xFFFFFFFFu;
+
+  virtual ~CSoundChannelStatus() = default;
+  virtual bool IsBusy(const std::string& channels, int mode) = 0;
+  // The milliseconds until the named channels are no longer busy in the mode.
+  virtual uint32_t GetRestTime(const std::string& channels, int mode) = 0;
+};
+
+}  // namespace kvq
