@@ -118,10 +118,11 @@ void CGameApplication::PlaceWindowFromConfig() {
   GetMainWindow().SetWindowPosition(x, y);
 }
 
+std::unique_ptr<CGameSystem> CGameApplication::MakeGameSystem() { return std::make_unique<CGameSystem>(); }
+
 void CGameApplication::MainLoop() {
   try {
-    CGameSystem system;
-    system.Run();
+    MakeGameSystem()->Run();
   } catch (const CException_Internal&) {
     // Its fatal box came first.
   } catch (const CException_Script&) {
@@ -153,12 +154,9 @@ int CGameApplication::Terminate() {
   return 0;
 }
 
-int RunGameProgram() {
-  CSingleInstance instance;
-  if (!instance.IsFirstInstance()) return 0;
+void RunGameApplication(const std::function<std::unique_ptr<CGameApplication>()>& make) {
   try {
-    CGameApplication application;
-    application.Run();
+    make()->Run();
   } catch (const CException_Internal&) {
   } catch (const CException_Script&) {
     SetScreenStale();
@@ -170,6 +168,12 @@ int RunGameProgram() {
   } catch (...) {
     ShowGuardBox(true, "予測不能な例外エラーです", " - 予測不能例外エラー");
   }
+}
+
+int RunGameProgram() {
+  CSingleInstance instance;
+  if (!instance.IsFirstInstance()) return 0;
+  RunGameApplication([] { return std::make_unique<CGameApplication>(); });
   return 0;
 }
 

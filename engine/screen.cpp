@@ -33,6 +33,8 @@ std::unique_ptr<CColorNode> MakeRoot() {
 
 void SetScreenScriptFactory(ScreenScriptFactory factory) { ScriptFactory() = std::move(factory); }
 
+bool HasScreenScriptFactory() { return static_cast<bool>(ScriptFactory()); }
+
 CScreen::CScreen(const CFilePath& scriptPath, const std::string& startCommand)
     : m_root(MakeRoot()), m_scriptPath(scriptPath), m_startCommand(startCommand) {}
 

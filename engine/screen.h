@@ -38,6 +38,7 @@ class CScreenScript {
 using ScreenScriptFactory = std::function<std::unique_ptr<CScreenScript>(CScreen&)>;
 // Installed once by the script runtime; without it a screen with a script cannot start.
 void SetScreenScriptFactory(ScreenScriptFactory factory);
+bool HasScreenScriptFactory();
 
 // The engine's full-window screen: an 800 x 600 display root, a dirty grid so
 // that only changed tiles are drawn and copied, and optionally a script.
