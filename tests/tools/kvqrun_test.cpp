@@ -61,6 +61,37 @@ TEST_F(KvqrunTest, RunsTheGameSystemOnTheFolderAndWritesShotsAndItsUserData) {
   EXPECT_TRUE(m_folder.Exists("game/UserData/Share.dat"));
 }
 
+// The value of a key in the written Config.ini.
+int ConfigValue(const std::vector<uint8_t>& file, const std::string& key) {
+  const std::string text(file.begin(), file.end());
+  const size_t at = text.find("\n" + key);
+  EXPECT_NE(at, std::string::npos) << key;
+  if (at == std::string::npos) return 0;
+  return std::stoi(text.substr(text.find('=', at) + 1));
+}
+
+TEST_F(KvqrunTest, TheWindowTakesItsSizeFromConfigIniAndAStoredPlaceIsPulledOntoTheScreen) {
+  m_folder.WriteFile("game/UserData/Config.ini", "PosX = 5000\r\nPosY = -50\r\nWidth = 640\r\nHeight = 480\r\n");
+  const Result result = Run({"--ms", "100"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  const std::vector<uint8_t> config = m_folder.ReadFile("game/UserData/Config.ini");
+  EXPECT_EQ(ConfigValue(config, "Width"), 640);
+  EXPECT_EQ(ConfigValue(config, "Height"), 480);
+  const int x = ConfigValue(config, "PosX");
+  EXPECT_GE(x, 0);
+  EXPECT_LE(x, 1024 - 640) << "the window ends at the headless screen's right edge";
+  EXPECT_EQ(ConfigValue(config, "PosY"), 0);
+}
+
+TEST_F(KvqrunTest, ADamagedShareDatAsksToResetAndTheRunGoesOnWithTheDeclaredValues) {
+  const std::vector<uint8_t> damaged = {'P', 'A', 'V', 0, 1, 2, 3};
+  m_folder.WriteFile("game/UserData/Share.dat", damaged);
+  const Result result = Run({"--ms", "100"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_NE(result.err.find("box: Pavane: 共有データを読み込めません"), std::string::npos) << result.err;
+  EXPECT_NE(m_folder.ReadFile("game/UserData/Share.dat"), damaged) << "written again at the end";
+}
+
 TEST_F(KvqrunTest, ShotsAfterTheEndAreReportedAndNotWritten) {
   const Result result = Run({"--ms", "100", "--shot", "5000:" + Path("late.png")});
   EXPECT_EQ(result.code, 0);
