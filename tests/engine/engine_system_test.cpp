@@ -43,20 +43,30 @@ class CTestEngine : public CEngineSystem {
 
  protected:
   // The limiter's last milliseconds spin on the clock, which stands still here.
-  void PaceFrame() override { m_clock.Advance(kPeriod); }
+  void PaceFrame() override {
+    m_clock.Advance(kPeriod);
+    if (onPace) onPace(++m_passes);
+  }
+
+ public:
+  std::function<void(int pass)> onPace;
+
+ protected:
   void StartFirstScreen() override { GetScreenStack().Start(std::make_unique<CTimedScreen>(m_times, m_hook)); }
 
  private:
   std::vector<uint32_t>& m_times;
   CTimedScreen::FrameHook m_hook;
   CManualClock& m_clock;
+  int m_passes = 0;
 };
 
 // Runs a test engine inside a real application on the headless window.
 class CEngineApplication : public CApplication {
  public:
   explicit CEngineApplication(CManualClock& clock) : m_clock(clock) {}
-  std::function<void(CTestEngine&, int)> onFrame;
+  std::function<void(CTestEngine&, int)> onFrame = [](CTestEngine&, int) {};
+  std::function<void(int pass)> onPace;
   std::vector<uint32_t> times;
   std::vector<UINT> engineMessages;
 
@@ -70,6 +80,7 @@ class CEngineApplication : public CApplication {
     CTestEngine* running = nullptr;
     CTestEngine engine(times, [this, &running](int frame) { onFrame(*running, frame); }, m_clock);
     running = &engine;
+    engine.onPace = onPace;
     engine.Run();
   }
   int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -145,6 +156,18 @@ TEST_F(EngineSystemTest, AltEnterSwitchesToFullScreenAndBackWithTheModeMessages)
                                       WM_ENGINE_SCREENMODE_CHANGED, WM_ENGINE_CONFIG_CHANGED,
                                       WM_ENGINE_SCREENMODE_CHANGING, WM_ENGINE_SCREENMODE_CHANGED};
   EXPECT_EQ(m_application.engineMessages, expected);
+}
+
+TEST_F(EngineSystemTest, AnInactiveWindowWithAutoPauseStandsStillAndCountsTheFirstFrameBackAs17) {
+  ASSERT_TRUE(GetSystemConfig().IsAutoPause());
+  m_application.onPace = [&](int pass) {
+    if (pass == 2) m_window.Backend().InjectMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+    if (pass == 9) m_window.Backend().InjectMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    if (pass == 15) RequestExit();
+  };
+  m_application.Run();
+  const std::vector<uint32_t> expected = {17, kPeriod, 17, kPeriod, kPeriod, kPeriod, kPeriod, kPeriod};
+  EXPECT_EQ(m_application.times, expected) << "passes 3 to 9 update nothing";
 }
 
 TEST_F(EngineSystemTest, AStillScreenPresentsOnlyItsFirstFrame) {
