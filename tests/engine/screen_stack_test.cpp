@@ -13,7 +13,9 @@
 #include "foundation/error_box.h"
 #include "foundation/pack_archive.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/recorded_message_boxes.h"
 #include "tests/support/temp_game_folder.h"
+#include "tests/support/write_limit.h"
 #include "tools/kvqpack/pack_writer.h"
 
 namespace kvq {
@@ -234,6 +236,24 @@ TEST_F(ScreenStackSharedDataTest, ChangesOfScreenWriteTheSharedDataOnlyWhenItCha
   SetSeen(6);
   m_stack.Shutdown();
   EXPECT_EQ(ReadSeen(), 5) << "shutting the stack down is no change of screen";
+}
+
+TEST_F(ScreenStackSharedDataTest, AFailedSaveShowsTheSaveErrorAndIsTriedAgainAtTheNextChange) {
+  m_stack.Start(Make("A"));
+  SetSeen(8);
+  CRecordedMessageBoxes boxes;
+  {
+    CWriteLimit fullDisk(0);
+    EXPECT_EQ(m_stack.Push(Make("B")), 0) << "the change happens anyway";
+  }
+  // The file layer's own save-error box comes first, then the stack's.
+  ASSERT_FALSE(boxes.GetBoxes().empty());
+  EXPECT_NE(boxes.GetBoxes().back().text.find("20594-121"), std::string::npos) << boxes.GetBoxes().back().text;
+  EXPECT_FALSE(m_folder.Exists("UserData/Share.dat")) << "nothing half written";
+  EXPECT_TRUE(m_shared->IsChanged()) << "not marked saved";
+  EXPECT_EQ(m_stack.Pop("r"), CScreenStack::kPopDone);
+  EXPECT_EQ(ReadSeen(), 8) << "the next change saves it";
+  EXPECT_FALSE(m_shared->IsChanged());
 }
 
 }  // namespace
