@@ -55,6 +55,8 @@ CEngineSystem::~CEngineSystem() {
     int height = 0;
     window->GetClientSize(width, height);
     m_display.ChangeMode(false, width, height, 0);
+    // The input method's switch is remembered per program run: hand it back with the window.
+    RestoreIme(window->GetHandle());
   }
   ClearCurrentDisplay();
   RemoveMessageListener(this);
