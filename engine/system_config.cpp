@@ -404,4 +404,9 @@ void CSystemConfig::ChangeFlag(bool V::*field, bool value, int32_t id) {
   NotifyChanged(id, value ? 1 : 0);
 }
 
+CSystemConfig& GetSystemConfig() {
+  static CSystemConfig config;
+  return config;
+}
+
 }  // namespace kvq

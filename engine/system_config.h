@@ -186,4 +186,7 @@ class CSystemConfig {
   SystemConfigValues m_values{};
 };
 
+// The program's one system configuration.
+CSystemConfig& GetSystemConfig();
+
 }  // namespace kvq

@@ -1,0 +1,271 @@
+#include "engine/engine_system.h"
+
+#include <algorithm>
+
+#include "engine/screen_base.h"
+#include "engine/system_config.h"
+#include "foundation/application.h"
+#include "foundation/clock.h"
+#include "foundation/frame_limiter.h"
+#include "foundation/input_method.h"
+#include "foundation/runtime_random.h"
+#include "graphics/draw_transform.h"
+#include "graphics/image32.h"
+#include "graphics/image_cache.h"
+#include "platform/message_box.h"
+#include "platform/sjis_utf8.h"
+#include "platform/window.h"
+#include "sound/sound_device.h"
+#include "sound/sound_probe.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr int32_t kSettingBaseFPS = 1000;
+constexpr int32_t kSettingNoiseCut = 1001;
+constexpr int32_t kSettingLockWindowSize = 1015;
+constexpr int32_t kSettingScreenKind = 1016;
+constexpr int kBitsOfMode[3] = {16, 24, 32};
+constexpr int32_t kFirstFullScreenKind = 6;  // 800 x 600 at 16 bits; 7 and 8 follow
+
+CMainWindow* MainWindowOrNull() {
+  CApplication* application = GetCurrentApplication();
+  return application != nullptr ? &application->GetMainWindow() : nullptr;
+}
+
+// The screens draw 800 x 600, but a 640 x 480 mode has a smaller back picture: never draw past it.
+CIntRect PictureRect(const CImage32& picture) {
+  return CIntRect{0, 0, std::min(picture.GetWidth(), 800), std::min(picture.GetHeight(), 600)};
+}
+
+}  // namespace
+
+CEngineSystem::CEngineSystem() : m_soundSettings(GetSystemConfig()), m_display(800, 600), m_stack(m_frameTime) {
+  AddMessageListener(this, 0);
+  SetCurrentDisplay(&m_display);
+  AddSoundDeviceUser();
+}
+
+CEngineSystem::~CEngineSystem() {
+  m_silentBuffer.Close();
+  ReleaseSoundDevice();
+  if (CMainWindow* window = MainWindowOrNull()) {
+    int width = 0;
+    int height = 0;
+    window->GetClientSize(width, height);
+    m_display.ChangeMode(false, width, height, 0);
+    // The input method's switch is remembered per program run: hand it back with the window.
+    RestoreIme(window->GetHandle());
+  }
+  ClearCurrentDisplay();
+  RemoveMessageListener(this);
+}
+
+void CEngineSystem::Run() {
+  if (!Check()) return;
+  InitDisplay();
+  StartFirstScreen();
+  MainLoop();
+  Shutdown();
+  SaveSharedData();
+}
+
+bool CEngineSystem::Check() {
+  // The start-up check screen and the diagnosis report come with the settings
+  // tool's checks; until then the probe alone decides whether sound is used.
+  ProbeSound();
+  if (HasDirectDraw()) return true;
+  HWND window = GetMainWindowHandle();
+  if (window != nullptr) ShowWindow(window, SW_HIDE);
+  ShowMessageBox(window,
+                 Utf8ToSjis("DirectDrawがインストールされていないか正常ではありません。\nプログラムの起動を中止します。\n"),
+                 "Pavane", MB_TOPMOST | MB_ICONERROR);
+  return false;
+}
+
+void CEngineSystem::LoadDefinitions() {
+  // Balloon paddings, font definitions and text styles load here once the
+  // text subsystem provides them; their files are optional.
+}
+
+void CEngineSystem::InitDisplay() {
+  const CSystemConfig& config = GetSystemConfig();
+  if (SoundEnabled && config.IsNoiseCut() && GetSoundDevice() != nullptr &&
+      GetSoundDevice()->GetDirectSound() != nullptr) {
+    m_silentBuffer.Create(GetSoundDevice()->GetDirectSound());
+    m_silentBuffer.Play();
+  }
+  bool anyMode = false;
+  for (int i = 0; i < 3; ++i) {
+    m_modeAvailable[i] = IsDisplayModeAvailable(800, 600, kBitsOfMode[i]);
+    anyMode = anyMode || m_modeAvailable[i];
+  }
+  CMainWindow* window = MainWindowOrNull();
+  if (!anyMode && window != nullptr) {
+    SetWindowStyle(window->GetHandle(), GetWindowStyle(window->GetHandle()) & ~WS_MAXIMIZEBOX);
+  }
+  // The glyph cache sizing comes with the text subsystem.
+  BeginTimerResolution();
+  srand(GetMilliseconds());
+  if (window != nullptr) {
+    DisableIme(window->GetHandle());
+    window->SetFixedSize(config.IsLockWindowSize());
+  }
+  const int32_t kind = config.GetScreenKind();
+  const int mode = kind - kFirstFullScreenKind;
+  if (mode >= 0 && mode < 3 && m_modeAvailable[mode]) {
+    m_display.ChangeMode(true, 800, 600, kBitsOfMode[mode]);
+  } else {
+    m_display.ChangeMode(false, 800, 600, 0);
+  }
+  GetFrameLimiter().SetFps(static_cast<uint32_t>(config.GetBaseFPS()));
+}
+
+int CEngineSystem::MainLoop() {
+  m_started = true;
+  m_windowActive = true;
+  m_applicationActive = true;
+  m_frameTime.Start();
+  CApplication* application = GetCurrentApplication();
+  while (application != nullptr && application->PumpMessages()) {
+    RunFrame();
+    PaceFrame();
+  }
+  return 0;
+}
+
+void CEngineSystem::PaceFrame() { GetFrameLimiter().Wait(); }
+
+void CEngineSystem::RunFrame() {
+  m_stack.PreUpdate();
+  const int32_t ms = m_frameTime.GetFrameTime();
+  if (m_windowActive || !GetSystemConfig().IsAutoPause()) {
+    const CDrawTransform identity;
+    m_stack.Update(static_cast<uint32_t>(ms));
+    m_stack.UpdateTransform(identity);
+    if (CImage32* picture = m_display.GetBackPicture()) m_stack.Present(*picture, identity, PictureRect(*picture));
+    m_stack.AfterPresent(&m_display);
+  } else if (m_frameTime.IsMoviePlaying()) {
+    // A movie's time keeps running while the window waits in the background.
+    m_stack.Update(static_cast<uint32_t>(ms));
+  }
+}
+
+void CEngineSystem::Shutdown() {
+  m_stack.Shutdown();
+  m_frameTime.SetMoviePlaying(false);
+  GetImageCache().PurgeUnused();
+  // Raster fonts, font definitions, the glyph cache and text styles are emptied
+  // here once the text subsystem provides them.
+  m_silentBuffer.Close();
+}
+
+bool CEngineSystem::ChangeScreenMode(int32_t kind) {
+  HWND window = GetMainWindowHandle();
+  PostMessage(window, WM_ENGINE_SCREENMODE_CHANGING, 0, kind);
+  if (window != nullptr) InvalidateRect(window, false);
+  struct CMode {
+    bool fullScreen;
+    int32_t width, height, bits;
+  };
+  static constexpr CMode kModes[] = {{false, 640, 480, 0}, {false, 800, 600, 0}, {true, 640, 480, 16},
+                                     {true, 640, 480, 24}, {true, 640, 480, 32}, {true, 800, 600, 16},
+                                     {true, 800, 600, 24}, {true, 800, 600, 32}};
+  if (kind >= 1 && kind <= 8) {
+    const CMode& mode = kModes[kind - 1];
+    if (m_display.ChangeMode(mode.fullScreen, mode.width, mode.height, mode.bits) != 0) return false;
+  }
+  Redraw();
+  PostMessage(window, WM_ENGINE_SCREENMODE_CHANGED, 0, kind);
+  return true;
+}
+
+void CEngineSystem::Redraw() {
+  CScreenBase* top = m_stack.GetTop();
+  CImage32* picture = m_display.GetBackPicture();
+  if (top == nullptr || picture == nullptr) return;
+  top->Invalidate();
+  top->Present(*picture, CDrawTransform(), PictureRect(*picture));
+}
+
+void CEngineSystem::Repaint() {
+  Redraw();
+  if (CScreenBase* top = m_stack.GetTop()) top->AfterPresent(&m_display);
+}
+
+int32_t CEngineSystem::BestFullScreenKind() const {
+  const int depth = GetDesktopColorDepth();
+  if (depth >= 32 && m_modeAvailable[2]) return 8;
+  if (depth > 23 && m_modeAvailable[1]) return 7;
+  if (depth > 15 && m_modeAvailable[0]) return 6;
+  for (int i = 2; i >= 0; --i) {
+    if (m_modeAvailable[i]) return kFirstFullScreenKind + i;
+  }
+  return 0;
+}
+
+int32_t CEngineSystem::ToggledScreenKind() const {
+  if (m_display.IsFullScreen()) return kScreenWindowed;
+  const int32_t best = BestFullScreenKind();
+  return best != 0 ? best : kScreenWindowed;
+}
+
+int CEngineSystem::OnWindowMessage(HWND /*window*/, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ACTIVATE:
+      OnActivate(LOWORD(wParam) == 1 || LOWORD(wParam) == 2);
+      return 0;
+    case WM_ACTIVATEAPP:
+      m_applicationActive = wParam != 0;
+      return 0;
+    case WM_SYSKEYUP:
+      if (wParam != static_cast<WPARAM>(VK_RETURN)) return 0;
+      GetSystemConfig().SetScreenKind(ToggledScreenKind());
+      return 1;
+    case WM_ENGINE_CONFIG_CHANGED:
+      return OnConfigChanged(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
+    default:
+      return 0;
+  }
+}
+
+void CEngineSystem::OnActivate(bool active) {
+  if (m_started && active && !IsScreenStale()) {
+    Redraw();
+    if (!m_display.IsFullScreen()) {
+      if (CScreenBase* top = m_stack.GetTop()) top->AfterPresent(&m_display);
+      if (CMainWindow* window = MainWindowOrNull()) window->UpdateMenuBar();
+    }
+    m_frameTime.SetScreenChanged();
+  }
+  m_windowActive = active;
+  if (active && GetSystemConfig().IsAutoPause()) GetFrameLimiter().Reset();
+}
+
+int CEngineSystem::OnConfigChanged(int32_t id, int32_t value) {
+  switch (id) {
+    case kSettingBaseFPS:
+      GetFrameLimiter().SetFps(static_cast<uint32_t>(value));
+      return 1;
+    case kSettingNoiseCut:
+      if (SoundEnabled && value != 0 && m_silentBuffer.IsCreated()) {
+        m_silentBuffer.Play();
+      } else {
+        m_silentBuffer.Stop();
+      }
+      return 1;
+    case kSettingLockWindowSize:
+      if (CMainWindow* window = MainWindowOrNull()) window->SetFixedSize(value != 0);
+      return 0;
+    case kSettingScreenKind:
+      if (m_started) ChangeScreenMode(value);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void RequestExit() { PostMessage(GetMainWindowHandle(), WM_CLOSE, 0, 0); }
+
+}  // namespace kvq

@@ -1,0 +1,180 @@
+#include "engine/game_application.h"
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "engine/game_system.h"
+#include "engine/system_config.h"
+#include "foundation/error_box.h"
+#include "foundation/exception.h"
+#include "foundation/file_path.h"
+#include "foundation/file_stream.h"
+#include "foundation/single_instance.h"
+#include "platform/message_box.h"
+#include "platform/sjis_utf8.h"
+#include "platform/window.h"
+#include "resources/menus.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr unsigned kGuardBoxStyle = MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND;
+constexpr unsigned kStartBoxStyle = MB_ICONERROR | MB_SETFOREGROUND;
+constexpr int kFileCode = 1;
+constexpr int kLineConfigSave = 245;
+constexpr int32_t kNoStoredPosition = -10000;
+
+const char kTitle[] = "Pavane";
+
+const CFilePath& ConfigPath() {
+  static const CFilePath path("UserData/Config.ini");
+  return path;
+}
+
+// text and captionSuffix are UTF-8; the caption starts with the title.
+void ShowGuardBox(bool stale, const std::string& text, const std::string& captionSuffix) {
+  if (stale) SetScreenStale();
+  ShowMessageBox(nullptr, Utf8ToSjis(text), kTitle + Utf8ToSjis(captionSuffix), kGuardBoxStyle);
+}
+
+// The logic and run-time errors each get their own caption, the specific kinds first.
+void ShowStandardErrorBox(const std::exception& error) {
+  const char* kind = " - ランタイムエラー(不明なエラー)";
+  if (dynamic_cast<const std::length_error*>(&error)) {
+    kind = " - ロジックエラー(冗長エラー)";
+  } else if (dynamic_cast<const std::out_of_range*>(&error)) {
+    kind = " - ロジックエラー(範囲外参照)";
+  } else if (dynamic_cast<const std::invalid_argument*>(&error)) {
+    kind = " - ロジックエラー(無効な引数)";
+  } else if (dynamic_cast<const std::domain_error*>(&error)) {
+    kind = " - ロジックエラー(ドメインエラー)";
+  } else if (dynamic_cast<const std::logic_error*>(&error)) {
+    kind = " - ロジックエラー(不明なエラー)";
+  } else if (dynamic_cast<const std::range_error*>(&error)) {
+    kind = " - ランタイムエラー(範囲エラー)";
+  } else if (dynamic_cast<const std::overflow_error*>(&error)) {
+    kind = " - ランタイムエラー(オーバーフロー)";
+  } else if (dynamic_cast<const std::underflow_error*>(&error)) {
+    kind = " - ランタイムエラー(アンダーフロー)";
+  } else if (!dynamic_cast<const std::runtime_error*>(&error)) {
+    kind = " - 予測不可能な例外エラー";
+  }
+  ShowGuardBox(true, error.what(), kind);
+}
+
+}  // namespace
+
+int CGameApplication::Configure(CWindowConfig& config) {
+  config.title = kTitle;
+  config.className = "QD47_GAME";
+  config.clientWidth = 800;
+  config.clientHeight = 600;
+  config.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  config.largeIconId = 186;
+  config.smallIconId = 192;
+  config.menuId = kGameMenuId;
+  return 0;
+}
+
+int CGameApplication::Initialize() {
+  SetBaseDirectory(GetProgramDirectory());
+  if (EnsureDirectory(CFilePath("UserData")) != 0) {
+    ShowMessageBox(nullptr,
+                   Utf8ToSjis("UserDataフォルダを作成できません\nCDドライブなどの読取専用ドライブからプログラムを実行していないか\n"
+                              "ディスクが読取専用でないか、ディスクの空き容量が充分であるか確認してください\n"
+                              "UserDataフォルダが無い場合、今後ファイルの保存に失敗する可能性があります\n"),
+                   kTitle, kStartBoxStyle);
+  }
+  CSystemConfig& config = GetSystemConfig();
+  SystemConfigValues defaults{};
+  SetSystemConfigDefaults(defaults);
+  config.SetValues(defaults);
+  if (FileExists(ConfigPath()) && config.Read(ConfigPath()) != 0) {
+    const std::string question = Utf8ToSjis("設定データを読み込めません\n設定データをリセットしますか？");
+    if (ShowMessageBox(nullptr, question, kTitle, MB_YESNO | kStartBoxStyle) != IDYES) throw CException_Internal("");
+    config.SetValues(defaults);
+  }
+  GetMainWindow().SetClientSize(config.GetWidth(), config.GetHeight());
+  PlaceWindowFromConfig();
+  return 0;
+}
+
+void CGameApplication::PlaceWindowFromConfig() {
+  const CSystemConfig& config = GetSystemConfig();
+  int x = config.GetPosX();
+  int y = config.GetPosY();
+  if (x == kNoStoredPosition || y == kNoStoredPosition) return;
+  int width = 0;
+  int height = 0;
+  GetMainWindow().GetWindowSize(width, height);
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  if (x + width >= screenWidth) x = screenWidth - width;
+  if (y + height >= screenHeight) y = screenHeight - height;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  GetMainWindow().SetWindowPosition(x, y);
+}
+
+std::unique_ptr<CGameSystem> CGameApplication::MakeGameSystem() { return std::make_unique<CGameSystem>(); }
+
+void CGameApplication::MainLoop() {
+  try {
+    MakeGameSystem()->Run();
+  } catch (const CException_Internal&) {
+    // Its fatal box came first.
+  } catch (const CException_Script&) {
+    ShowGuardBox(false, "スクリプトの実行に失敗しました", " - 予期せぬスクリプトエラー");
+  } catch (const CException_IO& error) {
+    ShowGuardBox(false, SjisToUtf8(error.GetMessage()), " - 予期せぬ入出力エラー");
+  } catch (const CException& error) {
+    ShowGuardBox(false, SjisToUtf8(error.GetMessage()), " - 予期せぬシステムエラー");
+  } catch (const std::bad_alloc&) {
+    ShowGuardBox(true, "メモリの確保に失敗しました", " - メモリエラー");
+  } catch (const std::exception& error) {
+    ShowStandardErrorBox(error);
+  }
+}
+
+int CGameApplication::Terminate() {
+  CSystemConfig& config = GetSystemConfig();
+  int x = 0;
+  int y = 0;
+  GetMainWindow().GetWindowPosition(x, y);
+  int width = 0;
+  int height = 0;
+  GetMainWindow().GetClientSize(width, height);
+  config.SetPosX(x);
+  config.SetPosY(y);
+  config.SetWidth(width);
+  config.SetHeight(height);
+  if (config.Write(ConfigPath()) != 0) ShowSaveError(kFileCode, kLineConfigSave, 0, ConfigPath());
+  return 0;
+}
+
+void RunGameApplication(const std::function<std::unique_ptr<CGameApplication>()>& make) {
+  try {
+    make()->Run();
+  } catch (const CException_Internal&) {
+  } catch (const CException_Script&) {
+    SetScreenStale();
+    ShowMessageBox(nullptr, Utf8ToSjis("スクリプトの実行に失敗しました"), Utf8ToSjis("スクリプトエラー"), kGuardBoxStyle);
+  } catch (const CException& error) {
+    ShowMessageBox(nullptr, error.GetMessage(), kTitle + Utf8ToSjis(" - 例外エラー"), kGuardBoxStyle);
+  } catch (const std::bad_alloc&) {
+    ShowGuardBox(true, "メモリの確保に失敗しました", " - メモリエラー");
+  } catch (...) {
+    ShowGuardBox(true, "予測不能な例外エラーです", " - 予測不能例外エラー");
+  }
+}
+
+int RunGameProgram() {
+  CSingleInstance instance;
+  if (!instance.IsFirstInstance()) return 0;
+  RunGameApplication([] { return std::make_unique<CGameApplication>(); });
+  return 0;
+}
+
+}  // namespace kvq

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "foundation/application.h"
+
+namespace kvq {
+
+// The game program's application: the window of "Pavane", the system
+// configuration from UserData/Config.ini, and the game system's run.
+class CGameSystem;
+
+class CGameApplication : public CApplication {
+ protected:
+  // The game system that MainLoop runs; a runner on a virtual clock makes its own kind.
+  virtual std::unique_ptr<CGameSystem> MakeGameSystem();
+  void MainLoop() override;
+  int Configure(CWindowConfig& config) override;
+  int Initialize() override;
+  int Terminate() override;
+
+ private:
+  void PlaceWindowFromConfig();
+};
+
+// Builds and runs an application under the guard that shows every escaping failure.
+void RunGameApplication(const std::function<std::unique_ptr<CGameApplication>()>& make);
+
+// The program entry: one running copy of the game application. Always 0.
+int RunGameProgram();
+
+}  // namespace kvq

@@ -1,0 +1,72 @@
+#include "engine/game_system.h"
+
+#include <utility>
+
+#include "engine/screen.h"
+#include "foundation/error_box.h"
+#include "foundation/exception.h"
+#include "foundation/file_stream.h"
+#include "platform/message_box.h"
+#include "platform/sjis_utf8.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr int kFileCode = 3;
+constexpr int kLineNoFirstScreen = 474;
+constexpr int kLineSaveFailed = 515;
+
+const CFilePath& SharePath() {
+  static const CFilePath path("UserData/Share.dat");
+  return path;
+}
+
+CGameSystem::FirstScreenFactory& FirstScreen() {
+  static CGameSystem::FirstScreenFactory factory;
+  return factory;
+}
+
+std::unique_ptr<CScreenBase> BuildFirstScreen() {
+  if (FirstScreen()) return FirstScreen()();
+  return std::make_unique<CScreen>(CFilePath(""), "Main");
+}
+
+}  // namespace
+
+CGameSystem::CGameSystem() { GetScreenStack().SetSharedData(&m_sharedData, SharePath()); }
+
+CGameSystem::~CGameSystem() { GetScreenStack().SetSharedData(nullptr, CFilePath()); }
+
+void CGameSystem::SetFirstScreenFactory(FirstScreenFactory factory) { FirstScreen() = std::move(factory); }
+
+void CGameSystem::LoadDefinitions() {
+  CEngineSystem::LoadDefinitions();
+  m_definitions.Clear();
+  const CFilePath dataDef("System/Data.def");
+  if (ArchiveEntryExists(dataDef)) m_definitions.Load(dataDef);
+  m_sharedData.Reset();
+  if (!FileExists(SharePath())) return;
+  const int result = m_sharedData.Read(SharePath());
+  if (result == CSharedData::kReadOk || result == CSharedData::kReadDeclarationsDiffer) return;
+  const std::string question = Utf8ToSjis("共有データを読み込めません\n共有データをリセットしますか？");
+  if (ShowMessageBox(nullptr, question, "Pavane", MB_YESNO | MB_ICONERROR | MB_SETFOREGROUND) != IDYES) {
+    throw CException_Internal("");
+  }
+  m_sharedData.Reset();
+}
+
+void CGameSystem::StartFirstScreen() {
+  GetScreenStack().Shutdown();
+  LoadDefinitions();
+  std::unique_ptr<CScreenBase> screen = BuildFirstScreen();
+  if (!screen) RaiseFatalError(kFileCode, kLineNoFirstScreen, 0, "Internal Error", InternalErrorText());
+  GetScreenStack().Start(std::move(screen));
+}
+
+void CGameSystem::SaveSharedData() {
+  const int code = m_sharedData.Write(SharePath());
+  if (code != 0) ShowSaveError(kFileCode, kLineSaveFailed, static_cast<uint32_t>(code), SharePath());
+}
+
+}  // namespace kvq

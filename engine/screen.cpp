@@ -1,0 +1,200 @@
+#include "engine/screen.h"
+
+#include <utility>
+
+#include "engine/frame_time.h"
+#include "engine/screen_stack.h"
+#include "foundation/application.h"
+#include "foundation/error_box.h"
+#include "foundation/exception.h"
+#include "graphics/direct_draw_display.h"
+#include "graphics/draw_transform.h"
+#include "graphics/image32.h"
+#include "scene/cursor_visibility.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr int kFileCode = 20529;
+constexpr int kLineEvaluate = 1345;
+constexpr int kScriptVersion = 500;
+
+ScreenScriptFactory& ScriptFactory() {
+  static ScreenScriptFactory factory;
+  return factory;
+}
+
+std::unique_ptr<CColorNode> MakeRoot() {
+  return std::make_unique<CColorNode>(0, 0, 0, CScreen::kWidth, CScreen::kHeight, 0xFFFFFFFFu, kBlendNormal);
+}
+
+}  // namespace
+
+void SetScreenScriptFactory(ScreenScriptFactory factory) { ScriptFactory() = std::move(factory); }
+
+bool HasScreenScriptFactory() { return static_cast<bool>(ScriptFactory()); }
+
+CScreen::CScreen(const CFilePath& scriptPath, const std::string& startCommand)
+    : m_root(MakeRoot()), m_scriptPath(scriptPath), m_startCommand(startCommand) {}
+
+CScreen::CScreen(const CScreen& other) : CScreen(other.m_scriptPath, other.m_startCommand) {}
+
+CScreen::~CScreen() {
+  // Nodes deleted with the tree tell the screen nothing any more.
+  m_root->SetStage(nullptr);
+  m_root->SetOwnerScreen(nullptr);
+}
+
+CScreenBase* CScreen::Clone() const { return new CScreen(*this); }
+
+int CScreen::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSEMOVE) StoreMousePosition();
+  return Dispatch(window, message, wParam, lParam);
+}
+
+void CScreen::Start(CScreenStack& stack) { OnStart(stack); }
+
+void CScreen::OnStart(CScreenStack& stack) {
+  CScreenBase::Start(stack);
+  m_root->SetScriptVersion(kScriptVersion);
+  m_root->SetStage(this);
+  m_root->SetOwnerScreen(this);
+  m_root->Start();
+  m_root->Show();
+  m_started = true;
+  stack.GetFrameTime().SetScreenChanged();
+  StoreMousePosition();
+  m_grid.Setup(kGridColumns, kGridRows, kWidth, kHeight);
+  if (m_scriptPath.GetRawPath().empty()) return;
+  if (!ScriptFactory()) throw CException_Operate("script screens are not available in this build: " + m_scriptPath.GetRawPath());
+  m_script = ScriptFactory()(*this);
+  m_script->Run(m_scriptPath, m_startCommand);
+}
+
+void CScreen::StoreMousePosition() {
+  m_hitName.clear();
+  CApplication* application = GetCurrentApplication();
+  if (application == nullptr) return;
+  const CIntPoint point = GetCursorPosition(application->GetMainWindow());
+  m_mouseX = point.x;
+  m_mouseY = point.y;
+}
+
+void CScreen::Clear() {
+  if (m_script) m_script->Clear();
+  m_root->Finalize();
+  m_scopes.Clear();
+  if (IsAttached()) Detach();
+}
+
+void CScreen::PreUpdate() { m_root->ProcessReady(); }
+
+void CScreen::Update(uint32_t ms) {
+  StoreMousePosition();
+  if (m_script) {
+    m_script->Update(ms);
+  } else if (ms != 0) {
+    UpdateObjects(ms);
+  }
+}
+
+void CScreen::UpdateObjects(uint32_t ms) {
+  if (GetOwner() != nullptr) GetOwner()->GetSoundChannels().Update(ms);
+  m_root->Update(ms);
+}
+
+void CScreen::UpdateTransform(const CDrawTransform& transform) { m_root->UpdateTransform(transform); }
+
+void CScreen::Present(CImage32& picture, const CDrawTransform& /*transform*/, const CIntRect& rect) {
+  const CDrawTransform identity;
+  if (!m_grid.IsClean()) m_grid.Reset();
+  m_root->FillDirtyGrid(m_grid, identity, &rect);
+  m_rects.clear();
+  if (!m_grid.IsClean()) {
+    m_grid.MergeRects();
+    for (int i = 0; i < m_grid.GetRectCount(); ++i) {
+      CIntRect merged;
+      m_grid.GetRect(i, merged);
+      if (!merged.IsEmpty()) m_rects.push_back(merged);
+    }
+    std::vector<CIntRect> assigned = m_rects;
+    m_root->AssignRedrawRects(identity, assigned, nullptr);
+    m_root->DrawRedrawRects(picture, identity);
+    m_root->ClearRedrawRects();
+  }
+  m_root->CommitDirtyRects();
+}
+
+void CScreen::AfterPresent(CDirectDrawDisplay* display) {
+  // Waiting for the vertical blank has no counterpart here: the toolkit paces its own output.
+  if (display == nullptr) return;
+  for (const CIntRect& rect : m_rects) display->Present(&rect);
+}
+
+void CScreen::Suspend() {
+  CScreenBase::Suspend();
+  m_root->Suspend();
+  if (m_script) {
+    m_script->Pause();
+  } else if (GetOwner() != nullptr) {
+    GetOwner()->GetFrameTime().SetScreenChanged();
+  }
+}
+
+void CScreen::Resume() {
+  CScreenBase::Resume();
+  m_root->Resume();
+  StoreMousePosition();
+}
+
+void CScreen::Invalidate() { m_root->Invalidate(); }
+
+void CScreen::AddObject(const std::string& path, std::unique_ptr<CNodeBase> node) {
+  CNodeBase& added = *node;
+  m_root->AddChild(path, std::move(node));
+  added.Start();
+  added.Show();
+}
+
+void CScreen::RemoveObjects(const std::string& path) { m_root->RemoveByPath(path); }
+
+int CScreen::PushScreen(std::unique_ptr<CScreenBase> screen) { return GetOwner()->Push(std::move(screen)); }
+
+int CScreen::ReplaceScreen(std::unique_ptr<CScreenBase> screen) { return GetOwner()->Replace(std::move(screen)); }
+
+int CScreen::Close(const std::string& result) {
+  if (GetOwner() == nullptr) return -1;
+  return GetOwner()->Pop(result);
+}
+
+void CScreen::GetMousePosition(int& x, int& y) const {
+  x = m_mouseX;
+  y = m_mouseY;
+}
+
+std::string CScreen::GetHitNameAtMouse() {
+  if (m_hitName.empty()) {
+    std::string path;
+    if (m_root->HitTestPath(m_mouseX, m_mouseY, CDrawTransform(), false, path)) m_hitName = path;
+  }
+  return m_hitName;
+}
+
+std::unique_ptr<CImage32> CScreen::TakeSnapshot() {
+  auto picture = std::make_unique<CImage32>();
+  picture->Create(kWidth, kHeight);
+  m_root->Draw(*picture, CDrawTransform(), nullptr);
+  return picture;
+}
+
+CVariant CScreen::Evaluate(const CCompiledExpression& expression) {
+  if (!m_script) RaiseFatalError(kFileCode, kLineEvaluate, 0, "Internal Error", InternalErrorText());
+  return m_script->Evaluate(expression);
+}
+
+void CScreen::Execute(const std::string& target, CInstruction& instruction) {
+  if (m_script) m_script->Execute(target, instruction);
+}
+
+}  // namespace kvq

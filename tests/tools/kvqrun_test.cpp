@@ -1,0 +1,134 @@
+#include "tools/kvqrun/kvqrun.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/pack_archive.h"
+#include "graphics/image32.h"
+#include "graphics/png_file.h"
+#include "tests/support/fixture_bytes.h"
+#include "tests/support/temp_game_folder.h"
+#include "tools/kvqpack/pack_writer.h"
+
+namespace kvq {
+namespace {
+
+struct Result {
+  int code;
+  std::string err;
+};
+
+// A game folder whose System archive declares one shared variable.
+class KvqrunTest : public testing::Test {
+ protected:
+  void SetUp() override { Declare("share int $Seen = 0;"); }
+  void Declare(const std::string& text) {
+    m_folder.WriteFile("game/System.dat", BuildPackArchive(kPackFormatV5, "System.dat",
+                                                           {{"Data.def", test::Bytes(text.begin(), text.end())}}));
+    ClearPackIndexCaches();
+  }
+  std::string Path(const std::string& relative) const { return m_folder.GetPath() + relative; }
+  Result Run(std::vector<std::string> args) {
+    args.insert(args.begin(), Path("game"));
+    std::ostringstream err;
+    const int code = RunKvqrun(args, err);
+    ClearPackIndexCaches();
+    return {code, err.str()};
+  }
+
+  CTempGameFolder m_folder;
+};
+
+TEST_F(KvqrunTest, RunsTheGameSystemOnTheFolderAndWritesShotsAndItsUserData) {
+  m_folder.WriteFile("input.txt", "# a click and a key\n100 click 400 300\n120 key RETURN\n150 wheel -2\n"
+                                  "160 rclick 10 20\n170 move 5 5\n");
+  const Result result = Run({"--ms", "600", "--input", Path("input.txt"), "--shot", "250:" + Path("a.png"),
+                             "--shot", "0:" + Path("first.png")});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.err.find("box:"), std::string::npos) << result.err;
+  for (const char* name : {"a.png", "first.png"}) {
+    const std::vector<uint8_t> bytes = m_folder.ReadFile(name);
+    CImage32 shot;
+    ASSERT_EQ(DecodePng(shot, ByteSpan(bytes.data(), bytes.size())), kPngOk) << name;
+    EXPECT_EQ(shot.GetWidth(), 800);
+    EXPECT_EQ(shot.GetHeight(), 600);
+    EXPECT_EQ(shot.GetPixel(400, 300) & 0xFFFFFFu, 0xFFFFFFu) << "the first screen's empty root is white";
+  }
+  EXPECT_TRUE(m_folder.Exists("game/UserData/Config.ini"));
+  EXPECT_TRUE(m_folder.Exists("game/UserData/Share.dat"));
+}
+
+// The value of a key in the written Config.ini.
+int ConfigValue(const std::vector<uint8_t>& file, const std::string& key) {
+  const std::string text(file.begin(), file.end());
+  const size_t at = text.find("\n" + key);
+  EXPECT_NE(at, std::string::npos) << key;
+  if (at == std::string::npos) return 0;
+  return std::stoi(text.substr(text.find('=', at) + 1));
+}
+
+TEST_F(KvqrunTest, TheWindowTakesItsSizeFromConfigIniAndAStoredPlaceIsPulledOntoTheScreen) {
+  m_folder.WriteFile("game/UserData/Config.ini", "PosX = 5000\r\nPosY = -50\r\nWidth = 640\r\nHeight = 480\r\n");
+  const Result result = Run({"--ms", "100"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  const std::vector<uint8_t> config = m_folder.ReadFile("game/UserData/Config.ini");
+  EXPECT_EQ(ConfigValue(config, "Width"), 640);
+  EXPECT_EQ(ConfigValue(config, "Height"), 480);
+  const int x = ConfigValue(config, "PosX");
+  EXPECT_GE(x, 0);
+  EXPECT_LE(x, 1024 - 640) << "the window ends at the headless screen's right edge";
+  EXPECT_EQ(ConfigValue(config, "PosY"), 0);
+}
+
+TEST_F(KvqrunTest, ADamagedShareDatAsksToResetAndTheRunGoesOnWithTheDeclaredValues) {
+  const std::vector<uint8_t> damaged = {'P', 'A', 'V', 0, 1, 2, 3};
+  m_folder.WriteFile("game/UserData/Share.dat", damaged);
+  const Result result = Run({"--ms", "100"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_NE(result.err.find("box: Pavane: 共有データを読み込めません"), std::string::npos) << result.err;
+  EXPECT_NE(m_folder.ReadFile("game/UserData/Share.dat"), damaged) << "written again at the end";
+}
+
+TEST_F(KvqrunTest, ShotsAfterTheEndAreReportedAndNotWritten) {
+  const Result result = Run({"--ms", "100", "--shot", "5000:" + Path("late.png")});
+  EXPECT_EQ(result.code, 0);
+  EXPECT_NE(result.err.find("late.png not written"), std::string::npos) << result.err;
+  EXPECT_FALSE(m_folder.Exists("late.png"));
+}
+
+TEST_F(KvqrunTest, AFatalBoxIsPrintedAndEndsWithCode3) {
+  Declare("share int $Seen = ;");
+  const Result result = Run({"--ms", "200"});
+  EXPECT_EQ(result.code, 3) << result.err;
+  EXPECT_NE(result.err.find("box: Pavane"), std::string::npos) << result.err;
+}
+
+TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
+  m_folder.WriteFile("bad_key.txt", "10 key NOSUCHKEY\n");
+  m_folder.WriteFile("bad_kind.txt", "10 jump 1 2\n");
+  m_folder.WriteFile("bad_args.txt", "10 click 1\n");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--ms", "ten"}, "--ms"},
+      {{"--shot", "100"}, "--shot"},
+      {{"--input", Path("bad_key.txt")}, "NOSUCHKEY"},
+      {{"--input", Path("bad_kind.txt")}, "jump"},
+      {{"--input", Path("bad_args.txt")}, "X Y"},
+      {{"--input", Path("missing.txt")}, "cannot read"},
+      {{"--script", "sc/test.txt"}, "not available"},
+      {{"--frobnicate"}, "--frobnicate"},
+  };
+  for (const auto& [args, expected] : cases) {
+    const Result result = Run(args);
+    EXPECT_EQ(result.code, 2) << args[0];
+    EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
+  }
+  std::ostringstream err;
+  EXPECT_EQ(RunKvqrun({Path("no-such-folder")}, err), 2);
+  EXPECT_EQ(RunKvqrun({}, err), 2);
+}
+
+}  // namespace
+}  // namespace kvq

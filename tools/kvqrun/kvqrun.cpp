@@ -1,0 +1,400 @@
+#include "tools/kvqrun/kvqrun.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "engine/engine_system.h"
+#include "engine/game_application.h"
+#include "engine/game_system.h"
+#include "engine/screen.h"
+#include "engine/system_config.h"
+#include "foundation/clock.h"
+#include "graphics/image32.h"
+#include "graphics/png_file.h"
+#include "platform/headless_backend.h"
+#include "platform/message_box.h"
+#include "platform/sjis_utf8.h"
+#include "platform/system_path.h"
+#include "platform/window.h"
+#include "tools/kvqpack/pack_folder.h"
+
+namespace kvq {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 2;
+constexpr int kExitFatalBox = 3;
+
+struct CShot {
+  uint32_t ms = 0;
+  std::string path;
+  bool written = false;
+};
+
+struct CRunOptions {
+  std::string gameDir;
+  std::string script;
+  uint32_t ms = 10000;
+  std::string inputFile;
+  std::vector<CShot> shots;
+};
+
+enum class InputKind { kClick, kRightClick, kMove, kKey, kWheel };
+
+struct CInputEvent {
+  uint32_t ms = 0;
+  InputKind kind = InputKind::kMove;
+  int x = 0;
+  int y = 0;  // the key's code, or the wheel's steps in x
+};
+
+bool ParseUnsigned(const std::string& text, uint32_t& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9) return false;
+  value = static_cast<uint32_t>(std::stoul(text));
+  return true;
+}
+
+// Virtual-key names as the key names of Windows, without their VK_ prefix.
+bool KeyCodeFromName(const std::string& name, int& code) {
+  static const std::map<std::string, int> kNames = {
+      {"RETURN", VK_RETURN}, {"SPACE", VK_SPACE},   {"ESCAPE", VK_ESCAPE}, {"UP", VK_UP},
+      {"DOWN", VK_DOWN},     {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT},   {"TAB", VK_TAB},
+      {"BACK", VK_BACK},     {"SHIFT", VK_SHIFT},   {"CONTROL", VK_CONTROL}, {"MENU", VK_MENU},
+      {"PRIOR", VK_PRIOR},   {"NEXT", VK_NEXT},     {"HOME", VK_HOME},     {"END", VK_END},
+      {"INSERT", VK_INSERT}, {"DELETE", VK_DELETE}, {"PAUSE", VK_PAUSE},
+  };
+  const auto found = kNames.find(name);
+  if (found != kNames.end()) {
+    code = found->second;
+    return true;
+  }
+  if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
+    code = name[0];
+    return true;
+  }
+  uint32_t function = 0;
+  if (name.size() >= 2 && name[0] == 'F' && ParseUnsigned(name.substr(1), function) && function >= 1 &&
+      function <= 24) {
+    code = VK_F1 + static_cast<int>(function) - 1;
+    return true;
+  }
+  return false;
+}
+
+bool ParseInputLine(const std::string& line, CInputEvent& event, std::string& problem) {
+  std::istringstream words(line);
+  std::string ms, kind;
+  words >> ms >> kind;
+  if (!ParseUnsigned(ms, event.ms)) {
+    problem = "a line must start with its time in ms";
+    return false;
+  }
+  static const std::map<std::string, InputKind> kKinds = {{"click", InputKind::kClick},
+                                                          {"rclick", InputKind::kRightClick},
+                                                          {"move", InputKind::kMove},
+                                                          {"key", InputKind::kKey},
+                                                          {"wheel", InputKind::kWheel}};
+  const auto found = kKinds.find(kind);
+  if (found == kKinds.end()) {
+    problem = "unknown input \"" + kind + "\"";
+    return false;
+  }
+  event.kind = found->second;
+  std::string extra;
+  if (event.kind == InputKind::kKey) {
+    std::string name;
+    words >> name;
+    if (!KeyCodeFromName(name, event.x)) {
+      problem = "unknown key name \"" + name + "\"";
+      return false;
+    }
+  } else if (event.kind == InputKind::kWheel) {
+    if (!(words >> event.x)) {
+      problem = "wheel takes its steps";
+      return false;
+    }
+  } else if (!(words >> event.x >> event.y)) {
+    problem = kind + " takes X Y";
+    return false;
+  }
+  if (words >> extra) {
+    problem = "unexpected \"" + extra + "\"";
+    return false;
+  }
+  return true;
+}
+
+bool ReadInputFile(const std::string& path, std::vector<CInputEvent>& events, std::ostream& err) {
+  std::ifstream in(path);
+  if (!in) {
+    err << "kvqrun: cannot read the input file " << path << "\n";
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
+    CInputEvent event;
+    std::string problem;
+    if (!ParseInputLine(line, event, problem)) {
+      err << "kvqrun: " << path << ":" << number << ": " << problem << "\n";
+      return false;
+    }
+    events.push_back(event);
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const CInputEvent& a, const CInputEvent& b) { return a.ms < b.ms; });
+  return true;
+}
+
+bool ParseShot(const std::string& text, CShot& shot) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon + 1 >= text.size()) return false;
+  shot.path = text.substr(colon + 1);
+  return ParseUnsigned(text.substr(0, colon), shot.ms);
+}
+
+bool ParseOptions(const std::vector<std::string>& args, CRunOptions& options, std::ostream& err) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (arg == "--script" && hasValue) {
+      options.script = args[++i];
+    } else if (arg == "--ms" && hasValue) {
+      if (!ParseUnsigned(args[++i], options.ms)) {
+        err << "kvqrun: --ms takes a whole number of milliseconds\n";
+        return false;
+      }
+    } else if (arg == "--input" && hasValue) {
+      options.inputFile = args[++i];
+    } else if (arg == "--shot" && hasValue) {
+      CShot shot;
+      if (!ParseShot(args[++i], shot)) {
+        err << "kvqrun: --shot takes MS:OUT.png\n";
+        return false;
+      }
+      options.shots.push_back(shot);
+    } else if (arg.rfind("--", 0) != 0 && options.gameDir.empty()) {
+      options.gameDir = arg;
+    } else {
+      err << "kvqrun: cannot take \"" << arg << "\"\n";
+      return false;
+    }
+  }
+  if (options.gameDir.empty()) {
+    err << "usage: kvqrun GAME_DIR [--script PATH] [--ms N] [--input FILE] [--shot MS:OUT.png]...\n";
+    return false;
+  }
+  return true;
+}
+
+// The program's clock while the runner runs: it moves only when a frame ends or something sleeps.
+class CVirtualClock : public IClock {
+ public:
+  CVirtualClock() : m_previous(SetClockForTest(this)) {}
+  ~CVirtualClock() override { SetClockForTest(m_previous); }
+  CVirtualClock(const CVirtualClock&) = delete;
+  CVirtualClock& operator=(const CVirtualClock&) = delete;
+  uint32_t Now() override { return m_now; }
+  void Sleep(uint32_t milliseconds) override { m_now += milliseconds; }
+
+ private:
+  uint32_t m_now = 0;
+  IClock* m_previous;
+};
+
+// What one run shares between the runner's game system and the command.
+struct CRunState {
+  CRunOptions options;
+  std::vector<CInputEvent> events;
+  CHeadlessBackend* backend = nullptr;
+  CVirtualClock* clock = nullptr;
+  std::ostream* err = nullptr;
+  bool fatalBox = false;
+};
+
+// The game system on the virtual clock: each frame ends by taking the shots it
+// reached, moving the clock one frame period on and posting the input due by then.
+class CRunnerGameSystem : public CGameSystem {
+ public:
+  explicit CRunnerGameSystem(CRunState& state) : m_state(state) {}
+
+ protected:
+  int MainLoop() override {
+    m_start = m_state.clock->Now();
+    return CGameSystem::MainLoop();
+  }
+
+  void PaceFrame() override {
+    TakeShots(m_state.clock->Now() - m_start);
+    // The period's fraction carries, so the clock keeps exactly 1000/BaseFPS ms per frame on average.
+    const uint32_t fps = static_cast<uint32_t>(GetSystemConfig().GetBaseFPS());
+    m_fraction += 1000;
+    m_state.clock->Sleep(m_fraction / fps);
+    m_fraction %= fps;
+    const uint32_t elapsed = m_state.clock->Now() - m_start;
+    while (m_nextEvent < m_state.events.size() && m_state.events[m_nextEvent].ms <= elapsed) {
+      Post(m_state.events[m_nextEvent++]);
+    }
+    if (elapsed >= m_state.options.ms && !m_exitRequested) {
+      m_exitRequested = true;
+      RequestExit();
+    }
+  }
+
+ private:
+  void TakeShots(uint32_t elapsed) {
+    const CImage32* picture = GetDisplay().GetBackPicture();
+    for (CShot& shot : m_state.options.shots) {
+      if (shot.written || shot.ms > elapsed || picture == nullptr) continue;
+      shot.written = true;
+      std::vector<uint8_t> png;
+      if (EncodePng(picture, png) != kPngOk) {
+        *m_state.err << "kvqrun: the picture for " << shot.path << " could not be encoded\n";
+        continue;
+      }
+      try {
+        WriteOutputFile(shot.path, png);
+      } catch (const std::exception& error) {
+        *m_state.err << "kvqrun: " << error.what() << "\n";
+      }
+    }
+  }
+
+  void MoveCursor(int x, int y) {
+    POINT origin{0, 0};
+    ScreenToClient(GetMainWindowHandle(), origin);
+    m_state.backend->SetCursorPos(POINT{x - origin.x, y - origin.y});
+    m_state.backend->InjectMouse(WM_MOUSEMOVE, x, y);
+  }
+
+  void Post(const CInputEvent& event) {
+    CHeadlessBackend& backend = *m_state.backend;
+    switch (event.kind) {
+      case InputKind::kMove:
+        MoveCursor(event.x, event.y);
+        break;
+      case InputKind::kClick:
+        MoveCursor(event.x, event.y);
+        backend.InjectMouse(WM_LBUTTONDOWN, event.x, event.y, MK_LBUTTON);
+        backend.InjectMouse(WM_LBUTTONUP, event.x, event.y);
+        break;
+      case InputKind::kRightClick:
+        MoveCursor(event.x, event.y);
+        backend.InjectMouse(WM_RBUTTONDOWN, event.x, event.y, MK_RBUTTON);
+        backend.InjectMouse(WM_RBUTTONUP, event.x, event.y);
+        break;
+      case InputKind::kKey:
+        backend.InjectMessage(WM_KEYDOWN, static_cast<WPARAM>(event.x), 1);
+        backend.InjectMessage(WM_KEYUP, static_cast<WPARAM>(event.x), static_cast<LPARAM>(0xC0000001u));
+        break;
+      case InputKind::kWheel: {
+        POINT cursor = backend.GetCursorPos();
+        backend.InjectMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, event.x * WHEEL_DELTA), MAKELPARAM(cursor.x, cursor.y));
+        break;
+      }
+    }
+  }
+
+  CRunState& m_state;
+  uint32_t m_start = 0;
+  uint32_t m_fraction = 0;
+  size_t m_nextEvent = 0;
+  bool m_exitRequested = false;
+};
+
+class CRunnerApplication : public CGameApplication {
+ public:
+  explicit CRunnerApplication(CRunState& state) : m_state(state) {}
+
+ protected:
+  std::unique_ptr<CGameSystem> MakeGameSystem() override { return std::make_unique<CRunnerGameSystem>(m_state); }
+
+ private:
+  CRunState& m_state;
+};
+
+// The first button of the box's kind.
+int FirstButton(unsigned type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+      return IDYES;
+    default:
+      return IDOK;
+  }
+}
+
+// Installs the runner's clock, window and boxes for one run and puts the old ones back.
+class CRunEnvironment {
+ public:
+  explicit CRunEnvironment(CRunState& state) : m_previousBase(GetSystemBaseDirectory()) {
+    auto backend = std::make_unique<CHeadlessBackend>();
+    state.backend = backend.get();
+    state.clock = &m_clock;
+    SetWindowBackend(std::move(backend));
+    m_previousPresenter = SetMessageBoxPresenter([&state](const std::string& text, const std::string& caption,
+                                                          unsigned type) {
+      *state.err << "box: " << SjisToUtf8(caption) << ": " << SjisToUtf8(text) << "\n";
+      // A box that only reports an error is the last one of the run.
+      if ((type & MB_ICONMASK) == MB_ICONERROR && (type & MB_TYPEMASK) == MB_OK) state.fatalBox = true;
+      return FirstButton(type);
+    });
+    std::string base = state.options.gameDir;
+    if (base.back() != '/') base += '/';
+    SetSystemBaseDirectory(base);
+  }
+  ~CRunEnvironment() {
+    SetWindowBackend(nullptr);
+    SetMessageBoxPresenter(m_previousPresenter);
+    SetSystemBaseDirectory(m_previousBase);
+  }
+  CRunEnvironment(const CRunEnvironment&) = delete;
+  CRunEnvironment& operator=(const CRunEnvironment&) = delete;
+
+ private:
+  CVirtualClock m_clock;
+  MessageBoxPresenter m_previousPresenter;
+  std::string m_previousBase;
+};
+
+}  // namespace
+
+int RunKvqrun(const std::vector<std::string>& args, std::ostream& err) {
+  CRunState state;
+  state.err = &err;
+  if (!ParseOptions(args, state.options, err)) return kExitUsage;
+  std::error_code error;
+  if (!std::filesystem::is_directory(state.options.gameDir, error)) {
+    err << "kvqrun: " << state.options.gameDir << " is no folder\n";
+    return kExitUsage;
+  }
+  if (!state.options.inputFile.empty() && !ReadInputFile(state.options.inputFile, state.events, err)) {
+    return kExitUsage;
+  }
+  if (!state.options.script.empty()) {
+    if (!HasScreenScriptFactory()) {
+      err << "kvqrun: --script needs script screens, which are not available in this build yet\n";
+      return kExitUsage;
+    }
+    const std::string script = state.options.script;
+    CGameSystem::SetFirstScreenFactory([script] { return std::make_unique<CScreen>(CFilePath(script), "Main"); });
+  }
+  {
+    CRunEnvironment environment(state);
+    RunGameApplication([&state] { return std::make_unique<CRunnerApplication>(state); });
+  }
+  CGameSystem::SetFirstScreenFactory(nullptr);
+  for (const CShot& shot : state.options.shots) {
+    if (!shot.written) err << "kvqrun: the run ended before " << shot.ms << " ms; " << shot.path << " not written\n";
+  }
+  return state.fatalBox ? kExitFatalBox : kExitOk;
+}
+
+}  // namespace kvq

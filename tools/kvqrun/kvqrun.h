@@ -1,0 +1,16 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kvq {
+
+// kvqrun GAME_DIR [--script PATH] [--ms N] [--input FILE] [--shot MS:OUT.png]...:
+// runs the game system on the game's folder with the headless window and a
+// virtual clock that advances exactly 1000/BaseFPS ms per frame. Message
+// boxes go to err as "box: CAPTION: TEXT" and get their first button.
+// 0 after the run; 3 after a fatal box; 2 for a command line or input file it cannot take.
+int RunKvqrun(const std::vector<std::string>& args, std::ostream& err);
+
+}  // namespace kvq
