@@ -1,17 +1,8 @@
 #include "foundation/frame_limiter.h"
 
-#include <thread>
-
 #include "foundation/clock.h"
 
 namespace kvq {
-namespace {
-
-// The last milliseconds of a frame are spun, never slept: a sleep may overshoot.
-constexpr uint32_t kSpinMargin = 3;
-
-}  // namespace
-
 CFrameLimiter::CFrameLimiter() : m_lastFrameTime(GetMilliseconds()) {}
 
 void CFrameLimiter::SetFps(uint32_t fps) {
@@ -35,9 +26,10 @@ void CFrameLimiter::Wait() {
     m_lastFrameTime = now;
     return;
   }
-  const uint32_t remaining = frameLength - elapsed;
-  if (remaining > kSpinMargin) SleepMilliseconds(remaining - kSpinMargin);
-  while (GetMilliseconds() - m_lastFrameTime < frameLength) std::this_thread::yield();
+  // The whole rest is slept, none of it spun: a spin keeps a core busy on a still screen, and an
+  // oversleep costs nothing lasting, since the next frame is measured from this one's ideal end.
+  for (uint32_t passed = elapsed; passed < frameLength; passed = GetMilliseconds() - m_lastFrameTime)
+    SleepMilliseconds(frameLength - passed);
   // The next frame is measured from this one's ideal end, so oversleeps do not add up.
   m_lastFrameTime += frameLength;
 }

@@ -16,8 +16,8 @@ class CFrameLimiter {
   void SetFps(uint32_t fps);
   // Restarts the timing from now.
   void Reset();
-  // Ends a frame: sleeps while more than the margin remains, then spins on the
-  // clock. A late frame restarts the timing from now instead of catching up.
+  // Ends a frame: sleeps until the frame's period has passed. A late frame
+  // restarts the timing from now instead of catching up.
   void Wait();
 
  private:

@@ -44,21 +44,21 @@ std::vector<uint32_t> FrameLengths(CFrameLimiter& limiter, CFakeClock& clock, in
   return lengths;
 }
 
-TEST(FrameLimiterTest, SixtyOnTimeFramesSpan999MillisecondsAcrossTheClockWrap) {
+TEST(FrameLimiterTest, SixtyOnTimeFramesSpanOneSecondAcrossTheClockWrap) {
   for (const uint32_t start : {1000u, 0xFFFFFE00u}) {
     CFakeClock clock(start);
     CFrameLimiter limiter;
     limiter.SetFps(60);
     const std::vector<uint32_t> lengths = FrameLengths(limiter, clock, 60);
-    EXPECT_EQ(std::accumulate(lengths.begin(), lengths.end(), 0u), 999u);
-    EXPECT_EQ(std::count(lengths.begin(), lengths.end(), 16u), 21);
-    EXPECT_EQ(std::count(lengths.begin(), lengths.end(), 17u), 39);
+    EXPECT_EQ(std::accumulate(lengths.begin(), lengths.end(), 0u), 1000u);
+    EXPECT_EQ(std::count(lengths.begin(), lengths.end(), 16u), 20);
+    EXPECT_EQ(std::count(lengths.begin(), lengths.end(), 17u), 40);
     EXPECT_EQ(std::vector<uint32_t>(lengths.begin(), lengths.begin() + 6),
-              std::vector<uint32_t>({16, 17, 16, 17, 17, 16}));
+              std::vector<uint32_t>({17, 17, 16, 17, 17, 16}));
   }
 }
 
-TEST(FrameLimiterTest, SleepsAllButTheLastThreeMilliseconds) {
+TEST(FrameLimiterTest, SleepsTheWholeRestOfTheFrame) {
   CFakeClock clock(0);
   CFrameLimiter limiter;
   limiter.SetFps(1);  // 1000 ms frames
@@ -67,8 +67,8 @@ TEST(FrameLimiterTest, SleepsAllButTheLastThreeMilliseconds) {
     std::vector<uint32_t> sleeps;
   };
   // Reset's read of the clock takes 1 ms, so busy + 1 has passed when Wait measures:
-  // 4 ms left sleep 1, 3 ms left are spun.
-  const Case cases[] = {{0, {996}}, {995, {1}}, {996, {}}, {999, {}}};
+  // the rest is slept in one piece, and a frame already over sleeps nothing.
+  const Case cases[] = {{0, {999}}, {995, {4}}, {996, {3}}, {999, {}}};
   for (const Case& c : cases) {
     limiter.Reset();
     clock.Sleeps().clear();
@@ -89,7 +89,8 @@ TEST(FrameLimiterTest, ALateFrameRestartsTheTimingFromNow) {
   EXPECT_TRUE(clock.Sleeps().empty());
   const uint32_t lateEnd = before;
   limiter.Wait();
-  EXPECT_EQ(clock.Peek() - lateEnd, 17u + 1) << "the next frame is measured from the late frame's end";
+  // The fake clock also moves 1 ms on each of Wait's two reads (before and after its sleep).
+  EXPECT_EQ(clock.Peek() - lateEnd, 17u + 2) << "the next frame is measured from the late frame's end";
 }
 
 TEST(FrameLimiterTest, ZeroFramesPerSecondDoesNotPace) {
