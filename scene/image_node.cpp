@@ -24,7 +24,9 @@ constexpr int kCreateLine = 337;
 constexpr int kLayerWithoutPixelsLine = 498;
 constexpr int32_t kCachePriority = 1000;
 
-[[noreturn]] void InternalError(int line) { RaiseFatalError(kFileCode, line, 0, "Internal Error", InternalErrorText()); }
+[[noreturn]] void InternalError(int line) {
+  RaiseFatalError(kFileCode, line, 0, "Internal Error", InternalErrorText());
+}
 
 bool IsLayered(const CFilePath& path) {
   std::string extension = path.GetFileExtension();
@@ -67,9 +69,7 @@ bool CImageNode::ResolvePath(int emptyPathLine, int loadErrorLine) {
   return true;
 }
 
-int CImageNode::LoadResources() {
-  return ResolvePath(kLoadEmptyPathLine, kLoadLine) ? 0 : 1;
-}
+int CImageNode::LoadResources() { return ResolvePath(kLoadEmptyPathLine, kLoadLine) ? 0 : 1; }
 
 void CImageNode::Start() {
   if (!m_loaded) ResolvePath(kStartEmptyPathLine, kStartLoadLine);

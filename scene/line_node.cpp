@@ -27,8 +27,8 @@ CIntRect CLineNode::GetDrawRect() const {
   CIntRect rect;
   for (const CNodeBase* child : GetChildren()) {
     const CDoublePoint at = child->GetPosition();
-    const CIntRect around{static_cast<int32_t>(at.x - 1), static_cast<int32_t>(at.y - 1), static_cast<int32_t>(at.x + 1),
-                          static_cast<int32_t>(at.y + 1)};
+    const CIntRect around{static_cast<int32_t>(at.x - 1), static_cast<int32_t>(at.y - 1),
+                          static_cast<int32_t>(at.x + 1), static_cast<int32_t>(at.y + 1)};
     RectUnion(rect, rect, around);
   }
   return rect;

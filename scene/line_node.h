@@ -41,8 +41,8 @@ class CLineNode : public CSurfaceNodeBase {
   void DrawBezier(CImage32& target, const std::vector<CDoublePoint>& p, uint32_t color, const CIntRect* clip) const;
   void DrawBSpline(CImage32& target, const std::vector<CDoublePoint>& p, uint32_t color, const CIntRect* clip) const;
   // One B-spline segment on the points j - 2 .. j + 1, each clamped to first .. last.
-  void DrawBSplineSegment(CImage32& target, const std::vector<CDoublePoint>& p, int64_t j, int64_t first,
-                          int64_t last, uint32_t color, const CIntRect* clip) const;
+  void DrawBSplineSegment(CImage32& target, const std::vector<CDoublePoint>& p, int64_t j, int64_t first, int64_t last,
+                          uint32_t color, const CIntRect* clip) const;
 
   int m_shape;
   int m_connect;

@@ -6,6 +6,7 @@
 #include "graphics/image32.h"
 #include "scene/color_node.h"
 #include "scene/image_node.h"
+#include "scene/own_transform.h"
 
 namespace kvq {
 namespace {
@@ -18,8 +19,8 @@ constexpr int kUpNamesVersion = 100;
 }  // namespace
 
 int DecorStyleFromName(const std::string& name) {
-  static const char* const kNames[] = {"None",         "Vivide",    "Fade",        "Noise",       "Round",  "Emboss",
-                                       "FadeShadow",   "VivideShadow", "FadeInner", "VivideInner", "Flicker"};
+  static const char* const kNames[] = {"None",       "Vivide",       "Fade",      "Noise",       "Round",  "Emboss",
+                                       "FadeShadow", "VivideShadow", "FadeInner", "VivideInner", "Flicker"};
   for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i) {
     if (name == kNames[i]) return i + kDecorNone;
   }
@@ -37,7 +38,7 @@ std::unique_ptr<CNodeBase> COutlineNode::Clone() const { return std::make_unique
 int COutlineNode::LoadResources() {
   m_loaded = true;
   const bool up = GetScriptVersion() == kUpNamesVersion;
-  m_names = {"Left", "Right", up ? "Up" : "Top", up ? "UpLeft" : "TopLeft", up ? "UpRight" : "TopRight",
+  m_names = {"Left",   "Right",      up ? "Up" : "Top", up ? "UpLeft" : "TopLeft", up ? "UpRight" : "TopRight",
              "Bottom", "BottomLeft", "BottomRight"};
   if (m_settings.thick == 0 || Alpha() == 0) return 0;
   Generate();
@@ -76,10 +77,20 @@ uint32_t COutlineNode::Pixel(int alpha) const {
   return (static_cast<uint32_t>(alpha) << 24) | (m_settings.color & 0xFFFFFFu);
 }
 
-CImage32* COutlineNode::MakeImagePiece(Piece piece, const Placement& at, Stretch /*stretch*/) {
+COwnTransformSettings COutlineNode::Adapting(Stretch stretch) const {
+  return {stretch == kStretchWide, stretch == kStretchTall, m_settings.width, m_settings.height};
+}
+
+CImage32* COutlineNode::MakeImagePiece(Piece piece, const Placement& at, Stretch stretch) {
   // Thin or short rectangles leave some pieces without area: they are left out.
   if (at.width <= 0 || at.height <= 0) return nullptr;
-  auto node = std::make_unique<CImageNode>(at.x, at.y, 0, CFilePath(), m_settings.blend, m_settings.sampling);
+  std::unique_ptr<CImageNode> node;
+  if (m_settings.adaptive) {
+    node = std::make_unique<CTransformedImageNode>(at.x, at.y, 0, CFilePath(), m_settings.blend, m_settings.sampling,
+                                                   Adapting(stretch));
+  } else {
+    node = std::make_unique<CImageNode>(at.x, at.y, 0, CFilePath(), m_settings.blend, m_settings.sampling);
+  }
   CImageNode& added = *node;
   AddChild(m_names[piece], std::move(node));
   added.CreatePicture(at.width, at.height);
@@ -89,10 +100,16 @@ CImage32* COutlineNode::MakeImagePiece(Piece piece, const Placement& at, Stretch
   return picture;
 }
 
-void COutlineNode::MakeColorPiece(Piece piece, const Placement& at, Stretch /*stretch*/) {
+void COutlineNode::MakeColorPiece(Piece piece, const Placement& at, Stretch stretch) {
   if (at.width <= 0 || at.height <= 0) return;
-  auto node = std::make_unique<CColorNode>(at.x, at.y, 0, at.width, at.height, m_settings.color,
-                                           static_cast<BlendMode>(m_settings.blend));
+  const BlendMode blend = static_cast<BlendMode>(m_settings.blend);
+  std::unique_ptr<CColorNode> node;
+  if (m_settings.adaptive) {
+    node = std::make_unique<CTransformedColorNode>(at.x, at.y, 0, at.width, at.height, m_settings.color, blend,
+                                                   Adapting(stretch));
+  } else {
+    node = std::make_unique<CColorNode>(at.x, at.y, 0, at.width, at.height, m_settings.color, blend);
+  }
   CColorNode& added = *node;
   AddChild(m_names[piece], std::move(node));
   added.Start();

@@ -16,7 +16,7 @@
 namespace kvq {
 
 class CImage32;
-class CMersenneTwister;
+struct COwnTransformSettings;
 
 enum DecorStyle : int {
   kDecorNone = 1,
@@ -88,6 +88,8 @@ class COutlineNode : public CNode, public CSamplingInterface, public CBlendInter
   // The alpha of a ring pixel from its closeness to the outside (0 outermost).
   using RingAlpha = std::function<int(double closeness)>;
 
+  // Adaptive pieces keep the outline's size as the part that follows the scale above.
+  COwnTransformSettings Adapting(Stretch stretch) const;
   // A piece with an empty owned picture marked as having alpha, or null (and
   // no piece) when the placement is empty.
   CImage32* MakeImagePiece(Piece piece, const Placement& at, Stretch stretch);

@@ -127,7 +127,8 @@ void COutlineNode::MakeFadeShadow() {
   FillPixels(MakeImagePiece(kRight, {w, k, k, h - k, 0, 0}, kStretchTall), [&](int32_t, int32_t j) { return side(j); });
   FillPixels(MakeImagePiece(kBottomLeft, {0, h, k, k, 0, 0}, kStretchNone),
              [&](int32_t i, int32_t j) { return corner(Hypot(i, k - j)); });
-  FillPixels(MakeImagePiece(kBottom, {k, h, w - k, k, 0, 0}, kStretchWide), [&](int32_t i, int32_t) { return side(i); });
+  FillPixels(MakeImagePiece(kBottom, {k, h, w - k, k, 0, 0}, kStretchWide),
+             [&](int32_t i, int32_t) { return side(i); });
   FillPixels(MakeImagePiece(kBottomRight, {w, h, k, k, 0, 0}, kStretchNone),
              [&](int32_t i, int32_t j) { return corner(Hypot(i, j)); });
 }

@@ -191,7 +191,7 @@ TEST(ImageNodeCoverTest, OnlyLargeOpaqueUnturnedNormalPicturesCover) {
     bool opaque;
   };
   const std::vector<Case> cases = {
-      {"32 square", 32, false, kBlendNormal, 1.0, true},   {"31 square", 31, false, kBlendNormal, 1.0, false},
+      {"32 square", 32, false, kBlendNormal, 1.0, true},      {"31 square", 31, false, kBlendNormal, 1.0, false},
       {"opacity 0.99", 32, false, kBlendNormal, 0.99, false}, {"add", 32, false, kBlendAdd, 1.0, false},
       {"alpha channel", 32, true, kBlendNormal, 1.0, false},
   };
@@ -267,10 +267,11 @@ TEST(ImageNodeSettingsTest, DirectionFollowerAppliesAtOnceAndEveryUpdate) {
 class ImageNodeFilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    m_folder.WriteFile("bg.dat",
-                       BuildPackArchive(kPackFormatV5, "bg.dat",
-                                        {{"a.bmp", test::WriteBmp(test::BmpFromRows(40, 24, 0, {{0xFF0000, 0x00FF00}}))}}));
-    m_folder.WriteFile("ev.dat", BuildPackArchive(kPackFormatV5, "ev.dat", {{"scene.psx", test::WritePsxImage(Scene())}}));
+    m_folder.WriteFile(
+        "bg.dat", BuildPackArchive(kPackFormatV5, "bg.dat",
+                                   {{"a.bmp", test::WriteBmp(test::BmpFromRows(40, 24, 0, {{0xFF0000, 0x00FF00}}))}}));
+    m_folder.WriteFile("ev.dat",
+                       BuildPackArchive(kPackFormatV5, "ev.dat", {{"scene.psx", test::WritePsxImage(Scene())}}));
   }
 
   static test::PsxLayerFixture Layer(uint32_t kind, const std::string& name, int left, int top, int w, int h) {
@@ -355,7 +356,8 @@ TEST_F(ImageNodeFilesTest, CreatePictureReleasesTheCachedOneFirst) {
 TEST_F(ImageNodeFilesTest, LayeredFileBecomesATreeOfNodes) {
   CRecordedMessageBoxes boxes;
   CSceneFrameDriver driver;
-  CImageNode& node = driver.AddObject("psx", std::make_unique<CImageNode>(0, 0, 0, CFilePath("ev\\scene.psx"), 1, false));
+  CImageNode& node =
+      driver.AddObject("psx", std::make_unique<CImageNode>(0, 0, 0, CFilePath("ev\\scene.psx"), 1, false));
   EXPECT_TRUE(boxes.GetBoxes().empty());
   EXPECT_EQ(node.GetPicture(), nullptr);
   EXPECT_EQ(node.GetSize().width, 0);

@@ -64,8 +64,8 @@ std::string Differences(CSceneFrameDriver& driver, const CLineNode& line, const 
 Drawing Lines(const std::vector<std::pair<int, int>>& segments) {
   return [segments](CImage32& picture, const CIntRect* clip) {
     for (const auto& s : segments) {
-      DrawLineBlended(picture, kPoints[s.first].x, kPoints[s.first].y, kPoints[s.second].x, kPoints[s.second].y,
-                      kWhite, clip, kBlendNormal, true);
+      DrawLineBlended(picture, kPoints[s.first].x, kPoints[s.first].y, kPoints[s.second].x, kPoints[s.second].y, kWhite,
+                      clip, kBlendNormal, true);
     }
   };
 }
@@ -110,8 +110,8 @@ TEST(LineNodeTest, EveryShapeAndConnectionDrawsItsSegments) {
       {"bspline loop of three", kLineBSpline, kConnectLoop, 3,
        Curves(kLineBSpline, {{0, 1, 2, 0}, {1, 2, 0, 1}, {2, 0, 1, 2}})},
       {"bspline break of five", kLineBSpline, kConnectBreak, 5,
-       Curves(kLineBSpline, {{0, 0, 0, 1}, {0, 0, 1, 2}, {0, 1, 2, 3}, {1, 2, 3, 3}, {2, 3, 3, 3}, {4, 4, 4, 4},
-                             {4, 4, 4, 4}})},
+       Curves(kLineBSpline,
+              {{0, 0, 0, 1}, {0, 0, 1, 2}, {0, 1, 2, 3}, {1, 2, 3, 3}, {2, 3, 3, 3}, {4, 4, 4, 4}, {4, 4, 4, 4}})},
       {"unknown shape", 9, kConnectNormal, 4, Lines({})},
   };
   for (const Case& c : cases) {
@@ -127,12 +127,13 @@ TEST(LineNodeTest, PointsAreSinglePixelsOfTheFadedColour) {
   CLineNode& line = AddLine(driver, kLinePoint, kConnectNormal, 3, 0x80FFFFFFu);
   line.SetAlpha(0.5);
   driver.RunFrame();
-  EXPECT_EQ(Differences(driver, line, [](CImage32& picture, const CIntRect* clip) {
-              for (int i = 0; i < 3; ++i) {
-                DrawPixelBlended(picture, static_cast<int32_t>(kPoints[i].x), static_cast<int32_t>(kPoints[i].y),
-                                 0x40FFFFFFu, clip, kBlendNormal);
-              }
-            }),
+  EXPECT_EQ(Differences(driver, line,
+                        [](CImage32& picture, const CIntRect* clip) {
+                          for (int i = 0; i < 3; ++i) {
+                            DrawPixelBlended(picture, static_cast<int32_t>(kPoints[i].x),
+                                             static_cast<int32_t>(kPoints[i].y), 0x40FFFFFFu, clip, kBlendNormal);
+                          }
+                        }),
             "");
 }
 
@@ -163,16 +164,17 @@ TEST(LineNodeTest, NothingWithoutShownPoints) {
 TEST(LineNodeTest, MovingAPointRedrawsTheLine) {
   CSceneFrameDriver driver(kBackground);
   // The redrawn area needs something that paints the background again.
-  driver.AddObject("back", std::make_unique<CColorNode>(0, 0, -1, CSceneFrameDriver::kWidth,
-                                                        CSceneFrameDriver::kHeight, kBackground, kBlendNormal));
+  driver.AddObject("back", std::make_unique<CColorNode>(0, 0, -1, CSceneFrameDriver::kWidth, CSceneFrameDriver::kHeight,
+                                                        kBackground, kBlendNormal));
   CLineNode& line = AddLine(driver, kLineLinear, kConnectNormal, 2);
   driver.RunFrame();
   line.FindChildByPath("p1")->SetPosition(kPoints[2].x, kPoints[2].y);
   driver.RunFrame();
-  EXPECT_EQ(Differences(driver, line, [](CImage32& picture, const CIntRect* clip) {
-              DrawLineBlended(picture, kPoints[0].x, kPoints[0].y, kPoints[2].x, kPoints[2].y, kWhite, clip,
-                              kBlendNormal, true);
-            }),
+  EXPECT_EQ(Differences(driver, line,
+                        [](CImage32& picture, const CIntRect* clip) {
+                          DrawLineBlended(picture, kPoints[0].x, kPoints[0].y, kPoints[2].x, kPoints[2].y, kWhite, clip,
+                                          kBlendNormal, true);
+                        }),
             "");
   EXPECT_EQ(line.GetSamplingInterface(), nullptr);
   EXPECT_NE(line.GetColorInterface(), nullptr);

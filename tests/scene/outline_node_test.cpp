@@ -71,18 +71,26 @@ TEST(OutlineNodeTest, EveryStyleMakesItsPiecesAroundTheRectangle) {
     int style;
     std::map<std::string, CIntRect> pieces;
   };
-  const std::map<std::string, CIntRect> ring = {
-      {"Top", {0, -s, w, 0}},          {"Bottom", {0, h, w, h + s}},         {"Left", {-s, 0, 0, h}},
-      {"Right", {w, 0, w + s, h}},     {"TopLeft", {-s, -s, 0, 0}},         {"TopRight", {w, -s, w + s, 0}},
-      {"BottomLeft", {-s, h, 0, h + s}}, {"BottomRight", {w, h, w + s, h + s}}};
+  const std::map<std::string, CIntRect> ring = {{"Top", {0, -s, w, 0}},
+                                                {"Bottom", {0, h, w, h + s}},
+                                                {"Left", {-s, 0, 0, h}},
+                                                {"Right", {w, 0, w + s, h}},
+                                                {"TopLeft", {-s, -s, 0, 0}},
+                                                {"TopRight", {w, -s, w + s, 0}},
+                                                {"BottomLeft", {-s, h, 0, h + s}},
+                                                {"BottomRight", {w, h, w + s, h + s}}};
   const std::vector<Case> cases = {
       {kDecorNone, {}},
       {kDecorVivide,
-       {{"Top", {-s, -s, w + s, 0}}, {"Bottom", {-s, h, w + s, h + s}}, {"Left", {-s, 0, 0, h}}, {"Right", {w, 0, w + s, h}}}},
+       {{"Top", {-s, -s, w + s, 0}},
+        {"Bottom", {-s, h, w + s, h + s}},
+        {"Left", {-s, 0, 0, h}},
+        {"Right", {w, 0, w + s, h}}}},
       {kDecorFade, ring},
       {kDecorNoise, ring},
       {kDecorRound, ring},
-      {kDecorEmboss, {{"Top", {0, 0, w, s}}, {"Bottom", {0, h - s, w, h}}, {"Left", {0, 0, s, h}}, {"Right", {w - s, 0, w, h}}}},
+      {kDecorEmboss,
+       {{"Top", {0, 0, w, s}}, {"Bottom", {0, h - s, w, h}}, {"Left", {0, 0, s, h}}, {"Right", {w - s, 0, w, h}}}},
       {kDecorFadeShadow,
        {{"TopRight", {w, 0, w + s, s}},
         {"Right", {w, s, w + s, h}},
@@ -238,8 +246,8 @@ TEST(OutlineNodeTest, UnknownStyleIsAnInternalError) {
 
 TEST(OutlineNodeTest, PiecesDrawWithTheOutlineAndCloneHasNone) {
   CSceneFrameDriver driver;
-  COutlineNode& node = driver.AddObject("o", std::make_unique<COutlineNode>(100, 100, 0, Outline(kDecorVivide, 10, 10, 2,
-                                                                                                     0xFF00FF00u)));
+  COutlineNode& node =
+      driver.AddObject("o", std::make_unique<COutlineNode>(100, 100, 0, Outline(kDecorVivide, 10, 10, 2, 0xFF00FF00u)));
   driver.RunFrame();
   CImage32& picture = driver.GetPicture();
   EXPECT_EQ(picture.GetPixel(98, 98), 0xFF00FF00u);
