@@ -17,6 +17,9 @@ namespace {
 constexpr int kFileCode = 20005;
 constexpr int kResumeLine = 408;
 constexpr int kAcquireLine = 526;
+constexpr int kExFileCode = 20007;
+constexpr int kExResumeLine = 356;
+constexpr int kExAcquireLine = 465;
 constexpr int32_t kCachePriority = 1000;
 constexpr int kHitAlphaThreshold = 64;
 
@@ -27,7 +30,11 @@ CSequenceAnimationNode::CSequenceAnimationNode(double x, double y, int z, const 
     : CPictureNode(x, y, z, blend, sampling), m_path(definition), m_keep(keep) {}
 
 CSequenceAnimationNode::CSequenceAnimationNode(const CSequenceAnimationNode& other)
-    : CPictureNode(other), m_path(other.m_path), m_keep(other.m_keep), m_actionName(other.m_actionName) {}
+    : CPictureNode(other),
+      m_path(other.m_path),
+      m_keep(other.m_keep),
+      m_actionName(other.m_actionName),
+      m_ownRate(other.m_ownRate) {}
 
 CSequenceAnimationNode::~CSequenceAnimationNode() {
   ReleasePicture();
@@ -75,7 +82,7 @@ void CSequenceAnimationNode::Resume() {
   if (IsSuspended() && !m_picture && m_image) {
     m_picture = GetImageCache().Acquire(m_image->path, true, kCachePriority);
     if (!m_picture) {
-      ShowLoadError(kFileCode, kResumeLine, 0);
+      ShowLoadError(m_ownRate ? kExFileCode : kFileCode, m_ownRate ? kExResumeLine : kResumeLine, 0);
       return;
     }
   }
@@ -93,7 +100,7 @@ void CSequenceAnimationNode::UpdateTransform(const CDrawTransform& transform) {
 }
 
 void CSequenceAnimationNode::OnCommand(const CCommandValue& command) {
-  if (!m_definition || !m_definition->HasAction(command.GetName())) return;
+  if (m_ownRate || !m_definition || !m_definition->HasAction(command.GetName())) return;
   m_ended = false;
   m_elapsed = 0;
   m_shownIndex = -1;
@@ -104,24 +111,38 @@ const CAnimationAction* CSequenceAnimationNode::CurrentAction() const {
   return m_definition ? m_definition->FindAction(m_actionName) : nullptr;
 }
 
+double CSequenceAnimationNode::Interval(const CAnimationAction& action) const {
+  return m_ownRate ? m_ownRate->interval : action.interval;
+}
+
+bool CSequenceAnimationNode::Repeats(const CAnimationAction& action) const {
+  return m_ownRate ? m_ownRate->loop : action.repeat;
+}
+
 uint32_t CSequenceAnimationNode::PlayingTime(const CAnimationAction& action) const {
-  const double total = std::trunc(static_cast<double>(action.GetFrameCount()) * action.interval);
+  const double total = std::trunc(static_cast<double>(action.GetFrameCount()) * Interval(action));
   return total >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(total);
 }
 
 void CSequenceAnimationNode::UpdateFrame() {
   if (m_ended) return;
   const CAnimationAction* action = CurrentAction();
+  // The own-rate node waits for a "Main" that is missing.
+  if (!action && m_ownRate) return;
   const size_t count = action ? action->GetFrameCount() : 0;
-  // A missing action, or one without frames, has nothing to play.
+  // A missing action, or one without frames, has nothing to play; an empty one shows nothing.
   if (count == 0) {
+    if (action) ShowBlank();
     m_ended = true;
     return;
   }
-  size_t index = static_cast<size_t>(m_elapsed / action->interval);
+  // An interval of 0 or below (only an own rate can have one) never leaves the first frame.
+  const double interval = Interval(*action);
+  const double frames = interval > 0 ? std::floor(m_elapsed / interval) : 0.0;
+  size_t index = frames >= static_cast<double>(count) ? count : static_cast<size_t>(frames);
   if (index >= count) {
-    if (action->repeat) {
-      index %= count;
+    if (Repeats(*action)) {
+      index = static_cast<size_t>(std::fmod(frames, static_cast<double>(count)));
     } else {
       m_ended = true;
       index = count - 1;
@@ -134,7 +155,8 @@ void CSequenceAnimationNode::UpdateFrame() {
   if (frame.GetKind() == CAnimationFrame::kBlank) {
     ShowBlank();
   } else {
-    ShowImage(m_definition->GetImage(frame.GetImage()), frame.GetFlipH(), frame.GetFlipV());
+    const bool flips = !m_ownRate;
+    ShowImage(m_definition->GetImage(frame.GetImage()), flips && frame.GetFlipH(), flips && frame.GetFlipV());
   }
 }
 
@@ -160,7 +182,7 @@ void CSequenceAnimationNode::ShowImage(const CAnimationImage* image, bool flipH,
   ReleasePicture();
   if (!image) return;
   m_picture = GetImageCache().Acquire(image->path, m_keep, kCachePriority);
-  if (!m_picture) ShowLoadError(kFileCode, kAcquireLine, 0);
+  if (!m_picture) ShowLoadError(m_ownRate ? kExFileCode : kFileCode, m_ownRate ? kExAcquireLine : kAcquireLine, 0);
 }
 
 CIntSize CSequenceAnimationNode::GetPictureSize() const {
@@ -225,8 +247,8 @@ bool CSequenceAnimationNode::IsBusy(int type) const {
   if (CPictureNode::IsBusy(type)) return true;
   if (!AsksAppearance(type) || !IsVisible()) return false;
   const CAnimationAction* action = CurrentAction();
-  if (!action) return false;
-  return action->repeat || (!m_ended && m_elapsed < PlayingTime(*action));
+  if (!action) return m_ownRate && m_ownRate->loop;
+  return Repeats(*action) || (!m_ended && m_elapsed < PlayingTime(*action));
 }
 
 uint32_t CSequenceAnimationNode::GetRestTime(int type) const {
@@ -234,9 +256,19 @@ uint32_t CSequenceAnimationNode::GetRestTime(int type) const {
   if (!AsksAppearance(type) || !IsVisible()) return rest;
   const CAnimationAction* action = CurrentAction();
   if (!action) return rest;
-  if (action->repeat) return kEndlessRestTime;
+  if (Repeats(*action)) return kEndlessRestTime;
   const uint32_t total = PlayingTime(*action);
   return !m_ended && total > m_elapsed ? std::max(rest, total - m_elapsed) : rest;
+}
+
+CSequenceAnimationExNode::CSequenceAnimationExNode(double x, double y, int z, const CFilePath& definition,
+                                                   double interval, bool loop, bool keep, int blend, bool sampling)
+    : CSequenceAnimationNode(x, y, z, definition, keep, blend, sampling) {
+  SetOwnRate({interval, loop});
+}
+
+std::unique_ptr<CNodeBase> CSequenceAnimationExNode::Clone() const {
+  return std::make_unique<CSequenceAnimationExNode>(*this);
 }
 
 }  // namespace kvq

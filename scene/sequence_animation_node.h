@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/file_path.h"
@@ -49,7 +50,18 @@ class CSequenceAnimationNode : public CPictureNode {
   bool HasEnded() const { return m_ended; }
   int32_t GetShownIndex() const { return m_shownIndex; }
 
+ protected:
+  // How the node that plays "Main" at its own rate differs.
+  struct OwnRate {
+    double interval;
+    bool loop;
+  };
+  void SetOwnRate(const OwnRate& rate) { m_ownRate = rate; }
+
  private:
+  // The interval and repeat flag that play the action.
+  double Interval(const CAnimationAction& action) const;
+  bool Repeats(const CAnimationAction& action) const;
   const CAnimationAction* CurrentAction() const;
   // Shows the frame of the elapsed time.
   void UpdateFrame();
@@ -74,6 +86,18 @@ class CSequenceAnimationNode : public CPictureNode {
   bool m_frameFlipH = false;
   bool m_frameFlipV = false;
   CImage32* m_picture = nullptr;
+  // Set: "Main" only, at this rate, without the frames' flips, deaf to commands.
+  std::optional<OwnRate> m_ownRate;
+};
+
+// The sequence node that always plays "Main" with its own interval and loop
+// flag instead of the definition's, and ignores the frames' flips and all
+// commands.
+class CSequenceAnimationExNode : public CSequenceAnimationNode {
+ public:
+  CSequenceAnimationExNode(double x, double y, int z, const CFilePath& definition, double interval, bool loop,
+                           bool keep, int blend, bool sampling);
+  std::unique_ptr<CNodeBase> Clone() const override;
 };
 
 }  // namespace kvq

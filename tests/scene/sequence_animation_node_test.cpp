@@ -32,13 +32,17 @@ class SequenceAnimationTest : public testing::Test {
         "action Once, interval = 100 { image \"a\" image \"b\" blank 1 image \"b\", flip_h = true }\r\n"
         "action Loop, repeat = true, interval = 50 { image \"a\" image \"b\" }\r\n"
         "action Flip, interval = 10 { image \"b\" image \"b\", flip_h = true }\r\n"
-        "action Empty {}\r\n";
+        "action Empty {}\r\n"
+        "\"b.bmp\", 1, 0\r\n"
+        "\"a.bmp\", 0, 0\r\n";
+    const std::string noMain = "action Empty {}\r\n";
     m_folder.WriteFile(
         "anim.dat",
         BuildPackArchive(kPackFormatV5, "anim.dat",
                          {{"a.bmp", test::WriteBmp(test::BmpFromRows(40, 24, 0, {{0xFF0000, 0xFF0000}}))},
                           {"b.bmp", test::WriteBmp(test::BmpFromRows(40, 24, 0, {{0x0000FF, 0x00FF00, 0xFFFFFF}}))},
-                          {"def.txt", test::Bytes(definition.begin(), definition.end())}}));
+                          {"def.txt", test::Bytes(definition.begin(), definition.end())},
+                          {"nomain.txt", test::Bytes(noMain.begin(), noMain.end())}}));
   }
 
   CSequenceAnimationNode& Add(CSceneFrameDriver& driver, const std::string& action) {
@@ -128,13 +132,58 @@ TEST_F(SequenceAnimationTest, FlipsOfTheSameImageRedrawWithoutReloading) {
 }
 
 TEST_F(SequenceAnimationTest, ActionsWithoutFramesOrMissingHaveEnded) {
-  for (const char* action : {"Empty", "Main"}) {
+  for (const char* path : {"anim\\def.txt", "anim\\nomain.txt"}) {
     CSceneFrameDriver driver;
-    CSequenceAnimationNode& node = Add(driver, action);
+    CSequenceAnimationNode& node = driver.AddObject(
+        "anim", std::make_unique<CSequenceAnimationNode>(0, 0, 0, CFilePath(path), true, kBlendNormal, false));
+    node.OnCommand(CCommandValue("Empty"));
     driver.RunFrame(100);
-    EXPECT_TRUE(node.HasEnded()) << action;
-    EXPECT_EQ(node.GetPicture(), nullptr) << action;
-    EXPECT_FALSE(node.IsBusy(kGroupAny)) << action;
+    EXPECT_TRUE(node.HasEnded()) << path;
+    EXPECT_EQ(node.GetPicture(), nullptr) << path;
+    EXPECT_FALSE(node.IsBusy(kGroupAny)) << path;
+  }
+}
+
+CSequenceAnimationExNode& AddEx(CSceneFrameDriver& driver, const char* path, double interval, bool loop) {
+  CSequenceAnimationExNode& node =
+      driver.AddObject("ex", std::make_unique<CSequenceAnimationExNode>(10, 10, 0, CFilePath(path), interval, loop,
+                                                                        true, kBlendNormal, false));
+  driver.RunFrame();
+  return node;
+}
+
+TEST_F(SequenceAnimationTest, ExNodePlaysMainAtItsOwnRate) {
+  CSceneFrameDriver driver;
+  CSequenceAnimationExNode& node = AddEx(driver, "anim\\def.txt", 20, false);
+  EXPECT_EQ(node.GetShownIndex(), 0);
+  EXPECT_EQ(node.GetDrawRect(), (CIntRect{-1, 0, 2, 1}));
+  node.OnCommand(CCommandValue("Once"));
+  driver.RunFrame(25);
+  EXPECT_EQ(node.GetActionName(), "Main");
+  EXPECT_EQ(node.GetShownIndex(), 1);
+  EXPECT_EQ(node.GetRestTime(kGroupAny), 15u);
+  driver.RunFrame(20);
+  EXPECT_TRUE(node.HasEnded());
+  EXPECT_FALSE(node.IsBusy(kGroupAny));
+
+  CSceneFrameDriver other;
+  CSequenceAnimationExNode& looping = AddEx(other, "anim\\def.txt", 20, true);
+  other.RunFrame(45);
+  EXPECT_EQ(looping.GetShownIndex(), 0);
+  EXPECT_EQ(looping.GetRestTime(kGroupAny), kEndlessRestTime);
+}
+
+TEST_F(SequenceAnimationTest, ExNodeWaitsForAMissingMainAndNeverDividesByItsInterval) {
+  CSceneFrameDriver driver;
+  CSequenceAnimationExNode& waiting = AddEx(driver, "anim\\nomain.txt", 20, true);
+  driver.RunFrame(100);
+  EXPECT_FALSE(waiting.HasEnded());
+  EXPECT_TRUE(waiting.IsBusy(kGroupAny));
+  for (double interval : {0.0, -5.0}) {
+    CSceneFrameDriver still;
+    CSequenceAnimationExNode& node = AddEx(still, "anim\\def.txt", interval, true);
+    still.RunFrame(1000);
+    EXPECT_EQ(node.GetShownIndex(), 0) << interval;
   }
 }
 
