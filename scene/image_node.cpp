@@ -161,7 +161,9 @@ void CImageNode::AddPixelLayer(const std::string& path, int z, CPsxLayer& layer)
   }
   if (layer.visible) added.SetVisible(true, false);
   added.SetAlpha(layer.opacity / 255.0);
-  added.SetBlend(static_cast<int>(layer.value));
+  // A file may hold any value here; one that names no mode draws as Normal instead of failing at every frame.
+  const bool known = layer.value >= kBlendNormal && layer.value <= static_cast<uint32_t>(kBlendModeCount);
+  added.SetBlend(known ? static_cast<int>(layer.value) : kBlendNormal);
 }
 
 void CImageNode::BuildLayerTree() {

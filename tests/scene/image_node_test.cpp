@@ -299,8 +299,9 @@ class ImageNodeFilesTest : public testing::Test {
     test::PsxLayerFixture eyes = Layer(1, "eyes", 3, 4, 2, 1);
     eyes.visible = 0;
     eyes.opacity = 128;
-    file.layers = {Layer(3, "", 0, 0, 0, 0), eyes, Layer(1, "face", 1, 2, 4, 3), Layer(2, "g", 0, 0, 0, 0),
-                   Layer(1, "back", 0, 0, 6, 6)};
+    test::PsxLayerFixture back = Layer(1, "back", 0, 0, 6, 6);
+    back.value = 0xDEADBEEF;  // no blend mode
+    file.layers = {Layer(3, "", 0, 0, 0, 0), eyes, Layer(1, "face", 1, 2, 4, 3), Layer(2, "g", 0, 0, 0, 0), back};
     return file;
   }
 
@@ -382,6 +383,8 @@ TEST_F(ImageNodeFilesTest, LayeredFileBecomesATreeOfNodes) {
   EXPECT_FALSE(eyes->IsVisible());
   EXPECT_DOUBLE_EQ(eyes->GetAlpha(), 128 / 255.0);
   EXPECT_EQ(face->GetBlend(), kBlendAdd);
+  EXPECT_EQ(back->GetBlend(), kBlendNormal);
+  driver.RunFrame();
   ASSERT_NE(face->GetPicture(), nullptr);
   EXPECT_TRUE(face->GetPicture()->HasAlpha());
   EXPECT_EQ(face->GetPicture()->GetPixel(3, 2), 0xFF00FF00u);
