@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "graphics/image32.h"
@@ -114,9 +115,11 @@ TEST(OwnTransformTest, OpacityOfTheTreeAppliesOnce) {
 
 TEST(OwnTransformTest, ClonesArePlainNodesAndAdaptiveOutlinesUseOwnTransforms) {
   CTransformedImageNode image(0, 0, 0, CFilePath("a.png"), kBlendNormal, false, {true, false, 3, 3});
-  EXPECT_EQ(typeid(*image.Clone()), typeid(CImageNode));
+  const std::unique_ptr<CNodeBase> imageCopy = image.Clone();
+  EXPECT_EQ(typeid(*imageCopy), typeid(CImageNode));
   CTransformedColorNode color(0, 0, 0, 5, 5, kRed, kBlendNormal, {});
-  EXPECT_EQ(typeid(*color.Clone()), typeid(CColorNode));
+  const std::unique_ptr<CNodeBase> colorCopy = color.Clone();
+  EXPECT_EQ(typeid(*colorCopy), typeid(CColorNode));
 
   for (int style : {kDecorFade, kDecorVivide}) {
     COutlineNode::Settings settings;

@@ -20,8 +20,6 @@ namespace {
 
 using test::CSceneFrameDriver;
 
-constexpr uint32_t kBlack = 0xFF000000u;
-
 // a.bmp: 2 x 1 red; b.bmp: 3 x 1 blue, green, white; and the definition def.txt in anim.dat.
 class SequenceAnimationTest : public testing::Test {
  protected:
