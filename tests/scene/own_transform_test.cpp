@@ -116,10 +116,12 @@ TEST(OwnTransformTest, OpacityOfTheTreeAppliesOnce) {
 TEST(OwnTransformTest, ClonesArePlainNodesAndAdaptiveOutlinesUseOwnTransforms) {
   CTransformedImageNode image(0, 0, 0, CFilePath("a.png"), kBlendNormal, false, {true, false, 3, 3});
   const std::unique_ptr<CNodeBase> imageCopy = image.Clone();
-  EXPECT_EQ(typeid(*imageCopy), typeid(CImageNode));
+  const CNodeBase& imageCopied = *imageCopy;
+  EXPECT_EQ(typeid(imageCopied), typeid(CImageNode));
   CTransformedColorNode color(0, 0, 0, 5, 5, kRed, kBlendNormal, {});
   const std::unique_ptr<CNodeBase> colorCopy = color.Clone();
-  EXPECT_EQ(typeid(*colorCopy), typeid(CColorNode));
+  const CNodeBase& colorCopied = *colorCopy;
+  EXPECT_EQ(typeid(colorCopied), typeid(CColorNode));
 
   for (int style : {kDecorFade, kDecorVivide}) {
     COutlineNode::Settings settings;
