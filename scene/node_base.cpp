@@ -147,16 +147,18 @@ bool CNodeBase::IsPropagating() const {
   return m_propagation[0] && m_propagation[1] && m_propagation[2] && m_propagation[3];
 }
 
-CDrawTransform CNodeBase::GetChildTransform() const {
-  if (!IsPropagating()) return CDrawTransform();
+CDrawTransform CNodeBase::GetPlacementTransform() const {
   CDrawTransform transform = m_placement.GetDrawTransform();
   if (m_extraTransformOn) transform.Combine(m_extraTransform);
   return transform;
 }
 
+CDrawTransform CNodeBase::GetChildTransform() const {
+  return IsPropagating() ? GetPlacementTransform() : CDrawTransform();
+}
+
 CDrawTransform CNodeBase::GetLocalTransform() const {
-  CDrawTransform transform = m_placement.GetDrawTransform();
-  if (m_extraTransformOn) transform.Combine(m_extraTransform);
+  CDrawTransform transform = GetPlacementTransform();
   if (m_originSet) transform.Combine(m_origin.GetDrawTransform());
   return transform;
 }

@@ -161,6 +161,8 @@ class CNodeBase {
   virtual CDrawTransform GetChildTransform() const;
   // Origin, extra transform (when on), then the placement: how the node draws itself.
   virtual CDrawTransform GetLocalTransform() const;
+  // The position, scale, rotation and opacity, after the extra transform when it is on; no origin.
+  CDrawTransform GetPlacementTransform() const;
   virtual void LocalToGlobalPoint(CDoublePoint& point) const;
   virtual CDrawTransform GetChildGlobalTransform() const;
   virtual void MultiplyGlobalAlpha(double& value) const;

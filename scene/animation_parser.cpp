@@ -1,0 +1,261 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/error_box.h"
+#include "foundation/file_stream.h"
+#include "foundation/token_source.h"
+#include "scene/animation_definition.h"
+#include "script/values/script_errors.h"
+#include "script/values/value_reader.h"
+
+// The animation definition file: "image" and "action" statements, or a bare
+// frame list that becomes the repeating action "Main", or both, the list last.
+namespace kvq {
+namespace {
+
+constexpr int kFileCode = 20545;
+
+enum ParseLine : int {
+  kLineCannotLoad = 48,
+  kLineUnknownStatement = 70,
+  kLineMissingPicture = 103,
+  kLineImageAgain = 107,
+  kLineActionName = 120,
+  kLineActionAgain = 124,
+  kLineOptionEquals = 143,
+  kLineIntervalValue = 148,
+  kLineFpsValue = 155,
+  kLineRepeatValue = 161,
+  kLineUnknownOption = 165,
+  kLineOptionName = 170,
+  kLineBodyOpen = 177,
+  kLineBodyEnds = 182,
+  kLineUnknownFrame = 197,
+  kLineBodyClose = 201,
+  kLineFrameEquals = 229,
+  kLineFlipHValue = 233,
+  kLineFlipVValue = 238,
+  kLineUnknownFrameOption = 242,
+  kLineFrameOptionName = 247,
+  kLineUnknownImage = 253,
+  kLineMainAgain = 337,
+  kLineMissingListPicture = 379,
+  kLineListImageAgain = 384,
+  kLineMarkWord = 406,
+  kLineUnknownMark = 454,
+};
+
+// A single "blank" or "wait" statement adds at most this many frames, an action at most kMaxFrames.
+constexpr int32_t kMaxRepeat = 10000;
+constexpr size_t kMaxFrames = 100000;
+constexpr double kMainInterval = 33.0;
+
+[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+
+class CDefinitionParser {
+ public:
+  CDefinitionParser(const std::string& text, const std::string& directory)
+      : m_values(text.data(), static_cast<int>(text.size())), m_directory(directory) {}
+
+  std::unique_ptr<CAnimationDefinition> Parse() {
+    m_definition = std::make_unique<CAnimationDefinition>();
+    std::string token;
+    for (int kind = Peek(token); kind != kReadEndOfText; kind = Peek(token)) {
+      if (kind != kTokenIdentifier) {
+        ParseFrameList();
+        break;
+      }
+      Skip();
+      if (token == "image") {
+        ParseImage();
+      } else if (token == "action") {
+        ParseAction();
+      } else {
+        SyntaxError(kLineUnknownStatement);
+      }
+    }
+    return std::move(m_definition);
+  }
+
+ private:
+  CTokenSource& Tokens() { return m_values.GetReader(); }
+  int Peek(std::string& token) { return Tokens().PeekToken(token); }
+  void Skip() { Tokens().SkipToken(); }
+
+  std::string ReadIdentifier(int line) {
+    std::string name;
+    if (Tokens().NextToken(name) != kTokenIdentifier) SyntaxError(line);
+    return name;
+  }
+
+  // Whether the next token is the operator; it is taken only when it is.
+  bool TakeOperator(const char* op) {
+    std::string token;
+    if (Peek(token) != kTokenOperator || token != op) return false;
+    Skip();
+    return true;
+  }
+
+  // The file joined to the definition's directory; it must be in the archives.
+  CFilePath PicturePath(const std::string& file, int line) {
+    CFilePath path(CombinePath(m_directory, file));
+    const uint32_t code = CheckArchiveEntry(path);
+    if (code != 0) RaiseLoadError(kFileCode, line, code);
+    return path;
+  }
+
+  void AddImage(const std::string& name, const std::string& file, int32_t x, int32_t y, int againLine,
+                int missingLine) {
+    if (m_definition->Images().count(name)) SyntaxError(againLine);
+    m_definition->Images()[name] = CAnimationImage{PicturePath(file, missingLine), x, y};
+  }
+
+  void ParseImage() {
+    std::string name, file;
+    int32_t x = 0, y = 0;
+    m_values.ReadList({name, file, x, y});
+    AddImage(name, file, x, y, kLineImageAgain, kLineMissingPicture);
+  }
+
+  void ParseAction() {
+    const std::string name = ReadIdentifier(kLineActionName);
+    if (m_definition->HasAction(name)) SyntaxError(kLineActionAgain);
+    CAnimationAction action;
+    while (TakeOperator(",")) ParseActionOption(action);
+    if (!TakeOperator("{")) SyntaxError(kLineBodyOpen);
+    ParseBody(action);
+    m_definition->Actions()[name] = std::move(action);
+  }
+
+  // A rate of 0 or below would leave the player dividing by it.
+  int32_t ReadPositiveInt(int line) {
+    int32_t value = 0;
+    if (!m_values.ReadInt(value) || value <= 0) SyntaxError(line);
+    return value;
+  }
+
+  void ParseActionOption(CAnimationAction& action) {
+    const std::string option = ReadIdentifier(kLineOptionName);
+    if (!TakeOperator("=")) SyntaxError(kLineOptionEquals);
+    if (option == "interval") {
+      action.interval = ReadPositiveInt(kLineIntervalValue);
+    } else if (option == "fps") {
+      action.interval = static_cast<double>(1000 / ReadPositiveInt(kLineFpsValue));
+      // More than 1000 frames a second truncates to no time at all.
+      if (action.interval <= 0) SyntaxError(kLineFpsValue);
+    } else if (option == "repeat") {
+      if (!m_values.ReadBool(action.repeat)) SyntaxError(kLineRepeatValue);
+    } else {
+      SyntaxError(kLineUnknownOption);
+    }
+  }
+
+  void ParseBody(CAnimationAction& action) {
+    std::string token;
+    for (;;) {
+      const int kind = Peek(token);
+      if (kind == kReadEndOfText) SyntaxError(kLineBodyEnds);
+      if (kind == kTokenOperator && token == "}") {
+        Skip();
+        return;
+      }
+      if (kind != kTokenIdentifier) SyntaxError(kLineBodyClose);
+      Skip();
+      if (token == "image") {
+        ParseImageFrame(action);
+      } else if (token == "blank") {
+        Repeat(action, ReadCount(kLineUnknownFrame), false, kLineUnknownFrame);
+      } else if (token == "wait") {
+        Repeat(action, ReadCount(kLineUnknownFrame), true, kLineUnknownFrame);
+      } else {
+        SyntaxError(kLineUnknownFrame);
+      }
+    }
+  }
+
+  void ParseImageFrame(CAnimationAction& action) {
+    std::string name;
+    m_values.ReadList({name});
+    if (!m_definition->GetImage(name)) SyntaxError(kLineUnknownImage);
+    bool flipH = false, flipV = false;
+    while (TakeOperator(",")) {
+      const std::string option = ReadIdentifier(kLineFrameOptionName);
+      if (!TakeOperator("=")) SyntaxError(kLineFrameEquals);
+      if (option == "flip_h") {
+        if (!m_values.ReadBool(flipH)) SyntaxError(kLineFlipHValue);
+      } else if (option == "flip_v") {
+        if (!m_values.ReadBool(flipV)) SyntaxError(kLineFlipVValue);
+      } else {
+        SyntaxError(kLineUnknownFrameOption);
+      }
+    }
+    Append(action, CAnimationFrame(name, flipH, flipV), kLineUnknownFrame);
+  }
+
+  int32_t ReadCount(int line) {
+    int32_t count = 0;
+    if (!m_values.ReadInt(count) || count < 0 || count > kMaxRepeat) SyntaxError(line);
+    return count;
+  }
+
+  static void Append(CAnimationAction& action, const CAnimationFrame& frame, int line) {
+    if (action.frames.size() >= kMaxFrames) SyntaxError(line);
+    action.frames.push_back(frame);
+  }
+
+  // count blank frames, or copies of the last frame (blank ones while there is none).
+  static void Repeat(CAnimationAction& action, int32_t count, bool copyLast, int line) {
+    const CAnimationFrame frame = copyLast && !action.frames.empty() ? action.frames.back() : CAnimationFrame();
+    for (int32_t i = 0; i < count; ++i) Append(action, frame, line);
+  }
+
+  void ParseFrameList() {
+    if (m_definition->HasAction("Main")) SyntaxError(kLineMainAgain);
+    CAnimationAction action;
+    action.repeat = true;
+    action.interval = kMainInterval;
+    std::string token;
+    for (int kind = Peek(token); kind != kReadEndOfText; kind = Peek(token)) {
+      if (kind == kTokenOperator && token == "#") {
+        Skip();
+        const std::string mark = ReadIdentifier(kLineMarkWord);
+        if (mark == "Blank") {
+          Repeat(action, ReadCount(kLineUnknownMark), false, kLineUnknownMark);
+        } else if (mark == "Interval") {
+          Repeat(action, ReadCount(kLineUnknownMark), true, kLineUnknownMark);
+        } else {
+          SyntaxError(kLineUnknownMark);
+        }
+        continue;
+      }
+      std::string file;
+      int32_t x = 0, y = 0;
+      m_values.ReadList({file, x, y});
+      char name[16];
+      std::snprintf(name, sizeof name, "@%04d", static_cast<int>(m_definition->Images().size()));
+      AddImage(name, file, x, y, kLineListImageAgain, kLineMissingListPicture);
+      Append(action, CAnimationFrame(name, false, false), kLineUnknownMark);
+    }
+    m_definition->Actions()["Main"] = std::move(action);
+  }
+
+  CValueReader m_values;
+  std::string m_directory;
+  std::unique_ptr<CAnimationDefinition> m_definition;
+};
+
+}  // namespace
+
+std::unique_ptr<CAnimationDefinition> ParseAnimationDefinition(const std::string& text, const std::string& directory) {
+  return CDefinitionParser(text, directory).Parse();
+}
+
+std::unique_ptr<CAnimationDefinition> LoadAnimationDefinition(const CFilePath& path) {
+  std::vector<uint8_t> bytes;
+  const int code = ReadWholeFile(path, bytes, false);
+  if (code != 0) RaiseLoadError(kFileCode, kLineCannotLoad, static_cast<uint32_t>(code));
+  return ParseAnimationDefinition(std::string(bytes.begin(), bytes.end()), path.GetDirectory());
+}
+
+}  // namespace kvq

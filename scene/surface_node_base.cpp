@@ -1,0 +1,78 @@
+#include "scene/surface_node_base.h"
+
+#include <algorithm>
+
+#include "scene/action.h"
+
+namespace kvq {
+
+CSurfaceNodeBase::CSurfaceNodeBase(double x, double y, int z, int blend, bool sampling)
+    : CNode(x, y, z), m_blend(blend), m_sampling(sampling) {}
+
+CSurfaceNodeBase::CSurfaceNodeBase(const CSurfaceNodeBase& other)
+    : CNode(other),
+      CSamplingInterface(),
+      CBlendInterface(),
+      CColorInterface(),
+      m_blend(other.m_blend),
+      m_sampling(other.m_sampling),
+      m_color(other.m_color) {}
+
+CSurfaceNodeBase::~CSurfaceNodeBase() { DropAction(m_colorMotion); }
+
+void CSurfaceNodeBase::Finalize() {
+  DropAction(m_colorMotion);
+  CNode::Finalize();
+}
+
+void CSurfaceNodeBase::AttachAction(const CAction& action) {
+  if (action.GetKind() != kActionColor) {
+    CNode::AttachAction(action);
+    return;
+  }
+  DropAction(m_colorMotion);
+  m_colorMotion = action.Clone();
+  m_colorMotion->Start(*this);
+  SetDirtyFlag();
+  if (!m_colorMotion->IsRunning()) DropAction(m_colorMotion);
+}
+
+void CSurfaceNodeBase::UpdateActions(int ms) {
+  if (m_colorMotion) {
+    const uint32_t before = m_color;
+    AdvanceAction(m_colorMotion, ms < 0 ? 0u : static_cast<uint32_t>(ms));
+    if (m_color != before) SetDirtyFlag();
+  }
+  CNode::UpdateActions(ms);
+}
+
+bool CSurfaceNodeBase::IsBusy(int type) const {
+  if (CNode::IsBusy(type)) return true;
+  return AsksAppearance(type) && m_colorMotion && m_colorMotion->IsRunning();
+}
+
+uint32_t CSurfaceNodeBase::GetRestTime(int type) const {
+  const uint32_t rest = CNode::GetRestTime(type);
+  if (!AsksAppearance(type) || !m_colorMotion) return rest;
+  return std::max(rest, m_colorMotion->GetRestTime());
+}
+
+void CSurfaceNodeBase::SetSampling(int sampling) {
+  if ((sampling != 0) == m_sampling) return;
+  m_sampling = sampling != 0;
+  SetDirtyFlag();
+}
+
+void CSurfaceNodeBase::SetBlend(int blend) {
+  if (blend == m_blend) return;
+  m_blend = blend;
+  SetDirtyFlag();
+}
+
+void CSurfaceNodeBase::SetColor(uint32_t color) {
+  if (color == m_color) return;
+  m_color = color;
+  SetDirtyFlag();
+}
+
+}  // namespace kvq

@@ -1,0 +1,45 @@
+#include "tools/scene_sheet/scene_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/md5_hash.h"
+#include "graphics/image32.h"
+#include "graphics/int_rect.h"
+
+namespace kvq {
+namespace {
+
+std::string RegionDigest(const CImage32& sheet, const CIntRect& area) {
+  std::string bytes;
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    const uint32_t* row = sheet.GetRow(y);
+    bytes.append(reinterpret_cast<const char*>(row + area.left), 4 * static_cast<size_t>(area.right - area.left));
+  }
+  return Md5Hex(bytes);
+}
+
+// The digests of the sheet reviewed by eye; a change to any node kind's drawing shows here.
+TEST(SceneSheetTest, PartsMatchTheirReviewedDigests) {
+  CImage32 sheet;
+  MakeSceneSheet(sheet);
+  ASSERT_EQ(sheet.GetWidth(), 800);
+  ASSERT_EQ(sheet.GetHeight(), 600);
+  struct Part {
+    const char* what;
+    CIntRect area;
+    const char* digest;
+  };
+  const std::vector<Part> parts = {
+      {"outline styles", {0, 0, 800, 216}, "d6983f90d02029ac585a13d26b7718a4"},
+      {"line shapes", {0, 216, 800, 432}, "9fc4af13969361104ed77b051cb5f82f"},
+      {"zoomed outlines", {0, 432, 400, 600}, "93de4e059d255b42f01c43446353e2d0"},
+      {"animation cells", {400, 432, 800, 600}, "cd4229cf1042f328b784df4d45d76f7b"},
+  };
+  for (const Part& part : parts) EXPECT_EQ(RegionDigest(sheet, part.area), part.digest) << part.what;
+}
+
+}  // namespace
+}  // namespace kvq
