@@ -63,7 +63,8 @@ CDirtyGrid::CCellRange CDirtyGrid::WhollyCoveredCells(const CIntRect& rect) cons
           (rect.top + m_cellHeight - 1) / m_cellHeight, rect.bottom / m_cellHeight};
 }
 
-void CDirtyGrid::AddRect(const CIntRect& rect) {
+template <typename Visit>
+void CDirtyGrid::VisitOpenCells(const CIntRect& rect, Visit visit) {
   if (rect.IsEmpty()) return;
   m_clean = false;
   const CCellRange touched = TouchedCells(rect);
@@ -73,54 +74,51 @@ void CDirtyGrid::AddRect(const CIntRect& rect) {
     for (int c = touched.firstColumn; c < touched.endColumn; ++c) {
       CDirtyGridCell& cell = At(c, r);
       if (cell.full || cell.covered) continue;
-      if (InRange(c, whole.firstColumn, whole.endColumn) && InRange(r, whole.firstRow, whole.endRow)) {
-        RectUnion(cell.dirty, cell.dirty, cell.visible);
-        cell.full = true;
-      } else {
-        CIntRect part;
-        IntersectIntRects(part, rect, cell.visible);
-        RectUnion(cell.dirty, cell.dirty, part);
-        cell.full = cell.dirty == cell.cell;
-      }
-      if (cell.full) ++m_fullCount;
+      visit(cell, InRange(c, whole.firstColumn, whole.endColumn) && InRange(r, whole.firstRow, whole.endRow));
     }
   }
 }
 
+void CDirtyGrid::AddRect(const CIntRect& rect) {
+  VisitOpenCells(rect, [&](CDirtyGridCell& cell, bool wholly) {
+    if (wholly) {
+      RectUnion(cell.dirty, cell.dirty, cell.visible);
+      cell.full = true;
+    } else {
+      CIntRect part;
+      IntersectIntRects(part, rect, cell.visible);
+      RectUnion(cell.dirty, cell.dirty, part);
+      cell.full = cell.dirty == cell.cell;
+    }
+    if (cell.full) ++m_fullCount;
+  });
+}
+
 void CDirtyGrid::AddOpaqueRect(const CIntRect& rect) {
-  if (rect.IsEmpty()) return;
-  m_clean = false;
-  const CCellRange touched = TouchedCells(rect);
-  if (touched.firstColumn >= touched.endColumn) return;
-  const CCellRange whole = WhollyCoveredCells(rect);
-  for (int r = touched.firstRow; r < touched.endRow; ++r) {
-    for (int c = touched.firstColumn; c < touched.endColumn; ++c) {
-      CDirtyGridCell& cell = At(c, r);
-      if (cell.full || cell.covered) continue;
-      if (InRange(c, whole.firstColumn, whole.endColumn) && InRange(r, whole.firstRow, whole.endRow)) {
-        cell.covered = true;
-        ++m_coveredCount;
-        continue;
+  VisitOpenCells(rect, [&](CDirtyGridCell& cell, bool wholly) {
+    if (wholly) {
+      cell.covered = true;
+      ++m_coveredCount;
+      return;
+    }
+    // Only a cut that spans the visible part's whole height or width keeps it a rectangle.
+    CIntRect i;
+    IntersectIntRects(i, rect, cell.visible);
+    CIntRect& v = cell.visible;
+    if (i.top <= v.top && v.bottom <= i.bottom) {
+      if (i.left <= v.left && v.left <= i.right) {
+        v.left = i.right;
+      } else if (i.left <= v.right && v.right <= i.right) {
+        v.right = i.left;
       }
-      // Only a cut that spans the visible part's whole height or width keeps it a rectangle.
-      CIntRect i;
-      IntersectIntRects(i, rect, cell.visible);
-      CIntRect& v = cell.visible;
-      if (i.top <= v.top && v.bottom <= i.bottom) {
-        if (i.left <= v.left && v.left <= i.right) {
-          v.left = i.right;
-        } else if (i.left <= v.right && v.right <= i.right) {
-          v.right = i.left;
-        }
-      } else if (i.left <= v.left && v.right <= i.right) {
-        if (i.top <= v.top && v.top <= i.bottom) {
-          v.top = i.bottom;
-        } else if (i.top <= v.bottom && v.bottom <= i.bottom) {
-          v.bottom = i.top;
-        }
+    } else if (i.left <= v.left && v.right <= i.right) {
+      if (i.top <= v.top && v.top <= i.bottom) {
+        v.top = i.bottom;
+      } else if (i.top <= v.bottom && v.bottom <= i.bottom) {
+        v.bottom = i.top;
       }
     }
-  }
+  });
 }
 
 void CDirtyGrid::MergeRects() {

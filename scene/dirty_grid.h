@@ -47,6 +47,10 @@ class CDirtyGrid {
   int CellCount() const { return m_columns * m_rows; }
   CCellRange TouchedCells(const CIntRect& rect) const;
   CCellRange WhollyCoveredCells(const CIntRect& rect) const;
+  // Calls visit(cell, wholly) for each cell the rectangle touches that is neither full nor
+  // covered yet; wholly tells whether the rectangle covers the whole cell.
+  template <typename Visit>
+  void VisitOpenCells(const CIntRect& rect, Visit visit);
   CDirtyGridCell& At(int column, int row) { return m_cells[static_cast<size_t>(row * m_columns + column)]; }
   void MergeRow(int row);
   void MergeDown(int row);
