@@ -109,6 +109,25 @@ int CWaitKeyInstruction::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM) {
   return 1;
 }
 
+void CActionGroupWait::StepWait() {
+  if (!m_owner->IsRunnable()) {
+    if (IsBusy()) return;
+    m_owner->SetRunning(true);
+    Evaluate();
+    return;
+  }
+  CScriptThread& thread = ThreadOf(*m_owner);
+  if (thread.IsWaiting()) {
+    if (!m_groupEnded) return;
+    thread.ClearWait();
+  }
+  Evaluate();
+}
+
+void CActionGroupWait::OnActionEnded(int group) {
+  if (m_group == 1 || m_group == group) m_groupEnded = true;
+}
+
 void CWaitDecorInstruction::Begin(CScriptObject& owner) {
   m_owner = &owner;
   if (m_path.empty()) {
@@ -131,24 +150,7 @@ void CWaitDecorInstruction::Evaluate() {
   }
 }
 
-void CWaitDecorInstruction::Update(uint32_t) {
-  if (!m_owner->IsRunnable()) {
-    if (IsBusyAt(*m_owner, m_path, m_group)) return;
-    m_owner->SetRunning(true);
-    Evaluate();
-    return;
-  }
-  CScriptThread& thread = ThreadOf(*m_owner);
-  if (thread.IsWaiting()) {
-    if (!m_groupEnded) return;
-    thread.ClearWait();
-  }
-  Evaluate();
-}
-
-void CWaitDecorInstruction::OnActionEnded(int group) {
-  if (m_group == 1 || m_group == group) m_groupEnded = true;
-}
+bool CWaitDecorInstruction::IsBusy() { return IsBusyAt(*m_owner, m_path, m_group); }
 
 void CWaitInstruction::SetTime(uint32_t milliseconds) {
   m_hasTime = true;
@@ -203,22 +205,7 @@ bool CWaitInstruction::IsBusy() {
 void CWaitInstruction::Update(uint32_t elapsed) {
   if (!m_begun) return;
   m_elapsed += elapsed;
-  if (!m_owner->IsRunnable()) {
-    if (IsBusy()) return;
-    m_owner->SetRunning(true);
-    Evaluate();
-    return;
-  }
-  CScriptThread& thread = ThreadOf(*m_owner);
-  if (thread.IsWaiting()) {
-    if (!m_groupEnded) return;
-    thread.ClearWait();
-  }
-  Evaluate();
-}
-
-void CWaitInstruction::OnActionEnded(int group) {
-  if (m_group == 1 || m_group == group) m_groupEnded = true;
+  StepWait();
 }
 
 void CWaitInstruction::End() {

@@ -46,34 +46,49 @@ class CWaitKeyInstruction : public CBlockingInstruction, public CMessageListener
   uint32_t m_elapsed = 0;
 };
 
-// Waits until the actions of a group have ended on the nodes a path names.
-class CWaitDecorInstruction : public CBlockingInstruction {
+// A wait on the actions of a group: re-evaluated when an action of the group ends.
+class CActionGroupWait : public CBlockingInstruction {
  public:
-  CWaitDecorInstruction(std::string path, int group) : m_path(std::move(path)), m_group(group) {}
+  void OnActionEnded(int group) override;
+  int GetGroup() const { return m_group; }
+
+ protected:
+  explicit CActionGroupWait(int group) : m_group(group) {}
+  // One frame: a stopped owner runs again once nothing it waits on is busy; a thread still
+  // counting down goes on early only after an action of the group ended.
+  void StepWait();
+  virtual bool IsBusy() = 0;
+  virtual void Evaluate() = 0;
+
+  CScriptObject* m_owner = nullptr;
+  int m_group;
+  bool m_groupEnded = false;
+};
+
+// Waits until the actions of a group have ended on the nodes a path names.
+class CWaitDecorInstruction : public CActionGroupWait {
+ public:
+  CWaitDecorInstruction(std::string path, int group) : CActionGroupWait(group), m_path(std::move(path)) {}
   CBlockingInstruction* CloneBlocking() const override { return new CWaitDecorInstruction(*this); }
   uint32_t GetTypeId() const override { return kTypeWaitDecor; }
 
   void Begin(CScriptObject& owner) override;
   void End() override {}
-  void Update(uint32_t elapsed) override;
-  void OnActionEnded(int group) override;
+  void Update(uint32_t) override { StepWait(); }
 
   const std::string& GetPath() const { return m_path; }
-  int GetGroup() const { return m_group; }
 
  private:
-  void Evaluate();
+  bool IsBusy() override;
+  void Evaluate() override;
 
   std::string m_path;
-  int m_group;
-  CScriptObject* m_owner = nullptr;
-  bool m_groupEnded = false;
 };
 
 // Waits for a time, then for actions and sounds still running.
-class CWaitInstruction : public CBlockingInstruction {
+class CWaitInstruction : public CActionGroupWait {
  public:
-  CWaitInstruction() = default;
+  CWaitInstruction() : CActionGroupWait(1) {}
   CBlockingInstruction* CloneBlocking() const override { return new CWaitInstruction(*this); }
   uint32_t GetTypeId() const override { return kTypeWait; }
 
@@ -84,32 +99,27 @@ class CWaitInstruction : public CBlockingInstruction {
   void Begin(CScriptObject& owner) override;
   void End() override;
   void Update(uint32_t elapsed) override;
-  void OnActionEnded(int group) override;
 
   bool HasTime() const { return m_hasTime; }
   bool HasObject() const { return m_hasObject; }
   bool HasSound() const { return m_hasSound; }
   uint32_t GetTime() const { return m_time; }
   const std::string& GetPath() const { return m_path; }
-  int GetGroup() const { return m_group; }
   const std::string& GetChannels() const { return m_channels; }
   int GetSoundMode() const { return m_soundMode; }
 
  private:
-  void Evaluate();
-  bool IsBusy();
+  void Evaluate() override;
+  bool IsBusy() override;
 
   bool m_hasTime = false;
   bool m_hasObject = false;
   bool m_hasSound = false;
   uint32_t m_time = 0;
   std::string m_path;
-  int m_group = 1;
   std::string m_channels;
   int m_soundMode = 1;
-  CScriptObject* m_owner = nullptr;
   bool m_begun = false;
-  bool m_groupEnded = false;
   // Counted from Begin: the time part ends the given time after Begin, whatever ends meanwhile.
   uint32_t m_elapsed = 0;
 };
