@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "engine/game_application.h"
+#include "game/screens/title_stand_in.h"
 #include "platform/close_signal.h"
 #include "platform/fltk_backend.h"
 #include "platform/window.h"
@@ -8,6 +9,7 @@
 int main() {
   kvq::InstallCloseSignalHandler();
   kvq::SetWindowBackend(std::make_unique<kvq::CFltkBackend>());
+  kvq::InstallTitleStandIn();
   const int result = kvq::RunGameProgram();
   kvq::SetWindowBackend(nullptr);
   return result;

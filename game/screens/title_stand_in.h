@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/screen_base.h"
+
+namespace kvq {
+
+// Stands in for the game's title screen until the title runs from its script: the screen's
+// white root with the title picture (cg\title.png) when the game has one.
+std::unique_ptr<CScreenBase> MakeTitleStandInScreen();
+
+// Makes the stand-in the game system's first screen.
+void InstallTitleStandIn();
+
+}  // namespace kvq
