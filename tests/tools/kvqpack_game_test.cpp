@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "foundation/file_stream.h"
 #include "platform/sjis_utf8.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/kvqpack.h"
 #include "tools/kvqpack/pack_folder.h"
+#include "tests/support/tool_run.h"
 
 namespace kvq {
 namespace {
@@ -19,17 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
+using Result = test::ToolRun;
 
-Result Kvqpack(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = RunKvqpack(args, out, err);
-  return {code, out.str(), err.str()};
-}
+Result Kvqpack(const std::vector<std::string>& args) { return test::RunTool(RunKvqpack, args); }
 
 bool Says(const Result& result, const std::string& words) {
   return result.err.rfind("kvqpack: ", 0) == 0 && result.err.find(words) != std::string::npos;

@@ -4,29 +4,21 @@
 
 #include <filesystem>
 #include <random>
-#include <sstream>
 
 #include "foundation/file_stream.h"
 #include "platform/sjis_utf8.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_folder.h"
+#include "tests/support/tool_run.h"
 
 namespace kvq {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
+using Result = test::ToolRun;
 
-Result Kvqpack(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = RunKvqpack(args, out, err);
-  return {code, out.str(), err.str()};
-}
+Result Kvqpack(const std::vector<std::string>& args) { return test::RunTool(RunKvqpack, args); }
 
 Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,20 +12,14 @@
 #include "tests/support/token_checks.h"
 #include "tools/kvqpack/kvqpack.h"
 #include "tools/kvqpack/pack_folder.h"
+#include "tests/support/tool_run.h"
 
 namespace kvq {
 namespace {
 
-struct ToolRun {
-  int code;
-  std::string out, err;
-};
+using test::ToolRun;
 
-ToolRun Kvqpack(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = RunKvqpack(args, out, err);
-  return {code, out.str(), err.str()};
-}
+ToolRun Kvqpack(const std::vector<std::string>& args) { return test::RunTool(RunKvqpack, args); }
 
 // The tokens of a text reader over the script (line after each token) and
 // of the token set in the file (line before each token).

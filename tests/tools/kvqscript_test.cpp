@@ -2,26 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/temp_game_folder.h"
+#include "tests/support/tool_run.h"
 
 namespace kvq {
 namespace {
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
+using Result = test::ToolRun;
 
-Result Kvqscript(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = RunKvqscript(args, out, err);
-  return {code, out.str(), err.str()};
-}
+Result Kvqscript(const std::vector<std::string>& args) { return test::RunTool(RunKvqscript, args); }
 
 class KvqscriptTest : public testing::Test {
  protected:
