@@ -57,6 +57,23 @@ void CDrawTransform::InverseTransformPoint(double& x, double& y) const {
   y = v.y;
 }
 
+void CDrawTransform::InverseMapPoint(CDoublePoint& point) const { InverseTransformPoint(point.x, point.y); }
+
+CDrawTransform CDrawTransform::GetInverse() const {
+  CDrawTransform inverse;
+  inverse.SetInverse(*this);
+  inverse.opacity = opacity;
+  // A scaled or turned inverse must keep going through its matrix.
+  inverse.translateOnly = inverse.m00 == 1 && inverse.m11 == 1 && inverse.m01 == 0 && inverse.m10 == 0;
+  return inverse;
+}
+
+void CDrawTransform::Invert() {
+  const CMatrix3 matrix = *this;
+  SetInverse(matrix);
+  translateOnly = false;
+}
+
 void CDrawTransform::MapCorners(const CDoubleRect& rect, bool inverse, CDoubleRect& bounds) const {
   const CDoublePoint corners[4] = {
       {rect.left, rect.top}, {rect.left, rect.bottom}, {rect.right, rect.top}, {rect.right, rect.bottom}};
@@ -99,6 +116,13 @@ void CDrawTransform::InverseTransformRect(CIntRect& rect) const {
   } else {
     MapCorners(area, true, area);
   }
+  rect = area.ToIntRectOutward();
+}
+
+void CDrawTransform::TransformRectOutward(CIntRect& rect) const {
+  if (rect.IsEmpty()) return;
+  CDoubleRect area = ToDoubleRect(rect);
+  TransformDoubleRect(area);
   rect = area.ToIntRectOutward();
 }
 

@@ -32,6 +32,15 @@ class CDrawTransform : public CMatrix3 {
   void MapPointInPlace(double& x, double& y) const;
   // Through the inverse matrix (a singular matrix maps by itself).
   void InverseTransformPoint(double& x, double& y) const;
+  // The point mapped back: by subtracting the translation when the
+  // transform is translate-only, else through the inverse matrix.
+  void InverseMapPoint(CDoublePoint& point) const;
+
+  // The inverse matrix (a singular matrix stays as it is) with the same
+  // opacity; translate-only exactly when the inverse is a plain translation.
+  CDrawTransform GetInverse() const;
+  // Inverts in place: the opacity stays, the translate-only flag is cleared.
+  void Invert();
 
   // Bounding box of the mapped corners, unrounded.
   void TransformDoubleRect(CDoubleRect& rect) const;
@@ -40,6 +49,9 @@ class CDrawTransform : public CMatrix3 {
   void TransformRect(CIntRect& rect) const;
   // Bounding box of the corners mapped back, floored outward.
   void InverseTransformRect(CIntRect& rect) const;
+  // Bounding box of the mapped corners with left and top floored, right and
+  // bottom ceiled, so that every touched pixel is inside; empty stays empty.
+  void TransformRectOutward(CIntRect& rect) const;
 
   // False when the opacity or the whole linear part is (nearly) zero.
   bool IsVisible() const;

@@ -27,7 +27,15 @@ CNodeBase::CNodeBase(const CNodeBase& other)
       m_hiding(other.m_hiding),
       m_effectiveVisible(other.m_visible) {}
 
-CNodeBase::~CNodeBase() { FinalizeBase(); }
+CNodeBase::~CNodeBase() {
+  if (m_selfSlot) *m_selfSlot = nullptr;
+  FinalizeBase();
+}
+
+CNodeRef CNodeBase::GetRef() {
+  if (!m_selfSlot) m_selfSlot = std::make_shared<CNodeBase*>(this);
+  return CNodeRef(m_selfSlot);
+}
 
 void CNodeBase::StartBase() {
   m_started = true;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/point.h"
@@ -23,6 +24,7 @@ namespace kvq {
 
 class CAction;
 class CBlendInterface;
+class CNodeBase;
 class CColorInterface;
 class CCommandValue;
 class CDirtyGrid;
@@ -71,6 +73,19 @@ enum NodeKind : int {
   kNodeKindEdit = 3017,
   kNodeKindNumber = 3019,
   kNodeKindSequenceAnimation = 3020,
+};
+
+// A reference to a node that it does not keep alive: Get answers null once
+// the node is deleted, so nodes that point at other nodes never dangle.
+class CNodeRef {
+ public:
+  CNodeRef() = default;
+  explicit CNodeRef(std::shared_ptr<CNodeBase*> slot) : m_slot(std::move(slot)) {}
+  CNodeBase* Get() const { return m_slot ? *m_slot : nullptr; }
+  void Reset() { m_slot.reset(); }
+
+ private:
+  std::shared_ptr<CNodeBase*> m_slot;
 };
 
 class CNodeBase {
@@ -245,6 +260,8 @@ class CNodeBase {
   bool HasContentDeep(const CDrawTransform& transform) const;
 
   // -- Tree and paths ------------------------------------------------------------------
+  // A reference that reads null once this node is deleted.
+  CNodeRef GetRef();
   CNodeBase* GetParent() const { return m_parent; }
   void SetParent(CNodeBase* parent) { m_parent = parent; }
   std::string GetName() const;
@@ -295,6 +312,8 @@ class CNodeBase {
   bool NeedsRedrawFlag() const { return m_needsRedraw; }
   // transform then the child transform: the space the children live in.
   CDrawTransform CombineChildTransform(const CDrawTransform& transform) const;
+  // The node's own share of the redraw assignment, without its children.
+  void AssignOwnRedrawRects(const CDrawTransform& transform, std::vector<CIntRect>& rects, const CIntRect* clip);
 
  private:
   using ChildMap = std::map<std::string, std::unique_ptr<CNodeBase>>;
@@ -353,6 +372,8 @@ class CNodeBase {
   // Counts additions to the removed set and edits of the child map, so that walks notice them.
   uint64_t m_removedSerial = 0;
   uint64_t m_mapSerial = 0;
+  // Shared with the references handed out; emptied when the node is deleted.
+  std::shared_ptr<CNodeBase*> m_selfSlot;
 };
 
 }  // namespace kvq

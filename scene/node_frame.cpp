@@ -99,6 +99,11 @@ void CNodeBase::AssignRedrawRects(const CDrawTransform& transform, std::vector<C
       (*it)->AssignRedrawRects(combined, rects, clip);
     }
   }
+  AssignOwnRedrawRects(transform, rects, clip);
+}
+
+void CNodeBase::AssignOwnRedrawRects(const CDrawTransform& transform, std::vector<CIntRect>& rects,
+                                     const CIntRect* clip) {
   if (!HasContent(transform)) return;
   const CIntRect drawn = GetDrawRect();
   if (drawn.IsEmpty()) return;

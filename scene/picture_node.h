@@ -66,9 +66,10 @@ class CPictureNode : public CSurfaceNodeBase, public CPictureInterface {
   CDrawTransform CombinedTransform(const CDrawTransform& transform) const;
   // Whether the pixel at (x, y) of the shown part, counted as drawn, is hit at that opacity.
   bool PixelHit(int64_t x, int64_t y, double opacity) const;
+  // Tells the attached draw effect that it leaves and deletes it.
+  void DropEffect();
 
  private:
-  void DropEffect();
 
   bool m_flipH = false;
   bool m_flipV = false;

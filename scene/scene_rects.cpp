@@ -33,9 +33,9 @@ void SubtractRect(const CIntRect& r, const CIntRect& s, std::vector<CIntRect>& o
 
 CIntRect MapRectOutward(const CIntRect& rect, const CDrawTransform& transform) {
   if (rect.IsEmpty()) return {};
-  CDoubleRect mapped = ToDoubleRect(rect);
-  transform.TransformDoubleRect(mapped);
-  return mapped.ToIntRectOutward();
+  CIntRect mapped = rect;
+  transform.TransformRectOutward(mapped);
+  return mapped;
 }
 
 CIntRect ClipRect(const CIntRect& rect, const CIntRect* clip) {

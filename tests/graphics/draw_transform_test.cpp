@@ -174,5 +174,56 @@ TEST(DrawTransformTest, NearlyEqualFloatIsStrict) {
   EXPECT_FALSE(NearlyEqualFloat(1.0f, std::nextafter(1.0f, 2.0f)));  // exactly 2^-23 apart
 }
 
+TEST(DrawTransformTest, InverseIsTranslateOnlyOnlyForTranslations) {
+  struct Case {
+    const char* what;
+    CDrawTransform transform;
+    bool translateOnly;
+  };
+  const Case cases[] = {
+      {"translation", Params(30, -12, 1, 1, 0, 0.5), true},
+      {"scaled", Params(30, -12, 2, 4, 0, 0.5), false},
+      {"turned", Params(30, -12, 1, 1, 30, 0.5), false},
+      {"mirrored", Params(30, -12, -1, 1, 0, 0.5), false},
+  };
+  for (const Case& c : cases) {
+    const CDrawTransform inverse = c.transform.GetInverse();
+    EXPECT_EQ(inverse.translateOnly, c.translateOnly) << c.what;
+    EXPECT_EQ(inverse.opacity, 0.5) << c.what;
+    // Mapping there and back through the inverse's own fast path returns the point.
+    CDoublePoint p{7, 9};
+    c.transform.TransformPoint(p);
+    inverse.TransformPoint(p);
+    EXPECT_NEAR(p.x, 7, 1e-9) << c.what;
+    EXPECT_NEAR(p.y, 9, 1e-9) << c.what;
+    CDoublePoint q{7, 9};
+    c.transform.TransformPoint(q);
+    c.transform.InverseMapPoint(q);
+    EXPECT_NEAR(q.x, 7, 1e-9) << c.what;
+    EXPECT_NEAR(q.y, 9, 1e-9) << c.what;
+  }
+}
+
+TEST(DrawTransformTest, InvertKeepsOpacityAndClearsTheFlag) {
+  CDrawTransform t = Params(10, 20, 1, 1, 0, 0.25);
+  t.Invert();
+  EXPECT_FALSE(t.translateOnly);
+  EXPECT_EQ(t.opacity, 0.25);
+  EXPECT_EQ(Mapped(t, 10, 20).x, 0);
+  EXPECT_EQ(Mapped(t, 10, 20).y, 0);
+}
+
+TEST(DrawTransformTest, RectOutwardCoversEveryTouchedPixel) {
+  CIntRect r{0, 0, 10, 10};
+  Params(0.5, 0.25, 1, 1, 0).TransformRectOutward(r);
+  EXPECT_EQ(r, (CIntRect{0, 0, 11, 11}));
+  r = {0, 0, 10, 10};
+  Params(0, 0, 1, 1, 45).TransformRectOutward(r);
+  EXPECT_EQ(r, (CIntRect{0, -8, 15, 8}));
+  r = {5, 5, 5, 9};
+  Params(3, 3, 2, 2, 0).TransformRectOutward(r);
+  EXPECT_EQ(r, (CIntRect{5, 5, 5, 9}));
+}
+
 }  // namespace
 }  // namespace kvq

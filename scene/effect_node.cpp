@@ -1,0 +1,96 @@
+#include "scene/effect_node.h"
+
+#include <cmath>
+
+#include "foundation/curves.h"
+#include "foundation/error_box.h"
+#include "scene/scene_rects.h"
+
+namespace kvq {
+namespace {
+
+constexpr int kFileCode = 20047;
+constexpr int kUnknownEffectLine = 183;
+
+}  // namespace
+
+CEffectNode::CEffectNode(double x, double y, int z, int32_t width, int32_t height, const CCommandValue& effect,
+                         const std::string& basePath)
+    : CNode(x, y, z), m_effect(effect), m_basePath(basePath), m_width(width), m_height(height) {}
+
+CEffectNode::CEffectNode(const CEffectNode& other)
+    : CNode(other),
+      m_effect(other.m_effect),
+      m_basePath(other.m_basePath),
+      m_width(other.m_width),
+      m_height(other.m_height),
+      m_kind(other.m_kind) {}
+
+CEffectNode::~CEffectNode() = default;
+
+std::unique_ptr<CNodeBase> CEffectNode::Clone() const { return std::make_unique<CEffectNode>(*this); }
+
+void CEffectNode::Start() {
+  m_kind = EffectKindFromName(m_effect.GetName());
+  m_renderer = MakeEffectRenderer(m_kind, m_width, m_height, m_effect, m_basePath);
+  if (!m_renderer) RaiseFatalError(kFileCode, kUnknownEffectLine, 0, "Internal Error", InternalErrorText());
+  m_renderer->Init();
+  m_started = true;
+  CNode::Start();
+}
+
+void CEffectNode::Finalize() {
+  m_renderer.reset();
+  m_started = false;
+  CNode::Finalize();
+}
+
+void CEffectNode::UpdateActions(int ms) {
+  // A hidden effect stands still and goes on from there when shown again.
+  if (IsEffectivelyVisible() && m_started && m_renderer) {
+    m_renderer->Update(ms < 0 ? 0u : static_cast<uint32_t>(ms));
+    if (m_renderer->NeedsRedraw()) SetDirtyFlag();
+  }
+  CNode::UpdateActions(ms);
+}
+
+void CEffectNode::UpdateTransform(const CDrawTransform& transform) {
+  CNode::UpdateTransform(transform);
+  if (m_renderer) m_renderer->Apply();
+}
+
+CDrawTransform CEffectNode::CombinedTransform(const CDrawTransform& transform) const {
+  CDrawTransform combined = transform;
+  combined.Combine(GetLocalTransform());
+  return combined;
+}
+
+void CEffectNode::DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {
+  if (!m_renderer) return;
+  const CDrawTransform combined = CombinedTransform(transform);
+  CIntRect area = GetDrawRect();
+  combined.TransformRect(area);
+  if (clip && !IntersectIntRects(area, area, *clip)) area = {};
+  m_renderer->Draw(combined, target, area);
+}
+
+void CEffectNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* /*clip*/) {
+  if (HasContent(transform)) AddDirtyRect(MapRectOutward(GetDrawRect(), GetLocalTransform()));
+}
+
+bool CEffectNode::HasContent(const CDrawTransform& transform) const {
+  return IsEffectivelyVisible() && CombinedTransform(transform).IsVisible();
+}
+
+bool CEffectNode::ContainsPoint(double x, double y, const CDrawTransform& transform, bool forced) const {
+  if (!(forced || GetHitMode() != kHitNone) || !IsEffectivelyVisible()) return false;
+  const CDrawTransform combined = CombinedTransform(transform);
+  if (!combined.IsVisible()) return false;
+  combined.InverseTransformPoint(x, y);
+  const double px = std::floor(x);
+  const double py = std::floor(y);
+  if (!forced && GetHitMode() == kHitEllipse) return EllipseContainsPoint(0.0, 0.0, m_width, m_height, px, py);
+  return RectContainsPoint(0.0, 0.0, m_width, m_height, px, py);
+}
+
+}  // namespace kvq

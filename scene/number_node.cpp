@@ -1,0 +1,209 @@
+#include "scene/number_node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "foundation/curves.h"
+#include "foundation/error_box.h"
+#include "graphics/draw_image_blended.h"
+#include "graphics/image32.h"
+#include "graphics/image_cache.h"
+#include "scene/scene_rects.h"
+#include "script/values/command_value.h"
+#include "script/values/script_type.h"
+
+namespace kvq {
+namespace {
+
+constexpr int kFileCode = 20079;
+constexpr int kBadAlignDrawLine = 190;
+constexpr int kBadAlignHitLine = 260;
+constexpr int kEmptyPathLine = 346;
+constexpr int kLoadLine = 352;
+constexpr int kBadWidthLine = 362;
+constexpr int kBadHeightLine = 368;
+constexpr int32_t kCachePriority = 1000;
+constexpr int kHitAlphaThreshold = 64;
+
+[[noreturn]] void InternalError(int line) {
+  RaiseFatalError(kFileCode, line, 0, "Internal Error", InternalErrorText());
+}
+
+// The digits of value from the least significant, as many as asked.
+std::vector<int32_t> DigitsOf(int32_t value, int32_t count) {
+  std::vector<int32_t> digits(static_cast<size_t>(std::max(count, 0)));
+  for (int32_t& digit : digits) {
+    digit = value % 10;
+    value /= 10;
+  }
+  return digits;
+}
+
+}  // namespace
+
+CNumberNode::CNumberNode(double x, double y, int z, const CNumberSettings& settings, int blend, bool sampling)
+    : CSurfaceNodeBase(x, y, z, blend, sampling), m_settings(settings) {}
+
+CNumberNode::CNumberNode(const CNumberNode& other) : CSurfaceNodeBase(other), m_settings(other.m_settings) {}
+
+CNumberNode::~CNumberNode() { ReleaseStrip(); }
+
+std::unique_ptr<CNodeBase> CNumberNode::Clone() const { return std::make_unique<CNumberNode>(*this); }
+
+void CNumberNode::ReleaseStrip() {
+  if (m_strip) GetImageCache().ReleaseImage(m_strip);
+  m_strip = nullptr;
+}
+
+int32_t CNumberNode::ReadCellSide(const CVariant& setting, int32_t automatic, int line) const {
+  if (setting.GetKind() == kKindInt) return setting.GetInt();
+  if (setting.GetKind() == kKindString && setting.GetString() == "Auto") return automatic;
+  InternalError(line);
+}
+
+int CNumberNode::LoadResources() {
+  m_loaded = true;
+  m_cellWidth = m_cellHeight = 0;
+  if (m_settings.image.GetRawPath().empty()) InternalError(kEmptyPathLine);
+  ReleaseStrip();
+  m_strip = GetImageCache().Acquire(m_settings.image, true, kCachePriority);
+  if (!m_strip) {
+    ShowLoadError(kFileCode, kLoadLine, 0);
+    return 1;
+  }
+  m_cellWidth = ReadCellSide(m_settings.width, m_strip->GetWidth() / 10, kBadWidthLine);
+  m_cellHeight = ReadCellSide(m_settings.height, m_strip->GetHeight(), kBadHeightLine);
+  return 0;
+}
+
+void CNumberNode::Start() {
+  if (!m_loaded) LoadResources();
+  CNode::Start();
+}
+
+void CNumberNode::Finalize() {
+  ReleaseStrip();
+  m_loaded = false;
+  CSurfaceNodeBase::Finalize();
+}
+
+void CNumberNode::OnCommand(const CCommandValue& command) {
+  if (command.GetName() != "SetValue") return;
+  int32_t value = 0;
+  command.GetParams({{"value", value}});
+  m_settings.value = value;
+  SetDirtyFlag();
+}
+
+int32_t CNumberNode::GetDigitCount(int32_t value) {
+  int32_t count = 1;
+  while (value > 9) {
+    value /= 10;
+    ++count;
+  }
+  return count;
+}
+
+int32_t CNumberNode::FieldCells() const {
+  const int32_t m = std::clamp(m_settings.digit, 0, kMaxDigits);
+  return std::max(GetDigitCount(m_settings.value), m);
+}
+
+int32_t CNumberNode::DrawnDigitCount() const {
+  if (m_settings.value < 0) return 0;
+  return m_settings.fill ? FieldCells() : GetDigitCount(m_settings.value);
+}
+
+int32_t CNumberNode::DigitX(int32_t j, int line) const {
+  const int32_t k = GetDigitCount(m_settings.value);
+  const int32_t m = std::clamp(m_settings.digit, 0, kMaxDigits);
+  const int32_t step = Step();
+  if (m_settings.fill || m_settings.align == kNumberAlignRight) return step * (FieldCells() - 1 - j);
+  if (m_settings.align == kNumberAlignLeft) return step * (k - 1 - j);
+  if (m_settings.align != kNumberAlignCenter) InternalError(line);
+  const int32_t minimumWidth = m_cellWidth + step * (m - 1);
+  const int32_t digitsWidth = m_cellWidth + step * (k - 1);
+  return step * (k - 1 - j) + (minimumWidth - digitsWidth) / 2;
+}
+
+CIntRect CNumberNode::DigitCell(int32_t digit) const {
+  CIntRect cell{digit * m_cellWidth, 0, (digit + 1) * m_cellWidth, m_cellHeight};
+  if (!m_strip || !IntersectIntRects(cell, cell, m_strip->GetRect())) return {};
+  return cell;
+}
+
+CIntSize CNumberNode::GetSize() const { return {m_cellWidth + Step() * (FieldCells() - 1), m_cellHeight}; }
+
+CIntRect CNumberNode::GetDrawRect() const {
+  // The value's own digits where they are placed, leading zeros left out,
+  // so that a value wider than its field keeps all its digits inside.
+  const int32_t own = std::min(DrawnDigitCount(), GetDigitCount(m_settings.value));
+  if (own == 0) return {};
+  const int32_t first = DigitX(0, kBadAlignDrawLine);
+  const int32_t last = DigitX(own - 1, kBadAlignDrawLine);
+  return {std::min(first, last), 0, std::max(first, last) + m_cellWidth, m_cellHeight};
+}
+
+bool CNumberNode::HasContent(const CDrawTransform& transform) const {
+  if (!IsEffectivelyVisible()) return false;
+  CDrawTransform combined = transform;
+  combined.Combine(GetLocalTransform());
+  return combined.IsVisible();
+}
+
+void CNumberNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* /*clip*/) {
+  if (HasContent(transform)) AddDirtyRect(MapRectOutward(GetDrawRect(), GetLocalTransform()));
+}
+
+bool CNumberNode::ContainsPoint(double x, double y, const CDrawTransform& transform, bool forced) const {
+  if (!IsEffectivelyVisible() || (GetHitMode() == kHitNone && !forced)) return false;
+  CDrawTransform combined = transform;
+  combined.Combine(GetLocalTransform());
+  if (!combined.IsVisible() || !m_strip) return false;
+  combined.InverseTransformPoint(x, y);
+  const double px = std::floor(x);
+  const double py = std::floor(y);
+  const CIntRect drawn = GetDrawRect();
+  if (!(drawn.left <= px && px < drawn.right && drawn.top <= py && py < drawn.bottom)) return false;
+  const int32_t count = DrawnDigitCount();
+  const std::vector<int32_t> digits = DigitsOf(m_settings.value, count);
+  for (int32_t j = 0; j < count; ++j) {
+    const int32_t u = DigitX(j, kBadAlignHitLine);
+    const CIntRect cell{u, 0, u + m_cellWidth, m_cellHeight};
+    const bool inCell = cell.left <= px && px < cell.right && cell.top <= py && py < cell.bottom;
+    if (forced || GetHitMode() == kHitDetail) {
+      if (!inCell) continue;
+      if (!m_strip->HasAlpha()) return true;
+      const int64_t column = static_cast<int64_t>(px) - u + int64_t{digits[size_t(j)]} * m_cellWidth;
+      const int64_t row = static_cast<int64_t>(py);
+      if (column < 0 || row < 0 || column >= m_strip->GetWidth() || row >= m_strip->GetHeight()) continue;
+      const uint32_t alpha = m_strip->GetPixel(static_cast<int32_t>(column), static_cast<int32_t>(row)) >> 24;
+      if (static_cast<int>(alpha * combined.opacity) > kHitAlphaThreshold) return true;
+    } else if (GetHitMode() == kHitEllipse) {
+      if (EllipseContainsPoint(cell.left, cell.top, cell.right, cell.bottom, px, py)) return true;
+    } else if (GetHitMode() == kHitRect && inCell) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void CNumberNode::DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {
+  if (!m_strip) return;
+  CDrawTransform combined = transform;
+  combined.Combine(GetLocalTransform());
+  const int32_t count = DrawnDigitCount();
+  const std::vector<int32_t> digits = DigitsOf(m_settings.value, count);
+  const BlendMode blend = static_cast<BlendMode>(GetBlend());
+  for (int32_t j = 0; j < count; ++j) {
+    const int32_t x = DigitX(j, kBadAlignDrawLine);
+    const CIntRect cell = DigitCell(digits[size_t(j)]);
+    if (cell.IsEmpty()) continue;
+    CDrawTransform placed = combined;
+    placed.Combine(CTransformParams(x, 0, 1.0, 1.0, 1.0, 0.0).GetDrawTransform());
+    DrawImageBlended(target, *m_strip, placed, &cell, clip, blend, GetSampling(), false, false, GetColor());
+  }
+}
+
+}  // namespace kvq
