@@ -52,10 +52,12 @@ void CCopyNode::Start() {
   if (!target) InternalError(kCopyFileCode, kTargetMissingLine);
   if (target == this || target->ContainsSubtree(*this)) InternalError(kCopyFileCode, kTargetContainsCopyLine);
   m_target = target->GetRef();
+  m_hadTarget = true;
 }
 
 void CCopyNode::Finalize() {
   m_target.Reset();
+  m_hadTarget = false;
   CNode::Finalize();
 }
 
@@ -63,6 +65,10 @@ void CCopyNode::UpdateTransform(const CDrawTransform& transform) {
   CNode::UpdateTransform(transform);
   const CNodeBase* target = m_target.Get();
   if (target && target->NeedsRedraw()) Invalidate();
+  if (!target && m_hadTarget) {
+    m_hadTarget = false;
+    SetDirtyFlag();
+  }
 }
 
 CDrawTransform CCopyNode::UndoPlacement(const CNodeBase& target) {

@@ -45,6 +45,8 @@ class CCopyNode : public CNode {
 
   std::string m_targetPath;
   CNodeRef m_target;
+  // Set while the target lives, so that the frame after its deletion clears what the copy showed.
+  bool m_hadTarget = false;
   // Set while the copy works through its target: copies of each other (or a
   // copy inside its target's drawing) end there instead of recursing.
   mutable bool m_busy = false;
