@@ -136,12 +136,12 @@ CIntRect CNumberNode::DigitCell(int32_t digit) const {
 CIntSize CNumberNode::GetSize() const { return {m_cellWidth + Step() * (FieldCells() - 1), m_cellHeight}; }
 
 CIntRect CNumberNode::GetDrawRect() const {
-  // The value's own digits where they are placed, leading zeros left out,
-  // so that a value wider than its field keeps all its digits inside.
-  const int32_t own = std::min(DrawnDigitCount(), GetDigitCount(m_settings.value));
-  if (own == 0) return {};
+  // Every drawn cell where it is placed, leading zeros included, so that the
+  // redrawn area and the hits follow the picture even for values wider than the field.
+  const int32_t count = DrawnDigitCount();
+  if (count == 0) return {};
   const int32_t first = DigitX(0, kBadAlignDrawLine);
-  const int32_t last = DigitX(own - 1, kBadAlignDrawLine);
+  const int32_t last = DigitX(count - 1, kBadAlignDrawLine);
   return {std::min(first, last), 0, std::max(first, last) + m_cellWidth, m_cellHeight};
 }
 

@@ -50,7 +50,7 @@ class CNumberNode : public CSurfaceNodeBase {
   void OnCommand(const CCommandValue& command) override;
   int GetKind() const override { return kNodeKindNumber; }
   CIntSize GetSize() const override;
-  // The area of the value's own digits where they are placed.
+  // The area of the drawn digits where they are placed.
   CIntRect GetDrawRect() const override;
   bool HasContent(const CDrawTransform& transform) const override;
   void AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* clip) override;
