@@ -41,5 +41,23 @@ TEST(SceneSheetTest, PartsMatchTheirReviewedDigests) {
   for (const Part& part : parts) EXPECT_EQ(RegionDigest(sheet, part.area), part.digest) << part.what;
 }
 
+TEST(SceneSheetTest, EffectPartsMatchTheirReviewedDigests) {
+  CImage32 sheet;
+  MakeEffectSheet(sheet);
+  ASSERT_EQ(sheet.GetWidth(), 800);
+  ASSERT_EQ(sheet.GetHeight(), 600);
+  struct Part {
+    const char* what;
+    CIntRect area;
+    const char* digest;
+  };
+  const std::vector<Part> parts = {
+      {"buffers", {0, 0, 800, 200}, "1a51178337f553045b9db2f4e430c1a7"},
+      {"filters", {0, 200, 800, 400}, "883a2aebaa77831a13d8a9442d25b8b9"},
+      {"rain", {0, 400, 800, 600}, "1fff55d6514720f61cd877fa6af7982a"},
+  };
+  for (const Part& part : parts) EXPECT_EQ(RegionDigest(sheet, part.area), part.digest) << part.what;
+}
+
 }  // namespace
 }  // namespace kvq

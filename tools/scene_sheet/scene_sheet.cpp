@@ -6,10 +6,14 @@
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
+#include "foundation/runtime_random.h"
 #include "scene/animation_node.h"
 #include "scene/color_node.h"
+#include "scene/effect_node.h"
 #include "scene/line_node.h"
+#include "scene/offscreen_node.h"
 #include "scene/outline_node.h"
+#include "script/values/command_value.h"
 
 namespace kvq {
 namespace {
@@ -104,10 +108,64 @@ void AddCells(CNode& root) {
   }
 }
 
+void AddBuffers(CNode& root) {
+  struct Look {
+    double angle, alpha;
+    uint32_t color;
+  };
+  const Look looks[] = {{0, 1.0, 0xFF203060u}, {15, 1.0, 0xFF203060u}, {-10, 0.5, 0xFF203060u}, {0, 1.0, 0x00000000u}};
+  for (int i = 0; i < 4; ++i) {
+    const double x = 30 + i * 195;
+    Place(root, "under" + std::to_string(i), std::make_unique<CColorNode>(x - 10, 30, 0, 40, 150, 0xFFA0A040u, kBlendNormal));
+    auto buffer = std::make_unique<CBufferNode>(x, 40, 1, 150, 110, looks[i].color, kBlendNormal, false);
+    buffer->SetAngle(looks[i].angle);
+    buffer->SetAlpha(looks[i].alpha);
+    CBufferNode& added = Place(root, "buffer" + std::to_string(i), std::move(buffer));
+    // The red box reaches past the buffer's right and bottom edges: it is cut there.
+    Place(added, "red", std::make_unique<CColorNode>(100, 60, 0, 80, 80, 0xFFE04040u, kBlendNormal));
+    Place(added, "white", std::make_unique<CColorNode>(20, 20, 1, 50, 30, 0xFFF0F0F0u, kBlendNormal));
+    Place(added, "green", std::make_unique<CColorNode>(-20, 70, 1, 60, 20, 0xFF40C040u, kBlendNormal));
+  }
+}
+
+void AddFilters(CNode& root) {
+  const uint32_t bars[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFF3F7FBFu, 0xFFC08040u};
+  const char* filters[] = {"TVRaster", "Posterization", "Negative", "Monochrome"};
+  for (int i = 0; i < 4; ++i) {
+    const double x = 20 + i * 195;
+    for (int b = 0; b < 6; ++b) {
+      Place(root, "bar" + std::to_string(i) + std::to_string(b),
+            std::make_unique<CColorNode>(x, 220 + b * 25, 0, 170, 25, bars[b], kBlendNormal));
+    }
+    // The filter covers the right half of the bars.
+    Place(root, std::string("filter") + filters[i],
+          std::make_unique<CEffectNode>(x + 85, 220, 1, 85, 150, CCommandValue(filters[i]), ""));
+  }
+}
+
+void AddRain(CNode& root) {
+  srand(4357);
+  const char* kinds[] = {"Rain", "LookUpRain"};
+  for (int i = 0; i < 2; ++i) {
+    const double x = 20 + i * 390;
+    Place(root, std::string("sky") + kinds[i],
+          std::make_unique<CColorNode>(x, 400, 0, 370, 185, 0xFF202838u, kBlendNormal));
+    Place(root, kinds[i], std::make_unique<CEffectNode>(x, 400, 1, 370, 185, CCommandValue(kinds[i]), ""));
+  }
+}
+
+// Advances the tree by ms, then draws it whole onto a fresh sheet.
+void DrawSheet(CImage32& sheet, CNode& root, uint32_t ms) {
+  sheet.CreateFilled(kSheetWidth, kSheetHeight, 0xFF181818u);
+  const CDrawTransform identity;
+  if (ms > 0) root.Update(ms);
+  root.UpdateTransform(identity);
+  root.Draw(sheet, identity, nullptr);
+}
+
 }  // namespace
 
 void MakeSceneSheet(CImage32& sheet) {
-  sheet.CreateFilled(kSheetWidth, kSheetHeight, 0xFF181818u);
   CNode root(0, 0, 0);
   root.Start();
   root.Show();
@@ -115,31 +173,49 @@ void MakeSceneSheet(CImage32& sheet) {
   AddLines(root);
   AddZoomedFrames(root);
   AddCells(root);
-  const CDrawTransform identity;
-  root.UpdateTransform(identity);
-  root.Draw(sheet, identity, nullptr);
+  DrawSheet(sheet, root, 0);
 }
 
-int RunSceneSheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) {
-    err << "usage: scene_sheet OUT.png\n";
-    return 2;
-  }
+void MakeEffectSheet(CImage32& sheet) {
+  CNode root(0, 0, 0);
+  root.Start();
+  root.Show();
+  AddBuffers(root);
+  AddFilters(root);
+  AddRain(root);
+  DrawSheet(sheet, root, 500);
+}
+
+namespace {
+
+int WriteSheet(void (*make)(CImage32&), const std::string& path, std::ostream& out, std::ostream& err) {
   CImage32 sheet;
-  MakeSceneSheet(sheet);
+  make(sheet);
   std::vector<uint8_t> png;
   if (EncodePng(&sheet, png) != kPngOk) {
     err << "scene_sheet: cannot encode the sheet\n";
     return 1;
   }
-  std::ofstream file(args[0], std::ios::binary | std::ios::trunc);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   if (!file) {
-    err << "scene_sheet: cannot write " << args[0] << "\n";
+    err << "scene_sheet: cannot write " << path << "\n";
     return 1;
   }
-  out << "scene_sheet: written to " << args[0] << "\n";
+  out << "scene_sheet: written to " << path << "\n";
   return 0;
+}
+
+}  // namespace
+
+int RunSceneSheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty() || args.size() > 2) {
+    err << "usage: scene_sheet OUT.png [EFFECTS.png]\n";
+    return 2;
+  }
+  const int result = WriteSheet(MakeSceneSheet, args[0], out, err);
+  if (result != 0 || args.size() == 1) return result;
+  return WriteSheet(MakeEffectSheet, args[1], out, err);
 }
 
 }  // namespace kvq

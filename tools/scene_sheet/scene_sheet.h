@@ -13,7 +13,13 @@ class CImage32;
 // zoomed parent, and cells of a sprite sheet, drawn through the node tree.
 void MakeSceneSheet(CImage32& sheet);
 
-// scene_sheet OUT.png: writes the sheet.
+// The second sheet, 800 x 600: buffers drawing their children into their
+// own pictures (turned, faded, translucent), the four pixel filters over
+// colour bars, and rain and rain looking up after half a second from a
+// fixed seed.
+void MakeEffectSheet(CImage32& sheet);
+
+// scene_sheet OUT.png [EFFECTS.png]: writes the sheet, and the second one when named.
 int RunSceneSheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kvq

@@ -1,0 +1,92 @@
+// An effect frame: snow falling over a tunnel warp, both effect nodes
+// covering the whole 800 x 600 picture; every frame the tree advances by
+// 16 ms and both effects draw in full (the warp repaints every pixel, 128
+// flakes are added on top).
+//   BM_Kvq_EffectFrame  the two effect nodes through the node tree
+// No library offers these effects to compare with; the figure reads as
+// frames per second against the 60 a game asks for.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "foundation/file_path.h"
+#include "foundation/pack_archive.h"
+#include "foundation/runtime_random.h"
+#include "graphics/draw_transform.h"
+#include "graphics/image32.h"
+#include "platform/system_path.h"
+#include "scene/effect_node.h"
+#include "scene/node.h"
+#include "script/values/command_value.h"
+#include "tools/effect_pictures/effect_pictures.h"
+
+namespace kvq {
+namespace {
+
+constexpr int kFrameWidth = 800;
+constexpr int kFrameHeight = 600;
+
+// A game folder holding only our effect pictures, in use while it lives.
+class CEffectFolder {
+ public:
+  CEffectFolder() : m_previous(GetSystemBaseDirectory()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvq-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) m_path = pattern + "/";
+    std::filesystem::create_directories(m_path + "general");
+    const std::vector<uint8_t> archive = MakeEffectArchive();
+    std::ofstream(m_path + "general/effect.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+    SetSystemBaseDirectory(m_path);
+    SetBaseDirectory(std::string(kBaseRootToken) + "\\");
+    ClearPackIndexCaches();
+  }
+  ~CEffectFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+    SetSystemBaseDirectory(m_previous);
+    ClearPackIndexCaches();
+  }
+  CEffectFolder(const CEffectFolder&) = delete;
+  CEffectFolder& operator=(const CEffectFolder&) = delete;
+
+ private:
+  std::string m_previous;
+  std::string m_path;
+};
+
+void BM_Kvq_EffectFrame(benchmark::State& state) {
+  CEffectFolder folder;
+  srand(4357);
+  CNode root(0, 0, 0);
+  root.Start();
+  root.Show();
+  int z = 0;
+  for (const char* name : {"Tunnel", "Snow"}) {
+    auto node = std::make_unique<CEffectNode>(0, 0, z++, kFrameWidth, kFrameHeight, CCommandValue(name), "");
+    CEffectNode& added = *node;
+    root.AddChild(name, std::move(node));
+    added.Start();
+    added.Show();
+  }
+  CImage32 back;
+  back.CreateFilled(kFrameWidth, kFrameHeight, 0xFF000000u);
+  const CDrawTransform identity;
+  const CIntRect screen{0, 0, kFrameWidth, kFrameHeight};
+  for (auto _ : state) {
+    root.Update(16);
+    root.UpdateTransform(identity);
+    root.Draw(back, identity, &screen);
+    root.CommitDirtyRects();
+    benchmark::DoNotOptimize(back.GetPixels());
+  }
+  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Kvq_EffectFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kvq

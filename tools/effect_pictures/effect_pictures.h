@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/kvqpack/pack_writer.h"
+
+// Pictures of our own for the effect node (the archive General/Effect.dat):
+// snow flake, bubble strip, light, noise strip and the three warp textures,
+// each a simple pattern that shows where it lands. Tests and benchmarks use
+// them in place of a game's pictures.
+namespace kvq {
+
+class CImage32;
+
+// The noise strip's tile f is grey (f + 1) x 8 all over.
+constexpr uint32_t NoiseTileGrey(int tile) { return static_cast<uint32_t>(tile + 1) * 8u; }
+
+// The picture as an uncompressed 24-bit BMP file (its alpha is dropped).
+std::vector<uint8_t> EncodeBmp24(const CImage32& picture);
+
+// Each picture under its lower-case Shift_JIS name in the folder.
+std::vector<CPackInputFile> MakeEffectPictureFiles();
+
+// The archive of the folder General/Effect, to be written as general/effect.dat.
+std::vector<uint8_t> MakeEffectArchive();
+
+}  // namespace kvq
