@@ -7,19 +7,13 @@
 // frames per second against the 60 a game asks for.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "foundation/file_path.h"
-#include "foundation/pack_archive.h"
 #include "foundation/runtime_random.h"
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
-#include "platform/system_path.h"
 #include "scene/effect_node.h"
 #include "scene/node.h"
 #include "script/values/command_value.h"
@@ -31,36 +25,8 @@ namespace {
 constexpr int kFrameWidth = 800;
 constexpr int kFrameHeight = 600;
 
-// A game folder holding only our effect pictures, in use while it lives.
-class CEffectFolder {
- public:
-  CEffectFolder() : m_previous(GetSystemBaseDirectory()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvq-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) m_path = pattern + "/";
-    std::filesystem::create_directories(m_path + "general");
-    const std::vector<uint8_t> archive = MakeEffectArchive();
-    std::ofstream(m_path + "general/effect.dat", std::ios::binary)
-        .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
-    SetSystemBaseDirectory(m_path);
-    SetBaseDirectory(std::string(kBaseRootToken) + "\\");
-    ClearPackIndexCaches();
-  }
-  ~CEffectFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-    SetSystemBaseDirectory(m_previous);
-    ClearPackIndexCaches();
-  }
-  CEffectFolder(const CEffectFolder&) = delete;
-  CEffectFolder& operator=(const CEffectFolder&) = delete;
-
- private:
-  std::string m_previous;
-  std::string m_path;
-};
-
 void BM_Kvq_EffectFrame(benchmark::State& state) {
-  CEffectFolder folder;
+  CEffectPictureFolder folder;
   srand(4357);
   CNode root(0, 0, 0);
   root.Start();

@@ -59,5 +59,23 @@ TEST(SceneSheetTest, EffectPartsMatchTheirReviewedDigests) {
   for (const Part& part : parts) EXPECT_EQ(RegionDigest(sheet, part.area), part.digest) << part.what;
 }
 
+TEST(SceneSheetTest, PictureEffectPartsMatchTheirReviewedDigests) {
+  CImage32 sheet;
+  MakeParticleSheet(sheet);
+  ASSERT_EQ(sheet.GetWidth(), 800);
+  ASSERT_EQ(sheet.GetHeight(), 600);
+  struct Part {
+    const char* what;
+    CIntRect area;
+    const char* digest;
+  };
+  const std::vector<Part> parts = {
+      {"snow and bubbles", {0, 0, 800, 200}, "71ed2d757beab92dfc6eeaf7421c67bb"},
+      {"swarm, fall, landscape and tunnel", {0, 200, 800, 400}, "649d7e0223826615ba60f609644cbb93"},
+      {"sphere, noises and mask", {0, 400, 800, 600}, "c77a58f37dcb467836458f9b586cb34d"},
+  };
+  for (const Part& part : parts) EXPECT_EQ(RegionDigest(sheet, part.area), part.digest) << part.what;
+}
+
 }  // namespace
 }  // namespace kvq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/kvqpack/pack_writer.h"
@@ -24,5 +25,19 @@ std::vector<CPackInputFile> MakeEffectPictureFiles();
 
 // The archive of the folder General/Effect, to be written as general/effect.dat.
 std::vector<uint8_t> MakeEffectArchive();
+
+// While it lives, the game's folder is a fresh temporary one that holds only
+// the effect archive; the previous folder comes back when it ends.
+class CEffectPictureFolder {
+ public:
+  CEffectPictureFolder();
+  ~CEffectPictureFolder();
+  CEffectPictureFolder(const CEffectPictureFolder&) = delete;
+  CEffectPictureFolder& operator=(const CEffectPictureFolder&) = delete;
+
+ private:
+  std::string m_previous;
+  std::string m_path;
+};
 
 }  // namespace kvq

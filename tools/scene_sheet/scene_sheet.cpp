@@ -3,10 +3,10 @@
 #include <fstream>
 #include <memory>
 
+#include "foundation/runtime_random.h"
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
-#include "foundation/runtime_random.h"
 #include "scene/animation_node.h"
 #include "scene/color_node.h"
 #include "scene/effect_node.h"
@@ -14,6 +14,7 @@
 #include "scene/offscreen_node.h"
 #include "scene/outline_node.h"
 #include "script/values/command_value.h"
+#include "tools/effect_pictures/effect_pictures.h"
 
 namespace kvq {
 namespace {
@@ -154,6 +155,34 @@ void AddRain(CNode& root) {
   }
 }
 
+void AddPictureEffects(CNode& root) {
+  const char* kinds[] = {"Snow",      "SlowSnow", "Bubble", "FloatBubble", "SwarmBubble", "Fall",
+                         "Landscape", "Tunnel",   "Sphere", "LightNoise",  "DarkNoise"};
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    const double x = 10 + static_cast<double>(i % 4) * 198;
+    const double y = 10 + static_cast<double>(i / 4) * 198;
+    Place(root, std::string("sky") + kinds[i], std::make_unique<CColorNode>(x, y, 0, 186, 186, 0xFF404858u, kBlendNormal));
+    CCommandValue effect(kinds[i]);
+    if (effect.GetName() == "Fall") {
+      effect.AddParam("image", std::string("General/Effect/Bubble.bmp"));
+      effect.AddParam("w", 16);
+      effect.AddParam("nums", 40);
+      effect.AddParam("blend", std::string("Add"));
+    }
+    srand(4357);
+    Place(root, kinds[i], std::make_unique<CEffectNode>(x, y, 1, 186, 186, effect, ""));
+  }
+  // The light picture as a mask (its blue decides the opacity) over bars of colour.
+  auto mask = std::make_unique<CMaskNode>(10 + 3 * 198 + 61, 10 + 2 * 198 + 61, 1,
+                                          CFilePath("General/Effect/Light_Blue.bmp"), kBlendNormal, false);
+  mask->SetScale(2, 2);
+  CMaskNode& added = Place(root, "mask", std::move(mask));
+  const uint32_t bars[] = {0xFFFF4040u, 0xFFFFFF40u, 0xFF40FF40u, 0xFF40FFFFu};
+  for (int b = 0; b < 4; ++b) {
+    Place(added, "bar" + std::to_string(b), std::make_unique<CColorNode>(0, b * 8, 0, 32, 8, bars[b], kBlendNormal));
+  }
+}
+
 // Advances the tree by ms, then draws it whole onto a fresh sheet.
 void DrawSheet(CImage32& sheet, CNode& root, uint32_t ms) {
   sheet.CreateFilled(kSheetWidth, kSheetHeight, 0xFF181818u);
@@ -174,6 +203,15 @@ void MakeSceneSheet(CImage32& sheet) {
   AddZoomedFrames(root);
   AddCells(root);
   DrawSheet(sheet, root, 0);
+}
+
+void MakeParticleSheet(CImage32& sheet) {
+  CEffectPictureFolder folder;
+  CNode root(0, 0, 0);
+  root.Start();
+  root.Show();
+  AddPictureEffects(root);
+  DrawSheet(sheet, root, 2000);
 }
 
 void MakeEffectSheet(CImage32& sheet) {
@@ -209,13 +247,16 @@ int WriteSheet(void (*make)(CImage32&), const std::string& path, std::ostream& o
 }  // namespace
 
 int RunSceneSheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty() || args.size() > 2) {
-    err << "usage: scene_sheet OUT.png [EFFECTS.png]\n";
+  if (args.empty() || args.size() > 3) {
+    err << "usage: scene_sheet OUT.png [EFFECTS.png [PARTICLES.png]]\n";
     return 2;
   }
-  const int result = WriteSheet(MakeSceneSheet, args[0], out, err);
-  if (result != 0 || args.size() == 1) return result;
-  return WriteSheet(MakeEffectSheet, args[1], out, err);
+  void (*const makers[])(CImage32&) = {MakeSceneSheet, MakeEffectSheet, MakeParticleSheet};
+  for (size_t i = 0; i < args.size(); ++i) {
+    const int result = WriteSheet(makers[i], args[i], out, err);
+    if (result != 0) return result;
+  }
+  return 0;
 }
 
 }  // namespace kvq

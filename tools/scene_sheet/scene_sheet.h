@@ -19,7 +19,12 @@ void MakeSceneSheet(CImage32& sheet);
 // fixed seed.
 void MakeEffectSheet(CImage32& sheet);
 
-// scene_sheet OUT.png [EFFECTS.png]: writes the sheet, and the second one when named.
+// The third sheet, 800 x 600: every effect with a picture of its own (snow,
+// bubbles, falling sprites, the three warps, both noises) and a mask node,
+// drawn with our own effect pictures after two seconds from a fixed seed.
+void MakeParticleSheet(CImage32& sheet);
+
+// scene_sheet OUT.png [EFFECTS.png [PARTICLES.png]]: writes the sheet, and the others when named.
 int RunSceneSheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kvq
