@@ -10,6 +10,7 @@
 #include "graphics/image32.h"
 #include "scene/color_node.h"
 #include "tests/support/effect_pictures.h"
+#include "tests/support/png_writer.h"
 #include "tests/support/scene_frame_driver.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_writer.h"
@@ -176,6 +177,26 @@ TEST_F(MaskNodeTest, HitsNeedEnoughMaskUnderTheOpacity) {
   mask.Finalize();
   EXPECT_EQ(mask.GetSize().width, 0);
   EXPECT_EQ(driver.HitNameAt(11, 10), "");
+}
+
+// A mask with an alpha channel lends its colours as the background and its alpha as the opacity.
+TEST(MaskNodeAlphaTest, AlphaMaskKeepsItsColoursUnderTheChildren) {
+  test::PngFixture png;
+  png.width = 3;
+  png.colorType = 6;
+  png.rows = {test::PackPngRow(8, {0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255, 128})};
+  CTempGameFolder folder;
+  folder.WriteFile("mk.dat", BuildPackArchive(kPackFormatV5, "mk.dat", {{"a.png", test::WritePngFixture(png)}}));
+  CSceneFrameDriver driver;
+  CMaskNode& mask =
+      driver.AddObject("m", std::make_unique<CMaskNode>(10, 10, 0, CFilePath("mk\\a.png"), kBlendNormal, false));
+  Place(mask, "c", Box(2, 0, 1, 1, kWhite));
+  driver.RunFrame();
+  const CImage32& picture = driver.GetPicture();
+  EXPECT_EQ(picture.GetPixel(10, 10), kBlack);
+  EXPECT_EQ(picture.GetPixel(11, 10) & 0xFFFFFFu, 0x0000FFu);
+  EXPECT_NEAR(static_cast<int>(picture.GetPixel(12, 10) & 0xFF), 0x80, 1);
+  EXPECT_NEAR(static_cast<int>((picture.GetPixel(12, 10) >> 16) & 0xFF), 0x80, 1);
 }
 
 }  // namespace
