@@ -168,6 +168,20 @@ TEST_F(EffectNodeTest, HiddenEffectStandsStillAndRestartsAfterFinalize) {
   EXPECT_EQ(RendererOf<CTunnelEffect>(node).GetElapsed(), 0u);
 }
 
+TEST_F(EffectNodeTest, CloneStartsWithoutRendererAndMakesItsOwn) {
+  CSceneFrameDriver driver;
+  CEffectNode& node = driver.AddObject("fx", Effect("LightNoise", 64, 32));
+  driver.RunFrame(300);
+  std::unique_ptr<CNodeBase> clone = node.Clone();
+  auto& copy = static_cast<CEffectNode&>(*clone);
+  EXPECT_EQ(copy.GetRenderer(), nullptr);
+  EXPECT_EQ(copy.GetKind(), kNodeKindEffect);
+  EXPECT_EQ(copy.GetDrawRect(), (CIntRect{0, 0, 64, 32}));
+  CEffectNode& started = driver.AddObject("copy", std::unique_ptr<CEffectNode>(static_cast<CEffectNode*>(clone.release())));
+  EXPECT_EQ(started.GetEffectKind(), kEffectLightNoise);
+  EXPECT_EQ(RendererOf<CNoiseEffect>(started).GetElapsed(), 0u);
+}
+
 TEST_F(EffectNodeTest, HitsFollowTheAreaAndTheHitMode) {
   CSceneFrameDriver driver;
   CEffectNode& node = driver.AddObject("fx", Effect(CCommandValue("Negative"), 100, 50, 200, 100));
