@@ -128,6 +128,9 @@ TEST_F(NumberNodeTest, HitsFollowTheDrawnDigits) {
   m_driver.RunFrame(16);
   EXPECT_EQ(m_driver.HitNameAt(105, 105), "bg");
   EXPECT_EQ(m_driver.HitNameAt(129, 105), "n");
+  // The digits beyond the field were redrawn away: no stale pixels stay.
+  for (int x : {105, 117, 141, 153}) EXPECT_EQ(m_driver.GetPicture().GetPixel(x, 105), kBlack) << x;
+  EXPECT_EQ(Rgb(m_driver.GetPicture().GetPixel(129, 105)), Rgb(DigitColor(7)));
   node.OnCommand(CCommandValue("Other"));
   EXPECT_EQ(node.GetValue(), 7);
 }
