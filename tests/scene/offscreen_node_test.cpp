@@ -130,6 +130,23 @@ TEST(BufferNodeTest, ScaledAndFadedBufferDrawsItsPictureOnce) {
   EXPECT_EQ(driver.GetPicture().GetPixel(31, 31), kBlack);
 }
 
+// Children that do not follow the buffer stand in the parent's space: the
+// buffer's own placement, turn included, is undone on its surface.
+TEST(BufferNodeTest, ChildrenWithoutPropagationKeepTheirPlaceOnScreen) {
+  CSceneFrameDriver driver;
+  CBufferNode& buffer = driver.AddObject("buf", Buffer(100, 50, 60, 60, kNavy));
+  buffer.SetPropagation(false, false, false, false);
+  buffer.SetAngle(90);
+  Place(buffer, "c", Box(70, 60, 10, 10, kWhite));
+  driver.RunFrame();
+  // A quarter turn sends the buffer's x axis up: it covers 100..160 across and -10..50 down.
+  EXPECT_EQ(driver.GetPicture().GetPixel(75, 65), kBlack) << "outside the buffer: cut away";
+  Place(buffer, "d", Box(120, 20, 10, 10, kWhite));
+  driver.RunFrame(16);
+  EXPECT_EQ(driver.GetPicture().GetPixel(125, 25), kWhite);
+  EXPECT_EQ(driver.GetPicture().GetPixel(135, 25), kNavy);
+}
+
 // A 4 x 1 mask picture without alpha: blue 0, 255, 100 and 255.
 class MaskNodeTest : public testing::Test {
  protected:
