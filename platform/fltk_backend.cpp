@@ -551,7 +551,11 @@ int CFltkBackend::ShowMessageBox(HWND, const std::string& textUtf8, const std::s
   fl_message_title(captionUtf8.c_str());
   int answer = IDOK;
   const unsigned icon = type & MB_ICONMASK;
-  if ((type & MB_TYPEMASK) == MB_YESNO) {
+  if ((type & MB_TYPEMASK) == MB_YESNO && (type & MB_DEFMASK) == MB_DEFBUTTON2) {
+    // FLTK's second button takes Return. With No the default, Yes goes to the
+    // third (left) place and Escape or the close box answer No.
+    answer = fl_choice("%s", nullptr, "いいえ", "はい", textUtf8.c_str()) == 2 ? IDYES : IDNO;
+  } else if ((type & MB_TYPEMASK) == MB_YESNO) {
     answer = fl_choice("%s", "いいえ", "はい", nullptr, textUtf8.c_str()) == 1 ? IDYES : IDNO;
   } else if (icon == MB_ICONERROR || icon == MB_ICONWARNING) {
     fl_alert("%s", textUtf8.c_str());
