@@ -22,17 +22,8 @@ namespace kvq {
 
 namespace {
 
-constexpr int32_t kSettingBaseFPS = 1000;
-constexpr int32_t kSettingNoiseCut = 1001;
-constexpr int32_t kSettingLockWindowSize = 1015;
-constexpr int32_t kSettingScreenKind = 1016;
 constexpr int kBitsOfMode[3] = {16, 24, 32};
 constexpr int32_t kFirstFullScreenKind = 6;  // 800 x 600 at 16 bits; 7 and 8 follow
-
-CMainWindow* MainWindowOrNull() {
-  CApplication* application = GetCurrentApplication();
-  return application != nullptr ? &application->GetMainWindow() : nullptr;
-}
 
 // The screens draw 800 x 600, but a 640 x 480 mode has a smaller back picture: never draw past it.
 CIntRect PictureRect(const CImage32& picture) {
@@ -60,6 +51,11 @@ CEngineSystem::~CEngineSystem() {
   }
   ClearCurrentDisplay();
   RemoveMessageListener(this);
+}
+
+CMainWindow* CEngineSystem::MainWindowOrNull() {
+  CApplication* application = GetCurrentApplication();
+  return application != nullptr ? &application->GetMainWindow() : nullptr;
 }
 
 void CEngineSystem::Run() {
@@ -209,61 +205,6 @@ int32_t CEngineSystem::ToggledScreenKind() const {
   if (m_display.IsFullScreen()) return kScreenWindowed;
   const int32_t best = BestFullScreenKind();
   return best != 0 ? best : kScreenWindowed;
-}
-
-int CEngineSystem::OnWindowMessage(HWND /*window*/, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_ACTIVATE:
-      OnActivate(LOWORD(wParam) == 1 || LOWORD(wParam) == 2);
-      return 0;
-    case WM_ACTIVATEAPP:
-      m_applicationActive = wParam != 0;
-      return 0;
-    case WM_SYSKEYUP:
-      if (wParam != static_cast<WPARAM>(VK_RETURN)) return 0;
-      GetSystemConfig().SetScreenKind(ToggledScreenKind());
-      return 1;
-    case WM_ENGINE_CONFIG_CHANGED:
-      return OnConfigChanged(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
-    default:
-      return 0;
-  }
-}
-
-void CEngineSystem::OnActivate(bool active) {
-  if (m_started && active && !IsScreenStale()) {
-    Redraw();
-    if (!m_display.IsFullScreen()) {
-      if (CScreenBase* top = m_stack.GetTop()) top->AfterPresent(&m_display);
-      if (CMainWindow* window = MainWindowOrNull()) window->UpdateMenuBar();
-    }
-    m_frameTime.SetScreenChanged();
-  }
-  m_windowActive = active;
-  if (active && GetSystemConfig().IsAutoPause()) GetFrameLimiter().Reset();
-}
-
-int CEngineSystem::OnConfigChanged(int32_t id, int32_t value) {
-  switch (id) {
-    case kSettingBaseFPS:
-      GetFrameLimiter().SetFps(static_cast<uint32_t>(value));
-      return 1;
-    case kSettingNoiseCut:
-      if (SoundEnabled && value != 0 && m_silentBuffer.IsCreated()) {
-        m_silentBuffer.Play();
-      } else {
-        m_silentBuffer.Stop();
-      }
-      return 1;
-    case kSettingLockWindowSize:
-      if (CMainWindow* window = MainWindowOrNull()) window->SetFixedSize(value != 0);
-      return 0;
-    case kSettingScreenKind:
-      if (m_started) ChangeScreenMode(value);
-      return 0;
-    default:
-      return 0;
-  }
 }
 
 void RequestExit() { PostMessage(GetMainWindowHandle(), WM_CLOSE, 0, 0); }

@@ -12,6 +12,8 @@
 
 namespace kvq {
 
+class CMainWindow;
+
 // The engine's top object: owns the display, the silent sound buffer, the
 // frame time and the screen stack, runs the program's phases in order and
 // answers the main window's messages that concern the whole program.
@@ -64,8 +66,17 @@ class CEngineSystem : public CMessageListener {
   void RunFrame();
 
  private:
+  static CMainWindow* MainWindowOrNull();
   void OnActivate(bool active);
+  int OnSize();
+  int OnPaint();
+  int OnEraseBackground();
+  int OnSystemCommand(WPARAM command);
   int OnConfigChanged(int32_t id, int32_t value);
+  // True when the player may end the game: the exit question is off or answered Yes.
+  bool ConfirmExit() const;
+  // What the window shows before the start and once the screen is stale.
+  void PaintBlack() const;
   // The best full-screen kind the display offers, 0 when none exists.
   int32_t BestFullScreenKind() const;
 

@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_settings.h"
+#include "engine/shared_data.h"
+#include "engine/system_config.h"
+#include "engine/variable_definitions.h"
+#include "foundation/file_path.h"
+#include "foundation/file_stream.h"
 #include "foundation/serial_stream.h"
 #include "foundation/token_set_reader.h"
 #include "graphics/image32.h"
@@ -16,6 +22,7 @@
 #include "tests/support/bmp_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/psx_image_writer.h"
+#include "tests/support/temp_game_folder.h"
 #include "tests/support/tga_writer.h"
 #include "tools/kvqpack/pack_writer.h"
 #include "tools/kvqpack/tokenize_script.h"
@@ -225,6 +232,76 @@ std::vector<Bytes> ArchiveSeeds() {
   return seeds;
 }
 
+// Config.ini as our writer makes it: the defaults, a full-screen record with
+// every switch turned, and a hand-written file with comments and signs.
+std::vector<Bytes> SystemConfigSeeds() {
+  const CTempGameFolder folder;
+  EnsureDirectory(CFilePath("UserData"));
+  const CFilePath path("UserData\\Config.ini");
+  std::vector<Bytes> seeds;
+  CSystemConfig config;
+  config.Write(path);
+  seeds.push_back(folder.ReadFile("UserData/Config.ini"));
+  SystemConfigValues values = config.GetValues();
+  values.ScreenKind = 8;
+  values.BaseFPS = 45;
+  values.IsAutoPause = false;
+  values.IsPlayBGM = false;
+  values.SEVolume = 7;
+  config.SetValues(values);
+  config.SetPosX(-12);
+  config.Write(path);
+  seeds.push_back(folder.ReadFile("UserData/Config.ini"));
+  seeds.push_back(FromText("/* block */ PosX = -5 // line\r\nWidth\t= +640\r\nScreenIsFull = true\r\n"
+                           "ScreenDepth = 24\r\nUnknown = 3\r\nBaseFPS = 030\r\nSEVolume = - 9\r\n"));
+  return seeds;
+}
+
+// Share.dat as our writer makes it, each once as the file (selector 0) and
+// once as the plain record behind the version (selector 1).
+std::vector<Bytes> SharedDataSeeds() {
+  const CTempGameFolder folder;
+  EnsureDirectory(CFilePath("UserData"));
+  const CFilePath path("UserData\\Share.dat");
+  const CVariableDefinitions definitions;
+  CSharedData shared(definitions);
+  std::vector<Bytes> files;
+  shared.Write(path);
+  files.push_back(folder.ReadFile("UserData/Share.dat"));
+  using namespace test;
+  shared.GetCurrent().SetVariable("count", CVariable(CScriptType(kKindInt), Int(3)));
+  shared.GetCurrent().SetVariable("name", CVariable(CScriptType(kKindString), String("n")));
+  shared.GetCurrent().SetVariable("list", CVariable(CScriptType(kKindVariant), Vector({Int(1), Float(0.5)})));
+  shared.Write(path);
+  files.push_back(folder.ReadFile("UserData/Share.dat"));
+  std::vector<Bytes> seeds;
+  constexpr size_t kHead = 12;
+  constexpr size_t kKey = 4;
+  for (const Bytes& file : files) {
+    if (file.size() < kHead + kKey) continue;  // not written
+    seeds.push_back(Selected(0, file));
+    Bytes plain(file.begin() + kHead, file.end() - kKey);
+    const uint32_t key = uint32_t(file[file.size() - 4]) | uint32_t(file[file.size() - 3]) << 8 |
+                         uint32_t(file[file.size() - 2]) << 16 | uint32_t(file[file.size() - 1]) << 24;
+    UnscrambleShareBytes(plain.data(), plain.size(), key);
+    UnscrambleShareBytes(plain.data(), plain.size(), kShareScrambleSeed);
+    seeds.push_back(Selected(1, plain));
+  }
+  return seeds;
+}
+
+std::vector<Bytes> VariableDefinitionsSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* text :
+       {"// shared\r\nshare int $Seen = 2 * (3 + 4);\r\nshare float $Rate = 1.0; share variant $Any = 1;\r\n",
+        "/* block */ share string $Name = \"abc\"; share bool $Flag = true; share percent $Part = 50%;\r\n",
+        "share color $Tint = red; play int $Count = -3; play command $Cmd = @Go(x = 1, s = \"t\");\r\n",
+        "play variant $V = [1, 2.5, \"x\"]; share int $M = max(1, 7) % 4;\r\n"}) {
+    seeds.push_back(FromText(text));
+  }
+  return seeds;
+}
+
 struct CCorpus {
   const char* target;
   std::vector<Bytes> (*seeds)();
@@ -241,6 +318,9 @@ const CCorpus kCorpora[] = {
     {"value_record", ValueRecordSeeds},
     {"expression", ExpressionSeeds},
     {"literal_value", LiteralValueSeeds},
+    {"system_config", SystemConfigSeeds},
+    {"shared_data", SharedDataSeeds},
+    {"variable_definitions", VariableDefinitionsSeeds},
 };
 
 }  // namespace

@@ -296,6 +296,22 @@ class CFltkMenuBar : public Fl_Menu_Bar {
   int m_pushY = 0;
 };
 
+// Events that tell where the pointer is on the screen.
+bool IsPointerEvent(int event) {
+  switch (event) {
+    case FL_ENTER:
+    case FL_LEAVE:
+    case FL_MOVE:
+    case FL_DRAG:
+    case FL_PUSH:
+    case FL_RELEASE:
+    case FL_MOUSEWHEEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class CFltkTopWindow : public Fl_Double_Window {
  public:
   explicit CFltkTopWindow(CFltkBackend& backend) : Fl_Double_Window(1, 1), m_backend(backend) {
@@ -303,6 +319,7 @@ class CFltkTopWindow : public Fl_Double_Window {
   }
 
   int handle(int event) override {
+    if (IsPointerEvent(event)) m_backend.NoteCursor(Fl::event_x_root(), Fl::event_y_root());
     const int result = Fl_Double_Window::handle(event);
     if (event == FL_SHOW || event == FL_HIDE) {
       m_backend.Guard([&] {
@@ -357,6 +374,7 @@ bool CFltkBackend::Open(const CNativeWindowParams& params, const CMenu* menu, HW
   m_menu = menu;
   m_menuAttached = menu != nullptr;
   m_inputMethodEnabled = true;
+  m_cursorKnown = false;
   m_outer = RECT{0, 0, 1, 1};
   m_window = std::make_unique<CFltkTopWindow>(*this);
   m_menuBar = new CFltkMenuBar(*this);
@@ -481,16 +499,30 @@ UINT CFltkBackend::TrackMenu() {
   if (!m_window || !m_menu || !m_menuAttached) return 0;
   BuildMenuItems();  // WM_INITMENU may have changed states
   const Fl_Menu_Item* chosen = m_menuBar->Track();
+  m_cursorKnown = false;  // the menu's own window saw the pointer meanwhile
   RethrowPending();
   if (!chosen || chosen->submenu()) return 0;
   return static_cast<UINT>(reinterpret_cast<uintptr_t>(chosen->user_data()));
 }
 
+// The engine asks every frame; asking the display server is a round trip,
+// while the window's own pointer events keep the answer current. The leave
+// event tells the first place outside the window. Only when no event has told
+// it yet (or a menu held the pointer) is the server asked.
 POINT CFltkBackend::GetCursorPos() const {
-  int x = 0;
-  int y = 0;
-  Fl::get_mouse(x, y);
-  return POINT{x, y};
+  if (!m_cursorKnown) {
+    int x = 0;
+    int y = 0;
+    Fl::get_mouse(x, y);
+    m_cursor = POINT{x, y};
+    m_cursorKnown = true;
+  }
+  return m_cursor;
+}
+
+void CFltkBackend::NoteCursor(int x, int y) {
+  m_cursor = POINT{x, y};
+  m_cursorKnown = true;
 }
 
 void CFltkBackend::ShowCursor(bool show) {
@@ -519,13 +551,18 @@ int CFltkBackend::ShowMessageBox(HWND, const std::string& textUtf8, const std::s
   fl_message_title(captionUtf8.c_str());
   int answer = IDOK;
   const unsigned icon = type & MB_ICONMASK;
-  if ((type & MB_TYPEMASK) == MB_YESNO) {
+  if ((type & MB_TYPEMASK) == MB_YESNO && (type & MB_DEFMASK) == MB_DEFBUTTON2) {
+    // FLTK's second button takes Return. With No the default, Yes goes to the
+    // third (left) place and Escape or the close box answer No.
+    answer = fl_choice("%s", nullptr, "いいえ", "はい", textUtf8.c_str()) == 2 ? IDYES : IDNO;
+  } else if ((type & MB_TYPEMASK) == MB_YESNO) {
     answer = fl_choice("%s", "いいえ", "はい", nullptr, textUtf8.c_str()) == 1 ? IDYES : IDNO;
   } else if (icon == MB_ICONERROR || icon == MB_ICONWARNING) {
     fl_alert("%s", textUtf8.c_str());
   } else {
     fl_message("%s", textUtf8.c_str());
   }
+  m_cursorKnown = false;  // the box's own window saw the pointer meanwhile
   RethrowPending();
   return answer;
 }

@@ -67,6 +67,8 @@ class CFltkBackend : public IWindowBackend {
   void OnFocus(bool focused);
   void OnShown(bool shown);
   void OnMouseDown();
+  // Where the last pointer event saw the pointer, in screen coordinates.
+  void NoteCursor(int x, int y);
   void OnKey(int fltkKey, bool down);
   void PostActivation(WORD state);
   void ResizeWindowed(const RECT& outer);
@@ -92,6 +94,8 @@ class CFltkBackend : public IWindowBackend {
   bool m_activationPending = false;
   bool m_inputMethodEnabled = true;
   std::bitset<256> m_keysDown;
+  mutable POINT m_cursor{};
+  mutable bool m_cursorKnown = false;
   std::exception_ptr m_error;
 };
 

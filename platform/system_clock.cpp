@@ -24,4 +24,10 @@ CLocalTime ReadSystemLocalTime() {
                     local.tm_isdst};
 }
 
+uint64_t ReadProcessCpuMicroseconds() {
+  timespec used{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return 0;
+  return static_cast<uint64_t>(used.tv_sec) * 1000000u + static_cast<uint64_t>(used.tv_nsec) / 1000u;
+}
+
 }  // namespace kvq

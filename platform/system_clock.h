@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// The system's monotonic millisecond clock, its sleep and its calendar time.
+// The system's monotonic millisecond clock, its sleep, its calendar time and
+// the processor time the process used.
 // The engine reads them through foundation/clock.h, which tests replace.
 namespace kvq {
 
@@ -23,5 +24,8 @@ struct CLocalTime {
 uint32_t ReadSystemMilliseconds();
 void SleepSystemMilliseconds(uint32_t milliseconds);
 CLocalTime ReadSystemLocalTime();
+// Processor time that every thread of this process has used so far, user and
+// system together, in microseconds.
+uint64_t ReadProcessCpuMicroseconds();
 
 }  // namespace kvq

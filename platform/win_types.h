@@ -209,6 +209,7 @@ constexpr unsigned MB_ICONINFORMATION = 0x00000040;
 constexpr unsigned MB_USERICON = 0x00000080;
 constexpr unsigned MB_ICONMASK = 0x000000F0;
 constexpr unsigned MB_DEFBUTTON2 = 0x00000100;
+constexpr unsigned MB_DEFMASK = 0x00000F00;
 constexpr unsigned MB_SYSTEMMODAL = 0x00001000;
 constexpr unsigned MB_SETFOREGROUND = 0x00010000;
 constexpr unsigned MB_TOPMOST = 0x00040000;

@@ -4,12 +4,14 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/screen.h"
 #include "engine/system_config.h"
 #include "foundation/application.h"
 #include "foundation/error_box.h"
+#include "platform/window.h"
 #include "tests/support/headless_window.h"
 #include "tests/support/manual_clock.h"
 
@@ -109,6 +111,13 @@ class EngineSystemTest : public testing::Test {
     GetSystemConfig().SetValues(values);
   }
 
+  template <typename Change>
+  static void Configure(Change change) {
+    SystemConfigValues values = GetSystemConfig().GetValues();
+    change(values);
+    GetSystemConfig().SetValues(values);
+  }
+
   CHeadlessWindowScope m_window;
   CManualClock m_clock{100000};
   CEngineApplication m_application{m_clock};
@@ -182,6 +191,130 @@ TEST_F(EngineSystemTest, AStillScreenPresentsOnlyItsFirstFrame) {
   EXPECT_GT(presentedAfterFirst, 0u);
   EXPECT_EQ(m_window.Backend().GetPresentedRects().size(), presentedAfterFirst)
       << "frames without changes copy nothing to the window";
+}
+
+struct ExitCase {
+  const char* name;
+  bool askFirst;
+  int answer;       // of the exit question, when it is asked
+  bool ends;        // the close ends the main loop
+};
+
+TEST_F(EngineSystemTest, TheCloseBoxAsksTheExitQuestionWhenTheSettingSaysSo) {
+  const ExitCase cases[] = {
+      {"answered No", true, IDNO, false},
+      {"answered Yes", true, IDYES, true},
+      {"not asked", false, 0, true},
+  };
+  for (const ExitCase& c : cases) {
+    CHeadlessWindowScope window;
+    CEngineApplication application(m_clock);
+    Configure([&](SystemConfigValues& values) { values.IsValidExitDialog = c.askFirst; });
+    if (c.askFirst) window.Backend().AddMessageBoxAnswer(c.answer);
+    application.onFrame = [&](CTestEngine&, int frame) {
+      if (frame == 3) window.Backend().InjectMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+      if (frame == 12) RequestExit();
+    };
+    application.Run();
+    const auto& boxes = window.Backend().GetMessageBoxes();
+    if (c.askFirst) {
+      ASSERT_EQ(boxes.size(), 1u) << c.name;
+      EXPECT_EQ(boxes[0].owner, application.GetMainWindow().GetHandle()) << c.name;
+      EXPECT_EQ(boxes[0].type, MB_YESNO | MB_TOPMOST | MB_ICONWARNING | MB_DEFBUTTON2) << c.name << ": No is the default";
+      EXPECT_NE(boxes[0].text.find("Pavane"), std::string::npos) << c.name;
+    } else {
+      EXPECT_TRUE(boxes.empty()) << c.name;
+    }
+    if (c.ends) {
+      EXPECT_LT(application.times.size(), 6u) << c.name;
+    } else {
+      EXPECT_GE(application.times.size(), 12u) << c.name << ": the game goes on";
+    }
+  }
+}
+
+TEST_F(EngineSystemTest, AWindowTheProgramAsksToCloseEndsWithoutTheQuestion) {
+  m_application.onFrame = [&](CTestEngine&, int frame) {
+    if (frame == 3) RequestExit();
+  };
+  m_application.Run();
+  EXPECT_TRUE(m_window.Backend().GetMessageBoxes().empty());
+  EXPECT_LT(m_application.times.size(), 6u);
+}
+
+struct SizeCase {
+  const char* name;
+  bool locked;
+  int expectedWidth;
+  int expectedHeight;
+  uint32_t expectedNextFrame;
+};
+
+TEST_F(EngineSystemTest, ADraggedWindowSizeIsAdoptedOnlyWhileTheSizeIsNotLocked) {
+  const SizeCase cases[] = {
+      {"free", false, 1000, 750, 17},
+      {"locked", true, 800, 600, kPeriod},
+  };
+  for (const SizeCase& c : cases) {
+    CHeadlessWindowScope window;
+    CEngineApplication application(m_clock);
+    Configure([&](SystemConfigValues& values) { values.IsLockWindowSize = c.locked; });
+    int width = 0;
+    int height = 0;
+    application.onFrame = [&](CTestEngine&, int frame) {
+      if (frame == 3) {
+        // The window manager gives the window a new outer size.
+        RECT outer = window.Backend().GetWindowRect();
+        outer.right = outer.left + 1000;
+        const int menuHeight = window.Backend().IsMenuAttached() ? CHeadlessBackend::kMenuBarHeight : 0;
+        outer.bottom = outer.top + 750 + menuHeight;
+        window.Backend().SetWindowRect(outer);
+      }
+      if (frame == 5) {
+        application.GetMainWindow().GetClientSize(width, height);
+        RequestExit();
+      }
+    };
+    application.Run();
+    EXPECT_EQ(width, c.expectedWidth) << c.name;
+    EXPECT_EQ(height, c.expectedHeight) << c.name;
+    ASSERT_GE(application.times.size(), 4u) << c.name;
+    EXPECT_EQ(application.times[3], c.expectedNextFrame) << c.name << ": the frame after the size message";
+  }
+}
+
+TEST_F(EngineSystemTest, APaintMessageRedrawsTheWholePictureIntoTheWindow) {
+  size_t before = 0;
+  m_application.onFrame = [&](CTestEngine&, int frame) {
+    if (frame == 4) {
+      before = m_window.Backend().GetPresentedRects().size();
+      InvalidateRect(GetMainWindowHandle(), false);
+    }
+    if (frame == 8) RequestExit();
+  };
+  m_application.Run();
+  const std::vector<RECT>& presented = m_window.Backend().GetPresentedRects();
+  ASSERT_GT(presented.size(), before);
+  int area = 0;
+  for (size_t i = before; i < presented.size(); ++i) {
+    area += (presented[i].right - presented[i].left) * (presented[i].bottom - presented[i].top);
+  }
+  EXPECT_EQ(area, 800 * 600) << "the paint copies the whole picture once; the still frames around it copy nothing";
+}
+
+TEST_F(EngineSystemTest, TheMaximiseBoxSwitchesToTheBestFullScreenMode) {
+  m_window.Backend().SetScreenBitsPerPixel(32);
+  bool fullScreen = false;
+  m_application.onFrame = [&](CTestEngine& engine, int frame) {
+    if (frame == 2) m_window.Backend().InjectMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    if (frame == 5) {
+      fullScreen = engine.GetDisplay().IsFullScreen();
+      RequestExit();
+    }
+  };
+  m_application.Run();
+  EXPECT_TRUE(fullScreen);
+  EXPECT_EQ(GetSystemConfig().GetScreenKind(), 8) << "a 32-bit desktop takes the 32-bit mode";
 }
 
 }  // namespace

@@ -30,5 +30,17 @@ TEST(SystemClockTest, LocalTimeCountsTheFieldsAsPeopleDo) {
   EXPECT_EQ(read.yearDay, expected.tm_yday);
 }
 
+TEST(SystemClockTest, ProcessCpuTimeGrowsWithWork) {
+  const uint64_t start = ReadProcessCpuMicroseconds();
+  // Work until the time has moved by 20 ms: the clock must not stand still under load.
+  volatile uint64_t sink = 0;
+  uint64_t worked = start;
+  for (uint64_t i = 0; worked - start < 20000 && i < (uint64_t{1} << 32); ++i) {
+    sink = sink + i * i;
+    if (i % 4096 == 0) worked = ReadProcessCpuMicroseconds();
+  }
+  EXPECT_GE(worked - start, 20000u);
+}
+
 }  // namespace
 }  // namespace kvq

@@ -1,0 +1,148 @@
+// The engine system's answers to the main window's messages: activation,
+// painting, sizing, closing, Alt+Enter and the configuration changes that
+// concern the whole program.
+#include <vector>
+
+#include "engine/engine_system.h"
+#include "engine/screen_base.h"
+#include "engine/system_config.h"
+#include "foundation/application.h"
+#include "foundation/frame_limiter.h"
+#include "foundation/main_window.h"
+#include "platform/window_backend.h"
+#include "platform/message_box.h"
+#include "platform/sjis_utf8.h"
+#include "platform/window.h"
+#include "sound/sound_probe.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr int32_t kSettingBaseFPS = 1000;
+constexpr int32_t kSettingNoiseCut = 1001;
+constexpr int32_t kSettingLockWindowSize = 1015;
+constexpr int32_t kSettingScreenKind = 1016;
+
+}  // namespace
+
+int CEngineSystem::OnWindowMessage(HWND /*window*/, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE:
+      return OnSize();
+    case WM_ACTIVATE:
+      OnActivate(LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE);
+      return 0;
+    case WM_ACTIVATEAPP:
+      m_applicationActive = wParam != 0;
+      return 0;
+    case WM_PAINT:
+      return OnPaint();
+    case WM_ERASEBKGND:
+      return OnEraseBackground();
+    case WM_SYSKEYUP:
+      if (wParam != static_cast<WPARAM>(VK_RETURN)) return 0;
+      GetSystemConfig().SetScreenKind(ToggledScreenKind());
+      return 1;
+    case WM_SYSCOMMAND:
+      return OnSystemCommand(wParam);
+    case WM_ENGINE_CONFIG_CHANGED:
+      return OnConfigChanged(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
+    default:
+      return 0;
+  }
+}
+
+// A size the player dragged becomes the client size the picture is scaled to.
+int CEngineSystem::OnSize() {
+  if (GetSystemConfig().IsLockWindowSize() || m_display.IsFullScreen()) return 0;
+  m_frameTime.SetScreenChanged();
+  if (CMainWindow* window = MainWindowOrNull()) window->SyncClientSize();
+  return 0;
+}
+
+void CEngineSystem::OnActivate(bool active) {
+  if (!m_started || IsScreenStale()) {
+    PaintBlack();
+  } else if (active) {
+    Redraw();
+    if (!m_display.IsFullScreen()) {
+      if (CScreenBase* top = m_stack.GetTop()) top->AfterPresent(&m_display);
+      if (CMainWindow* window = MainWindowOrNull()) window->UpdateMenuBar();
+    }
+    m_frameTime.SetScreenChanged();
+  }
+  m_windowActive = active;
+  if (active && GetSystemConfig().IsAutoPause()) GetFrameLimiter().Reset();
+}
+
+int CEngineSystem::OnPaint() {
+  if (m_started && !IsScreenStale()) {
+    Repaint();
+    return 0;
+  }
+  PaintBlack();
+  return 1;
+}
+
+// While another program is in front, the window's picture is put back at once.
+int CEngineSystem::OnEraseBackground() {
+  if (m_display.IsSwitchPending() || !m_started || IsScreenStale()) return 0;
+  const HWND window = GetMainWindowHandle();
+  if ((!m_display.IsFullScreen() || m_windowActive) && !IsIconic(window) && !m_applicationActive) Repaint();
+  return 1;
+}
+
+int CEngineSystem::OnSystemCommand(WPARAM command) {
+  switch (command & 0xFFF0) {
+    case SC_MAXIMIZE:
+      if (const int32_t kind = BestFullScreenKind(); kind != 0) GetSystemConfig().SetScreenKind(kind);
+      return 1;
+    case SC_CLOSE:
+      if (!ConfirmExit()) return 1;
+      if (CApplication* application = GetCurrentApplication()) application->Quit();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+bool CEngineSystem::ConfirmExit() const {
+  if (!GetSystemConfig().IsValidExitDialog()) return true;
+  static const std::string text = Utf8ToSjis("Pavaneを終了しますか？");
+  static const std::string caption = Utf8ToSjis("終了の確認");
+  return ShowMessageBox(GetMainWindowHandle(), text, caption,
+                        MB_YESNO | MB_TOPMOST | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+void CEngineSystem::PaintBlack() const {
+  CMainWindow* window = MainWindowOrNull();
+  if (window == nullptr || window->GetHandle() == nullptr) return;
+  static const std::vector<uint32_t> black(800, 0xFF000000u);
+  window->BlitToWindow(0, 0, 800, 600, CPixelView{black.data(), 800, 600, 0}, 0, 0);
+}
+
+int CEngineSystem::OnConfigChanged(int32_t id, int32_t value) {
+  switch (id) {
+    case kSettingBaseFPS:
+      GetFrameLimiter().SetFps(static_cast<uint32_t>(value));
+      return 1;
+    case kSettingNoiseCut:
+      if (SoundEnabled && value != 0 && m_silentBuffer.IsCreated()) {
+        m_silentBuffer.Play();
+      } else {
+        m_silentBuffer.Stop();
+      }
+      return 1;
+    case kSettingLockWindowSize:
+      if (CMainWindow* window = MainWindowOrNull()) window->SetFixedSize(value != 0);
+      return 0;
+    case kSettingScreenKind:
+      if (m_started) ChangeScreenMode(value);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kvq
