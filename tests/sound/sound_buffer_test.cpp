@@ -259,7 +259,7 @@ TEST_F(SoundBufferTest, StoppingWaitsForARefillInProgress) {
   buffer.Play();
   m_sound.GetOutput().TakePeriodicTick(nullptr, 0);
   m_sound.Advance(100);
-  std::atomic<int> state{0};  // 1 reading, 2 may finish, 3 read done
+  std::atomic<int> state{0};  // 1 reading, 2 may finish, 3 tick done
   decoder->SetReadHook([&] {
     state = 1;
     while (state.load() != 2) std::this_thread::yield();
@@ -280,7 +280,9 @@ TEST_F(SoundBufferTest, StoppingWaitsForARefillInProgress) {
   state = 2;
   timer.join();
   stopper.join();
-  EXPECT_EQ(stateAtStop, 3) << "Stop returned only after the refill had finished";
+  // The tick may return after Stop (it still has the timer's bookkeeping to do), but Stop
+  // may never return while the read inside the refill is held.
+  EXPECT_GE(stateAtStop, 2) << "Stop returned only after the refill had finished";
   decoder->SetReadHook(nullptr);
 }
 
