@@ -8,6 +8,7 @@
 #include "graphics/bilinear_sample.h"
 #include "graphics/int_rect.h"
 #include "graphics/pixel_lanes.h"
+#include "graphics/wide_lane_rows.h"
 
 namespace kvq {
 
@@ -82,22 +83,6 @@ u32 CombinePlain(KernelCase kc, int o, u32 sample, u32 d) {
   }
 }
 
-// MMX set: all four lanes mixed (a weight of 0 gives the destination back,
-// which is what "nothing written" leaves).
-template <class V>
-V CombineLanes(KernelCase kc, int o, const V& sample, const V& d) {
-  switch (kc) {
-    case KernelCase::Opacity:
-      return MixLanes(sample, d, V::All(o));
-    case KernelCase::Alpha:
-      return MixLanes(sample, d, BroadcastAlpha(sample));
-    case KernelCase::AlphaOpacity:
-      return MixLanes(sample, d, Srl(BroadcastAlpha(sample) * V::All(o), 8));
-    default:
-      return sample;
-  }
-}
-
 // ---- The lane model, one pixel at a time -------------------------------------
 
 u32 EmulatedPixel(KernelCase kc, int o, const u32* origin, const SampleTaps& t, u32 d) {
@@ -128,7 +113,7 @@ void RunEmulated(KernelCase kc, int o, const SmoothBlock& b) {
 // The taps of every destination column, the same in every row. The columns
 // whose two taps are neighbours form one run, [interiorBegin, interiorEnd).
 struct ColumnTaps {
-  std::vector<std::int64_t> col0, col1;
+  std::vector<int> col0, col1;
   std::vector<int> wx;
   int interiorBegin = 0, interiorEnd = 0;
 };
@@ -139,8 +124,8 @@ ColumnTaps FindColumnTaps(const SmoothBlock& b) {
   std::int64_t x = b.startX;
   for (int i = 0; i < b.width; ++i, x += b.stepX) {
     const SampleTaps t = FindSampleTaps(b.bounds, 0, x, 0);
-    c.col0.push_back(t.col0);
-    c.col1.push_back(t.col1);
+    c.col0.push_back(int(t.col0));
+    c.col1.push_back(int(t.col1));
     c.wx.push_back(t.wx);
     if (t.col1 != t.col0) {
       if (c.interiorBegin == b.width) c.interiorBegin = i;
@@ -242,11 +227,16 @@ __m128i InterpolateFour(const u32* src, const ColumnTaps& cols, const TapWeights
   return _mm_packus_epi16(lo, hi);
 }
 
-void FillPixelLine(const u32* src, const ColumnTaps& cols, const std::vector<TapWeights>& weights, PixelLine& line) {
+// `readable`: the pixels of the row from its first that may be read.
+void FillPixelLine(const u32* src, int readable, const ColumnTaps& cols, const std::vector<TapWeights>& weights,
+                   bool wide, PixelLine& line) {
   const int width = int(line.size());
   // Clamped columns take one pixel twice: the interpolation is that pixel.
   for (int i = 0; i < cols.interiorBegin; ++i) line[i] = src[cols.col0[i]];
   int i = cols.interiorBegin;
+  if (wide) {
+    i = WideInterpolateColumns(src, readable, cols.col0.data(), cols.wx.data(), line.data(), i, cols.interiorEnd);
+  }
   for (; i + 4 <= cols.interiorEnd; i += 4) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&line[i]), InterpolateFour(src, cols, &weights[i], i));
   }
@@ -275,11 +265,11 @@ __m128i MixFour(__m128i top, __m128i bottom, LaneSse2 wy, int o, const u32* dst)
 }
 
 template <KernelCase kc>
-void MixRow(const PixelLine& top, const PixelLine& bottom, int wy, int o, u32* dst) {
+void MixRow(const PixelLine& top, const PixelLine& bottom, int wy, int o, bool wide, u32* dst) {
   const int width = int(top.size());
   const LaneSse2 weight = LaneSse2::All(wy);
   auto load = [](const u32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-  int i = 0;
+  int i = wide ? WideMixLines(kc, top.data(), bottom.data(), wy, o, dst, width) : 0;
   for (; i + 4 <= width; i += 4) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), MixFour<kc>(load(&top[i]), load(&bottom[i]), weight, o, dst + i));
   }
@@ -294,26 +284,30 @@ void MixRow(const PixelLine& top, const PixelLine& bottom, int wy, int o, u32* d
 }
 
 template <KernelCase kc>
-void RunVectorCase(int o, const SmoothBlock& b) {
+void RunVectorCase(int o, const SmoothBlock& b, bool wide) {
   const ColumnTaps cols = FindColumnTaps(b);
   std::vector<TapWeights> weights;
   weights.reserve(std::size_t(b.width));
   for (int i = 0; i < b.width; ++i) weights.emplace_back(cols.wx[i]);
   ForEachLinePair<PixelLine>(
-      b, [&](std::ptrdiff_t row, PixelLine& line) { FillPixelLine(b.srcOrigin + row, cols, weights, line); },
-      [&](const PixelLine& top, const PixelLine& bottom, int wy, u32* dst) { MixRow<kc>(top, bottom, wy, o, dst); });
+      b, [&](std::ptrdiff_t row, PixelLine& line) { FillPixelLine(b.srcOrigin + row, b.bounds.xMax + 1, cols, weights, wide, line);
+      },
+      [&](const PixelLine& top, const PixelLine& bottom, int wy, u32* dst) {
+        MixRow<kc>(top, bottom, wy, o, wide, dst);
+      });
 }
 
-void RunVector(KernelCase kc, int o, const SmoothBlock& b) {
+// Wide: the AVX2 passes take every eight columns they can.
+void RunVector(KernelCase kc, int o, const SmoothBlock& b, bool wide) {
   switch (kc) {
     case KernelCase::Opacity:
-      return RunVectorCase<KernelCase::Opacity>(o, b);
+      return RunVectorCase<KernelCase::Opacity>(o, b, wide);
     case KernelCase::Alpha:
-      return RunVectorCase<KernelCase::Alpha>(o, b);
+      return RunVectorCase<KernelCase::Alpha>(o, b, wide);
     case KernelCase::AlphaOpacity:
-      return RunVectorCase<KernelCase::AlphaOpacity>(o, b);
+      return RunVectorCase<KernelCase::AlphaOpacity>(o, b, wide);
     default:
-      return RunVectorCase<KernelCase::Opaque>(o, b);
+      return RunVectorCase<KernelCase::Opaque>(o, b, wide);
   }
 }
 
@@ -329,8 +323,8 @@ void SmoothStretchRows(KernelCase kernelCase, int opacity, KernelPath path, Lane
     return;
   }
 #if KVQ_HAVE_SSE2
-  if (build == LaneBuild::Vector) {
-    RunVector(kernelCase, opacity, block);
+  if (build != LaneBuild::Emulated) {
+    RunVector(kernelCase, opacity, block, build == LaneBuild::Wide && HasWideRows());
     return;
   }
 #else

@@ -106,7 +106,7 @@ TEST(SmoothStretchRowsTest, EverySetFollowsTheSampleAndMixOnRandomScenes) {
     const int o = int(rng() % 255);
     for (KernelCase kc : kSmoothCases) {
       for (KernelPath set : {KernelPath::Plain, KernelPath::Mmx}) {
-        for (LaneBuild build : {LaneBuild::Vector, LaneBuild::Emulated}) {
+        for (LaneBuild build : {LaneBuild::Vector, LaneBuild::Wide, LaneBuild::Emulated}) {
           std::vector<u32> dst = start;
           const SmoothBlock b{dst.data(), s.width,  s.width,  s.height, src.data(), s.srcW,
                               s.bounds,   s.startX, s.stepX, s.startY, s.stepY};
