@@ -9,9 +9,10 @@
 
 // This file alone is compiled for AVX2 (see CMakeLists.txt). Everything it
 // defines besides the entry points has internal linkage (the lane type lives
-// in an unnamed namespace, so the formulas instantiated on it do too): no
+// in an unnamed namespace, so the formulas instantiated on it do too), so no
 // AVX2 copy of a shared inline function can replace the one that processors
-// without AVX2 run.
+// without AVX2 run. The only shared inline functions it calls are the ops'
+// constructors and ForOpaque, integer code without vector instructions.
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -29,7 +30,6 @@ using u32 = std::uint32_t;
 // half: `even` holds bytes 0 and 2 of each pixel, `odd` bytes 1 and 3, each
 // in a 16-bit lane.
 struct LaneAvx2Quad {
-  static constexpr int kPixels = 8;
   __m256i even;
   __m256i odd;
 
@@ -174,13 +174,28 @@ int WideInterpolateColumns(const u32* src, int readable, const int* col0, const 
   for (; i + 8 <= last; i += 8) {
     __m256i left, right;
     const int base = col0[i];
-    if (base + 8 <= readable && col0[i + 7] - base <= 6) {
-      // All sixteen taps lie in the eight pixels from the first: one load,
-      // and the taps picked out of it (enlargements and slight reductions).
-      const __m256i pixels = Load(src + base);
+    const int span = col0[i + 7] + 2 - base;  // pixels from the first tap to the last
+    if (span <= 16 && base + 16 <= readable) {
+      // All sixteen taps lie in the sixteen pixels from the first (any
+      // enlargement, reductions up to a half): the taps are picked out of
+      // one or two registers of them.
       const __m256i at = _mm256_sub_epi32(Load(reinterpret_cast<const u32*>(col0 + i)), _mm256_set1_epi32(base));
-      left = _mm256_permutevar8x32_epi32(pixels, at);
-      right = _mm256_permutevar8x32_epi32(pixels, _mm256_add_epi32(at, one));
+      const __m256i atRight = _mm256_add_epi32(at, one);
+      const __m256i first = Load(src + base);
+      if (span <= 8) {
+        left = _mm256_permutevar8x32_epi32(first, at);
+        right = _mm256_permutevar8x32_epi32(first, atRight);
+      } else {
+        // The index's low three bits pick within a register; above 7 the
+        // second register's pixel is taken.
+        const __m256i second = Load(src + base + 8), seven = _mm256_set1_epi32(7);
+        auto pick = [&](__m256i k) {
+          return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(first, k), _mm256_permutevar8x32_epi32(second, k),
+                                    _mm256_cmpgt_epi32(k, seven));
+        };
+        left = pick(at);
+        right = pick(atRight);
+      }
     } else {
       // Tap pairs [left right] of columns 0, 1 | 4, 5 and 2, 3 | 6, 7, then
       // the left and the right taps of all eight in column order.
