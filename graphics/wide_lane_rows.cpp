@@ -122,21 +122,25 @@ template <class Set, class Op>
   Blend8<Set>(op, s, dst);
 }
 
-// Thirty-two pixels; where opaque pixels are copies, whole opaque or clear
-// runs are found first with one test each, as in the SSE2 rows.
+// Thirty-two pixels: whole opaque or clear runs are found with one test
+// each; any other run is mixed whole, without a test per register, since a
+// mix of opaque or clear pixels gives the same bytes and mispredicted
+// branches at the edges of sprites cost more than the arithmetic.
 template <class Set, class Op>
 [[gnu::always_inline]] inline void ThirtyTwo(const Op& op, const u32* src, u32* dst) {
   const __m256i s[4] = {Load(src), Load(src + 8), Load(src + 16), Load(src + 24)};
-  if constexpr (requires { Op::kOpaqueCopies; }) {
+  if constexpr (kTestsOpaque<Op>) {
     const __m256i all = _mm256_and_si256(_mm256_and_si256(s[0], s[1]), _mm256_and_si256(s[2], s[3]));
     if (AlphaBytesAll(all, _mm256_set1_epi32(-1))) {
-      for (int k = 0; k < 4; ++k) Store(dst + 8 * k, s[k]);
+      for (int k = 0; k < 4; ++k) Opaque8<Set>(op, s[k], dst + 8 * k);
       return;
     }
+  }
+  if constexpr (requires { Op::kClearKeeps; }) {
     const __m256i any = _mm256_or_si256(_mm256_or_si256(s[0], s[1]), _mm256_or_si256(s[2], s[3]));
     if (AlphaBytesAll(any, _mm256_setzero_si256())) return;
   }
-  for (int k = 0; k < 4; ++k) Eight<Set>(op, s[k], dst + 8 * k);
+  for (int k = 0; k < 4; ++k) Blend8<Set>(op, s[k], dst + 8 * k);
 }
 
 }  // namespace
