@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "graphics/bilinear_sample.h"
@@ -143,19 +144,37 @@ class LineCache {
  public:
   explicit LineCache(int width) : m_lines{Line(std::size_t(width)), Line(std::size_t(width))} {}
 
-  // The line of a source row, filling the slot not holding `keep` on a miss.
+  // The lines of a sample's top and bottom source rows (the same row where
+  // it has one), filling those it lacks with one call fill (rows, lines,
+  // count); a missing row takes the slot the other row does not hold.
   template <class Fill>
-  const Line& Get(std::ptrdiff_t row, std::ptrdiff_t keep, Fill fill) {
-    for (int s = 0; s < 2; ++s) {
-      if (m_rows[s] == row) return m_lines[s];
+  std::pair<const Line*, const Line*> GetPair(std::ptrdiff_t top, std::ptrdiff_t bottom, Fill fill) {
+    int topSlot = Find(top), bottomSlot = Find(bottom);
+    std::ptrdiff_t rows[2];
+    Line* lines[2];
+    int count = 0;
+    auto take = [&](int slot, std::ptrdiff_t row) {
+      m_rows[slot] = row;
+      rows[count] = row;
+      lines[count++] = &m_lines[slot];
+    };
+    if (topSlot < 0) {
+      topSlot = bottomSlot == 0 ? 1 : 0;
+      take(topSlot, top);
     }
-    const int s = m_rows[0] == keep ? 1 : 0;
-    fill(row, m_lines[s]);
-    m_rows[s] = row;
-    return m_lines[s];
+    if (bottom == top) {
+      bottomSlot = topSlot;
+    } else if (bottomSlot < 0) {
+      bottomSlot = 1 - topSlot;
+      take(bottomSlot, bottom);
+    }
+    if (count != 0) fill(rows, lines, count);
+    return {&m_lines[topSlot], &m_lines[bottomSlot]};
   }
 
  private:
+  int Find(std::ptrdiff_t row) const { return m_rows[0] == row ? 0 : m_rows[1] == row ? 1 : -1; }
+
   Line m_lines[2];
   std::ptrdiff_t m_rows[2] = {-1, -1};
 };
@@ -167,9 +186,8 @@ void ForEachLinePair(const SmoothBlock& b, Fill fill, RowFn row) {
   std::int64_t y = b.startY;
   for (int j = 0; j < b.height; ++j, y += b.stepY) {
     const SampleTaps t = FindSampleTaps(b.bounds, b.srcPitch, b.startX, y);
-    const Line& top = cache.Get(t.row0, t.row1, fill);
-    const Line& bottom = cache.Get(t.row1, t.row0, fill);
-    row(top, bottom, t.wy, b.dst + j * b.dstPitch);
+    const auto [top, bottom] = cache.GetPair(t.row0, t.row1, fill);
+    row(*top, *bottom, t.wy, b.dst + j * b.dstPitch);
   }
 }
 
@@ -178,12 +196,15 @@ using PlainLine = std::vector<std::array<std::uint16_t, 4>>;
 
 void RunPlain(KernelCase kc, int o, const SmoothBlock& b) {
   const ColumnTaps cols = FindColumnTaps(b);
-  auto fill = [&](std::ptrdiff_t row, PlainLine& line) {
-    const u32* src = b.srcOrigin + row;
-    for (int i = 0; i < b.width; ++i) {
-      const u32 l = src[cols.col0[i]], r = src[cols.col1[i]];
-      for (int ch = 0; ch < 4; ++ch) {
-        line[i][ch] = std::uint16_t(ChannelOf(l, ch) * (256 - cols.wx[i]) + ChannelOf(r, ch) * cols.wx[i]);
+  auto fill = [&](const std::ptrdiff_t* rows, PlainLine* const* lines, int count) {
+    for (int k = 0; k < count; ++k) {
+      const u32* src = b.srcOrigin + rows[k];
+      PlainLine& line = *lines[k];
+      for (int i = 0; i < b.width; ++i) {
+        const u32 l = src[cols.col0[i]], r = src[cols.col1[i]];
+        for (int ch = 0; ch < 4; ++ch) {
+          line[i][ch] = std::uint16_t(ChannelOf(l, ch) * (256 - cols.wx[i]) + ChannelOf(r, ch) * cols.wx[i]);
+        }
       }
     }
   };
@@ -227,16 +248,11 @@ __m128i InterpolateFour(const u32* src, const ColumnTaps& cols, const TapWeights
   return _mm_packus_epi16(lo, hi);
 }
 
-// `readable`: the pixels of the row from its first that may be read.
-void FillPixelLine(const u32* src, int readable, const ColumnTaps& cols, const std::vector<TapWeights>& weights,
-                   bool wide, PixelLine& line) {
+// The columns from `first` on of one line.
+void FillPixelLineFrom(int first, const u32* src, const ColumnTaps& cols, const std::vector<TapWeights>& weights,
+                       PixelLine& line) {
   const int width = int(line.size());
-  // Clamped columns take one pixel twice: the interpolation is that pixel.
-  for (int i = 0; i < cols.interiorBegin; ++i) line[i] = src[cols.col0[i]];
-  int i = cols.interiorBegin;
-  if (wide) {
-    i = WideInterpolateColumns(src, readable, cols.col0.data(), cols.wx.data(), line.data(), i, cols.interiorEnd);
-  }
+  int i = first;
   for (; i + 4 <= cols.interiorEnd; i += 4) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&line[i]), InterpolateFour(src, cols, &weights[i], i));
   }
@@ -244,7 +260,25 @@ void FillPixelLine(const u32* src, int readable, const ColumnTaps& cols, const s
     line[i] = MixLanes(LaneEmu::Unpack(src[cols.col1[i]]), LaneEmu::Unpack(src[cols.col0[i]]), LaneEmu::All(cols.wx[i]))
                   .Pack();
   }
+  // Clamped columns take one pixel twice: the interpolation is that pixel.
   for (; i < width; ++i) line[i] = src[cols.col0[i]];
+}
+
+// The lines of one or two source rows (srcRows: their first pixels). Wide:
+// the AVX2 pass takes the interior columns it can of both rows at once;
+// `readable` pixels of each row from its first may be read.
+void FillPixelLines(const u32* const* srcRows, PixelLine* const* lines, int count, int readable,
+                    const ColumnTaps& cols, const std::vector<TapWeights>& weights, bool wide) {
+  for (int k = 0; k < count; ++k) {
+    for (int i = 0; i < cols.interiorBegin; ++i) (*lines[k])[i] = srcRows[k][cols.col0[i]];
+  }
+  int first = cols.interiorBegin;
+  if (wide) {
+    u32* out[2] = {lines[0]->data(), count == 2 ? lines[1]->data() : nullptr};
+    first = WideInterpolateColumns(srcRows, out, count, readable, cols.col0.data(), cols.wx.data(), first,
+                                   cols.interiorEnd);
+  }
+  for (int k = 0; k < count; ++k) FillPixelLineFrom(first, srcRows[k], cols, weights, *lines[k]);
 }
 
 // The rows mixed by wy and combined with four destination pixels.
@@ -290,7 +324,10 @@ void RunVectorCase(int o, const SmoothBlock& b, bool wide) {
   weights.reserve(std::size_t(b.width));
   for (int i = 0; i < b.width; ++i) weights.emplace_back(cols.wx[i]);
   ForEachLinePair<PixelLine>(
-      b, [&](std::ptrdiff_t row, PixelLine& line) { FillPixelLine(b.srcOrigin + row, b.bounds.xMax + 1, cols, weights, wide, line);
+      b,
+      [&](const std::ptrdiff_t* rows, PixelLine* const* lines, int count) {
+        const u32* srcRows[2] = {b.srcOrigin + rows[0], b.srcOrigin + rows[count - 1]};
+        FillPixelLines(srcRows, lines, count, b.bounds.xMax + 1, cols, weights, wide);
       },
       [&](const PixelLine& top, const PixelLine& bottom, int wy, u32* dst) {
         MixRow<kc>(top, bottom, wy, o, wide, dst);

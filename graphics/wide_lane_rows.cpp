@@ -170,58 +170,99 @@ void WideRow(const Op& kernelOp, const u32* src, u32* dst, int width) {
 
 // ---- Bilinear stretch -----------------------------------------------------
 
-int WideInterpolateColumns(const u32* src, int readable, const int* col0, const int* wx, u32* line, int first,
-                           int last) {
+namespace {
+
+// Where the taps of eight columns lie, the same in every row. Near: all
+// sixteen taps lie in the sixteen pixels from the first (any enlargement,
+// reductions up to a half), to be picked out of one or two registers.
+struct EightColumns {
+  const int* col0;
+  int base;
+  bool near;
+  bool inOneRegister;
+  __m256i at, atRight;          // tap positions from the first pixel
+  __m256i leftHigh, rightHigh;  // positions in the second register
+};
+
+[[gnu::always_inline]] inline EightColumns FindEightColumns(int readable, const int* col0) {
+  EightColumns c;
+  c.col0 = col0;
+  c.base = col0[0];
+  const int span = col0[7] + 2 - c.base;  // pixels from the first tap to the last
+  c.near = span <= 16 && c.base + 16 <= readable;
+  c.inOneRegister = span <= 8;
+  if (c.near) {
+    const __m256i seven = _mm256_set1_epi32(7);
+    c.at = _mm256_sub_epi32(Load(reinterpret_cast<const u32*>(col0)), _mm256_set1_epi32(c.base));
+    c.atRight = _mm256_add_epi32(c.at, _mm256_set1_epi32(1));
+    c.leftHigh = _mm256_cmpgt_epi32(c.at, seven);
+    c.rightHigh = _mm256_cmpgt_epi32(c.atRight, seven);
+  }
+  return c;
+}
+
+// The left and right taps of the eight columns in one row.
+[[gnu::always_inline]] inline void FindEightTaps(const EightColumns& c, const u32* src, __m256i& left,
+                                                 __m256i& right) {
+  if (c.near) {
+    const __m256i first = Load(src + c.base);
+    if (c.inOneRegister) {
+      left = _mm256_permutevar8x32_epi32(first, c.at);
+      right = _mm256_permutevar8x32_epi32(first, c.atRight);
+      return;
+    }
+    // The index's low three bits pick within a register; above 7 the second
+    // register's pixel is taken.
+    const __m256i second = Load(src + c.base + 8);
+    left = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(first, c.at), _mm256_permutevar8x32_epi32(second, c.at),
+                              c.leftHigh);
+    right = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(first, c.atRight),
+                               _mm256_permutevar8x32_epi32(second, c.atRight), c.rightHigh);
+    return;
+  }
+  // Tap pairs [left right] of columns 0, 1 | 4, 5 and 2, 3 | 6, 7, then the
+  // left and the right taps of all eight in column order.
+  auto pairs = [&](int a, int b) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + c.col0[a])),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + c.col0[b])));
+  };
+  const __m256 a = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pairs(0, 1)), pairs(4, 5), 1));
+  const __m256 b = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pairs(2, 3)), pairs(6, 7), 1));
+  left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+  right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// (left (256 - w) + right w) >> 8 of eight columns of one row, as
+// left + ((right - left) w) >> 8; weights: w in both 16-bit lanes of each pixel.
+[[gnu::always_inline]] inline void InterpolateEight(const EightColumns& c, __m256i weights, const u32* src,
+                                                    u32* line) {
+  __m256i left, right;
+  FindEightTaps(c, src, left, right);
+  Store(line, MixLanes(LaneAvx2Quad::Split(right), LaneAvx2Quad::Split(left), LaneAvx2Quad{weights, weights})
+                  .JoinBytes());
+}
+
+template <int kRows>
+int InterpolateColumns(const u32* const* srcRows, u32* const* lines, int readable, const int* col0, const int* wx,
+                       int first, int last) {
   static_assert(sizeof(int) == 4, "columns and weights are loaded as 32-bit lanes");
-  const __m256i one = _mm256_set1_epi32(1);
   int i = first;
   for (; i + 8 <= last; i += 8) {
-    __m256i left, right;
-    const int base = col0[i];
-    const int span = col0[i + 7] + 2 - base;  // pixels from the first tap to the last
-    if (span <= 16 && base + 16 <= readable) {
-      // All sixteen taps lie in the sixteen pixels from the first (any
-      // enlargement, reductions up to a half): the taps are picked out of
-      // one or two registers of them.
-      const __m256i at = _mm256_sub_epi32(Load(reinterpret_cast<const u32*>(col0 + i)), _mm256_set1_epi32(base));
-      const __m256i atRight = _mm256_add_epi32(at, one);
-      const __m256i first = Load(src + base);
-      if (span <= 8) {
-        left = _mm256_permutevar8x32_epi32(first, at);
-        right = _mm256_permutevar8x32_epi32(first, atRight);
-      } else {
-        // The index's low three bits pick within a register; above 7 the
-        // second register's pixel is taken.
-        const __m256i second = Load(src + base + 8), seven = _mm256_set1_epi32(7);
-        auto pick = [&](__m256i k) {
-          return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(first, k), _mm256_permutevar8x32_epi32(second, k),
-                                    _mm256_cmpgt_epi32(k, seven));
-        };
-        left = pick(at);
-        right = pick(atRight);
-      }
-    } else {
-      // Tap pairs [left right] of columns 0, 1 | 4, 5 and 2, 3 | 6, 7, then
-      // the left and the right taps of all eight in column order.
-      auto pairs = [&](int a, int b) {
-        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + col0[i + a])),
-                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + col0[i + b])));
-      };
-      const __m256 a =
-          _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pairs(0, 1)), pairs(4, 5), 1));
-      const __m256 b =
-          _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pairs(2, 3)), pairs(6, 7), 1));
-      left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-      right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-    }
-    // Each column's weight in both 16-bit lanes of its pixel.
+    const EightColumns c = FindEightColumns(readable, col0 + i);
     const __m256i w = Load(reinterpret_cast<const u32*>(wx + i));
     const __m256i weights = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    // (left (256 - w) + right w) >> 8, as left + ((right - left) w) >> 8.
-    Store(line + i, MixLanes(LaneAvx2Quad::Split(right), LaneAvx2Quad::Split(left), LaneAvx2Quad{weights, weights})
-                        .JoinBytes());
+    InterpolateEight(c, weights, srcRows[0], lines[0] + i);
+    if constexpr (kRows == 2) InterpolateEight(c, weights, srcRows[1], lines[1] + i);
   }
   return i;
+}
+
+}  // namespace
+
+int WideInterpolateColumns(const u32* const* srcRows, u32* const* lines, int count, int readable, const int* col0,
+                           const int* wx, int first, int last) {
+  return count == 2 ? InterpolateColumns<2>(srcRows, lines, readable, col0, wx, first, last)
+                    : InterpolateColumns<1>(srcRows, lines, readable, col0, wx, first, last);
 }
 
 namespace {
@@ -267,7 +308,8 @@ void WideRow(const Op& op, const std::uint32_t* src, std::uint32_t* dst, int wid
   EmulatedRow<Set>(op, ContiguousSource{src}, dst, width);
 }
 
-int WideInterpolateColumns(const std::uint32_t*, int, const int*, const int*, std::uint32_t*, int first, int) {
+int WideInterpolateColumns(const std::uint32_t* const*, std::uint32_t* const*, int, int, const int*, const int*,
+                           int first, int) {
   return first;
 }
 

@@ -27,13 +27,14 @@ template <class Set, class Op>
 constexpr bool kHasWideRow =
     requires { Op::kLanesStayInBytes; } && (std::is_same_v<Set, MmxSet> || Op::kHasSse);
 
-// The bilinear stretch's interpolation along one source row for the columns
-// first .. last - 1, whose taps col0[i] and col0[i] + 1 are neighbours, by
-// the weights wx[i] of their second taps, eight columns at a time; returns
-// the first column it leaves to the caller. Pixels src[0 .. readable - 1]
-// may be read.
-int WideInterpolateColumns(const std::uint32_t* src, int readable, const int* col0, const int* wx,
-                           std::uint32_t* line, int first, int last);
+// The bilinear stretch's interpolation along one or two source rows
+// (srcRows: their first pixels; count 1 or 2) for the columns first ..
+// last - 1, whose taps col0[i] and col0[i] + 1 are neighbours, by the
+// weights wx[i] of their second taps, into lines[k], eight columns at a time;
+// returns the first column it leaves to the caller. Pixels 0 .. readable - 1
+// of each row may be read.
+int WideInterpolateColumns(const std::uint32_t* const* srcRows, std::uint32_t* const* lines, int count, int readable,
+                           const int* col0, const int* wx, int first, int last);
 
 // Two interpolated lines mixed by wy and combined with the destination as
 // the case asks, eight pixels at a time; returns the number of pixels done.

@@ -135,9 +135,9 @@ TEST(SmoothStretchRowsTest, VectorRowsMatchTheModelOnLongRows) {
   const std::int64_t steps[] = {21845, 40000, 65536, 70000, 98304, 131072, 131073, 150000, 196608};
   for (std::int64_t step : steps) {
     for (int round = 0; round < 4; ++round) {
-      const int srcW = 40 + int(rng() % 90), srcH = 3 + int(rng() % 4);
+      const int srcW = 40 + int(rng() % 90), srcH = 3 + int(rng() % 12);
       const int width = int((std::int64_t(srcW) << 16) / step) + int(rng() % 9);
-      const int height = 2 + int(rng() % 3);
+      const int height = int((std::int64_t(srcH) << 16) / step);
       test::GuardedPixels src(std::size_t(srcW) * srcH);
       for (std::size_t i = 0; i < src.size(); ++i) src.data()[i] = RandomPixel(rng);
       std::vector<u32> start(std::size_t(width) * height);
@@ -151,7 +151,7 @@ TEST(SmoothStretchRowsTest, VectorRowsMatchTheModelOnLongRows) {
           results[k] = start;
           SmoothStretchRows(kc, o, KernelPath::Mmx, builds[k],
                             {results[k].data(), width, width, height, src.data(), srcW,
-                             MakeSampleBounds(srcW, srcH, nullptr), startX, step, 0, 40000});
+                             MakeSampleBounds(srcW, srcH, nullptr), startX, step, 0, step});
         }
         ASSERT_EQ(results[0], results[2]) << "seed " << seed << " step " << step << " case " << int(kc);
         ASSERT_EQ(results[1], results[2]) << "seed " << seed << " step " << step << " case " << int(kc);
