@@ -123,9 +123,10 @@ template <class Set, class Op>
 }
 
 // Thirty-two pixels: whole opaque or clear runs are found with one test
-// each; any other run is mixed whole, without a test per register, since a
-// mix of opaque or clear pixels gives the same bytes and mispredicted
-// branches at the edges of sprites cost more than the arithmetic.
+// each, then each half of sixteen the same way; any other half is mixed
+// whole, without a test per register, since a mix of opaque or clear pixels
+// gives the same bytes and mispredicted branches at the edges of sprites
+// cost more than the arithmetic.
 template <class Set, class Op>
 [[gnu::always_inline]] inline void ThirtyTwo(const Op& op, const u32* src, u32* dst) {
   const __m256i s[4] = {Load(src), Load(src + 8), Load(src + 16), Load(src + 24)};
@@ -140,7 +141,20 @@ template <class Set, class Op>
     const __m256i any = _mm256_or_si256(_mm256_or_si256(s[0], s[1]), _mm256_or_si256(s[2], s[3]));
     if (AlphaBytesAll(any, _mm256_setzero_si256())) return;
   }
-  for (int k = 0; k < 4; ++k) Blend8<Set>(op, s[k], dst + 8 * k);
+  for (int half = 0; half < 4; half += 2) {
+    if constexpr (kTestsOpaque<Op>) {
+      if (AlphaBytesAll(_mm256_and_si256(s[half], s[half + 1]), _mm256_set1_epi32(-1))) {
+        Opaque8<Set>(op, s[half], dst + 8 * half);
+        Opaque8<Set>(op, s[half + 1], dst + 8 * half + 8);
+        continue;
+      }
+    }
+    if constexpr (requires { Op::kClearKeeps; }) {
+      if (AlphaBytesAll(_mm256_or_si256(s[half], s[half + 1]), _mm256_setzero_si256())) continue;
+    }
+    Blend8<Set>(op, s[half], dst + 8 * half);
+    Blend8<Set>(op, s[half + 1], dst + 8 * half + 8);
+  }
 }
 
 }  // namespace
