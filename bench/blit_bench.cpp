@@ -5,7 +5,9 @@
 //   BM_Kvq_StretchImageSmooth/<set>/sw/sh/dw/dh   vs BM_Ref_StretchImageSmooth/sw/sh/dw/dh (bilinear, SRC)
 //     an 800 x 600 picture onto 1600 x 1200 (2x), 400 x 300 and 1024 x 768
 // Content 0 is a sprite (opaque disc, soft edge, clear corners), 1 noise
-// (every pixel partly transparent).
+// (every pixel partly transparent). On a processor with AVX2 the MMX set's
+// alpha kernels and bilinear passes run their rows of eight pixels per
+// register, as the named kernels do by default there.
 
 #include <benchmark/benchmark.h>
 

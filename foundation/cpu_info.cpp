@@ -28,6 +28,15 @@ void ReadVendor(CpuDescription& cpu) {
   cpu.vendorName = VendorNameFromId(cpu.vendorId);
 }
 
+// AVX (leaf 1, ecx bit 28) with the SSE and AVX states saved by the system,
+// and AVX2 (leaf 7, ebx bit 5).
+bool IsAvx2Usable(const CProcessorRegisters& leaf1) {
+  constexpr uint64_t kSseAndAvxStates = 6;
+  if (!Bit(leaf1.ecx, 28) || (ReadSavedRegisterStates() & kSseAndAvxStates) != kSseAndAvxStates) return false;
+  CProcessorRegisters r;
+  return QueryProcessorSubleaf(7, 0, r) && Bit(r.ebx, 5);
+}
+
 void ReadFeatures(CpuDescription& cpu) {
   CProcessorRegisters r;
   if (!QueryProcessorLeaf(1, r)) return;
@@ -36,6 +45,7 @@ void ReadFeatures(CpuDescription& cpu) {
   if (Bit(r.edx, 23)) cpu.features |= CCpuInfo::kMmx;
   if (Bit(r.edx, 25) && sseUsable) cpu.features |= CCpuInfo::kSse;
   if (Bit(r.edx, 26) && sseUsable) cpu.features |= CCpuInfo::kSse2;
+  if (IsAvx2Usable(r)) cpu.features |= CCpuInfo::kAvx2;
   cpu.stepping = r.eax & 0xF;
   cpu.model = (r.eax >> 4) & 0xF;
   cpu.family = (r.eax >> 8) & 0xF;
@@ -70,6 +80,7 @@ bool CCpuInfo::HasSse() { return Has(kSse); }
 bool CCpuInfo::HasSse2() { return Has(kSse2); }
 bool CCpuInfo::Has3DNow() { return Has(k3DNow); }
 bool CCpuInfo::Has3DNowExt() { return Has(k3DNowExt); }
+bool CCpuInfo::HasAvx2() { return Has(kAvx2); }
 std::string CCpuInfo::GetVendorId() { return Cpu().vendorId; }
 std::string CCpuInfo::GetVendorName() { return Cpu().vendorName; }
 

@@ -17,6 +17,7 @@ class CCpuInfo {
     kSse2 = 1u << 3,
     k3DNow = 1u << 4,
     k3DNowExt = 1u << 5,
+    kAvx2 = 1u << 6,
   };
 
   static void Detect();
@@ -26,6 +27,9 @@ class CCpuInfo {
   static bool HasSse2();
   static bool Has3DNow();
   static bool Has3DNowExt();
+  // AVX2 with the system saving the wide registers: the pixel kernels' rows
+  // of eight pixels per register run only where this holds.
+  static bool HasAvx2();
   static std::string GetVendorId();
   static std::string GetVendorName();
   static void GetVersion(uint32_t& family, uint32_t& model, uint32_t& stepping);

@@ -53,7 +53,7 @@ struct LaneBilinearTexels : BilinearTaps {
 template <class Op, class Source>
 void LaneRow(const Op& op, LaneBuild build, Source source, u32* dst, int count) {
 #if KVQ_HAVE_SSE2
-  if (build == LaneBuild::Vector) {
+  if (build != LaneBuild::Emulated) {
     VectorRow<MmxSet>(op, source, dst, count);
     return;
   }
@@ -97,7 +97,9 @@ void StreamRow(u32 color, u32* dst, int count) {
 }
 #endif
 
-bool IsVector(KernelPath path, LaneBuild build) { return path != KernelPath::Plain && build == LaneBuild::Vector; }
+bool IsVector(KernelPath path, LaneBuild build) {
+  return path != KernelPath::Plain && build != LaneBuild::Emulated;
+}
 
 // ---- Kernel families -------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "graphics/kernel_rows.h"
 #include "graphics/pixel_lanes.h"
 
 namespace kvq {
@@ -27,6 +28,23 @@ inline std::uint32_t BilinearPlain(std::uint32_t tl, std::uint32_t tr, std::uint
     out |= std::uint32_t((top * (256 - fy) + bottom * fy) >> 16) << (8 * i);
   }
   return out;
+}
+
+// The MMX set's combination of a sample with the destination: all four lanes
+// mixed (a weight of 0 gives the destination back, which is what "nothing
+// written" leaves). Every lane stays within 0..255.
+template <class V>
+V CombineLanes(KernelCase kc, int o, const V& sample, const V& d) {
+  switch (kc) {
+    case KernelCase::Opacity:
+      return MixLanes(sample, d, V::All(o));
+    case KernelCase::Alpha:
+      return MixLanes(sample, d, BroadcastAlpha(sample));
+    case KernelCase::AlphaOpacity:
+      return MixLanes(sample, d, Srl(BroadcastAlpha(sample) * V::All(o), 8));
+    default:
+      return sample;
+  }
 }
 
 }  // namespace kvq

@@ -22,7 +22,7 @@ void Translate(KernelMode mode, KernelCase kc, int opacity, CImage32& dst, int32
   BlitParams p;
   if (!BothValid(dst, src) || !BlitSetup(dst, x, y, src, srcRect, clip, p)) return;
   const KernelPath path = HasSseSet(mode, kc) ? ChooseKernelPathWithSse() : ChooseKernelPath();
-  TranslateRows(mode, kc, HeldOpacity(opacity), path, LaneBuild::Vector,
+  TranslateRows(mode, kc, HeldOpacity(opacity), path, LaneBuild::Wide,
                 {p.dst, dst.GetWidth(), p.src, src.GetWidth(), p.dstRect.Width(), p.dstRect.Height()});
 }
 
@@ -50,7 +50,7 @@ void Smooth(KernelCase kc, int opacity, CImage32& dst, const CDoubleRect* dstAre
                       p.stepX,
                       p.startY,
                       p.stepY};
-  SmoothStretchRows(kc, HeldOpacity(opacity), ChooseKernelPath(), LaneBuild::Vector, b);
+  SmoothStretchRows(kc, HeldOpacity(opacity), ChooseKernelPath(), LaneBuild::Wide, b);
 }
 
 }  // namespace

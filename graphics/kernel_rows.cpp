@@ -11,6 +11,7 @@
 #include "graphics/lane_rows.h"
 #include "graphics/pixel_lanes.h"
 #include "graphics/row_sources.h"
+#include "graphics/wide_lane_rows.h"
 
 namespace kvq {
 namespace {
@@ -21,7 +22,13 @@ using namespace blit_ops;
 template <class Set, class Op, class Block>
 void RunLanes(const Op& op, LaneBuild build, const Block& block) {
 #if KVQ_HAVE_SSE2
-  if (build == LaneBuild::Vector) {
+  if constexpr (kHasWideRow<Set, Op> && std::is_same_v<Block, TranslateBlock>) {
+    if (build == LaneBuild::Wide && HasWideRows()) {
+      ForEachRow(block, [&](ContiguousSource source, u32* dst, int width) { WideRow<Set>(op, source.p, dst, width); });
+      return;
+    }
+  }
+  if (build != LaneBuild::Emulated) {
     ForEachRow(block, [&](auto source, u32* dst, int width) { VectorRow<Set>(op, source, dst, width); });
     return;
   }

@@ -23,10 +23,12 @@ enum class KernelMode : std::uint8_t { Normal, Add, Sub, Multiply, Screen, Overl
 // opacity; source with per-pixel alpha at opacity 255 or another.
 enum class KernelCase : std::uint8_t { Opaque, Half, Opacity, Alpha, AlphaOpacity };
 
-// How an accelerated result set is computed: by SSE2 vector code, or by the
-// scalar model of its lane arithmetic. Both give the same pixels; builds
-// without SSE2 always use the model.
-enum class LaneBuild : std::uint8_t { Vector, Emulated };
+// How an accelerated result set is computed: by SSE2 vector code, by AVX2
+// code of eight pixels per register where the processor has AVX2 and the
+// kernel has such rows (SSE2 otherwise), or by the scalar model of its lane
+// arithmetic. All give the same pixels; builds without SSE2 always use the
+// model.
+enum class LaneBuild : std::uint8_t { Vector, Wide, Emulated };
 
 // Rows of equal width; pitches are in pixels.
 struct TranslateBlock {

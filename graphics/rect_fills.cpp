@@ -134,7 +134,7 @@ constexpr bool kHasSse = requires(const Op &op, LaneEmu v) {
 template <class Set, class Op>
 void LaneRow(const Op &op, LaneBuild build, ConstantSource source, u32 *dst, int width) {
 #if KVQ_HAVE_SSE2
-  if (build == LaneBuild::Vector) {
+  if (build != LaneBuild::Emulated) {
     VectorRow<Set>(op, source, dst, width);
     return;
   }

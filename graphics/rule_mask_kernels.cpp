@@ -155,7 +155,7 @@ void RuleRow(const Op& op, const Visibility& vis, KernelPath path, LaneBuild bui
     return;
   }
 #if KVQ_HAVE_SSE2
-  if (build == LaneBuild::Vector) {
+  if (build != LaneBuild::Emulated) {
     VectorRuleRow(op, vis, run);
     return;
   }

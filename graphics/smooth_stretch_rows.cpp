@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "graphics/bilinear_sample.h"
 #include "graphics/int_rect.h"
 #include "graphics/pixel_lanes.h"
+#include "graphics/wide_lane_rows.h"
 
 namespace kvq {
 
@@ -82,22 +84,6 @@ u32 CombinePlain(KernelCase kc, int o, u32 sample, u32 d) {
   }
 }
 
-// MMX set: all four lanes mixed (a weight of 0 gives the destination back,
-// which is what "nothing written" leaves).
-template <class V>
-V CombineLanes(KernelCase kc, int o, const V& sample, const V& d) {
-  switch (kc) {
-    case KernelCase::Opacity:
-      return MixLanes(sample, d, V::All(o));
-    case KernelCase::Alpha:
-      return MixLanes(sample, d, BroadcastAlpha(sample));
-    case KernelCase::AlphaOpacity:
-      return MixLanes(sample, d, Srl(BroadcastAlpha(sample) * V::All(o), 8));
-    default:
-      return sample;
-  }
-}
-
 // ---- The lane model, one pixel at a time -------------------------------------
 
 u32 EmulatedPixel(KernelCase kc, int o, const u32* origin, const SampleTaps& t, u32 d) {
@@ -128,7 +114,7 @@ void RunEmulated(KernelCase kc, int o, const SmoothBlock& b) {
 // The taps of every destination column, the same in every row. The columns
 // whose two taps are neighbours form one run, [interiorBegin, interiorEnd).
 struct ColumnTaps {
-  std::vector<std::int64_t> col0, col1;
+  std::vector<int> col0, col1;
   std::vector<int> wx;
   int interiorBegin = 0, interiorEnd = 0;
 };
@@ -139,8 +125,8 @@ ColumnTaps FindColumnTaps(const SmoothBlock& b) {
   std::int64_t x = b.startX;
   for (int i = 0; i < b.width; ++i, x += b.stepX) {
     const SampleTaps t = FindSampleTaps(b.bounds, 0, x, 0);
-    c.col0.push_back(t.col0);
-    c.col1.push_back(t.col1);
+    c.col0.push_back(int(t.col0));
+    c.col1.push_back(int(t.col1));
     c.wx.push_back(t.wx);
     if (t.col1 != t.col0) {
       if (c.interiorBegin == b.width) c.interiorBegin = i;
@@ -158,19 +144,37 @@ class LineCache {
  public:
   explicit LineCache(int width) : m_lines{Line(std::size_t(width)), Line(std::size_t(width))} {}
 
-  // The line of a source row, filling the slot not holding `keep` on a miss.
+  // The lines of a sample's top and bottom source rows (the same row where
+  // it has one), filling those it lacks with one call fill (rows, lines,
+  // count); a missing row takes the slot the other row does not hold.
   template <class Fill>
-  const Line& Get(std::ptrdiff_t row, std::ptrdiff_t keep, Fill fill) {
-    for (int s = 0; s < 2; ++s) {
-      if (m_rows[s] == row) return m_lines[s];
+  std::pair<const Line*, const Line*> GetPair(std::ptrdiff_t top, std::ptrdiff_t bottom, Fill fill) {
+    int topSlot = Find(top), bottomSlot = Find(bottom);
+    std::ptrdiff_t rows[2];
+    Line* lines[2];
+    int count = 0;
+    auto take = [&](int slot, std::ptrdiff_t row) {
+      m_rows[slot] = row;
+      rows[count] = row;
+      lines[count++] = &m_lines[slot];
+    };
+    if (topSlot < 0) {
+      topSlot = bottomSlot == 0 ? 1 : 0;
+      take(topSlot, top);
     }
-    const int s = m_rows[0] == keep ? 1 : 0;
-    fill(row, m_lines[s]);
-    m_rows[s] = row;
-    return m_lines[s];
+    if (bottom == top) {
+      bottomSlot = topSlot;
+    } else if (bottomSlot < 0) {
+      bottomSlot = 1 - topSlot;
+      take(bottomSlot, bottom);
+    }
+    if (count != 0) fill(rows, lines, count);
+    return {&m_lines[topSlot], &m_lines[bottomSlot]};
   }
 
  private:
+  int Find(std::ptrdiff_t row) const { return m_rows[0] == row ? 0 : m_rows[1] == row ? 1 : -1; }
+
   Line m_lines[2];
   std::ptrdiff_t m_rows[2] = {-1, -1};
 };
@@ -182,9 +186,8 @@ void ForEachLinePair(const SmoothBlock& b, Fill fill, RowFn row) {
   std::int64_t y = b.startY;
   for (int j = 0; j < b.height; ++j, y += b.stepY) {
     const SampleTaps t = FindSampleTaps(b.bounds, b.srcPitch, b.startX, y);
-    const Line& top = cache.Get(t.row0, t.row1, fill);
-    const Line& bottom = cache.Get(t.row1, t.row0, fill);
-    row(top, bottom, t.wy, b.dst + j * b.dstPitch);
+    const auto [top, bottom] = cache.GetPair(t.row0, t.row1, fill);
+    row(*top, *bottom, t.wy, b.dst + j * b.dstPitch);
   }
 }
 
@@ -193,12 +196,15 @@ using PlainLine = std::vector<std::array<std::uint16_t, 4>>;
 
 void RunPlain(KernelCase kc, int o, const SmoothBlock& b) {
   const ColumnTaps cols = FindColumnTaps(b);
-  auto fill = [&](std::ptrdiff_t row, PlainLine& line) {
-    const u32* src = b.srcOrigin + row;
-    for (int i = 0; i < b.width; ++i) {
-      const u32 l = src[cols.col0[i]], r = src[cols.col1[i]];
-      for (int ch = 0; ch < 4; ++ch) {
-        line[i][ch] = std::uint16_t(ChannelOf(l, ch) * (256 - cols.wx[i]) + ChannelOf(r, ch) * cols.wx[i]);
+  auto fill = [&](const std::ptrdiff_t* rows, PlainLine* const* lines, int count) {
+    for (int k = 0; k < count; ++k) {
+      const u32* src = b.srcOrigin + rows[k];
+      PlainLine& line = *lines[k];
+      for (int i = 0; i < b.width; ++i) {
+        const u32 l = src[cols.col0[i]], r = src[cols.col1[i]];
+        for (int ch = 0; ch < 4; ++ch) {
+          line[i][ch] = std::uint16_t(ChannelOf(l, ch) * (256 - cols.wx[i]) + ChannelOf(r, ch) * cols.wx[i]);
+        }
       }
     }
   };
@@ -242,11 +248,11 @@ __m128i InterpolateFour(const u32* src, const ColumnTaps& cols, const TapWeights
   return _mm_packus_epi16(lo, hi);
 }
 
-void FillPixelLine(const u32* src, const ColumnTaps& cols, const std::vector<TapWeights>& weights, PixelLine& line) {
+// The columns from `first` on of one line.
+void FillPixelLineFrom(int first, const u32* src, const ColumnTaps& cols, const std::vector<TapWeights>& weights,
+                       PixelLine& line) {
   const int width = int(line.size());
-  // Clamped columns take one pixel twice: the interpolation is that pixel.
-  for (int i = 0; i < cols.interiorBegin; ++i) line[i] = src[cols.col0[i]];
-  int i = cols.interiorBegin;
+  int i = first;
   for (; i + 4 <= cols.interiorEnd; i += 4) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&line[i]), InterpolateFour(src, cols, &weights[i], i));
   }
@@ -254,7 +260,25 @@ void FillPixelLine(const u32* src, const ColumnTaps& cols, const std::vector<Tap
     line[i] = MixLanes(LaneEmu::Unpack(src[cols.col1[i]]), LaneEmu::Unpack(src[cols.col0[i]]), LaneEmu::All(cols.wx[i]))
                   .Pack();
   }
+  // Clamped columns take one pixel twice: the interpolation is that pixel.
   for (; i < width; ++i) line[i] = src[cols.col0[i]];
+}
+
+// The lines of one or two source rows (srcRows: their first pixels). Wide:
+// the AVX2 pass takes the interior columns it can of both rows at once;
+// `readable` pixels of each row from its first may be read.
+void FillPixelLines(const u32* const* srcRows, PixelLine* const* lines, int count, int readable,
+                    const ColumnTaps& cols, const std::vector<TapWeights>& weights, bool wide) {
+  for (int k = 0; k < count; ++k) {
+    for (int i = 0; i < cols.interiorBegin; ++i) (*lines[k])[i] = srcRows[k][cols.col0[i]];
+  }
+  int first = cols.interiorBegin;
+  if (wide) {
+    u32* out[2] = {lines[0]->data(), count == 2 ? lines[1]->data() : nullptr};
+    first = WideInterpolateColumns(srcRows, out, count, readable, cols.col0.data(), cols.wx.data(), first,
+                                   cols.interiorEnd);
+  }
+  for (int k = 0; k < count; ++k) FillPixelLineFrom(first, srcRows[k], cols, weights, *lines[k]);
 }
 
 // The rows mixed by wy and combined with four destination pixels.
@@ -275,11 +299,11 @@ __m128i MixFour(__m128i top, __m128i bottom, LaneSse2 wy, int o, const u32* dst)
 }
 
 template <KernelCase kc>
-void MixRow(const PixelLine& top, const PixelLine& bottom, int wy, int o, u32* dst) {
+void MixRow(const PixelLine& top, const PixelLine& bottom, int wy, int o, bool wide, u32* dst) {
   const int width = int(top.size());
   const LaneSse2 weight = LaneSse2::All(wy);
   auto load = [](const u32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-  int i = 0;
+  int i = wide ? WideMixLines(kc, top.data(), bottom.data(), wy, o, dst, width) : 0;
   for (; i + 4 <= width; i += 4) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), MixFour<kc>(load(&top[i]), load(&bottom[i]), weight, o, dst + i));
   }
@@ -294,26 +318,33 @@ void MixRow(const PixelLine& top, const PixelLine& bottom, int wy, int o, u32* d
 }
 
 template <KernelCase kc>
-void RunVectorCase(int o, const SmoothBlock& b) {
+void RunVectorCase(int o, const SmoothBlock& b, bool wide) {
   const ColumnTaps cols = FindColumnTaps(b);
   std::vector<TapWeights> weights;
   weights.reserve(std::size_t(b.width));
   for (int i = 0; i < b.width; ++i) weights.emplace_back(cols.wx[i]);
   ForEachLinePair<PixelLine>(
-      b, [&](std::ptrdiff_t row, PixelLine& line) { FillPixelLine(b.srcOrigin + row, cols, weights, line); },
-      [&](const PixelLine& top, const PixelLine& bottom, int wy, u32* dst) { MixRow<kc>(top, bottom, wy, o, dst); });
+      b,
+      [&](const std::ptrdiff_t* rows, PixelLine* const* lines, int count) {
+        const u32* srcRows[2] = {b.srcOrigin + rows[0], b.srcOrigin + rows[count - 1]};
+        FillPixelLines(srcRows, lines, count, b.bounds.xMax + 1, cols, weights, wide);
+      },
+      [&](const PixelLine& top, const PixelLine& bottom, int wy, u32* dst) {
+        MixRow<kc>(top, bottom, wy, o, wide, dst);
+      });
 }
 
-void RunVector(KernelCase kc, int o, const SmoothBlock& b) {
+// Wide: the AVX2 passes take every eight columns they can.
+void RunVector(KernelCase kc, int o, const SmoothBlock& b, bool wide) {
   switch (kc) {
     case KernelCase::Opacity:
-      return RunVectorCase<KernelCase::Opacity>(o, b);
+      return RunVectorCase<KernelCase::Opacity>(o, b, wide);
     case KernelCase::Alpha:
-      return RunVectorCase<KernelCase::Alpha>(o, b);
+      return RunVectorCase<KernelCase::Alpha>(o, b, wide);
     case KernelCase::AlphaOpacity:
-      return RunVectorCase<KernelCase::AlphaOpacity>(o, b);
+      return RunVectorCase<KernelCase::AlphaOpacity>(o, b, wide);
     default:
-      return RunVectorCase<KernelCase::Opaque>(o, b);
+      return RunVectorCase<KernelCase::Opaque>(o, b, wide);
   }
 }
 
@@ -329,8 +360,8 @@ void SmoothStretchRows(KernelCase kernelCase, int opacity, KernelPath path, Lane
     return;
   }
 #if KVQ_HAVE_SSE2
-  if (build == LaneBuild::Vector) {
-    RunVector(kernelCase, opacity, block);
+  if (build != LaneBuild::Emulated) {
+    RunVector(kernelCase, opacity, block, build == LaneBuild::Wide && HasWideRows());
     return;
   }
 #else

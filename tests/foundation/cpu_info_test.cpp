@@ -10,6 +10,7 @@ TEST(CpuInfoTest, AgreesWithTheCompilersOwnDetection) {
   EXPECT_EQ(CCpuInfo::HasMmx(), __builtin_cpu_supports("mmx") != 0);
   EXPECT_EQ(CCpuInfo::HasSse(), __builtin_cpu_supports("sse") != 0);
   EXPECT_EQ(CCpuInfo::HasSse2(), __builtin_cpu_supports("sse2") != 0);
+  EXPECT_EQ(CCpuInfo::HasAvx2(), __builtin_cpu_supports("avx2") != 0);
   EXPECT_TRUE(CCpuInfo::HasFpu());
   EXPECT_EQ(CCpuInfo::GetVendorId().size(), 12u);
   EXPECT_EQ(CCpuInfo::GetVendorName(), VendorNameFromId(CCpuInfo::GetVendorId()));
@@ -27,6 +28,8 @@ TEST(CpuInfoTest, TheTestMaskHidesFeatures) {
   EXPECT_FALSE(CCpuInfo::HasMmx());
   EXPECT_FALSE(CCpuInfo::HasSse());
   EXPECT_EQ(CCpuInfo::HasSse2(), __builtin_cpu_supports("sse2") != 0);
+  CCpuInfo::SetFeatureMaskForTest(CCpuInfo::kAvx2);
+  EXPECT_FALSE(CCpuInfo::HasAvx2());
   CCpuInfo::SetFeatureMaskForTest(0);
   EXPECT_EQ(CCpuInfo::HasSse(), sse);
 }

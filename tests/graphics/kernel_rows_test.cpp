@@ -20,7 +20,8 @@ constexpr KernelMode kModes[] = {KernelMode::Normal,   KernelMode::Add,    Kerne
 constexpr KernelCase kCases[] = {KernelCase::Opaque, KernelCase::Half, KernelCase::Opacity, KernelCase::Alpha,
                                  KernelCase::AlphaOpacity};
 constexpr KernelPath kSets[] = {KernelPath::Plain, KernelPath::Mmx, KernelPath::Sse};
-constexpr LaneBuild kBuilds[] = {LaneBuild::Vector, LaneBuild::Emulated};
+// Wide is the AVX2 rows where the processor has them (SSE2 elsewhere).
+constexpr LaneBuild kBuilds[] = {LaneBuild::Vector, LaneBuild::Wide, LaneBuild::Emulated};
 // Direct callers may pass any opacity from 0 to 254; the named kernels hold
 // others to 0 to 255.
 constexpr int kOpacities[] = {0, 1, 2, 63, 127, 128, 129, 200, 253, 254, 255};
@@ -30,6 +31,10 @@ std::string Describe(KernelMode m, KernelCase c, KernelPath p, int o) {
   static const char* const cases[] = {"Opaque", "Half", "Opacity", "Alpha", "AlphaOpacity"};
   static const char* const sets[] = {"plain", "MMX", "SSE"};
   return std::string(modes[int(m)]) + " " + cases[int(c)] + " " + sets[int(p)] + " o=" + std::to_string(o);
+}
+
+const char* BuildName(LaneBuild build) {
+  return build == LaneBuild::Vector ? " vector" : build == LaneBuild::Wide ? " wide" : " model";
 }
 
 bool UsesOpacity(KernelCase c) { return c == KernelCase::Opacity || c == KernelCase::AlphaOpacity; }
@@ -61,7 +66,7 @@ void CheckSweep(const Sweep& sw, bool stretch, KernelMode m, KernelCase c, Kerne
     if (out[i] != want) {
       ++failures;
       ADD_FAILURE() << Describe(m, c, set, o) << (stretch ? " stretch" : " translation")
-                    << (build == LaneBuild::Vector ? " vector" : " model") << std::hex << " s=" << sw.src[i]
+                    << BuildName(build) << std::hex << " s=" << sw.src[i]
                     << " d=" << sw.dst[i] << " got " << out[i] << " want " << want;
     }
   }
@@ -211,8 +216,10 @@ std::size_t BlockSpan(int lead, int pitch, int width, int height) {
 void CompareVectorWithModel(bool stretch, KernelMode m, KernelCase c, KernelPath set, int o, std::mt19937& rng) {
   const RandomBlock rb = MakeRandomBlock(rng);
   const std::size_t dstSpan = BlockSpan(rb.dstLead, rb.dstPitch, rb.width, rb.height);
-  test::GuardedPixels vecDst(dstSpan), emuDst(dstSpan);
-  for (std::size_t i = 0; i < dstSpan; ++i) vecDst.data()[i] = emuDst.data()[i] = rng();
+  // One destination per build, in kBuilds order; the model's is the last.
+  test::GuardedPixels dsts[] = {test::GuardedPixels(dstSpan), test::GuardedPixels(dstSpan),
+                                test::GuardedPixels(dstSpan)};
+  for (std::size_t i = 0; i < dstSpan; ++i) dsts[0].data()[i] = dsts[1].data()[i] = dsts[2].data()[i] = rng();
 
   // Stretches: any step from shrinking by 3 to enlarging by 4; the source
   // row holds exactly the columns the last pixel reaches.
@@ -224,8 +231,9 @@ void CompareVectorWithModel(bool stretch, KernelMode m, KernelCase c, KernelPath
   test::GuardedPixels src(srcSpan);
   FillRuns(src.data(), srcSpan, rng);
 
-  for (LaneBuild build : kBuilds) {
-    u32* dst = (build == LaneBuild::Vector ? vecDst : emuDst).data() + rb.dstLead;
+  for (int k = 0; k < 3; ++k) {
+    const LaneBuild build = kBuilds[k];
+    u32* dst = dsts[k].data() + rb.dstLead;
     if (stretch) {
       const StretchBlock b{dst, rb.dstPitch, rb.width, rb.height, src.data(), srcPitch, rb.srcLead, startX, stepX,
                            0, 65536};
@@ -234,10 +242,12 @@ void CompareVectorWithModel(bool stretch, KernelMode m, KernelCase c, KernelPath
       TranslateRows(m, c, o, set, build, {dst, rb.dstPitch, src.data() + rb.srcLead, srcPitch, rb.width, rb.height});
     }
   }
-  for (std::size_t i = 0; i < dstSpan; ++i) {
-    ASSERT_EQ(vecDst.data()[i], emuDst.data()[i])
-        << Describe(m, c, set, o) << (stretch ? " stretch" : " translation") << " width " << rb.width << " pixel "
-        << i;
+  for (int k = 0; k < 2; ++k) {
+    for (std::size_t i = 0; i < dstSpan; ++i) {
+      ASSERT_EQ(dsts[k].data()[i], dsts[2].data()[i])
+          << Describe(m, c, set, o) << (stretch ? " stretch" : " translation") << BuildName(kBuilds[k])
+          << " width " << rb.width << " pixel " << i;
+    }
   }
 }
 

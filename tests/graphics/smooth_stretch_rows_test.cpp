@@ -106,7 +106,7 @@ TEST(SmoothStretchRowsTest, EverySetFollowsTheSampleAndMixOnRandomScenes) {
     const int o = int(rng() % 255);
     for (KernelCase kc : kSmoothCases) {
       for (KernelPath set : {KernelPath::Plain, KernelPath::Mmx}) {
-        for (LaneBuild build : {LaneBuild::Vector, LaneBuild::Emulated}) {
+        for (LaneBuild build : {LaneBuild::Vector, LaneBuild::Wide, LaneBuild::Emulated}) {
           std::vector<u32> dst = start;
           const SmoothBlock b{dst.data(), s.width,  s.width,  s.height, src.data(), s.srcW,
                               s.bounds,   s.startX, s.stepX, s.startY, s.stepY};
@@ -121,6 +121,40 @@ TEST(SmoothStretchRowsTest, EverySetFollowsTheSampleAndMixOnRandomScenes) {
             }
           }
         }
+      }
+    }
+  }
+}
+
+// Rows long enough for the vector passes' blocks of eight columns at every
+// scale they treat differently: taps within eight pixels, within sixteen, and
+// farther apart; the right edge of the row lies on a guard page.
+TEST(SmoothStretchRowsTest, VectorRowsMatchTheModelOnLongRows) {
+  const std::uint32_t seed = 314159;
+  std::mt19937 rng(seed);
+  const std::int64_t steps[] = {21845, 40000, 65536, 70000, 98304, 131072, 131073, 150000, 196608};
+  for (std::int64_t step : steps) {
+    for (int round = 0; round < 4; ++round) {
+      const int srcW = 40 + int(rng() % 90), srcH = 3 + int(rng() % 12);
+      const int width = int((std::int64_t(srcW) << 16) / step) + int(rng() % 9);
+      const int height = int((std::int64_t(srcH) << 16) / step);
+      test::GuardedPixels src(std::size_t(srcW) * srcH);
+      for (std::size_t i = 0; i < src.size(); ++i) src.data()[i] = RandomPixel(rng);
+      std::vector<u32> start(std::size_t(width) * height);
+      for (u32& p : start) p = rng();
+      const std::int64_t startX = step / 2 - 32768 + std::int64_t(rng() % 4096) - 2048;
+      const int o = int(rng() % 255);
+      for (KernelCase kc : kSmoothCases) {
+        std::vector<u32> results[3];
+        const LaneBuild builds[] = {LaneBuild::Vector, LaneBuild::Wide, LaneBuild::Emulated};
+        for (int k = 0; k < 3; ++k) {
+          results[k] = start;
+          SmoothStretchRows(kc, o, KernelPath::Mmx, builds[k],
+                            {results[k].data(), width, width, height, src.data(), srcW,
+                             MakeSampleBounds(srcW, srcH, nullptr), startX, step, 0, step});
+        }
+        ASSERT_EQ(results[0], results[2]) << "seed " << seed << " step " << step << " case " << int(kc);
+        ASSERT_EQ(results[1], results[2]) << "seed " << seed << " step " << step << " case " << int(kc);
       }
     }
   }
