@@ -6,6 +6,7 @@
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
+#include "graphics/psx_image_reader.h"
 #include "scene/animation_node.h"
 #include "scene/color_node.h"
 #include "scene/image_node.h"
@@ -176,7 +177,7 @@ Bytes LayeredPicture() {
                  [](int32_t x, int32_t y) {
                    return 0xFF000000u | static_cast<uint32_t>(x * 2) << 16 | static_cast<uint32_t>(y * 3) << 8 | 0x60u;
                  }),
-      GroupLayer(3, ""),
+      GroupLayer(CPsxLayer::kGroupEnd, ""),
       PixelLayer("disc", 24, 8, 48, 48, kBlendNormal,
                  [](int32_t x, int32_t y) {
                    const int32_t d2 = (x - 24) * (x - 24) + (y - 24) * (y - 24);
@@ -187,7 +188,7 @@ Bytes LayeredPicture() {
       PixelLayer("glow", 52, 8, 24, 24, kBlendAdd,
                  [](int32_t x, int32_t y) { return (x + y) % 8 < 4 ? 0xFF4060C0u : 0xFF000000u; }),
       mark,
-      GroupLayer(2, "face"),
+      GroupLayer(CPsxLayer::kGroupStart, "face"),
   };
   return WritePsxImage(file);
 }
@@ -254,8 +255,8 @@ void AddFrameRow(CNode& page, const std::string& name, double feet, uint32_t ste
   }
 }
 
-// "Walk" of the statements every 100 ms; the bare list's "Main" every 33 ms,
-// then at 50 ms a frame and once through on the node with its own rate.
+// "Walk" of the statements every 100 ms; the bare list's "Main" every 33 ms;
+// the same list on the node with its own rate, 50 ms a frame, played once.
 void AddSequenceRows(CNode& page) {
   AddFrameRow<CSequenceAnimationNode>(page, "walk", 330, 100, "Walk", CFilePath("sheet\\walk.txt"), true,
                                       kBlendNormal, false);
