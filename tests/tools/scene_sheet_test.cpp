@@ -1,7 +1,9 @@
 #include "tools/scene_sheet/scene_sheet.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,24 @@ TEST(SceneSheetTest, PartsMatchTheirReviewedDigests) {
       {"sequence animations at fixed times", {0, 852, 800, 1200}, "abcc22b998edb5fb578c2922c7a93a8c"},
   };
   for (const Part& part : parts) EXPECT_EQ(RegionDigest(sheet, part.area), part.digest) << part.what;
+}
+
+// The second page needs a temporary game folder; without one the tool says so and writes nothing.
+TEST(SceneSheetTest, WithoutATemporaryFolderTheToolFailsWithAMessage) {
+  const char* previous = getenv("TMPDIR");
+  const std::string saved = previous ? previous : "";
+  setenv("TMPDIR", "/nonexistent/kvq-scene-sheet", 1);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = RunSceneSheet({"/nonexistent/kvq-scene-sheet/out.png"}, out, err);
+  if (previous) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(err.str().rfind("scene_sheet: ", 0), 0u) << err.str();
+  EXPECT_TRUE(out.str().empty());
 }
 
 }  // namespace

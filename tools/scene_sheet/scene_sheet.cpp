@@ -1,5 +1,6 @@
 #include "tools/scene_sheet/scene_sheet.h"
 
+#include <exception>
 #include <fstream>
 #include <memory>
 
@@ -292,7 +293,13 @@ int RunSceneSheet(const std::vector<std::string>& args, std::ostream& out, std::
     return 2;
   }
   CImage32 sheet;
-  MakeSceneSheet(sheet);
+  try {
+    MakeSceneSheet(sheet);
+  } catch (const std::exception& error) {
+    // The second page's temporary game folder could not be made or written.
+    err << "scene_sheet: " << error.what() << "\n";
+    return 1;
+  }
   std::vector<uint8_t> png;
   if (EncodePng(&sheet, png) != kPngOk) {
     err << "scene_sheet: cannot encode the sheet\n";
