@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
 #include "platform/window.h"
+#include "script/runtime/frame_timing.h"
 #include "sound/sound_device.h"
 #include "sound/sound_probe.h"
 
@@ -142,8 +143,8 @@ void CEngineSystem::RunFrame() {
     m_stack.UpdateTransform(identity);
     if (CImage32* picture = m_display.GetBackPicture()) m_stack.Present(*picture, identity, PictureRect(*picture));
     m_stack.AfterPresent(&m_display);
-  } else if (m_frameTime.IsMoviePlaying()) {
-    // A movie's time keeps running while the window waits in the background.
+  } else if (m_frameTime.IsMoviePlaying() || IsTimeCritical()) {
+    // A movie's time, or a time-critical script's, keeps running while the window waits in the background.
     m_stack.Update(static_cast<uint32_t>(ms));
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/clock.h"
+#include "script/runtime/frame_timing.h"
 
 namespace kvq {
 
@@ -14,7 +15,7 @@ int32_t CFrameTime::GetFrameTime() {
   const int32_t raw = std::max(static_cast<int32_t>(now - m_lastClock), 0);
   m_lastClock = now;
   int32_t time;
-  if (m_moviePlaying) {
+  if (m_moviePlaying || IsTimeCritical()) {
     time = raw > kMaxGapMs ? kSubstituteMs : raw;
   } else if (raw > kLongGapMs && !m_longGapSeen) {
     // The first frame after a stall does not jump; a second long one in a row keeps its length.

@@ -24,7 +24,7 @@ class CFrameTime {
   // The next frame must not carry the time that passes until then.
   void SetScreenChanged() { m_screenChanged = true; }
   bool IsScreenChanged() const { return m_screenChanged; }
-  // While a movie plays, gaps up to the maximum count in full.
+  // While a movie plays, and in the time-critical mode, gaps up to the maximum count in full.
   void SetMoviePlaying(bool playing) { m_moviePlaying = playing; }
   bool IsMoviePlaying() const { return m_moviePlaying; }
 

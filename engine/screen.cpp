@@ -188,6 +188,8 @@ std::unique_ptr<CImage32> CScreen::TakeSnapshot() {
   return picture;
 }
 
+CScreenStackControl* CScreen::GetScreenStack() { return GetOwner(); }
+
 CVariant CScreen::Evaluate(const CCompiledExpression& expression) {
   if (!m_script) RaiseFatalError(kFileCode, kLineEvaluate, 0, "Internal Error", InternalErrorText());
   return m_script->Evaluate(expression);

@@ -96,6 +96,7 @@ class CScreen : public CScreenBase, public CScriptObject, public CNodeScreen {
   CScopeStack& GetScopeStack() override { return m_scopes; }
   void Execute(const std::string& target, CInstruction& instruction) override;
   CScriptObject* GetScriptObject() override { return this; }
+  CScreenStackControl* GetScreenStack() override;
 
  protected:
   virtual void OnStart(CScreenStack& stack);

@@ -8,6 +8,7 @@
 #include "foundation/file_path.h"
 #include "foundation/message_listener.h"
 #include "scene/cursor_visibility.h"
+#include "script/values/screen_stack_control.h"
 #include "sound/sound_channels.h"
 
 namespace kvq {
@@ -24,7 +25,7 @@ struct CIntRect;
 // suspended below. It owns every screen in it; a screen that leaves is
 // deleted only at the start of the next update, so the code that asked for
 // the change can finish. The shared data is written before each change.
-class CScreenStack : public CMessageListenerList {
+class CScreenStack : public CMessageListenerList, public CScreenStackControl {
  public:
   // Pop results.
   static constexpr int kPopDone = 0;
@@ -45,7 +46,7 @@ class CScreenStack : public CMessageListenerList {
   int Push(std::unique_ptr<CScreenBase> screen);
   int Replace(std::unique_ptr<CScreenBase> screen);
   // One of the pop results.
-  int Pop(const std::string& result);
+  int Pop(const std::string& result) override;
   int ClearAll();
   void Shutdown();
 

@@ -6,6 +6,7 @@
 #include "script/compiler/code_entry.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/control_instructions.h"
+#include "script/runtime/frame_timing.h"
 #include "script/runtime/skippable_region.h"
 #include "script/values/command_value.h"
 #include "script/values/scope_stack.h"
@@ -140,6 +141,7 @@ void CScriptRunner::StopThread() {
 }
 
 bool CScriptRunner::RestartFrameClock() {
+  if (IsTimeCritical()) return false;
   m_inSlice = false;
   return true;
 }

@@ -23,6 +23,7 @@ class CMessageListener;
 class CScriptThread;
 class CSoundChannelStatus;
 class CScopeStack;
+class CScreenStackControl;
 class CNodeBase;
 class CVariable;
 class CVariableTable;
@@ -92,6 +93,7 @@ class CScriptObject {
   // Resets the thread, clears the local variables and stops the object.
   virtual void StopThread() {}
   // Ends the object's slice of the current frame: no further statement and no more time.
+  // Answers whether it did (the main loop's special timing modes refuse it).
   virtual bool RestartFrameClock() { return false; }
   bool RequestDraw() { return RestartFrameClock(); }
   // Clears the thread's wait counter and stores the running flag.
@@ -107,6 +109,8 @@ class CScriptObject {
   // key waits and menus are called.
   virtual CScriptObject* GetStage() { return this; }
   virtual CScriptObject* GetHostStage() { return this; }
+  // The stack of screens the object lives in; null outside one.
+  virtual CScreenStackControl* GetScreenStack() { return nullptr; }
   // The state of the sound channels that sound waits ask; null without sound.
   virtual CSoundChannelStatus* GetSoundChannels() { return nullptr; }
   // Window and input state that menus read; null when there is none.

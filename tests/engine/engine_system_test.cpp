@@ -13,7 +13,9 @@
 #include "foundation/error_box.h"
 #include "platform/window.h"
 #include "tests/support/headless_window.h"
+#include "script/runtime/frame_timing.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/time_critical_reset.h"
 
 namespace kvq {
 namespace {
@@ -179,6 +181,20 @@ TEST_F(EngineSystemTest, AnInactiveWindowWithAutoPauseStandsStillAndCountsTheFir
   m_application.Run();
   const std::vector<uint32_t> expected = {17, kPeriod, 17, kPeriod, kPeriod, kPeriod, kPeriod, kPeriod};
   EXPECT_EQ(m_application.times, expected) << "passes 3 to 9 update nothing";
+}
+
+TEST_F(EngineSystemTest, AnInactiveWindowKeepsUpdatingInTheTimeCriticalMode) {
+  ASSERT_TRUE(GetSystemConfig().IsAutoPause());
+  if (IsScreenStale()) GTEST_SKIP() << "an earlier test in this process marked the screen stale";
+  test::CTimeCriticalReset reset;
+  SetTimeCritical(true);
+  m_application.onPace = [&](int pass) {
+    if (pass == 2) m_window.Backend().InjectMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+    if (pass == 9) m_window.Backend().InjectMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    if (pass == 15) RequestExit();
+  };
+  m_application.Run();
+  EXPECT_EQ(m_application.times.size(), 15u) << "every pass updates";
 }
 
 TEST_F(EngineSystemTest, AStillScreenPresentsOnlyItsFirstFrame) {

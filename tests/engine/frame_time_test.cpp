@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "script/runtime/frame_timing.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/time_critical_reset.h"
 
 namespace kvq {
 namespace {
@@ -58,6 +60,17 @@ TEST(FrameTimeTest, WhileAMoviePlaysGapsUpTo10SecondsCountInFull) {
                {4000, true, 17},
            });
   frames.SetMoviePlaying(false);
+  RunSteps(frames, clock, {{4000, false, 17}, {4000, false, 4000}});
+}
+
+TEST(FrameTimeTest, TheTimeCriticalModeCountsGapsLikeAMovie) {
+  test::CTimeCriticalReset reset;
+  CManualClock clock(1000);
+  CFrameTime frames;
+  frames.Start();
+  SetTimeCritical(true);
+  RunSteps(frames, clock, {{5000, false, 5000}, {4000, false, 4000}, {10001, false, 17}});
+  SetTimeCritical(false);
   RunSteps(frames, clock, {{4000, false, 17}, {4000, false, 4000}});
 }
 

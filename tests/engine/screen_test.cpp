@@ -9,6 +9,7 @@
 #include "foundation/exception.h"
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
+#include "script/runtime/screen_instructions.h"
 
 namespace kvq {
 namespace {
@@ -82,9 +83,20 @@ TEST_F(ScreenTest, APoppedScreenRedrawsTheScreenBelowInFull) {
   EXPECT_EQ(lower.Close("none"), CScreenStack::kPopNothingBelow);
 }
 
+TEST_F(ScreenTest, SceneReturnLeavesTheScreenThatRunsIt) {
+  CScreen& lower = StartScreen();
+  auto upper = std::make_unique<CScreen>(CFilePath(""), "Main");
+  CScreen& pushed = *upper;
+  ASSERT_EQ(lower.PushScreen(std::move(upper)), 0);
+  CSceneReturnInstruction().Execute(pushed);
+  EXPECT_EQ(m_stack.GetTop(), &lower);
+  EXPECT_EQ(m_stack.GetDepth(), 0u);
+}
+
 TEST(ScreenAlone, CloseOffAStackAndAScriptWithoutARuntime) {
   CScreen loose(CFilePath(""), "Main");
   EXPECT_EQ(loose.Close("x"), -1);
+  EXPECT_EQ(loose.GetScreenStack(), nullptr);
   EXPECT_EQ(loose.GetKind(), 1);
   EXPECT_TRUE(loose.HasRootNode());
 

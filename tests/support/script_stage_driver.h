@@ -66,6 +66,7 @@ class CScriptStageDriver : public CScriptRunner,
   void AddMessageListener(CMessageListener* listener, int priority) override { m_listeners.Add(listener, priority); }
   void RemoveMessageListener(CMessageListener* listener) override { m_listeners.Remove(listener); }
   CSoundChannelStatus* GetSoundChannels() override { return soundChannels; }
+  CScreenStackControl* GetScreenStack() override { return screenStack; }
   CInputSurroundings* GetInputSurroundings() override { return this; }
   bool BeginReady(int32_t time) override;
   void EndReady() override { hooks.push_back("EndReady"); }
@@ -105,6 +106,7 @@ class CScriptStageDriver : public CScriptRunner,
   int cursorX = -1;
   int cursorY = -1;
   CSoundChannelStatus* soundChannels = nullptr;
+  CScreenStackControl* screenStack = nullptr;
   // The hooks called on the stage, in order ("BeginKeyWait", "BeginReady 100", ...).
   std::vector<std::string> hooks;
   // Instructions handed to nodes: target and type id.

@@ -1,7 +1,9 @@
 #include "tools/scene_sheet/scene_sheet.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,7 @@ TEST(SceneSheetTest, PartsMatchTheirReviewedDigests) {
   CImage32 sheet;
   MakeSceneSheet(sheet);
   ASSERT_EQ(sheet.GetWidth(), 800);
-  ASSERT_EQ(sheet.GetHeight(), 600);
+  ASSERT_EQ(sheet.GetHeight(), 1200);
   struct Part {
     const char* what;
     CIntRect area;
@@ -37,6 +39,8 @@ TEST(SceneSheetTest, PartsMatchTheirReviewedDigests) {
       {"line shapes", {0, 216, 800, 432}, "9fc4af13969361104ed77b051cb5f82f"},
       {"zoomed outlines", {0, 432, 400, 600}, "93de4e059d255b42f01c43446353e2d0"},
       {"animation cells", {400, 432, 800, 600}, "cd4229cf1042f328b784df4d45d76f7b"},
+      {"layered picture trees", {0, 600, 800, 852}, "04f2da98eb62808848116ad1e551a7ef"},
+      {"sequence animations at fixed times", {0, 852, 800, 1200}, "abcc22b998edb5fb578c2922c7a93a8c"},
   };
   for (const Part& part : parts) EXPECT_EQ(RegionDigest(sheet, part.area), part.digest) << part.what;
 }
@@ -75,6 +79,24 @@ TEST(SceneSheetTest, PictureEffectPartsMatchTheirReviewedDigests) {
       {"sphere, noises and mask", {0, 400, 800, 600}, "c77a58f37dcb467836458f9b586cb34d"},
   };
   for (const Part& part : parts) EXPECT_EQ(RegionDigest(sheet, part.area), part.digest) << part.what;
+}
+
+// The second page needs a temporary game folder; without one the tool says so and writes nothing.
+TEST(SceneSheetTest, WithoutATemporaryFolderTheToolFailsWithAMessage) {
+  const char* previous = getenv("TMPDIR");
+  const std::string saved = previous ? previous : "";
+  setenv("TMPDIR", "/nonexistent/kvq-scene-sheet", 1);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = RunSceneSheet({"/nonexistent/kvq-scene-sheet/out.png"}, out, err);
+  if (previous) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(err.str().rfind("scene_sheet: ", 0), 0u) << err.str();
+  EXPECT_TRUE(out.str().empty());
 }
 
 }  // namespace

@@ -1,17 +1,11 @@
 #include "tools/effect_pictures/effect_pictures.h"
 
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 
-#include "foundation/file_path.h"
 #include "foundation/pack_archive.h"
 #include "graphics/image32.h"
 #include "platform/sjis_utf8.h"
-#include "platform/system_path.h"
 
 namespace kvq {
 namespace {
@@ -105,24 +99,8 @@ std::vector<uint8_t> MakeEffectArchive() {
   return BuildPackArchive(kPackFormatV5, "effect.dat", MakeEffectPictureFiles());
 }
 
-CEffectPictureFolder::CEffectPictureFolder() : m_previous(GetSystemBaseDirectory()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kvq-effects-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  m_path = pattern + "/";
-  std::filesystem::create_directories(m_path + "general");
-  const std::vector<uint8_t> archive = MakeEffectArchive();
-  std::ofstream file(m_path + "general/effect.dat", std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
-  if (!file) throw std::runtime_error("cannot write the effect archive");
-  SetSystemBaseDirectory(m_path);
-  SetBaseDirectory(std::string(kBaseRootToken) + "\\");
-  ClearPackIndexCaches();
-}
-
-CEffectPictureFolder::~CEffectPictureFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(m_path, ignored);
-  SetSystemBaseDirectory(m_previous);
+CEffectPictureFolder::CEffectPictureFolder() {
+  m_folder.WriteFile("general/effect.dat", MakeEffectArchive());
   ClearPackIndexCaches();
 }
 

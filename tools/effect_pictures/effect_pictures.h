@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/fixtures/temp_game_folder.h"
 #include "tools/kvqpack/pack_writer.h"
 
 // Pictures of our own for the effect node (the archive General/Effect.dat):
@@ -31,13 +32,9 @@ std::vector<uint8_t> MakeEffectArchive();
 class CEffectPictureFolder {
  public:
   CEffectPictureFolder();
-  ~CEffectPictureFolder();
-  CEffectPictureFolder(const CEffectPictureFolder&) = delete;
-  CEffectPictureFolder& operator=(const CEffectPictureFolder&) = delete;
 
  private:
-  std::string m_previous;
-  std::string m_path;
+  CTempGameFolder m_folder;
 };
 
 }  // namespace kvq

@@ -1,36 +1,39 @@
 #include "tools/scene_sheet/scene_sheet.h"
 
+#include <exception>
 #include <fstream>
 #include <memory>
 
-#include "foundation/runtime_random.h"
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
+#include "graphics/psx_image_reader.h"
 #include "scene/animation_node.h"
 #include "scene/color_node.h"
-#include "scene/effect_node.h"
+#include "scene/image_node.h"
 #include "scene/line_node.h"
-#include "scene/offscreen_node.h"
 #include "scene/outline_node.h"
+#include "scene/sequence_animation_node.h"
 #include "script/values/command_value.h"
-#include "tools/effect_pictures/effect_pictures.h"
+#include "tools/fixtures/psx_image_writer.h"
+#include "tools/fixtures/temp_game_folder.h"
+#include "tools/kvqpack/pack_writer.h"
+#include "tools/scene_sheet/sheet_nodes.h"
 
 namespace kvq {
 namespace {
 
-constexpr int32_t kSheetWidth = 800;
-constexpr int32_t kSheetHeight = 600;
+using test::Bytes;
+using test::PsxFixture;
+using test::PsxLayerFixture;
+using test::WritePsxImage;
 
-// Adds, starts and shows a node under the parent.
-template <typename Node>
-Node& Place(CNodeBase& parent, const std::string& name, std::unique_ptr<Node> node) {
-  Node& added = *node;
-  parent.AddChild(name, std::move(node));
-  added.Start();
-  added.Show();
-  return added;
-}
+using sheet::DrawTree;
+using sheet::kPageHeight;
+using sheet::kSheetWidth;
+using sheet::Place;
+
+constexpr int32_t kPageCount = 2;
 
 void AddOutlines(CNode& root) {
   const uint32_t colors[] = {0xFFFFFFFFu, 0xFFFF6060u, 0xFF60FF60u, 0xFF6060FFu, 0xFFFFFF60u, 0xFF60FFFFu,
@@ -109,92 +112,7 @@ void AddCells(CNode& root) {
   }
 }
 
-void AddBuffers(CNode& root) {
-  struct Look {
-    double angle, alpha;
-    uint32_t color;
-  };
-  const Look looks[] = {{0, 1.0, 0xFF203060u}, {15, 1.0, 0xFF203060u}, {-10, 0.5, 0xFF203060u}, {0, 1.0, 0x00000000u}};
-  for (int i = 0; i < 4; ++i) {
-    const double x = 30 + i * 195;
-    Place(root, "under" + std::to_string(i), std::make_unique<CColorNode>(x - 10, 30, 0, 40, 150, 0xFFA0A040u, kBlendNormal));
-    auto buffer = std::make_unique<CBufferNode>(x, 40, 1, 150, 110, looks[i].color, kBlendNormal, false);
-    buffer->SetAngle(looks[i].angle);
-    buffer->SetAlpha(looks[i].alpha);
-    CBufferNode& added = Place(root, "buffer" + std::to_string(i), std::move(buffer));
-    // The red box reaches past the buffer's right and bottom edges: it is cut there.
-    Place(added, "red", std::make_unique<CColorNode>(100, 60, 0, 80, 80, 0xFFE04040u, kBlendNormal));
-    Place(added, "white", std::make_unique<CColorNode>(20, 20, 1, 50, 30, 0xFFF0F0F0u, kBlendNormal));
-    Place(added, "green", std::make_unique<CColorNode>(-20, 70, 1, 60, 20, 0xFF40C040u, kBlendNormal));
-  }
-}
-
-void AddFilters(CNode& root) {
-  const uint32_t bars[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFF3F7FBFu, 0xFFC08040u};
-  const char* filters[] = {"TVRaster", "Posterization", "Negative", "Monochrome"};
-  for (int i = 0; i < 4; ++i) {
-    const double x = 20 + i * 195;
-    for (int b = 0; b < 6; ++b) {
-      Place(root, "bar" + std::to_string(i) + std::to_string(b),
-            std::make_unique<CColorNode>(x, 220 + b * 25, 0, 170, 25, bars[b], kBlendNormal));
-    }
-    // The filter covers the right half of the bars.
-    Place(root, std::string("filter") + filters[i],
-          std::make_unique<CEffectNode>(x + 85, 220, 1, 85, 150, CCommandValue(filters[i]), ""));
-  }
-}
-
-void AddRain(CNode& root) {
-  srand(4357);
-  const char* kinds[] = {"Rain", "LookUpRain"};
-  for (int i = 0; i < 2; ++i) {
-    const double x = 20 + i * 390;
-    Place(root, std::string("sky") + kinds[i],
-          std::make_unique<CColorNode>(x, 400, 0, 370, 185, 0xFF202838u, kBlendNormal));
-    Place(root, kinds[i], std::make_unique<CEffectNode>(x, 400, 1, 370, 185, CCommandValue(kinds[i]), ""));
-  }
-}
-
-void AddPictureEffects(CNode& root) {
-  const char* kinds[] = {"Snow",      "SlowSnow", "Bubble", "FloatBubble", "SwarmBubble", "Fall",
-                         "Landscape", "Tunnel",   "Sphere", "LightNoise",  "DarkNoise"};
-  for (size_t i = 0; i < std::size(kinds); ++i) {
-    const double x = 10 + static_cast<double>(i % 4) * 198;
-    const double y = 10 + static_cast<double>(i / 4) * 198;
-    Place(root, std::string("sky") + kinds[i], std::make_unique<CColorNode>(x, y, 0, 186, 186, 0xFF404858u, kBlendNormal));
-    CCommandValue effect(kinds[i]);
-    if (effect.GetName() == "Fall") {
-      effect.AddParam("image", std::string("General/Effect/Bubble.bmp"));
-      effect.AddParam("w", 16);
-      effect.AddParam("nums", 40);
-      effect.AddParam("blend", std::string("Add"));
-    }
-    srand(4357);
-    Place(root, kinds[i], std::make_unique<CEffectNode>(x, y, 1, 186, 186, effect, ""));
-  }
-  // The light picture as a mask (its blue decides the opacity) over bars of colour.
-  auto mask = std::make_unique<CMaskNode>(10 + 3 * 198 + 61, 10 + 2 * 198 + 61, 1,
-                                          CFilePath("General/Effect/Light_Blue.bmp"), kBlendNormal, false);
-  mask->SetScale(2, 2);
-  CMaskNode& added = Place(root, "mask", std::move(mask));
-  const uint32_t bars[] = {0xFFFF4040u, 0xFFFFFF40u, 0xFF40FF40u, 0xFF40FFFFu};
-  for (int b = 0; b < 4; ++b) {
-    Place(added, "bar" + std::to_string(b), std::make_unique<CColorNode>(0, b * 8, 0, 32, 8, bars[b], kBlendNormal));
-  }
-}
-
-// Advances the tree by ms, then draws it whole onto a fresh sheet.
-void DrawSheet(CImage32& sheet, CNode& root, uint32_t ms) {
-  sheet.CreateFilled(kSheetWidth, kSheetHeight, 0xFF181818u);
-  const CDrawTransform identity;
-  if (ms > 0) root.Update(ms);
-  root.UpdateTransform(identity);
-  root.Draw(sheet, identity, nullptr);
-}
-
-}  // namespace
-
-void MakeSceneSheet(CImage32& sheet) {
+void DrawNodeKindsPage(CImage32& sheet) {
   CNode root(0, 0, 0);
   root.Start();
   root.Show();
@@ -202,33 +120,172 @@ void MakeSceneSheet(CImage32& sheet) {
   AddLines(root);
   AddZoomedFrames(root);
   AddCells(root);
-  DrawSheet(sheet, root, 0);
+  DrawTree(root, sheet);
 }
 
-void MakeParticleSheet(CImage32& sheet) {
-  CEffectPictureFolder folder;
+PsxLayerFixture PixelLayer(const std::string& name, int32_t left, int32_t top, int32_t width, int32_t height,
+                           uint32_t blend, uint32_t (*pixel)(int32_t x, int32_t y)) {
+  PsxLayerFixture layer;
+  layer.name = name;
+  layer.rect[0] = left;
+  layer.rect[1] = top;
+  layer.rect[2] = left + width;
+  layer.rect[3] = top + height;
+  layer.width = static_cast<uint32_t>(width);
+  layer.height = static_cast<uint32_t>(height);
+  layer.hasAlpha = 1;
+  layer.value = blend;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) layer.pixels.push_back(pixel(x, y));
+  }
+  return layer;
+}
+
+PsxLayerFixture GroupLayer(uint32_t kind, const std::string& name) {
+  PsxLayerFixture layer;
+  layer.kind = kind;
+  layer.name = name;
+  return layer;
+}
+
+// A 96 x 64 layered picture. The tree is built from the last record to the
+// first and each record's index is its z, so the bottom layer comes first and
+// a group's end record before its layers, its start after them: a gradient
+// "back" under the group "face", which holds a "disc" with soft edges, a
+// half-opaque "shade", an additive "glow" and a hidden red "mark".
+Bytes LayeredPicture() {
+  PsxFixture file;
+  file.canvas[0] = 96;
+  file.canvas[1] = 64;
+  PsxLayerFixture mark = PixelLayer("mark", 4, 4, 16, 16, kBlendNormal, [](int32_t, int32_t) { return 0xFFFF0000u; });
+  mark.visible = 0;
+  PsxLayerFixture shade = PixelLayer("shade", 20, 36, 56, 20, kBlendNormal, [](int32_t, int32_t) { return 0xFF000000u; });
+  shade.opacity = 128;
+  file.layers = {
+      PixelLayer("back", 0, 0, 96, 64, kBlendNormal,
+                 [](int32_t x, int32_t y) {
+                   return 0xFF000000u | static_cast<uint32_t>(x * 2) << 16 | static_cast<uint32_t>(y * 3) << 8 | 0x60u;
+                 }),
+      GroupLayer(CPsxLayer::kGroupEnd, ""),
+      PixelLayer("disc", 24, 8, 48, 48, kBlendNormal,
+                 [](int32_t x, int32_t y) {
+                   const int32_t d2 = (x - 24) * (x - 24) + (y - 24) * (y - 24);
+                   const uint32_t alpha = d2 < 400 ? 255u : d2 < 576 ? static_cast<uint32_t>(576 - d2) * 255u / 176u : 0u;
+                   return alpha << 24 | 0xF0C060u;
+                 }),
+      shade,
+      PixelLayer("glow", 52, 8, 24, 24, kBlendAdd,
+                 [](int32_t x, int32_t y) { return (x + y) % 8 < 4 ? 0xFF4060C0u : 0xFF000000u; }),
+      mark,
+      GroupLayer(CPsxLayer::kGroupStart, "face"),
+  };
+  return WritePsxImage(file);
+}
+
+// A 16 x 24 figure: a head over a body of the colour, the head leaning
+// towards the side it walks to.
+Bytes Figure(uint32_t color, int32_t lean) {
+  CImage32 picture;
+  picture.CreateFilled(16, 24, 0);
+  picture.SetHasAlpha(true);
+  for (int32_t y = 0; y < 24; ++y) {
+    for (int32_t x = 0; x < 16; ++x) {
+      const int32_t hx = x - 8 - lean;
+      const bool head = y < 8 && hx * hx + (y - 4) * (y - 4) <= 12;
+      const bool body = y >= 9 && x >= 4 && x < 12;
+      if (head) picture.GetRow(y)[x] = 0xFFFFFFFFu;
+      if (body) picture.GetRow(y)[x] = color;
+    }
+  }
+  std::vector<uint8_t> png;
+  EncodePng(&picture, png);
+  return png;
+}
+
+// Both definition forms: statements naming pictures and actions, and a bare
+// list that becomes the repeating action "Main".
+void WriteSheetArchive(const CTempGameFolder& folder) {
+  const std::string statements =
+      "image \"stand\", \"a.png\", 8, 24\r\n"
+      "image \"step\", \"b.png\", 8, 24\r\n"
+      "action Walk, repeat = true, interval = 100 {\r\n"
+      "  image \"stand\" image \"step\" blank 1 image \"step\", flip_h = true image \"stand\", flip_v = true\r\n"
+      "}\r\n";
+  const std::string list = "\"a.png\", 8, 24\r\n#Blank 1\r\n\"c.png\", 8, 24\r\n#Interval 2\r\n\"b.png\", 8, 24\r\n";
+  folder.WriteFile("sheet.dat", BuildPackArchive(kPackFormatV5, "sheet.dat",
+                                                 {{"layers.psx", LayeredPicture()},
+                                                  {"a.png", Figure(0xFF60A0FFu, -2)},
+                                                  {"b.png", Figure(0xFFFF8040u, 2)},
+                                                  {"c.png", Figure(0xFF80FF80u, 0)},
+                                                  {"walk.txt", Bytes(statements.begin(), statements.end())},
+                                                  {"list.txt", Bytes(list.begin(), list.end())}}));
+}
+
+// The layered picture as a tree, and the same tree with its group hidden.
+void AddLayerTrees(CNode& page) {
+  for (int hideGroup = 0; hideGroup < 2; ++hideGroup) {
+    CImageNode& tree = Place(page, "layers" + std::to_string(hideGroup),
+                             std::make_unique<CImageNode>(24 + hideGroup * 392, 24, 0, CFilePath("sheet\\layers.psx"),
+                                                          kBlendNormal, false));
+    tree.SetScale(3.5, 3.5);
+    if (hideGroup != 0) tree.FindDescendant("face")->SetVisible(false, false);
+  }
+}
+
+// One row of an action: a node for each moment, each advanced by its own time.
+template <typename Node, typename... Settings>
+void AddFrameRow(CNode& page, const std::string& name, double feet, uint32_t step, const std::string& action,
+                 Settings... settings) {
+  for (int32_t i = 0; i < 8; ++i) {
+    Node& node = Place(page, name + std::to_string(i), std::make_unique<Node>(48 + i * 96, feet, 0, settings...));
+    node.SetScale(3, 3);
+    if (!action.empty()) node.OnCommand(CCommandValue(action));
+    node.Update(static_cast<uint32_t>(i) * step);
+  }
+}
+
+// "Walk" of the statements every 100 ms; the bare list's "Main" every 33 ms;
+// the same list on the node with its own rate, 50 ms a frame, played once.
+void AddSequenceRows(CNode& page) {
+  AddFrameRow<CSequenceAnimationNode>(page, "walk", 330, 100, "Walk", CFilePath("sheet\\walk.txt"), true,
+                                      kBlendNormal, false);
+  AddFrameRow<CSequenceAnimationNode>(page, "list", 480, 33, "", CFilePath("sheet\\list.txt"), true, kBlendNormal,
+                                      false);
+  AddFrameRow<CSequenceAnimationExNode>(page, "ex", 580, 50, "", CFilePath("sheet\\list.txt"), 50.0, false, true,
+                                        kBlendNormal, false);
+}
+
+void DrawFileNodesPage(CImage32& sheet) {
+  const CTempGameFolder folder;
+  WriteSheetArchive(folder);
   CNode root(0, 0, 0);
   root.Start();
   root.Show();
-  AddPictureEffects(root);
-  DrawSheet(sheet, root, 2000);
+  CNode& page = Place(root, "page", std::make_unique<CNode>(0, kPageHeight, 0));
+  AddLayerTrees(page);
+  AddSequenceRows(page);
+  DrawTree(root, sheet);
 }
 
-void MakeEffectSheet(CImage32& sheet) {
-  CNode root(0, 0, 0);
-  root.Start();
-  root.Show();
-  AddBuffers(root);
-  AddFilters(root);
-  AddRain(root);
-  DrawSheet(sheet, root, 500);
+}  // namespace
+
+void MakeSceneSheet(CImage32& sheet) {
+  sheet.CreateFilled(kSheetWidth, kPageHeight * kPageCount, 0xFF181818u);
+  DrawNodeKindsPage(sheet);
+  DrawFileNodesPage(sheet);
 }
 
 namespace {
 
 int WriteSheet(void (*make)(CImage32&), const std::string& path, std::ostream& out, std::ostream& err) {
   CImage32 sheet;
-  make(sheet);
+  try {
+    make(sheet);
+  } catch (const std::exception& error) {
+    // A temporary game folder could not be made or written.
+    err << "scene_sheet: " << error.what() << "\n";
+    return 1;
+  }
   std::vector<uint8_t> png;
   if (EncodePng(&sheet, png) != kPngOk) {
     err << "scene_sheet: cannot encode the sheet\n";
