@@ -71,8 +71,8 @@ class CScriptStageDriver : public CScriptRunner,
   void EndReady() override { hooks.push_back("EndReady"); }
   void BeginKeyWait() override { hooks.push_back("BeginKeyWait"); }
   void EndKeyWait() override { hooks.push_back("EndKeyWait"); }
-  void BeginSoundWait(const std::string& channels) override { hooks.push_back("BeginSoundWait " + channels); }
-  void EndSoundWait() override { hooks.push_back("EndSoundWait"); }
+  void BeginSkippableWait(const std::string& channels) override { hooks.push_back("BeginSkippableWait " + channels); }
+  void EndSkippableWait() override { hooks.push_back("EndSkippableWait"); }
   void BeginSelect() override { hooks.push_back("BeginSelect"); }
   void EndSelectChosen() override { hooks.push_back("EndSelectChosen"); }
   void EndSelectCancelled() override { hooks.push_back("EndSelectCancelled"); }
