@@ -21,6 +21,11 @@
 
 namespace kvq::test {
 
+// Compiles one of the files (name, UTF-8 text) as a registry of an owner with those names and
+// that script version would; the other files are there to be included.
+std::unique_ptr<CScriptClass> CompileFromMemory(const std::map<std::string, std::string>& files, const std::string& name,
+                                                CObjectScope* variables, CFunctionResolver* functions, int32_t version);
+
 // A stage that runs compiled engine scripts over the scene frame driver's tree, as a screen
 // would: its thread fetches through a class registry holding the classes compiled from script
 // files in memory, its nodes are the driver's, and the messages a test posts reach the
@@ -63,6 +68,7 @@ class CScriptStageDriver : public CScriptRunner,
   CVariant Evaluate(const CCompiledExpression& expression) override;
   CScopeStack& GetScopeStack() override { return m_scopes; }
   CNodeBase* GetRootNode() override { return &m_scene.Root(); }
+  CClassRegistry* GetClassRegistry() override { return &m_registry; }
   void AddMessageListener(CMessageListener* listener, int priority) override { m_listeners.Add(listener, priority); }
   void RemoveMessageListener(CMessageListener* listener) override { m_listeners.Remove(listener); }
   CSoundChannelStatus* GetSoundChannels() override { return soundChannels; }
