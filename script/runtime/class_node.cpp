@@ -30,6 +30,7 @@ constexpr int kLineEvaluateNoValue = 415;
 constexpr int kCallCode = 20083;
 constexpr int kLineCallAt = 48;
 constexpr int kNodeCode = 20084;
+constexpr int kLineUpdateLoop = 309;
 constexpr int kLineGlobalX = 154;
 constexpr int kLineGlobalY = 178;
 constexpr int kLineBindNoClass = 339;
@@ -161,6 +162,8 @@ void CClassNode::OnStageAttach() {
 }
 
 void CClassNode::OnStageDetach() {
+  // The waiter listens on the stage: left pending, it would outlive the node there.
+  EndWaiter();
   ClearClassLinks();
   CNode::OnStageDetach();
 }
@@ -383,6 +386,8 @@ const CScriptMethod& CClassNode::FindMethod(const CFilePath&, const std::string&
   if (!method) RaiseScriptInternalError(kNodeCode, kLineBindNoMethod);
   return *method;
 }
+
+void CClassNode::ReportEndlessLoop() { ShowInfiniteLoopError(kNodeCode, kLineUpdateLoop, 0); }
 
 void CClassNode::AdvanceNodes(uint32_t elapsed) {
   UpdateChildren(elapsed);

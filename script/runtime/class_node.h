@@ -119,6 +119,7 @@ class CClassNode : public CNode, public CScriptRunner, public CObjectScope, publ
   const CScriptMethod& FindMethod(const CFilePath& scriptPath, const std::string& name) override;
   CFilePath GetOwnScriptPath() override { return CFilePath(); }
   void AdvanceNodes(uint32_t elapsed) override;
+  void ReportEndlessLoop() override;
   void ExecuteOnNodes(const std::string& target, CInstruction& instruction) override;
 
  private:

@@ -68,12 +68,14 @@ void CScriptRunner::UpdateScript(uint32_t elapsed) {
       break;
     }
     if (++passes >= kPassesBeforeLoopWarning) {
-      ShowInfiniteLoopError(kFileCode, kLineLoop, 0);
+      ReportEndlessLoop();
       passes = 0;
     }
   }
   if (m_inSlice) AdvanceTime(left);
 }
+
+void CScriptRunner::ReportEndlessLoop() { ShowInfiniteLoopError(kFileCode, kLineLoop, 0); }
 
 void CScriptRunner::AdvanceTime(uint32_t elapsed) {
   if (elapsed > 0) AdvanceNodes(elapsed);

@@ -75,6 +75,8 @@ class CScriptRunner : public CScriptObject {
   // The object's ready runner: while it holds a prepared block, the loop gives it the time
   // instead of running the script.
   virtual CReadyRunner* GetReadyRunner() { return nullptr; }
+  // The possible-endless-loop box of the object's kind.
+  virtual void ReportEndlessLoop();
 
  private:
   // The slice's time to the nodes (when above 0), the waiter and the innermost region.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_class.h"
@@ -28,6 +29,7 @@ constexpr int kLineMissingStruct = 766;
 constexpr int kLineMissingStructFunction = 770;
 constexpr int kLineEvaluateNoValue = 787;
 constexpr int kStageCode = 20103;
+constexpr int kLineUpdateLoop = 344;
 constexpr int kLineGlobalX = 151;
 constexpr int kLineGlobalY = 175;
 constexpr int kLineBindNoClass = 377;
@@ -206,6 +208,11 @@ uint32_t CSubStageNode::GetRestTime(int type) const {
 CScriptObject* CSubStageNode::GetStageForChildren() const { return const_cast<CSubStageNode*>(this); }
 
 CScriptObject* CSubStageNode::GetScriptOwner() const { return const_cast<CSubStageNode*>(this); }
+
+void CSubStageNode::OnStageDetach() {
+  LeaveEnclosing();
+  CNode::OnStageDetach();
+}
 
 void CSubStageNode::JoinEnclosing() {
   CScriptObject* enclosing = Enclosing();
@@ -543,6 +550,8 @@ const CScriptMethod& CSubStageNode::FindMethod(const CFilePath& scriptPath, cons
   if (!method) RaiseScriptInternalError(kStageCode, kLineBindNoMethod);
   return *method;
 }
+
+void CSubStageNode::ReportEndlessLoop() { ShowInfiniteLoopError(kStageCode, kLineUpdateLoop, 0); }
 
 void CSubStageNode::AdvanceNodes(uint32_t elapsed) {
   UpdateChildren(elapsed);

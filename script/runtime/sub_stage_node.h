@@ -68,6 +68,7 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
   CScriptObject* GetStage() const override { return CNode::GetStage(); }
   CScriptObject* GetStageForChildren() const override;
   CScriptObject* GetScriptOwner() const override;
+  void OnStageDetach() override;
 
   // -- Own operations -------------------------------------------------------------
   // Runs the command's method of the stage's script in place of whatever ran.
@@ -152,6 +153,7 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
   const CScriptMethod& FindMethod(const CFilePath& scriptPath, const std::string& name) override;
   CFilePath GetOwnScriptPath() override { return m_scriptPath; }
   void AdvanceNodes(uint32_t elapsed) override;
+  void ReportEndlessLoop() override;
   void ExecuteOnNodes(const std::string& target, CInstruction& instruction) override;
   CReadyRunner* GetReadyRunner() override { return &m_ready; }
   const CDrawTransform& ChildLayerTransform(const CDrawTransform& children, const CNodeBase& child,

@@ -170,6 +170,17 @@ TEST_F(ClassNodes, InstructionAimedAtAChildClassNodeRunsInTheChildsScriptObject)
   EXPECT_EQ(inner.GetWaiter(), nullptr);
 }
 
+TEST_F(ClassNodes, RemovedNodeLeavesNoWaiterListeningOnTheStage) {
+  CClassNode& box = AddBox("box");
+  CWaitKeyInstruction waitKey(-1);
+  box.Execute(waitKey);
+  ASSERT_NE(box.GetWaiter(), nullptr);
+  stage.Scene().Root().RemoveByPath("box");
+  stage.RunFrame(17);  // the ready pass deletes the node
+  EXPECT_EQ(stage.Scene().Root().FindChildByPath("box"), nullptr);
+  EXPECT_EQ(stage.PostKey(kEnter), 0);
+}
+
 TEST(ClassNodeAlone, WithoutAStageAnswersNothingAndRefusesCallsElsewhere) {
   CClassNode box(0, 0, 0, CFilePath("box.txt"), CCommandValue("Box"));
   EXPECT_EQ(box.GetClassRegistry(), nullptr);
