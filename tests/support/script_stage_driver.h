@@ -82,6 +82,8 @@ class CScriptStageDriver : public CScriptRunner,
   void BeginSelect() override { hooks.push_back("BeginSelect"); }
   void EndSelectChosen() override { hooks.push_back("EndSelectChosen"); }
   void EndSelectCancelled() override { hooks.push_back("EndSelectCancelled"); }
+  void OnTextPageBegin(CNodeBase*) override { hooks.push_back("OnTextPageBegin"); }
+  void OnTextNodeStop(CNodeBase*) override { hooks.push_back("OnTextNodeStop"); }
 
   // CObjectScope and CFunctionResolver: locals, then the members and functions of main.txt.
   CVariable* FindVariable(const std::string& name) override;

@@ -196,6 +196,18 @@ TEST_F(SubStages, RestartAndLoadEndTheOldScriptsPendingWaiter) {
   }
 }
 
+TEST_F(SubStages, TextNoticesReachTheEnclosingStageOnlyWhenSwitchedOn) {
+  CSubStageNode& sub = AddStage();
+  CScriptObject& asStage = sub;
+  asStage.OnTextPageBegin(&sub);
+  EXPECT_TRUE(stage.hooks.empty());
+  sub.SetForwardTextHooks(true);
+  asStage.OnTextPageBegin(&sub);
+  asStage.OnTextNodeStop(&sub);
+  EXPECT_EQ(stage.hooks, (std::vector<std::string>{"OnTextPageBegin", "OnTextNodeStop"}));
+  EXPECT_NE(asStage.GetTextAlphaGroup(), nullptr);
+}
+
 TEST_F(SubStages, PendingKeyWaitEndsThroughTheStage) {
   CSubStageNode& sub = AddStage();
   Share(sub, {{"sub_endwait.txt", "int $n = 0;\nmotion Main() { WaitKey(); operate $n = 1; }\n"}});
