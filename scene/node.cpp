@@ -34,7 +34,7 @@ void CNode::ProcessReady() {
 }
 
 void CNode::Update(uint32_t elapsed) {
-  AdvanceAction(m_actions[kPlaceTempo], elapsed);
+  AdvanceTempoAction(elapsed);
   const double scaled = std::floor(static_cast<double>(elapsed) * GetTempo() + 0.5);
   const uint32_t ms = scaled <= 0.0 ? 0u
                       : scaled >= static_cast<double>(std::numeric_limits<uint32_t>::max())

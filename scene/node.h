@@ -64,6 +64,8 @@ class CNode : public CNodeBase {
   void DropAction(std::unique_ptr<CAction>& place);
   // Advances a kept action and drops it when it has ended.
   void AdvanceAction(std::unique_ptr<CAction>& place, uint32_t ms);
+  // The tempo motion alone, with the time as given.
+  void AdvanceTempoAction(uint32_t ms) { AdvanceAction(m_actions[kPlaceTempo], ms); }
 
  private:
   // The places in the order motions advance and leave at Finalize.

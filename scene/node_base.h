@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -283,6 +284,9 @@ class CNodeBase {
   void RenameChild(const std::string& oldPath, const std::string& newPath);
   std::map<std::string, std::string> ExpandPath(const std::string& path) const;
   void RemoveByPath(const std::string& path);
+  // Visits every node the path selects ("" and "." this node, ".." the parent, wildcards and
+  // alternatives); act answers true to stop, and the answer tells whether it stopped.
+  bool VisitByPath(const std::string& path, const std::function<bool(CNodeBase&)>& act);
   void AttachActionByPath(const std::string& path, const CAction& action);
   void SendCommandByPath(const std::string& path, const CCommandValue& command);
   void SendCommandTextByPath(const std::string& path, const std::string& name);
@@ -314,6 +318,13 @@ class CNodeBase {
   CDrawTransform CombineChildTransform(const CDrawTransform& transform) const;
   // The node's own share of the redraw assignment, without its children.
   void AssignOwnRedrawRects(const CDrawTransform& transform, std::vector<CIntRect>& rects, const CIntRect* clip);
+  // The space of one child within the children's space: the children's space itself, unless a
+  // kind draws some of its children under a layer of its own (it then fills scratch and
+  // answers it).
+  virtual const CDrawTransform& ChildLayerTransform(const CDrawTransform& children, const CNodeBase& /*child*/,
+                                                    CDrawTransform& /*scratch*/) const {
+    return children;
+  }
 
  private:
   using ChildMap = std::map<std::string, std::unique_ptr<CNodeBase>>;

@@ -9,7 +9,8 @@ namespace kvq {
 bool CNodeBase::GetClipRect(CIntRect& /*out*/) const { return false; }
 
 void CNodeBase::UpdateChildrenTransform(const CDrawTransform& combined) {
-  for (auto& entry : m_childMap) entry.second->UpdateTransform(combined);
+  CDrawTransform scratch;
+  for (auto& entry : m_childMap) entry.second->UpdateTransform(ChildLayerTransform(combined, *entry.second, scratch));
 }
 
 void CNodeBase::Invalidate() {
@@ -71,7 +72,10 @@ void CNodeBase::CollectDirtyRects(CDirtyGrid& grid, const CDrawTransform& transf
 void CNodeBase::FillChildrenDirtyGrid(CDirtyGrid& grid, const CDrawTransform& transform, const CIntRect* clip) {
   if (m_childList.empty()) return;
   const CDrawTransform combined = CombineChildTransform(transform);
-  for (auto it = m_childList.rbegin(); it != m_childList.rend(); ++it) (*it)->FillDirtyGrid(grid, combined, clip);
+  CDrawTransform scratch;
+  for (auto it = m_childList.rbegin(); it != m_childList.rend(); ++it) {
+    (*it)->FillDirtyGrid(grid, ChildLayerTransform(combined, **it, scratch), clip);
+  }
 }
 
 void CNodeBase::TakeDirtyRects(std::vector<CIntRect>& rects, const CDrawTransform& transform, const CIntRect* clip) {
@@ -95,8 +99,9 @@ void CNodeBase::AssignRedrawRects(const CDrawTransform& transform, std::vector<C
   if (!m_effectiveVisible || rects.empty()) return;
   if (!m_childList.empty()) {
     const CDrawTransform combined = CombineChildTransform(transform);
+    CDrawTransform scratch;
     for (auto it = m_childList.rbegin(); it != m_childList.rend(); ++it) {
-      (*it)->AssignRedrawRects(combined, rects, clip);
+      (*it)->AssignRedrawRects(ChildLayerTransform(combined, **it, scratch), rects, clip);
     }
   }
   AssignOwnRedrawRects(transform, rects, clip);
@@ -124,7 +129,8 @@ void CNodeBase::DrawRedrawRects(CImage32& target, const CDrawTransform& transfor
   }
   if (m_childList.empty()) return;
   const CDrawTransform combined = CombineChildTransform(transform);
-  for (CNodeBase* child : m_childList) child->DrawRedrawRects(target, combined);
+  CDrawTransform scratch;
+  for (CNodeBase* child : m_childList) child->DrawRedrawRects(target, ChildLayerTransform(combined, *child, scratch));
 }
 
 void CNodeBase::ClearRedrawRects() {
@@ -137,7 +143,8 @@ void CNodeBase::Draw(CImage32& target, const CDrawTransform& transform, const CI
   DrawSelf(target, transform, clip);
   if (m_childList.empty()) return;
   const CDrawTransform combined = CombineChildTransform(transform);
-  for (CNodeBase* child : m_childList) child->Draw(target, combined, clip);
+  CDrawTransform scratch;
+  for (CNodeBase* child : m_childList) child->Draw(target, ChildLayerTransform(combined, *child, scratch), clip);
 }
 
 void CNodeBase::CommitDirtyRects() {
@@ -152,8 +159,9 @@ bool CNodeBase::HitTest(double x, double y, const CDrawTransform& transform, boo
   if ((!forced && m_hitMode == kHitNone) || !m_effectiveVisible) return false;
   if (!m_childList.empty()) {
     const CDrawTransform combined = CombineChildTransform(transform);
+    CDrawTransform scratch;
     for (auto it = m_childList.rbegin(); it != m_childList.rend(); ++it) {
-      if ((*it)->HitTest(x, y, combined, forced)) return true;
+      if ((*it)->HitTest(x, y, ChildLayerTransform(combined, **it, scratch), forced)) return true;
     }
   }
   return ContainsPoint(x, y, transform, forced);
@@ -164,8 +172,9 @@ bool CNodeBase::HitTestPath(double x, double y, const CDrawTransform& transform,
   if ((!forced && m_hitMode == kHitNone) || !m_effectiveVisible) return false;
   if (!m_childList.empty()) {
     const CDrawTransform combined = CombineChildTransform(transform);
+    CDrawTransform scratch;
     for (auto it = m_childList.rbegin(); it != m_childList.rend(); ++it) {
-      if (!(*it)->HitTestPath(x, y, combined, forced, path)) continue;
+      if (!(*it)->HitTestPath(x, y, ChildLayerTransform(combined, **it, scratch), forced, path)) continue;
       const std::string name = GetChildName(**it);
       path = path.empty() ? name : name + "/" + path;
       return true;

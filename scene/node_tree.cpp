@@ -343,6 +343,10 @@ std::map<std::string, std::string> CNodeBase::ExpandPath(const std::string& path
   return result;
 }
 
+bool CNodeBase::VisitByPath(const std::string& path, const std::function<bool(CNodeBase&)>& act) {
+  return ForEachResolved(path, act);
+}
+
 void CNodeBase::AttachActionByPath(const std::string& path, const CAction& action) {
   if (path.empty()) {
     AttachAction(action);

@@ -7,6 +7,7 @@
 #include "script/compiler/script_method.h"
 #include "script/runtime/control_instructions.h"
 #include "script/runtime/frame_timing.h"
+#include "script/runtime/ready_runner.h"
 #include "script/runtime/skippable_region.h"
 #include "script/values/command_value.h"
 #include "script/values/scope_stack.h"
@@ -39,10 +40,24 @@ bool IsInputWait(const CBlockingInstruction& waiter) {
 CScriptRunner::~CScriptRunner() = default;
 
 void CScriptRunner::UpdateScript(uint32_t elapsed) {
+  // A fatal box thrown out of a statement leaves the object outside its loop again.
+  struct UpdatingMark {
+    bool& flag;
+    bool previous;
+    ~UpdatingMark() { flag = previous; }
+  } mark{m_updating, m_updating};
+  m_updating = true;
   m_inSlice = true;
   uint32_t left = elapsed;
   uint32_t passes = 0;
   while (IsRunnable()) {
+    if (CReadyRunner* ready = GetReadyRunner(); ready && ready->IsActive()) {
+      const uint32_t used = ready->Advance(left);
+      left -= used;
+      AdvanceTime(used);
+      if (ready->IsActive() && left == 0) break;
+      continue;
+    }
     const uint32_t slice = std::min(static_cast<uint32_t>(m_thread.GetWait()), left);
     m_thread.SubtractWait(static_cast<int32_t>(slice));
     left -= slice;
@@ -54,12 +69,14 @@ void CScriptRunner::UpdateScript(uint32_t elapsed) {
       break;
     }
     if (++passes >= kPassesBeforeLoopWarning) {
-      ShowInfiniteLoopError(kFileCode, kLineLoop, 0);
+      ReportEndlessLoop();
       passes = 0;
     }
   }
   if (m_inSlice) AdvanceTime(left);
 }
+
+void CScriptRunner::ReportEndlessLoop() { ShowInfiniteLoopError(kFileCode, kLineLoop, 0); }
 
 void CScriptRunner::AdvanceTime(uint32_t elapsed) {
   if (elapsed > 0) AdvanceNodes(elapsed);
@@ -121,11 +138,23 @@ void CScriptRunner::CloseRegion() {
   if (!m_regions.empty()) AddMessageListener(m_regions.back().get(), 0);
 }
 
+void CScriptRunner::EndRegions() {
+  while (!m_regions.empty()) {
+    std::unique_ptr<CSkippableRegion> closing = std::move(m_regions.back());
+    m_regions.pop_back();
+    closing->End();
+  }
+}
+
 void CScriptRunner::RunCommand(const CCommandValue& command) {
-  RunCommandAt(m_thread.HasFrame() ? m_thread.GetCurrentPath() : GetOwnScriptPath(), command);
+  CallMethod(m_thread.HasFrame() ? m_thread.GetCurrentPath() : GetOwnScriptPath(), command);
 }
 
 void CScriptRunner::RunCommandAt(const CFilePath& scriptPath, const CCommandValue& command) {
+  CallMethod(scriptPath, command);
+}
+
+void CScriptRunner::CallMethod(const CFilePath& scriptPath, const CCommandValue& command) {
   const CScriptMethod& method = FindMethod(scriptPath, command.GetName());
   method.BindArguments(*this, command);
   m_thread.Call(scriptPath, command.GetName());

@@ -13,6 +13,7 @@
 namespace kvq {
 
 class CCodeEntry;
+class CReadyRunner;
 class CScriptMethod;
 
 // The part every script-running object shares: its thread, the per-frame loop that gives the
@@ -46,10 +47,15 @@ class CScriptRunner : public CScriptObject {
   bool IsRunnable() override { return m_running && m_inSlice; }
   void EndWaiter() override;
   void OnActionFinished(int group) override;
+  // Ends and deletes every open skippable region, innermost first.
+  void EndRegions();
   // Hands a value to the pending waiter.
   void PassToWaiter(const CVariant& value);
 
   CScriptThread& GetThread() { return m_thread; }
+  const CScriptThread& GetThread() const { return m_thread; }
+  // Inside UpdateScript: a call made now joins the running loop instead of starting one.
+  bool IsUpdating() const { return m_updating; }
   CBlockingInstruction* GetWaiter() const { return m_waiter.get(); }
   size_t GetOpenRegionCount() const { return m_regions.size(); }
 
@@ -60,10 +66,17 @@ class CScriptRunner : public CScriptObject {
   virtual const CScriptMethod& FindMethod(const CFilePath& scriptPath, const std::string& name) = 0;
   // The script whose methods call runs when the thread has no frame.
   virtual CFilePath GetOwnScriptPath() = 0;
+  // Binds the command's parameters and pushes the call of its method in the script of the path.
+  void CallMethod(const CFilePath& scriptPath, const CCommandValue& command);
   // The object's nodes and their actions advance by the time.
   virtual void AdvanceNodes(uint32_t elapsed) = 0;
   // An instruction aimed at nodes (a target path), or of a kind the object hands to its nodes.
   virtual void ExecuteOnNodes(const std::string& target, CInstruction& instruction) = 0;
+  // The object's ready runner: while it holds a prepared block, the loop gives it the time
+  // instead of running the script.
+  virtual CReadyRunner* GetReadyRunner() { return nullptr; }
+  // The possible-endless-loop box of the object's kind.
+  virtual void ReportEndlessLoop();
 
  private:
   // The slice's time to the nodes (when above 0), the waiter and the innermost region.
@@ -76,6 +89,7 @@ class CScriptRunner : public CScriptObject {
   bool m_running = false;
   // Inside the current update's slice: cleared by a stop or an ended frame slice.
   bool m_inSlice = false;
+  bool m_updating = false;
   std::unique_ptr<CBlockingInstruction> m_waiter;
   std::vector<std::unique_ptr<CSkippableRegion>> m_regions;
 };

@@ -174,7 +174,7 @@ void CWaitInstruction::Begin(CScriptObject& owner) {
   m_begun = true;
   m_groupEnded = false;
   m_elapsed = 0;
-  if (m_hasSound) owner.GetHostStage()->BeginSoundWait(m_channels);
+  if (m_hasSound) owner.GetHostStage()->BeginSkippableWait(m_channels);
   Evaluate();
 }
 
@@ -210,13 +210,13 @@ void CWaitInstruction::Update(uint32_t elapsed) {
 
 void CWaitInstruction::End() {
   m_owner->SetRunning(true);
-  if (m_hasSound) m_owner->GetHostStage()->EndSoundWait();
+  if (m_hasSound) m_owner->GetHostStage()->EndSkippableWait();
   m_begun = false;
 }
 
 void CWaitSoundInstruction::Begin(CScriptObject& owner) {
   m_owner = &owner;
-  owner.GetHostStage()->BeginSoundWait(m_channels);
+  owner.GetHostStage()->BeginSkippableWait(m_channels);
   Update(0);
 }
 
@@ -231,7 +231,7 @@ void CWaitSoundInstruction::Update(uint32_t) {
 
 void CWaitSoundInstruction::End() {
   m_owner->SetRunning(true);
-  m_owner->GetHostStage()->EndSoundWait();
+  m_owner->GetHostStage()->EndSkippableWait();
 }
 
 }  // namespace kvq

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/point.h"
 #include "script/values/function_call.h"
 #include "script/values/script_type.h"
 #include "script/values/struct_declaration.h"
@@ -14,17 +15,22 @@
 // only through its CObjectScope and CFunctionResolver.
 namespace kvq {
 
+class CClassRegistry;
 class CCommandValue;
 class CCompiledExpression;
+class CControlGroupRegistry;
 class CFilePath;
+class CFocusNavigator;
 class CInputSurroundings;
 class CInstruction;
+class CMemberTable;
 class CMessageListener;
 class CScriptThread;
 class CSoundChannelStatus;
 class CScopeStack;
 class CScreenStackControl;
 class CNodeBase;
+class CTextAlphaGroup;
 class CVariable;
 class CVariableTable;
 
@@ -61,6 +67,14 @@ class CFunctionResolver {
   // Runs a function of a struct's class with the struct value's members visible as variables.
   virtual void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
                                   const CFunctionCall& call) = 0;
+};
+
+// A script position that a position-marker statement hands to its stage.
+struct CScriptPositionMark {
+  std::string scriptPath;
+  int32_t number = 0;
+  std::string methodName;
+  int32_t entry = 0;
 };
 
 // An object that owns a script thread and runs compiled scripts.
@@ -103,14 +117,30 @@ class CScriptObject {
   virtual bool IsRunnable() { return false; }
   // Ends the pending blocking instruction (its End) and deletes it; nothing when none is pending.
   virtual void EndWaiter() {}
+  // The class whose code runs; null when none runs.
+  virtual const CMemberTable* GetMemberTable() { return nullptr; }
+  // Where the object's scripts are compiled and found; null without one.
+  virtual CClassRegistry* GetClassRegistry() { return nullptr; }
+  // A command handed to the stage.
+  virtual void PostCommand(const CCommandValue& /*command*/) {}
   virtual void AddMessageListener(CMessageListener* /*listener*/, int /*priority*/) {}
   virtual void RemoveMessageListener(CMessageListener* /*listener*/) {}
-  // The stage this object acts as, and the stage at the end of the chain, where the hooks of
-  // key waits and menus are called.
+  // The stage this object acts as, the stage it belongs to, and the stage at the end of the
+  // chain, where the hooks of key waits and menus are called.
   virtual CScriptObject* GetStage() { return this; }
+  virtual CScriptObject* GetParentStage() { return this; }
+  virtual CScriptObject* GetTopStage() { return GetHostStage(); }
   virtual CScriptObject* GetHostStage() { return this; }
   // The stack of screens the object lives in; null outside one.
   virtual CScreenStackControl* GetScreenStack() { return nullptr; }
+  // What the stage shares with its nodes; null where it has none.
+  virtual CTextAlphaGroup* GetTextAlphaGroup() { return nullptr; }
+  virtual CFocusNavigator* GetFocusNavigator() { return nullptr; }
+  virtual CControlGroupRegistry* GetControlGroupRegistry() { return nullptr; }
+  // The factor the text markup applies to font sizes.
+  virtual double GetZoom() { return 1.0; }
+  // Debug text of the Trace built-in and command.
+  virtual void Trace(const std::string& /*text*/, bool /*flag*/) {}
   // The state of the sound channels that sound waits ask; null without sound.
   virtual CSoundChannelStatus* GetSoundChannels() { return nullptr; }
   // Window and input state that menus read; null when there is none.
@@ -118,11 +148,27 @@ class CScriptObject {
   // A ready section of the stage (a time advance of that many milliseconds) starts and ends.
   virtual bool BeginReady(int32_t /*time*/) { return false; }
   virtual void EndReady() {}
+  // Whether the stage allows a ready section to be prepared ahead.
+  virtual bool CanReady() { return true; }
+  // A position-marker statement keeps or drops a script position on the stage.
+  virtual void SetPositionMark(const CScriptPositionMark& /*mark*/) {}
+  virtual void ClearPositionMark(const CScriptPositionMark& /*mark*/) {}
+  // Notices of the text nodes: a line typed (its id, text, voice path, whether it is
+  // bracketed, whether the label repeats), a page begun, a page typed out (end point and
+  // character count) and a text node stopped.
+  virtual void OnTextLine(const std::string& /*id*/, const std::string& /*text*/, const std::string& /*voicePath*/,
+                          bool /*bracketed*/, int /*sameLabel*/) {}
+  virtual void OnTextPageBegin(CNodeBase* /*textNode*/) {}
+  virtual void OnTextPageEnd(CNodeBase* /*textNode*/, const CIntPoint& /*endPoint*/, int /*count*/) {}
+  virtual void OnTextNodeStop(CNodeBase* /*node*/) {}
+  virtual void OnPositionMarker(const std::string& /*scriptPath*/, int32_t /*number*/, const std::string& /*methodName*/,
+                                int32_t /*entry*/) {}
   // Hooks of the blocking instructions on the host stage.
   virtual void BeginKeyWait() {}
   virtual void EndKeyWait() {}
-  virtual void BeginSoundWait(const std::string& /*channels*/) {}
-  virtual void EndSoundWait() {}
+  // A wait that a click may cut short starts (with the sound channels it waits on) and ends.
+  virtual void BeginSkippableWait(const std::string& /*channels*/) {}
+  virtual void EndSkippableWait() {}
   virtual void BeginSelect() {}
   virtual void EndSelectChosen() {}
   virtual void EndSelectCancelled() {}
@@ -134,6 +180,9 @@ class CScriptObject {
   virtual bool AcceptsKey(int key) { return key == kKeyEnter || key == kKeySpace; }
   virtual bool AcceptsSelectMouseMessage(int message) { return message == kLeftButtonDown; }
   virtual bool AcceptsSelectKey(int key) { return key == kKeyEnter || key == kKeySpace; }
+  // Which mouse messages and keys press a control of the stage.
+  virtual bool AcceptsControlMouseMessage(int message) { return message == kLeftButtonDown; }
+  virtual bool AcceptsControlKey(int key) { return key == kKeyEnter || key == kKeySpace; }
 
  private:
   static constexpr int kLeftButtonDown = 513;

@@ -7,6 +7,7 @@
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_compiler.h"
 #include "script/compiler/script_method.h"
+#include "script/runtime/class_node.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
 #include "tests/support/memory_script_loader.h"
@@ -26,14 +27,20 @@ CScriptStageDriver::CScriptStageDriver() : m_registry(&m_cache) {
 
 CScriptStageDriver::~CScriptStageDriver() { m_registry.Clear(); }
 
-void CScriptStageDriver::Load(const std::map<std::string, std::string>& files) {
+std::unique_ptr<CScriptClass> CompileFromMemory(const std::map<std::string, std::string>& files, const std::string& name,
+                                                CObjectScope* variables, CFunctionResolver* functions, int32_t version) {
   CMemoryScriptLoader loader;
-  for (const auto& [name, text] : files) loader.Add(name, text);
+  for (const auto& [file, text] : files) loader.Add(file, text);
+  CScriptCompiler compiler(variables, functions, version);
+  compiler.SetFileLoader(&loader);
+  auto compiled = std::make_unique<CScriptClass>();
+  compiler.Compile(CFilePath(name), *compiled);
+  return compiled;
+}
+
+void CScriptStageDriver::Load(const std::map<std::string, std::string>& files) {
   for (const auto& [name, text] : files) {
-    CScriptCompiler compiler(this, this, GetScriptVersion());
-    compiler.SetFileLoader(&loader);
-    auto compiled = std::make_unique<CScriptClass>();
-    compiler.Compile(CFilePath(name), *compiled);
+    auto compiled = CompileFromMemory(files, name, this, this, GetScriptVersion());
     if (name == kMainScript) m_members = compiled->GetMembers().GetDeclarations();
     m_registry.Add(CFilePath(name), std::move(compiled), false);
   }
@@ -107,17 +114,25 @@ const CScriptMethod* CScriptStageDriver::FindFunction(const std::string& name) c
   return main ? main->GetMembers().FindFunction(name) : nullptr;
 }
 
-bool CScriptStageDriver::HasFunction(const std::string& name) { return FindFunction(name) != nullptr; }
+// Besides main.txt's functions, the stage answers the node queries from its root node, as a
+// screen does, so that classes using them compile against it.
+bool CScriptStageDriver::HasFunction(const std::string& name) {
+  return FindFunction(name) != nullptr || RegisterClassBuiltins().Find(name) != nullptr;
+}
 
 CScriptType CScriptStageDriver::GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) {
   const CScriptMethod* function = FindFunction(name);
-  if (!function) return CScriptType();
+  if (!function) return RegisterClassBuiltins().GetSignature(name, argumentTypes, nullptr);
   CScriptType result;
   function->CheckArguments(result, argumentTypes);
   return result;
 }
 
 bool CScriptStageDriver::GetSideEffect(const std::string& name, bool& flag) {
+  if (const auto* builtin = RegisterClassBuiltins().Find(name)) {
+    flag = builtin->HasSideEffect();
+    return true;
+  }
   if (!FindFunction(name)) return false;
   flag = true;
   return true;
@@ -125,6 +140,10 @@ bool CScriptStageDriver::GetSideEffect(const std::string& name, bool& flag) {
 
 void CScriptStageDriver::CallFunction(CVariant& result, const CFunctionCall& call) {
   const CScriptMethod* function = FindFunction(call.name);
+  if (!function && RegisterClassBuiltins().Find(call.name)) {
+    RegisterClassBuiltins().Call(result, m_scene.Root(), call);
+    return;
+  }
   if (!function) throw CException_Operate();
   function->CallFunction(result, *this, call.arguments);
 }

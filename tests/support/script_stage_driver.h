@@ -21,6 +21,11 @@
 
 namespace kvq::test {
 
+// Compiles one of the files (name, UTF-8 text) as a registry of an owner with those names and
+// that script version would; the other files are there to be included.
+std::unique_ptr<CScriptClass> CompileFromMemory(const std::map<std::string, std::string>& files, const std::string& name,
+                                                CObjectScope* variables, CFunctionResolver* functions, int32_t version);
+
 // A stage that runs compiled engine scripts over the scene frame driver's tree, as a screen
 // would: its thread fetches through a class registry holding the classes compiled from script
 // files in memory, its nodes are the driver's, and the messages a test posts reach the
@@ -63,6 +68,7 @@ class CScriptStageDriver : public CScriptRunner,
   CVariant Evaluate(const CCompiledExpression& expression) override;
   CScopeStack& GetScopeStack() override { return m_scopes; }
   CNodeBase* GetRootNode() override { return &m_scene.Root(); }
+  CClassRegistry* GetClassRegistry() override { return &m_registry; }
   void AddMessageListener(CMessageListener* listener, int priority) override { m_listeners.Add(listener, priority); }
   void RemoveMessageListener(CMessageListener* listener) override { m_listeners.Remove(listener); }
   CSoundChannelStatus* GetSoundChannels() override { return soundChannels; }
@@ -72,11 +78,13 @@ class CScriptStageDriver : public CScriptRunner,
   void EndReady() override { hooks.push_back("EndReady"); }
   void BeginKeyWait() override { hooks.push_back("BeginKeyWait"); }
   void EndKeyWait() override { hooks.push_back("EndKeyWait"); }
-  void BeginSoundWait(const std::string& channels) override { hooks.push_back("BeginSoundWait " + channels); }
-  void EndSoundWait() override { hooks.push_back("EndSoundWait"); }
+  void BeginSkippableWait(const std::string& channels) override { hooks.push_back("BeginSkippableWait " + channels); }
+  void EndSkippableWait() override { hooks.push_back("EndSkippableWait"); }
   void BeginSelect() override { hooks.push_back("BeginSelect"); }
   void EndSelectChosen() override { hooks.push_back("EndSelectChosen"); }
   void EndSelectCancelled() override { hooks.push_back("EndSelectCancelled"); }
+  void OnTextPageBegin(CNodeBase*) override { hooks.push_back("OnTextPageBegin"); }
+  void OnTextNodeStop(CNodeBase*) override { hooks.push_back("OnTextNodeStop"); }
 
   // CObjectScope and CFunctionResolver: locals, then the members and functions of main.txt.
   CVariable* FindVariable(const std::string& name) override;

@@ -214,7 +214,7 @@ TEST_F(BlockingWaits, SoundWaitsAskTheChannels) {
   // finds every channel silent in its Begin and the script goes on in the same frame.
   Frame(17);
   EXPECT_EQ(Value("r"), 3);
-  EXPECT_EQ(stage.hooks.front(), "BeginSoundWait BGM1");
+  EXPECT_EQ(stage.hooks.front(), "BeginSkippableWait BGM1");
 }
 
 TEST_F(BlockingWaits, FinishEndsThePendingWaiter) {

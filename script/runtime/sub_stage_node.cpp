@@ -1,0 +1,572 @@
+#include "script/runtime/sub_stage_node.h"
+
+#include <cmath>
+#include <limits>
+
+#include "foundation/error_box.h"
+#include "foundation/exception.h"
+#include "script/compiler/member_table.h"
+#include "script/compiler/script_class.h"
+#include "script/compiler/script_method.h"
+#include "script/runtime/blocking_instruction.h"
+#include "script/runtime/node_action_instruction.h"
+#include "script/runtime/stage_links.h"
+#include "script/values/name_scope.h"
+#include "script/values/script_errors.h"
+
+namespace kvq {
+
+namespace {
+
+// Source-file codes and report lines of the sub-stage.
+constexpr int kLookupCode = 20100;
+constexpr int kLineVariableClass = 615;
+constexpr int kLineStructClass = 636;
+constexpr int kLineHasFunctionClass = 661;
+constexpr int kLineCallTypeClass = 692;
+constexpr int kLineCallClass = 739;
+constexpr int kLineMissingStruct = 766;
+constexpr int kLineMissingStructFunction = 770;
+constexpr int kLineEvaluateNoValue = 787;
+constexpr int kStageCode = 20103;
+constexpr int kLineUpdateLoop = 344;
+constexpr int kLineGlobalX = 151;
+constexpr int kLineGlobalY = 175;
+constexpr int kLineBindNoClass = 377;
+constexpr int kLineBindNoMethod = 380;
+
+constexpr int32_t kKindStageAction = 15;
+constexpr int32_t kKindHostStage = 21;
+constexpr int32_t kKindHostStageOther = 22;
+
+const char kDefaultPage[] = "Main";
+
+CTransformParams PlainLayer() { return CTransformParams(0.0, 0.0, 1.0, 1.0, 1.0, 0.0); }
+
+// Mouse moves, buttons and the wheel, and the engine's key messages.
+bool IsControlInput(UINT message) {
+  switch (message) {
+    case 512: case 513: case 514: case 516: case 517: case 519: case 520: case 522:
+    case 0x800A: case 0x800B: case 0x800C:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CountsScript(int type) { return type == 1 || type == 6; }
+
+CCommandValue PageOrMain(const CCommandValue& page) {
+  return page.GetName().empty() ? CCommandValue(kDefaultPage) : page;
+}
+
+uint32_t ScaledTime(uint32_t elapsed, double factor) {
+  const double scaled = std::trunc(static_cast<double>(elapsed) * factor);
+  if (scaled <= 0.0) return 0;
+  if (scaled >= static_cast<double>(std::numeric_limits<uint32_t>::max())) return std::numeric_limits<uint32_t>::max();
+  return static_cast<uint32_t>(scaled);
+}
+
+// Advances a stage action; one that has ended is detached and deleted.
+void AdvanceStageAction(std::unique_ptr<CAction>& action, CNodeBase& node, uint32_t elapsed) {
+  if (!action) return;
+  action->Update(node, elapsed);
+  if (action->IsRunning()) return;
+  std::unique_ptr<CAction> ended = std::move(action);
+  ended->Detach(node);
+}
+
+void DropStageAction(std::unique_ptr<CAction>& action, CNodeBase& node) {
+  if (!action) return;
+  std::unique_ptr<CAction> dropped = std::move(action);
+  dropped->Detach(node);
+}
+
+}  // namespace
+
+const CDecorBuiltins& RegisterSubStageBuiltins() {
+  static const std::unique_ptr<CDecorBuiltins> table = MakeDecorBuiltins(kStageCode, kLineGlobalX, kLineGlobalY);
+  return *table;
+}
+
+int CSubStageNode::CStageListenerList::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (locked && IsControlInput(message)) return 0;
+  return Dispatch(window, message, wParam, lParam);
+}
+
+CSubStageNode::CSubStageNode(double x, double y, int z, const CFilePath& scriptPath, const CCommandValue& page)
+    : CNode(x, y, z), m_scriptPath(scriptPath), m_page(page), m_layers{PlainLayer(), PlainLayer()} {
+  RegisterSubStageBuiltins();
+}
+
+CSubStageNode::CSubStageNode(const CSubStageNode& other)
+    : CNode(other),
+      CScriptRunner(),
+      CObjectScope(),
+      CFunctionResolver(),
+      m_scriptPath(other.m_scriptPath),
+      m_page(other.m_page),
+      m_listenerPriority(other.m_listenerPriority),
+      m_holdTempoScaled(other.m_holdTempoScaled),
+      m_forwardTextHooks(other.m_forwardTextHooks),
+      m_layers(other.m_layers) {
+  m_listeners.locked = other.m_listeners.locked;
+}
+
+CSubStageNode::~CSubStageNode() {
+  // Listeners and regions point into this node; the enclosing stage must not keep it.
+  LeaveEnclosing();
+  EndRegions();
+  m_registry.Clear();
+}
+
+std::unique_ptr<CNodeBase> CSubStageNode::Clone() const { return std::make_unique<CSubStageNode>(*this); }
+
+// -- Node ------------------------------------------------------------------------
+
+void CSubStageNode::Start() {
+  CNode::Start();
+  m_registry.SetOwner(this, this);
+  m_ready.SetOwner(this);
+  SetRunning(true);
+  JoinEnclosing();
+  if (!m_scriptPath.GetRawPath().empty()) Restart(PageOrMain(m_page));
+}
+
+void CSubStageNode::ClearScript() {
+  EndWaiter();
+  DropStageAction(m_stageAlphaAction, *this);
+  DropStageAction(m_textAlphaAction, *this);
+  m_holdAction.reset();
+  m_ready.Clear();
+  GetThread().Reset();
+  m_scopes.Clear();
+  LeaveEnclosing();
+}
+
+void CSubStageNode::Stop() {
+  ClearScript();
+  CNode::Stop();
+}
+
+void CSubStageNode::Finalize() {
+  ClearScript();
+  EndRegions();
+  m_registry.Clear();
+  CNode::Finalize();
+}
+
+void CSubStageNode::ProcessReady() {
+  CNode::ProcessReady();
+  m_ready.Step();
+}
+
+void CSubStageNode::Update(uint32_t elapsed) {
+  AdvanceTempoAction(elapsed);
+  AdvanceStageAction(m_stageAlphaAction, *this, elapsed);
+  AdvanceStageAction(m_textAlphaAction, *this, elapsed);
+  if (GetTempo() != 0.0 && m_holdAction) {
+    m_holdAction->Update(*this, m_holdTempoScaled ? ScaledTime(elapsed, GetTempo()) : elapsed);
+    if (!m_holdAction->IsRunning()) m_holdAction.reset();
+  }
+  UpdateScript(ScaledTime(elapsed, GetTempo()));
+}
+
+void CSubStageNode::OnCommand(const CCommandValue& command) {
+  if (command.GetName() == "ControlLock") SetControlLock(true);
+  if (command.GetName() == "ControlRelease") SetControlLock(false);
+}
+
+void CSubStageNode::AttachAction(const CAction& action) {
+  if (action.GetKind() == kKindStageAction) {
+    AttachStageAction(action);
+  } else {
+    CNode::AttachAction(action);
+  }
+}
+
+void CSubStageNode::Suspend() {
+  RestartFrameClock();
+  LeaveEnclosing();
+  CNode::Suspend();
+}
+
+void CSubStageNode::Resume() {
+  JoinEnclosing();
+  CNode::Resume();
+}
+
+bool CSubStageNode::IsBusy(int type) const {
+  return CNode::IsBusy(type) || (CountsScript(type) && !GetThread().IsFinished());
+}
+
+uint32_t CSubStageNode::GetRestTime(int type) const {
+  if (type == 1 && !GetThread().IsFinished()) return kEndlessRestTime;
+  return CNode::GetRestTime(type);
+}
+
+CScriptObject* CSubStageNode::GetStageForChildren() const { return const_cast<CSubStageNode*>(this); }
+
+CScriptObject* CSubStageNode::GetScriptOwner() const { return const_cast<CSubStageNode*>(this); }
+
+void CSubStageNode::OnStageDetach() {
+  LeaveEnclosing();
+  CNode::OnStageDetach();
+}
+
+void CSubStageNode::JoinEnclosing() {
+  CScriptObject* enclosing = Enclosing();
+  if (m_listening || !enclosing) return;
+  enclosing->AddMessageListener(&m_listeners, m_listenerPriority);
+  m_listening = true;
+}
+
+void CSubStageNode::LeaveEnclosing() {
+  CScriptObject* enclosing = Enclosing();
+  if (!m_listening) return;
+  if (enclosing) enclosing->RemoveMessageListener(&m_listeners);
+  m_listening = false;
+}
+
+// -- Own operations ------------------------------------------------------------------
+
+void CSubStageNode::ResetForRun() {
+  // A waiter of the old script would otherwise hand its rest time or its wake-up to the new one.
+  EndWaiter();
+  GetThread().Reset();
+  m_scopes.Clear();
+}
+
+void CSubStageNode::Restart(const CCommandValue& command) {
+  ResetForRun();
+  RunCommandAt(m_scriptPath, command);
+  SetRunning(true);
+}
+
+void CSubStageNode::Load(const CFilePath& scriptPath, const CCommandValue& page, bool clear) {
+  m_scriptPath = scriptPath;
+  m_page = PageOrMain(page);
+  if (clear) RemoveAllChildren();
+  EndRegions();
+  m_ready.Clear();
+  ResetForRun();
+  m_registry.Clear();
+  RunCommandAt(m_scriptPath, m_page);
+  SetRunning(true);
+}
+
+void CSubStageNode::SetStageAlpha(double alpha) {
+  if (alpha == m_layers[0].GetOpacity()) return;
+  m_layers[0].SetOpacity(alpha);
+  Invalidate();
+}
+
+bool CSubStageNode::IsHoldFinished() const { return m_holdAction && !m_holdAction->IsRunning(); }
+
+bool CSubStageNode::IsHoldRunning() const { return m_holdAction && m_holdAction->IsRunning(); }
+
+void CSubStageNode::EndHold() { DropStageAction(m_holdAction, *this); }
+
+void CSubStageNode::CancelHold() {
+  if (!m_holdAction) return;
+  m_holdAction.reset();
+  // What the hold does when its time is over: the script goes on.
+  SetRunning(true);
+}
+
+bool CSubStageNode::EndPendingWait() {
+  CBlockingInstruction* waiter = GetWaiter();
+  if (!waiter || waiter->GetTypeId() != kTypeWaitKey) return false;
+  EndWaiter();
+  return true;
+}
+
+CDrawTransform CSubStageNode::GetLayerTransform(const CNodeBase& child) const {
+  return m_layers[child.GetZ() < 0 ? 1 : 0].GetDrawTransform();
+}
+
+const CDrawTransform& CSubStageNode::ChildLayerTransform(const CDrawTransform& children, const CNodeBase& child,
+                                                         CDrawTransform& scratch) const {
+  scratch = children;
+  scratch.Combine(GetLayerTransform(child));
+  return scratch;
+}
+
+void CSubStageNode::AttachStageAction(const CAction& action) {
+  switch (action.GetTypeId()) {
+    case kTypeStageAlphaAction:
+    case kTypeTextAlphaAction: {
+      std::unique_ptr<CAction>& place =
+          action.GetTypeId() == kTypeStageAlphaAction ? m_stageAlphaAction : m_textAlphaAction;
+      DropStageAction(place, *this);
+      place = action.Clone();
+      place->Start(*this);
+      AdvanceStageAction(place, *this, 0);
+      break;
+    }
+    case kTypeStageHoldAction:
+      m_holdAction = action.Clone();
+      m_holdAction->Start(*this);
+      m_holdAction->Update(*this, 0);
+      if (!m_holdAction->IsRunning()) m_holdAction.reset();
+      break;
+    default:
+      break;
+  }
+}
+
+// -- Script object -------------------------------------------------------------------
+
+CVariant CSubStageNode::Evaluate(const CCompiledExpression& expression) {
+  CNameScope scope(this, this);
+  CVariant value = scope.Evaluate(expression);
+  if (value.GetKind() == kKindNone) RaiseScriptInternalError(kLookupCode, kLineEvaluateNoValue);
+  return value;
+}
+
+bool CSubStageNode::RestartFrameClock() {
+  CScriptRunner::RestartFrameClock();
+  return false;
+}
+
+CScriptClass* CSubStageNode::CurrentClass(int missingLine) {
+  if (GetThread().IsFinished() || !GetThread().HasFrame()) return nullptr;
+  CScriptClass* current = m_registry.Find(GetThread().GetCurrentPath());
+  if (!current) RaiseScriptInternalError(kLookupCode, missingLine);
+  return current;
+}
+
+const CMemberTable* CSubStageNode::GetMemberTable() {
+  if (GetThread().IsFinished() || !GetThread().HasFrame()) return nullptr;
+  const CScriptClass* current = m_registry.Find(GetThread().GetCurrentPath());
+  return current ? &current->GetMembers() : nullptr;
+}
+
+void CSubStageNode::PostCommand(const CCommandValue& command) {
+  if (CScriptObject* enclosing = Enclosing()) enclosing->PostCommand(command);
+}
+
+void CSubStageNode::Execute(const std::string& target, CInstruction& instruction) {
+  if (target.empty()) {
+    const int32_t kind = instruction.GetKind();
+    if (kind == kKindHostStage || kind == kKindHostStageOther) {
+      if (CScriptObject* host = GetHostStage()) host->Execute(instruction);
+      return;
+    }
+  }
+  CScriptRunner::Execute(target, instruction);
+}
+
+CScriptObject* CSubStageNode::GetTopStage() { return GetHostStage(); }
+
+CScriptObject* CSubStageNode::GetHostStage() {
+  CScriptObject* enclosing = Enclosing();
+  return enclosing ? enclosing->GetHostStage() : nullptr;
+}
+
+CScreenStackControl* CSubStageNode::GetScreenStack() {
+  CScriptObject* enclosing = Enclosing();
+  return enclosing ? enclosing->GetScreenStack() : nullptr;
+}
+
+CFocusNavigator* CSubStageNode::GetFocusNavigator() {
+  CScriptObject* enclosing = Enclosing();
+  return enclosing ? enclosing->GetFocusNavigator() : nullptr;
+}
+
+CControlGroupRegistry* CSubStageNode::GetControlGroupRegistry() {
+  CScriptObject* enclosing = Enclosing();
+  return enclosing ? enclosing->GetControlGroupRegistry() : nullptr;
+}
+
+CSoundChannelStatus* CSubStageNode::GetSoundChannels() {
+  CScriptObject* enclosing = Enclosing();
+  return enclosing ? enclosing->GetSoundChannels() : nullptr;
+}
+
+CInputSurroundings* CSubStageNode::GetInputSurroundings() {
+  CScriptObject* enclosing = Enclosing();
+  return enclosing ? enclosing->GetInputSurroundings() : nullptr;
+}
+
+void CSubStageNode::Trace(const std::string& text, bool flag) {
+  if (CScriptObject* enclosing = Enclosing()) enclosing->Trace(text, flag);
+}
+
+bool CSubStageNode::CanReady() {
+  CScriptObject* enclosing = Enclosing();
+  return enclosing && enclosing->CanReady();
+}
+
+void CSubStageNode::OnActionFinished(int group) {
+  CScriptRunner::OnActionFinished(group);
+  if (CScriptObject* enclosing = Enclosing()) enclosing->OnActionFinished(group);
+}
+
+void CSubStageNode::OnTextLine(const std::string& id, const std::string& text, const std::string& voicePath,
+                               bool bracketed, int sameLabel) {
+  CScriptObject* enclosing = Enclosing();
+  if (m_forwardTextHooks && enclosing) enclosing->OnTextLine(id, text, voicePath, bracketed, sameLabel);
+}
+
+void CSubStageNode::OnTextPageBegin(CNodeBase* textNode) {
+  CScriptObject* enclosing = Enclosing();
+  if (m_forwardTextHooks && enclosing) enclosing->OnTextPageBegin(textNode);
+}
+
+void CSubStageNode::OnTextPageEnd(CNodeBase* textNode, const CIntPoint& endPoint, int count) {
+  CScriptObject* enclosing = Enclosing();
+  if (m_forwardTextHooks && enclosing) enclosing->OnTextPageEnd(textNode, endPoint, count);
+}
+
+void CSubStageNode::OnTextNodeStop(CNodeBase* node) {
+  CScriptObject* enclosing = Enclosing();
+  if (m_forwardTextHooks && enclosing) enclosing->OnTextNodeStop(node);
+}
+
+// The accept tests are the enclosing stage's; alone, the sub-stage keeps the defaults.
+bool CSubStageNode::AcceptsMouseMessage(int message) {
+  CScriptObject* enclosing = Enclosing();
+  return enclosing ? enclosing->AcceptsMouseMessage(message) : CScriptObject::AcceptsMouseMessage(message);
+}
+
+bool CSubStageNode::AcceptsKey(int key) {
+  CScriptObject* enclosing = Enclosing();
+  return enclosing ? enclosing->AcceptsKey(key) : CScriptObject::AcceptsKey(key);
+}
+
+bool CSubStageNode::AcceptsSelectMouseMessage(int message) {
+  CScriptObject* enclosing = Enclosing();
+  return enclosing ? enclosing->AcceptsSelectMouseMessage(message) : CScriptObject::AcceptsSelectMouseMessage(message);
+}
+
+bool CSubStageNode::AcceptsSelectKey(int key) {
+  CScriptObject* enclosing = Enclosing();
+  return enclosing ? enclosing->AcceptsSelectKey(key) : CScriptObject::AcceptsSelectKey(key);
+}
+
+bool CSubStageNode::AcceptsControlMouseMessage(int message) {
+  CScriptObject* enclosing = Enclosing();
+  return enclosing ? enclosing->AcceptsControlMouseMessage(message)
+                   : CScriptObject::AcceptsControlMouseMessage(message);
+}
+
+bool CSubStageNode::AcceptsControlKey(int key) {
+  CScriptObject* enclosing = Enclosing();
+  return enclosing ? enclosing->AcceptsControlKey(key) : CScriptObject::AcceptsControlKey(key);
+}
+
+// -- Object scope and functions --------------------------------------------------------
+
+CVariable* CSubStageNode::FindVariable(const std::string& name) {
+  if (CVariable* local = m_scopes.FindVariable(name)) return local;
+  if (CScriptClass* current = CurrentClass(kLineVariableClass)) {
+    if (CVariable* member = current->GetMembers().GetDeclarations().Find(name)) return member;
+  }
+  return FindOuterVariable(name);
+}
+
+CVariable* CSubStageNode::FindOuterVariable(const std::string& name) {
+  CObjectScope* scope = ScopeOfStage(Enclosing());
+  return scope ? scope->FindOuterVariable(name) : nullptr;
+}
+
+const CStructDeclaration* CSubStageNode::FindStruct(const std::string& className) {
+  CScriptClass* current = CurrentClass(kLineStructClass);
+  return current ? current->FindStruct(className) : nullptr;
+}
+
+int32_t CSubStageNode::GetScriptVersion() {
+  CObjectScope* scope = ScopeOfStage(Enclosing());
+  return scope ? scope->GetScriptVersion() : CNode::GetScriptVersion();
+}
+
+const CScriptMethod* CSubStageNode::FindOwnFunction(const std::string& name, int missingLine) {
+  CScriptClass* current = CurrentClass(missingLine);
+  return current ? current->GetMembers().FindFunction(name) : nullptr;
+}
+
+bool CSubStageNode::HasFunction(const std::string& name) {
+  if (FindOwnFunction(name, kLineHasFunctionClass) || RegisterSubStageBuiltins().Find(name)) return true;
+  CFunctionResolver* enclosing = ResolverOfStage(Enclosing());
+  return enclosing && enclosing->HasFunction(name);
+}
+
+CScriptType CSubStageNode::GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) {
+  if (const CScriptMethod* function = FindOwnFunction(name, kLineCallTypeClass)) {
+    CScriptType result;
+    function->CheckArguments(result, argumentTypes);
+    return result;
+  }
+  if (RegisterSubStageBuiltins().Find(name)) return RegisterSubStageBuiltins().GetSignature(name, argumentTypes, nullptr);
+  CFunctionResolver* enclosing = ResolverOfStage(Enclosing());
+  return enclosing ? enclosing->GetCallType(name, argumentTypes) : CScriptType();
+}
+
+bool CSubStageNode::GetSideEffect(const std::string& name, bool& flag) {
+  if (FindOwnFunction(name, kLineHasFunctionClass)) {
+    flag = true;
+    return true;
+  }
+  if (const auto* builtin = RegisterSubStageBuiltins().Find(name)) {
+    flag = builtin->HasSideEffect();
+    return true;
+  }
+  CFunctionResolver* enclosing = ResolverOfStage(Enclosing());
+  return enclosing && enclosing->GetSideEffect(name, flag);
+}
+
+void CSubStageNode::CallFunction(CVariant& result, const CFunctionCall& call) {
+  if (const CScriptMethod* function = FindOwnFunction(call.name, kLineCallClass)) {
+    function->CallFunction(result, *this, call.arguments);
+    return;
+  }
+  if (RegisterSubStageBuiltins().Find(call.name)) {
+    RegisterSubStageBuiltins().Call(result, *this, call);
+    return;
+  }
+  CFunctionResolver* enclosing = ResolverOfStage(Enclosing());
+  if (!enclosing) throw CException_Operate();
+  enclosing->CallFunction(result, call);
+}
+
+void CSubStageNode::CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
+                                       const CFunctionCall& call) {
+  const CScriptClass* current = CurrentClass(kLineStructClass);
+  const CStructDefinition* definition = current ? current->FindStruct(structName) : nullptr;
+  if (!definition) RaiseScriptInternalError(kLookupCode, kLineMissingStruct);
+  if (!definition->FindFunction(call.name)) RaiseScriptInternalError(kLookupCode, kLineMissingStructFunction);
+  CFunctionResolver* enclosing = ResolverOfStage(Enclosing());
+  if (!enclosing) throw CException_Operate();
+  enclosing->CallStructFunction(result, members, structName, call);
+}
+
+// -- Running ---------------------------------------------------------------------------
+
+const CScriptMethod& CSubStageNode::FindMethod(const CFilePath& scriptPath, const std::string& name) {
+  const CScriptClass* scriptClass = m_registry.GetClass(scriptPath);
+  if (!scriptClass) RaiseScriptInternalError(kStageCode, kLineBindNoClass);
+  const CScriptMethod* method = scriptClass->GetMembers().GetMethod(name);
+  if (!method) RaiseScriptInternalError(kStageCode, kLineBindNoMethod);
+  return *method;
+}
+
+void CSubStageNode::ReportEndlessLoop() { ShowInfiniteLoopError(kStageCode, kLineUpdateLoop, 0); }
+
+void CSubStageNode::AdvanceNodes(uint32_t elapsed) {
+  UpdateChildren(elapsed);
+  UpdateActions(static_cast<int>(std::min<uint32_t>(elapsed, std::numeric_limits<int>::max())));
+}
+
+void CSubStageNode::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
+  if (target.empty()) {
+    if (auto* carrier = dynamic_cast<CNodeActionInstruction*>(&instruction)) AttachAction(carrier->GetAction());
+    return;
+  }
+  VisitByPath(target, [&instruction](CNodeBase& node) {
+    DeliverToNode(node, instruction);
+    return false;
+  });
+}
+
+}  // namespace kvq

@@ -1,0 +1,223 @@
+// Sub-stages inside a stage over the scene frame driver: their own compiled scripts and class
+// nodes, the layer that the stage's opacity leaves alone, their own listeners with the control
+// lock, holds, and restarts that must not leave the old script's waiter behind.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "scene/color_node.h"
+#include "script/compiler/shared_class_cache.h"
+#include "script/runtime/class_node.h"
+#include "script/runtime/node_action_instruction.h"
+#include "script/runtime/sub_stage_node.h"
+#include "tests/support/script_stage_driver.h"
+#include "tests/support/stage_doubles.h"
+
+namespace kvq {
+namespace {
+
+using test::CScriptStageDriver;
+using test::CTestControl;
+using test::CTestStageAlphaAction;
+using test::CTestStageHoldAction;
+
+constexpr int kEnter = 13;
+
+// Takes every message it is offered.
+struct CCountingListener : public CMessageListener {
+  int OnMessage(HWND, UINT, WPARAM, LPARAM) override { return ++count; }
+  int count = 0;
+};
+
+class SubStages : public ::testing::Test {
+ protected:
+  CSubStageNode& AddStage(const std::string& name = "sub") {
+    return stage.Scene().AddObject(name, std::make_unique<CSubStageNode>(0, 0, 0, CFilePath(), CCommandValue()));
+  }
+  // Compiles the files into the run's shared classes, where the sub-stage's registry finds them
+  // even after a load clears it; each test uses file names of its own.
+  static void Share(CSubStageNode& sub, const std::map<std::string, std::string>& files) {
+    for (const auto& [name, text] : files) {
+      const CSharedClassCache::Key key{CFilePath(name).GetLowerFullPath(), sub.GetScriptVersion()};
+      if (GetSharedClassCache().GetReferenceCount(key) >= 0) continue;
+      GetSharedClassCache().Add(key, test::CompileFromMemory(files, name, &sub, &sub, sub.GetScriptVersion()));
+    }
+  }
+  static int Member(CSubStageNode& sub, const std::string& file, const std::string& name) {
+    return sub.GetClassRegistry()->GetClass(CFilePath(file))->GetMembers().GetDeclarations().Find(name)->GetValue().GetInt();
+  }
+  void Frames(int count, uint32_t ms = 10) {
+    for (int i = 0; i < count; ++i) stage.RunFrame(ms);
+  }
+
+  CScriptStageDriver stage;
+};
+
+TEST_F(SubStages, RunItsCompiledScriptAndTheClassNodesInsideIt) {
+  CSubStageNode& sub = AddStage();
+  Share(sub, {{"sub_run.txt", "int $n = 0;\nmotion Main() { operate $n = 1; wait 10; operate $n = 2; }\n"},
+              {"sub_run_box.txt",
+               "class Box { int $a = 0; method Box() { operate $a = 3; } method Go() { wait 10; operate $a = 4; } }\n"}});
+  sub.Load(CFilePath("sub_run.txt"), CCommandValue(), false);
+  sub.AddChild("box", std::make_unique<CClassNode>(0, 0, 0, CFilePath("sub_run_box.txt"), CCommandValue("Box")));
+  auto& box = dynamic_cast<CClassNode&>(*sub.FindChildByPath("box"));
+  box.Start();
+  EXPECT_EQ(box.GetStage(), static_cast<CScriptObject*>(&sub));
+  EXPECT_EQ(box.GetHostStage(), static_cast<CScriptObject*>(&stage));
+  EXPECT_EQ(box.GetMemberVariables().Find("a")->GetValue().GetInt(), 3);
+  box.OnCommand(CCommandValue("Go"));
+  stage.RunFrame(17);
+  EXPECT_EQ(Member(sub, "sub_run.txt", "n"), 2);
+  EXPECT_EQ(box.GetMemberVariables().Find("a")->GetValue().GetInt(), 4);
+  EXPECT_TRUE(sub.IsFinished());
+}
+
+TEST_F(SubStages, ChildBelowZeroKeepsItsOpacityWhileTheStageFades) {
+  // An opaque background under everything, as a screen has, so that redrawn areas start clean.
+  stage.Scene().AddObject("background", std::make_unique<CColorNode>(0, 0, -100, 800, 600, 0xFF000000u, kBlendNormal));
+  CSubStageNode& sub = AddStage();
+  for (const auto& [name, x, z, color] : {std::tuple{"back", 0, -1, 0xFFFF0000u}, std::tuple{"front", 100, 0, 0xFF00FF00u}}) {
+    sub.AddChild(name, std::make_unique<CColorNode>(x, 0, z, 50, 50, color, kBlendNormal));
+    sub.FindChildByPath(name)->Start();
+    sub.FindChildByPath(name)->Show();
+  }
+  stage.RunFrame(0);
+  EXPECT_EQ(stage.Scene().GetPicture().GetPixel(110, 10), 0xFF00FF00u);
+  CNodeActionInstruction fade(std::make_unique<CTestStageAlphaAction>(0.0, 100));
+  sub.Execute(fade);
+  Frames(5);
+  EXPECT_NEAR((stage.Scene().GetPicture().GetPixel(110, 10) >> 8) & 0xFF, 127, 2);  // half way
+  Frames(5);
+  EXPECT_DOUBLE_EQ(sub.GetStageAlpha(), 0.0);
+  EXPECT_EQ(stage.Scene().GetPicture().GetPixel(10, 10) & 0xFFFFFFu, 0xFF0000u);
+  EXPECT_EQ(stage.Scene().GetPicture().GetPixel(110, 10) & 0xFFFFFFu, 0u);
+  EXPECT_EQ(sub.GetSize().width, 800);
+  EXPECT_EQ(sub.GetSize().height, 600);
+}
+
+TEST_F(SubStages, OwnControlsTakeClicksUnlessTheControlLockPassesThemOn) {
+  CSubStageNode& sub = AddStage();
+  sub.AddChild("button", std::make_unique<CTestControl>());
+  auto& button = dynamic_cast<CTestControl&>(*sub.FindChildByPath("button"));
+  button.Start();
+  CCountingListener next;
+  stage.AddMessageListener(&next, -100);
+
+  EXPECT_NE(stage.PostClick(5, 5), 0);
+  EXPECT_EQ(button.presses, 1);
+  sub.OnCommand(CCommandValue("ControlLock"));
+  stage.PostClick(5, 5);
+  stage.PostKey(kEnter);
+  EXPECT_EQ(button.presses, 1);
+  EXPECT_EQ(next.count, 2);  // offered to the enclosing stage's next listener
+  sub.OnCommand(CCommandValue("ControlRelease"));
+  stage.PostClick(5, 5);
+  EXPECT_EQ(button.presses, 2);
+  stage.RemoveMessageListener(&next);
+}
+
+struct HoldCase {
+  const char* name;
+  bool holdTempo;
+  double tempo;
+  int cancelAtFrame;  // -1: the hold runs out
+  bool endInsteadOfCancel;
+  int lastFrameBefore;  // the last frame after which $n is still 0
+  int frameOfStatement;  // the frame after which $n is 1; 0: never within 60 frames
+};
+
+class SubStageHolds : public SubStages, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(SubStageHolds, HoldStopsTheScriptUntilItEndsOrIsCancelled) {
+  const HoldCase& c = GetParam();
+  const std::string file = std::string("sub_hold_") + c.name + ".txt";
+  CSubStageNode& sub = AddStage();
+  Share(sub, {{file, "int $n = 0;\nmotion Main() { wait 30; operate $n = 1; }\n"}});
+  sub.Load(CFilePath(file), CCommandValue(), false);
+  sub.SetHoldTempoScaled(c.holdTempo);
+  sub.SetTempo(c.tempo);
+  sub.AttachAction(CTestStageHoldAction(100));
+  EXPECT_TRUE(sub.IsHoldRunning());
+  for (int frame = 1; frame <= 60; ++frame) {
+    if (frame == c.cancelAtFrame + 1) {
+      if (c.endInsteadOfCancel) {
+        sub.EndHold();
+      } else {
+        sub.CancelHold();
+      }
+      EXPECT_FALSE(sub.IsHoldRunning());
+    }
+    stage.RunFrame(10);
+    const int n = Member(sub, file, "n");
+    if (frame <= c.lastFrameBefore) {
+      EXPECT_EQ(n, 0) << "frame " << frame;
+    }
+    if (c.frameOfStatement != 0 && frame >= c.frameOfStatement) {
+      EXPECT_EQ(n, 1) << "frame " << frame;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SubStageHolds,
+                         ::testing::Values(HoldCase{"runs_out", false, 1.0, -1, false, 11, 12},
+                                           HoldCase{"tempo", true, 2.0, -1, false, 5, 6},
+                                           HoldCase{"cancelled", false, 1.0, 4, false, 6, 7},
+                                           HoldCase{"ended", false, 1.0, 4, true, 60, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A restart or load of the stage while the old script waits for a key: the old waiter must not
+// stay behind, where a key press would end the new script's wait.
+TEST_F(SubStages, RestartAndLoadEndTheOldScriptsPendingWaiter) {
+  for (const bool load : {false, true}) {
+    SCOPED_TRACE(load ? "load" : "restart");
+    const std::string file = load ? "sub_reload_load.txt" : "sub_reload_restart.txt";
+    CSubStageNode& sub = AddStage(load ? "loaded" : "restarted");
+    Share(sub, {{file, "int $n = 0;\nmotion Main() { WaitKey(); operate $n = 9; }\n"
+                       "motion Other() { operate $n = 1; wait 20; operate $n = 2; }\n"}});
+    sub.Load(CFilePath(file), CCommandValue(), false);
+    stage.RunFrame(10);
+    ASSERT_NE(sub.GetWaiter(), nullptr);
+    if (load) {
+      sub.Load(CFilePath(file), CCommandValue("Other"), false);
+    } else {
+      sub.Restart(CCommandValue("Other"));
+    }
+    EXPECT_EQ(sub.GetWaiter(), nullptr);
+    stage.RunFrame(5);
+    EXPECT_EQ(Member(sub, file, "n"), 1);
+    EXPECT_EQ(stage.PostKey(kEnter), 0);  // nobody waits for it any more
+    stage.RunFrame(5);
+    EXPECT_EQ(Member(sub, file, "n"), 1);  // the wait of 20 ms runs its full time
+    stage.RunFrame(10);
+    EXPECT_EQ(Member(sub, file, "n"), 2);
+  }
+}
+
+TEST_F(SubStages, TextNoticesReachTheEnclosingStageOnlyWhenSwitchedOn) {
+  CSubStageNode& sub = AddStage();
+  CScriptObject& asStage = sub;
+  asStage.OnTextPageBegin(&sub);
+  EXPECT_TRUE(stage.hooks.empty());
+  sub.SetForwardTextHooks(true);
+  asStage.OnTextPageBegin(&sub);
+  asStage.OnTextNodeStop(&sub);
+  EXPECT_EQ(stage.hooks, (std::vector<std::string>{"OnTextPageBegin", "OnTextNodeStop"}));
+  EXPECT_NE(asStage.GetTextAlphaGroup(), nullptr);
+}
+
+TEST_F(SubStages, PendingKeyWaitEndsThroughTheStage) {
+  CSubStageNode& sub = AddStage();
+  Share(sub, {{"sub_endwait.txt", "int $n = 0;\nmotion Main() { WaitKey(); operate $n = 1; }\n"}});
+  sub.Load(CFilePath("sub_endwait.txt"), CCommandValue(), false);
+  EXPECT_FALSE(sub.EndPendingWait());
+  stage.RunFrame(10);
+  EXPECT_TRUE(sub.EndPendingWait());
+  stage.RunFrame(10);
+  EXPECT_EQ(Member(sub, "sub_endwait.txt", "n"), 1);
+}
+
+}  // namespace
+}  // namespace kvq
