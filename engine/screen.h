@@ -96,6 +96,8 @@ class CScreen : public CScreenBase, public CScriptObject, public CNodeScreen {
   CScopeStack& GetScopeStack() override { return m_scopes; }
   void Execute(const std::string& target, CInstruction& instruction) override;
   CScriptObject* GetScriptObject() override { return this; }
+  // The sound channels of the stack the screen is on.
+  CSoundChannelStatus* GetSoundChannels() override;
 
  protected:
   virtual void OnStart(CScreenStack& stack);
