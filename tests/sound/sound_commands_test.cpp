@@ -12,6 +12,7 @@
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/script_stage_driver.h"
 #include "tests/support/sound_channels_fixture.h"
+#include "tests/support/wav_writer.h"
 
 namespace kvq {
 namespace {
@@ -141,6 +142,36 @@ TEST_F(SoundCommandsTest, SyncPlayLeadsTheClockUntilUnsync) {
   EXPECT_FALSE(SoundSyncState.active);
   EXPECT_TRUE(Channel(kSoundGroupBGM, 1).GetSound().GetBuffer().GetSuspendWhileMuted());
   EXPECT_TRUE(Channel(kSoundGroupBGM, 1).GetSound().IsPlaying()) << "the music plays on";
+}
+
+// A loop list file beside a sound whose every sample differs: played by a script on a music
+// channel, the mix holds the intro once, then the loop's samples again and again without a gap,
+// a repeat or a dropped frame at the joins.
+TEST_F(SoundCommandsTest, ALoopListPlaysItsLoopSeamlessly) {
+  constexpr uint32_t kRate = 44100;
+  auto frameAt = [](uint32_t ms) { return kRate * ms / 1000; };
+  const std::string list = "\"se\\\\loop.wav\"\r\n" + std::to_string(2 * frameAt(2500)) + " , " +
+                           std::to_string(2 * frameAt(500)) + "\r\n";
+  CSoundArchive archive({{"loop.wav", test::WriteWav(1, kRate, 16, test::CountingPcm16(1, frameAt(3000)))},
+                         {"list.txt", test::Bytes(list.begin(), list.end())}});
+  const size_t mark = m_sound.GetCapturedFrames();
+  Run("SoundLoad(channel=\"BGM0\", sound=\"se/list.txt\");\nSoundPlay(to=\"BGM0\");");
+  test::CSoundChannelsFixture::Run(9000);
+  EXPECT_TRUE(m_channels.IsBusy("BGM0", kSoundWaitPlay)) << "a loop list plays until stopped";
+  const std::vector<int16_t> left = m_sound.Channel(0, mark, mark + frameAt(9000));
+  const std::vector<int16_t> right = m_sound.Channel(1, mark, mark + frameAt(9000));
+  ASSERT_EQ(left.size(), frameAt(9000));
+  const size_t intro = frameAt(2500);
+  const size_t loop = frameAt(2000);
+  for (size_t i = 0; i < left.size(); ++i) {
+    const size_t frame = i < intro ? i : frameAt(500) + (i - intro) % loop;
+    const int16_t expected = test::CountingSample(static_cast<uint32_t>(frame), 0);
+    if (left[i] != expected || right[i] != expected) {
+      ADD_FAILURE() << "mixed frame " << i << " (pass " << (i < intro ? 0 : 1 + (i - intro) / loop)
+                    << ") should be the sound's frame " << frame;
+      break;
+    }
+  }
 }
 
 TEST_F(SoundCommandsTest, WordsOutsideTheirListsAreSyntaxErrorsAtTheirLines) {
