@@ -110,6 +110,13 @@ TEST_F(SoundCommandsTest, VolumeFadesEveryMusicChannelToSilenceOnTheLinearCurve)
   EXPECT_FALSE(m_channels.IsBusy("BGM*", kSoundWaitVolume));
 }
 
+TEST_F(SoundCommandsTest, ANegativeFadeTimeCountsAsNoTime) {
+  // Read as unsigned it would fade for seven weeks and hold WaitSound as long.
+  Run("SoundVolume(to=\"SE3\", volume=20%, time=-5);");
+  EXPECT_FLOAT_EQ(Channel(kSoundGroupSE, 3).GetVolume(), 0.2f);
+  EXPECT_FALSE(m_channels.IsBusy("SE3", kSoundWaitVolume));
+}
+
 TEST_F(SoundCommandsTest, StopPauseResumeAndClear) {
   Run("SoundLoad(channel=\"VOICE2\", sound=\"se/music.wav\");\nSoundPlay(to=\"VOICE2\");\nSoundPause(to=\"VOICE*\");");
   CSoundChannel& voice = Channel(kSoundGroupVoice, 2);
