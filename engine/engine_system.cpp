@@ -17,6 +17,7 @@
 #include "platform/window.h"
 #include "script/runtime/frame_timing.h"
 #include "sound/sound_device.h"
+#include "sound/sound_instruction_builder.h"
 #include "sound/sound_probe.h"
 
 namespace kvq {
@@ -37,6 +38,7 @@ CEngineSystem::CEngineSystem() : m_soundSettings(GetSystemConfig()), m_display(8
   AddMessageListener(this, 0);
   SetCurrentDisplay(&m_display);
   AddSoundDeviceUser();
+  RegisterSoundCommands();
 }
 
 CEngineSystem::~CEngineSystem() {
@@ -143,8 +145,9 @@ void CEngineSystem::RunFrame() {
     m_stack.UpdateTransform(identity);
     if (CImage32* picture = m_display.GetBackPicture()) m_stack.Present(*picture, identity, PictureRect(*picture));
     m_stack.AfterPresent(&m_display);
-  } else if (m_frameTime.IsMoviePlaying() || IsTimeCritical()) {
-    // A movie's time, or a time-critical script's, keeps running while the window waits in the background.
+  } else if (m_frameTime.IsMoviePlaying() || IsTimeCritical() || m_frameTime.IsSoundSynced()) {
+    // A movie's time, a time-critical script's or a leading sound's keeps running while the
+    // window waits in the background.
     m_stack.Update(static_cast<uint32_t>(ms));
   }
 }
@@ -152,6 +155,7 @@ void CEngineSystem::RunFrame() {
 void CEngineSystem::Shutdown() {
   m_stack.Shutdown();
   m_frameTime.SetMoviePlaying(false);
+  SoundSyncState.active = 0;
   GetImageCache().PurgeUnused();
   // Raster fonts, font definitions, the glyph cache and text styles are emptied
   // here once the text subsystem provides them.

@@ -4,6 +4,7 @@
 
 #include "foundation/clock.h"
 #include "script/runtime/frame_timing.h"
+#include "sound/sound_channels.h"
 
 namespace kvq {
 
@@ -15,6 +16,8 @@ int32_t CFrameTime::GetFrameTime() {
   const int32_t raw = std::max(static_cast<int32_t>(now - m_lastClock), 0);
   m_lastClock = now;
   int32_t time;
+  // A sound that leads the clock sets the time alone: no gap rule, no screen-change rule.
+  if (TakeSoundSyncTime(time)) return time;
   if (m_moviePlaying || IsTimeCritical()) {
     time = raw > kMaxGapMs ? kSubstituteMs : raw;
   } else if (raw > kLongGapMs && !m_longGapSeen) {
@@ -30,6 +33,22 @@ int32_t CFrameTime::GetFrameTime() {
     return kSubstituteMs;
   }
   return time;
+}
+
+bool CFrameTime::IsSoundSynced() const { return SoundSyncState.active != 0; }
+
+bool CFrameTime::TakeSoundSyncTime(int32_t& time) {
+  if (!SoundSyncState.active) return false;
+  CSoundChannel* source = m_soundChannels != nullptr ? m_soundChannels->FindSyncSource() : nullptr;
+  if (source == nullptr || !source->GetSound().IsPlaying()) {
+    SoundSyncState.active = 0;
+    return false;
+  }
+  const auto position = static_cast<int32_t>(source->GetSound().GetPositionMs());
+  // A loop jumps the position back: that frame counts no time.
+  time = std::max(position - SoundSyncState.lastPosition, 0);
+  SoundSyncState.lastPosition = position;
+  return true;
 }
 
 }  // namespace kvq

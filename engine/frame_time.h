@@ -4,6 +4,8 @@
 
 namespace kvq {
 
+class CSoundChannels;
+
 // The time a frame advances the screens by: the clock's milliseconds since the
 // last frame, with the rules that keep animations sane after a stall and after
 // a change of screen.
@@ -18,8 +20,13 @@ class CFrameTime {
 
   // Measures the next frame from now.
   void Start();
-  // The milliseconds of the frame that ends now; never negative.
+  // The milliseconds of the frame that ends now; never negative. While a sound leads the clock
+  // (SoundSyncState), the advance of that sound's position since the last frame.
   int32_t GetFrameTime();
+  // The channels whose sync source the clock follows; none turns the following off.
+  void SetSoundChannels(CSoundChannels* channels) { m_soundChannels = channels; }
+  // Whether a sound leads the clock now.
+  bool IsSoundSynced() const;
 
   // The next frame must not carry the time that passes until then.
   void SetScreenChanged() { m_screenChanged = true; }
@@ -33,6 +40,11 @@ class CFrameTime {
   bool m_screenChanged = false;
   bool m_longGapSeen = false;
   bool m_moviePlaying = false;
+  CSoundChannels* m_soundChannels = nullptr;
+
+  // The sound step of GetFrameTime: true with time set while the sync source plays; otherwise the
+  // sync is switched off.
+  bool TakeSoundSyncTime(int32_t& time);
 };
 
 }  // namespace kvq

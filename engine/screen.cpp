@@ -99,6 +99,10 @@ void CScreen::Update(uint32_t ms) {
   }
 }
 
+CSoundChannelStatus* CScreen::GetSoundChannels() {
+  return GetOwner() != nullptr ? &GetOwner()->GetSoundChannels() : nullptr;
+}
+
 void CScreen::UpdateObjects(uint32_t ms) {
   if (GetOwner() != nullptr) GetOwner()->GetSoundChannels().Update(ms);
   m_root->Update(ms);

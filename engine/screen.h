@@ -97,6 +97,8 @@ class CScreen : public CScreenBase, public CScriptObject, public CNodeScreen {
   void Execute(const std::string& target, CInstruction& instruction) override;
   CScriptObject* GetScriptObject() override { return this; }
   CScreenStackControl* GetScreenStack() override;
+  // The sound channels of the stack the screen is on.
+  CSoundChannelStatus* GetSoundChannels() override;
 
  protected:
   virtual void OnStart(CScreenStack& stack);

@@ -17,9 +17,12 @@ constexpr int kLineReplace = 149;
 constexpr int kLinePop = 180;
 }  // namespace
 
-CScreenStack::CScreenStack(CFrameTime& frameTime) : m_frameTime(frameTime) {}
+CScreenStack::CScreenStack(CFrameTime& frameTime) : m_frameTime(frameTime) { m_frameTime.SetSoundChannels(&m_soundChannels); }
 
-CScreenStack::~CScreenStack() { Shutdown(); }
+CScreenStack::~CScreenStack() {
+  Shutdown();
+  m_frameTime.SetSoundChannels(nullptr);
+}
 
 void CScreenStack::SetSharedData(CSharedData* sharedData, const CFilePath& path) {
   m_sharedData = sharedData;

@@ -167,6 +167,19 @@ void CSoundChannels::Apply(const std::string& names, CSoundSubInstruction& sub) 
   }
 }
 
+CSoundChannel* CSoundChannels::FindSyncSource() {
+  if (!SoundSyncState.active || SoundSyncState.groupKind < kSoundGroupSE || SoundSyncState.groupKind > kSoundGroupSystem) {
+    return nullptr;
+  }
+  return GetGroup(SoundSyncState.groupKind).FindChannel(SoundSyncState.channelId);
+}
+
+void CSoundChannels::EndSync() {
+  CSoundChannel* source = FindSyncSource();
+  SoundSyncState.active = 0;
+  if (source != nullptr) source->SetSuspendWhileMuted(true);
+}
+
 bool CSoundChannels::IsBusy(const std::string& names, int32_t mode) {
   if (!SoundEnabled) return false;
   std::vector<std::string> list;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/message_listener.h"
+#include "script/values/sound_channel_status.h"
 #include "sound/sound_channel_group.h"
 #include "sound/sound_settings.h"
 
@@ -22,7 +23,7 @@ enum SoundWaitMode : int32_t {
 // names: "BGM3", "SE*" (every channel of a group), "*" (every channel), and
 // comma lists of them. The groups follow the configuration's volumes and
 // mutes, and the window's activation when sound mutes with it.
-class CSoundChannels : public CMessageListener {
+class CSoundChannels : public CMessageListener, public CSoundChannelStatus {
  public:
   // The all-ones remaining time: until the sound is stopped.
   static constexpr uint32_t kUntilStopped = 0xFFFFFFFF;
@@ -43,8 +44,13 @@ class CSoundChannels : public CMessageListener {
   // None for wildcards and missing channels.
   CSoundChannel* FindChannel(const std::string& name);
   void Apply(const std::string& names, CSoundSubInstruction& sub);
-  bool IsBusy(const std::string& names, int32_t mode);
+  bool IsBusy(const std::string& names, int32_t mode) override;
   uint32_t GetRemainingTime(const std::string& names, int32_t mode);
+  uint32_t GetRestTime(const std::string& names, int32_t mode) override { return GetRemainingTime(names, mode); }
+  // Ends the frame clock's sound sync; its source channel may suspend while muted again.
+  void EndSync();
+  // The channel the sound sync follows; none while the sync is off or its channel is gone.
+  CSoundChannel* FindSyncSource();
 
   // 2 SE, 3 BGM, 4 VOICE, 5 SYSTEM.
   CSoundChannelGroup& GetGroup(int32_t kind);

@@ -25,6 +25,7 @@ class CCommandValue;
 class CMemberTable;
 class CScriptClass;
 class CScriptFileLoader;
+struct CSoundCommand;
 class CStructDefinition;
 class CTokenSource;
 
@@ -199,6 +200,19 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void CompileWaitDecor(const CArgumentList& arguments, CScriptMethod& method);
   void CompileWaitSound(const CArgumentList& arguments, CScriptMethod& method);
   void CompileWaitCommand(const CArgumentList& arguments, CScriptMethod& method);
+  // The sound commands.
+  void CompileSoundLoad(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSoundPlay(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSoundSyncPlay(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSoundUnsync(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSoundStop(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSoundClear(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSoundPause(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSoundResume(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSoundVolume(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSoundPan(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSoundFrequency(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSoundFlow(const CArgumentList& arguments, CScriptMethod& method);
   // expression ";", run for its effect.
   void CompileExpressionStatement(CTokenSource& tokens, CScriptMethod& method);
 
@@ -239,6 +253,13 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void DeclareMethodParameters(CTokenSource& tokens, CScriptMethod& method);
   // A body's last steps: the pop-frame, the size limit, the compile-time frame closed.
   void CloseBody(CScriptMethod& method);
+  // The sound commands' shared steps: the channel statement is appended only when the
+  // instructions are built and sound is on.
+  void AppendSoundCommand(const CSoundCommand& command, CScriptMethod& method);
+  void CompileSoundPlayWith(const CArgumentList& arguments, CScriptMethod& method, bool sync);
+  void CompileSoundChannelCommand(const CArgumentList& arguments, CScriptMethod& method, int32_t kind);
+  void CompileSoundFade(const CArgumentList& arguments, CScriptMethod& method, int32_t kind, const char* levelName,
+                        float defaultLevel);
   // A statement that begins with a word no table handled and that is no type: an object command.
   void CompileObjectCommand(CTokenSource& tokens, const std::string& word, CScriptMethod& method);
   // The block of statements up to "}" (the "{" consumed), with its scope instructions.

@@ -108,6 +108,8 @@ int32_t CSwitchInstruction::NextProgramCounter(CScriptObject& object, int32_t pc
   return pc;
 }
 
+void CDrawInstruction::Execute(CScriptObject& object) { object.RequestDraw(); }
+
 void CQuitInstruction::Execute(CScriptObject& object) {
   object.RequestDraw();
   if (CApplication* application = GetCurrentApplication()) application->Quit();

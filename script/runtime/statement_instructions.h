@@ -14,6 +14,7 @@
 namespace kvq {
 
 enum StatementTypeId : uint32_t {
+  kTypeDraw = 30004,
   kTypeExpression = 30015,
   kTypeSkippableRegion = 30019,
   kTypeSkippableEnd = 30020,
@@ -154,6 +155,13 @@ class CPlainStatement : public CStatementInstruction {
  public:
   uint32_t GetTypeId() const override { return TypeId; }
   void Serialize(CSerialStream&) override {}
+};
+
+// A frame break: the statements after it run in the next frame.
+class CDrawInstruction : public CPlainStatement<kTypeDraw> {
+ public:
+  CInstruction* Clone() const override { return new CDrawInstruction(*this); }
+  void Execute(CScriptObject& object) override;
 };
 
 // Ends the main loop.

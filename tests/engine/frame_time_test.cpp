@@ -7,6 +7,7 @@
 #include "script/runtime/frame_timing.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/time_critical_reset.h"
+#include "tests/support/sound_channels_fixture.h"
 
 namespace kvq {
 namespace {
@@ -87,6 +88,57 @@ TEST(FrameTimeTest, AScreenChangeWaitsForTheNextFrameAndTheClockNeverRunsBack) {
   frames.Start();
   CManualClock earlier(100);
   EXPECT_EQ(frames.GetFrameTime(), 0) << "a clock that went back counts nothing";
+}
+
+}  // namespace
+}  // namespace kvq
+
+namespace kvq {
+namespace {
+
+using FrameTimeSoundTest = test::CSoundChannelsFixture;
+
+TEST_F(FrameTimeSoundTest, ALeadingSoundSetsTheFrameTimeByItsPosition) {
+  CFrameTime frames;
+  frames.SetSoundChannels(&m_channels);
+  CSoundChannelGroup& bgm = m_channels.GetGroup(kSoundGroupBGM);
+  bgm.Load(0, P("music.wav"));
+  bgm.FindChannel(0)->SetLooping(true);
+  bgm.FindChannel(0)->Play(true);
+  frames.Start();
+  frames.SetScreenChanged();
+  Run(250);
+  const int32_t first = frames.GetFrameTime();
+  EXPECT_NEAR(first, 250, 10) << "the advance of the sound, not the substitute 17";
+  EXPECT_TRUE(frames.IsScreenChanged()) << "kept until a frame of the clock takes it";
+  Run(3000);  // once round the 3 s loop: the position counts on through it
+  EXPECT_NEAR(frames.GetFrameTime(), 3000, 10) << "no stall rule while a sound leads";
+  SoundSyncState.lastPosition += 100000;
+  Run(100);
+  EXPECT_EQ(frames.GetFrameTime(), 0) << "a position behind the last one counts no time";
+  Run(100);
+  EXPECT_NEAR(frames.GetFrameTime(), 100, 10);
+
+  bgm.FindChannel(0)->Stop();
+  Run(40);
+  EXPECT_EQ(frames.GetFrameTime(), 17) << "the clock's rules again, the screen change first";
+  EXPECT_FALSE(frames.IsSoundSynced());
+  Run(40);
+  EXPECT_EQ(frames.GetFrameTime(), 40);
+}
+
+TEST_F(FrameTimeSoundTest, ASyncWhoseChannelIsGoneSwitchesOff) {
+  CFrameTime frames;
+  frames.SetSoundChannels(&m_channels);
+  frames.Start();
+  SoundSyncState = {1, kSoundGroupSE, 4, 0};
+  Run(30);
+  EXPECT_EQ(frames.GetFrameTime(), 30);
+  EXPECT_FALSE(SoundSyncState.active);
+  SoundSyncState = {1, 9, 0, 0};  // no such group
+  Run(20);
+  EXPECT_EQ(frames.GetFrameTime(), 20);
+  EXPECT_FALSE(SoundSyncState.active);
 }
 
 }  // namespace

@@ -5,59 +5,17 @@
 #include <cmath>
 #include <filesystem>
 
-#include "sound/sound_probe.h"
-#include "tests/support/fixed_sound_settings.h"
-#include "tests/support/headless_sound.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/scripted_sound_instructions.h"
-#include "tests/support/sound_archive.h"
+#include "tests/support/sound_channels_fixture.h"
 #include "tests/support/sound_error_check.h"
-#include "tests/support/wav_writer.h"
 
 namespace kvq {
 namespace {
 
-using test::Bytes;
-
-// 16-bit mono at 44100 Hz of a constant level.
-Bytes LevelWav(uint32_t ms, int16_t level) {
-  return test::WriteWav(1, 44100, 16, test::Pcm16(std::vector<int16_t>(44100 * ms / 1000, level)));
-}
-
-double Rms(const std::vector<int16_t>& samples) {
-  double sum = 0;
-  for (int16_t s : samples) sum += double(s) * s;
-  return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
-}
-
-class SoundChannelsTest : public testing::Test {
- protected:
-  SoundChannelsTest() {
-    SoundEnabled = true;
-    m_archive.Write({{"music.wav", LevelWav(3000, 16000)}, {"click.wav", LevelWav(300, 16000)}});
-    m_channels.Start();
-  }
-  ~SoundChannelsTest() override {
-    m_channels.Shutdown();
-    SoundEnabled = false;
-    SoundSyncState = {};
-  }
-
-  static CFilePath P(const std::string& name) { return CFilePath(CSoundArchive::PathOf(name)); }
-
-  // Moves time on as a screen does: the channels' fades, then the mix.
-  void Run(uint32_t ms) {
-    for (uint32_t done = 0; done < ms; done += 10) {
-      m_channels.Update(10);
-      m_sound.Advance(10);
-    }
-  }
-
-  CFixedSoundSettings m_settings;
-  CHeadlessSound m_sound;
-  CSoundArchive m_archive;
-  CSoundChannels m_channels;
-};
+using test::LevelWav;
+using test::Rms;
+using SoundChannelsTest = test::CSoundChannelsFixture;
 
 TEST(SoundChannelNameTest, NamesParseToKindAndNumber) {
   struct Case {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "graphics/png_file.h"
 #include "tests/support/fixture_bytes.h"
 #include "tests/support/temp_game_folder.h"
+#include "tools/kvqpack/pack_folder.h"
 #include "tools/kvqpack/pack_writer.h"
 
 namespace kvq {
@@ -34,7 +37,8 @@ class KvqrunTest : public testing::Test {
   Result Run(std::vector<std::string> args) {
     args.insert(args.begin(), Path("game"));
     std::ostringstream err;
-    const int code = RunKvqrun(args, err);
+    std::ostringstream out;
+    const int code = RunKvqrun(args, out, err);
     ClearPackIndexCaches();
     return {code, err.str()};
   }
@@ -125,9 +129,62 @@ TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
     EXPECT_EQ(result.code, 2) << args[0];
     EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
   }
-  std::ostringstream err;
-  EXPECT_EQ(RunKvqrun({Path("no-such-folder")}, err), 2);
-  EXPECT_EQ(RunKvqrun({}, err), 2);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunKvqrun({Path("no-such-folder")}, out, err), 2);
+  EXPECT_EQ(RunKvqrun({}, out, err), 2);
+  EXPECT_TRUE(out.str().empty());
+  EXPECT_EQ(RunKvqrun({"--help"}, out, err), 0);
+  EXPECT_NE(out.str().find("--audio OUT.wav"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace kvq
+
+namespace kvq {
+namespace {
+
+uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24;
+}
+
+// The demo as scripts/pack-demo packs it, run for five seconds: its first screen plays the title
+// music, which the captured sound holds at a clear level from start to end.
+TEST_F(KvqrunTest, AudioCapturesTheDemoTitleMusic) {
+  PackGame(KVQ_DEMO_DIR, Path("game"), CPackFolderOptions());
+  ClearPackIndexCaches();
+  const Result result = Run({"--ms", "5000", "--audio", Path("a.wav")});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.err.find("box:"), std::string::npos) << result.err;
+  const std::vector<uint8_t> wav = m_folder.ReadFile("a.wav");
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+  EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+  EXPECT_EQ(U32At(wav, 4), wav.size() - 8);
+  EXPECT_EQ(wav[22], 2) << "stereo";
+  EXPECT_EQ(U32At(wav, 24), 44100u) << "the device's rate";
+  EXPECT_EQ(wav[34], 16) << "16-bit";
+  EXPECT_EQ(U32At(wav, 40), wav.size() - 44);
+  const size_t frames = (wav.size() - 44) / 4;
+  EXPECT_GE(frames, 5u * 44100) << "the whole run";
+  auto dbfs = [&](size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from * 2; i < to * 2; ++i) {
+      const auto sample = static_cast<int16_t>(wav[44 + 2 * i] | wav[45 + 2 * i] << 8);
+      sum += double(sample) * sample;
+    }
+    return 20 * std::log10(std::sqrt(sum / double((to - from) * 2)) / 32768.0 + 1e-12);
+  };
+  EXPECT_GT(dbfs(0, frames), -30.0);
+  EXPECT_GT(dbfs(frames - 44100, frames), -30.0) << "the last second still plays";
+}
+
+TEST_F(KvqrunTest, AudioOfAGameWithoutSoundIsSilenceOfTheRunsLength) {
+  const Result result = Run({"--ms", "500", "--audio", Path("quiet.wav")});
+  ASSERT_EQ(result.code, 0) << result.err;
+  const std::vector<uint8_t> wav = m_folder.ReadFile("quiet.wav");
+  ASSERT_GE(wav.size(), 44u + 4 * 22050);
+  EXPECT_TRUE(std::all_of(wav.begin() + 44, wav.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_FALSE(m_folder.Exists("quiet.wav.tmp"));
 }
 
 }  // namespace

@@ -15,14 +15,17 @@
 #include "engine/screen.h"
 #include "engine/system_config.h"
 #include "foundation/clock.h"
+#include "game/screens/title_stand_in.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
 #include "platform/headless_backend.h"
+#include "platform/headless_sound_output.h"
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
 #include "platform/system_path.h"
 #include "platform/window.h"
 #include "tools/kvqpack/pack_folder.h"
+#include "tools/kvqrun/wav_capture.h"
 
 namespace kvq {
 namespace {
@@ -30,6 +33,12 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;
 constexpr int kExitFatalBox = 3;
+// The rate of the headless sound device, and so of the captured sound.
+constexpr uint32_t kSoundRate = 44100;
+
+const char kUsage[] =
+    "usage: kvqrun GAME_DIR [--script PATH] [--ms N] [--input FILE] [--shot MS:OUT.png]... [--audio OUT.wav]\n"
+    "       kvqrun --help\n";
 
 struct CShot {
   uint32_t ms = 0;
@@ -43,6 +52,7 @@ struct CRunOptions {
   uint32_t ms = 10000;
   std::string inputFile;
   std::vector<CShot> shots;
+  std::string audio;
 };
 
 enum class InputKind { kClick, kRightClick, kMove, kKey, kWheel };
@@ -180,6 +190,8 @@ bool ParseOptions(const std::vector<std::string>& args, CRunOptions& options, st
         return false;
       }
       options.shots.push_back(shot);
+    } else if (arg == "--audio" && hasValue) {
+      options.audio = args[++i];
     } else if (arg.rfind("--", 0) != 0 && options.gameDir.empty()) {
       options.gameDir = arg;
     } else {
@@ -188,7 +200,7 @@ bool ParseOptions(const std::vector<std::string>& args, CRunOptions& options, st
     }
   }
   if (options.gameDir.empty()) {
-    err << "usage: kvqrun GAME_DIR [--script PATH] [--ms N] [--input FILE] [--shot MS:OUT.png]...\n";
+    err << kUsage;
     return false;
   }
   return true;
@@ -215,6 +227,9 @@ struct CRunState {
   std::vector<CInputEvent> events;
   CHeadlessBackend* backend = nullptr;
   CVirtualClock* clock = nullptr;
+  // The sound device's output while the game system runs, and where its mix goes.
+  CHeadlessSoundOutput* soundOutput = nullptr;
+  std::unique_ptr<CWavCapture> capture;
   std::ostream* err = nullptr;
   bool fatalBox = false;
 };
@@ -238,6 +253,7 @@ class CRunnerGameSystem : public CGameSystem {
     m_fraction += 1000;
     m_state.clock->Sleep(m_fraction / fps);
     m_fraction %= fps;
+    MixSound();
     const uint32_t elapsed = m_state.clock->Now() - m_start;
     while (m_nextEvent < m_state.events.size() && m_state.events[m_nextEvent].ms <= elapsed) {
       Post(m_state.events[m_nextEvent++]);
@@ -249,6 +265,15 @@ class CRunnerGameSystem : public CGameSystem {
   }
 
  private:
+  // The sound plays on the virtual clock: mix what is due by now and keep it when capturing.
+  void MixSound() {
+    if (m_state.soundOutput == nullptr) return;
+    m_state.soundOutput->Pump();
+    if (!m_state.capture) return;
+    m_state.capture->Append(m_state.soundOutput->GetCaptured());
+    m_state.soundOutput->ClearCaptured();
+  }
+
   void TakeShots(uint32_t elapsed) {
     const CImage32* picture = GetDisplay().GetBackPicture();
     for (CShot& shot : m_state.options.shots) {
@@ -346,11 +371,19 @@ class CRunEnvironment {
       if ((type & MB_ICONMASK) == MB_ICONERROR && (type & MB_TYPEMASK) == MB_OK) state.fatalBox = true;
       return FirstButton(type);
     });
+    // Sound never reaches a card: the device mixes on the virtual clock into memory.
+    SetSoundOutputFactory([&state] {
+      auto output = std::make_unique<CHeadlessSoundOutput>(kSoundRate, [&state] { return state.clock->Now(); });
+      output->SetCapturing(state.capture != nullptr);
+      state.soundOutput = output.get();
+      return output;
+    });
     std::string base = state.options.gameDir;
     if (base.back() != '/') base += '/';
     SetSystemBaseDirectory(base);
   }
   ~CRunEnvironment() {
+    SetSoundOutputFactory(nullptr);
     SetWindowBackend(nullptr);
     SetMessageBoxPresenter(m_previousPresenter);
     SetSystemBaseDirectory(m_previousBase);
@@ -366,7 +399,11 @@ class CRunEnvironment {
 
 }  // namespace
 
-int RunKvqrun(const std::vector<std::string>& args, std::ostream& err) {
+int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    out << kUsage;
+    return kExitOk;
+  }
   CRunState state;
   state.err = &err;
   if (!ParseOptions(args, state.options, err)) return kExitUsage;
@@ -385,10 +422,25 @@ int RunKvqrun(const std::vector<std::string>& args, std::ostream& err) {
     }
     const std::string script = state.options.script;
     CGameSystem::SetFirstScreenFactory([script] { return std::make_unique<CScreen>(CFilePath(script), "Main"); });
+  } else {
+    // The first screen Pavane shows.
+    InstallTitleStandIn();
+  }
+  if (!state.options.audio.empty()) {
+    state.capture = std::make_unique<CWavCapture>(state.options.audio, kSoundRate);
+    if (!state.capture->IsOpen()) {
+      err << "kvqrun: cannot write " << state.options.audio << "\n";
+      return kExitUsage;
+    }
   }
   {
     CRunEnvironment environment(state);
     RunGameApplication([&state] { return std::make_unique<CRunnerApplication>(state); });
+  }
+  state.soundOutput = nullptr;
+  if (state.capture) {
+    const std::string problem = state.capture->Finish();
+    if (!problem.empty()) err << "kvqrun: " << problem << "\n";
   }
   CGameSystem::SetFirstScreenFactory(nullptr);
   for (const CShot& shot : state.options.shots) {

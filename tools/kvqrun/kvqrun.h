@@ -6,11 +6,13 @@
 
 namespace kvq {
 
-// kvqrun GAME_DIR [--script PATH] [--ms N] [--input FILE] [--shot MS:OUT.png]...:
+// kvqrun GAME_DIR [--script PATH] [--ms N] [--input FILE] [--shot MS:OUT.png]... [--audio OUT.wav]:
 // runs the game system on the game's folder with the headless window and a
-// virtual clock that advances exactly 1000/BaseFPS ms per frame. Message
-// boxes go to err as "box: CAPTION: TEXT" and get their first button.
+// virtual clock that advances exactly 1000/BaseFPS ms per frame; sound is mixed
+// on that clock into memory, and --audio writes it as 16-bit stereo WAV at the
+// device's rate. Message boxes go to err as "box: CAPTION: TEXT" and get their
+// first button. --help prints the usage to out.
 // 0 after the run; 3 after a fatal box; 2 for a command line or input file it cannot take.
-int RunKvqrun(const std::vector<std::string>& args, std::ostream& err);
+int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kvq

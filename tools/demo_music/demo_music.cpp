@@ -1,0 +1,74 @@
+#include "tools/demo_music/demo_music.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "tools/demo_music/ogg_vorbis_encoder.h"
+#include "tools/kvqpack/pack_folder.h"
+#include "tools/tool_arguments.h"
+
+namespace kvq {
+namespace {
+
+constexpr double kBarSeconds = 2.0;
+constexpr int kBars = 4;
+constexpr double kBeatSeconds = 0.5;
+constexpr double kAttackSeconds = 0.01;
+constexpr double kReleaseSeconds = 0.06;
+constexpr float kQuality = 0.3f;
+
+// The frequency of a MIDI note number (69 is A at 440 Hz).
+double Hertz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+// A plucked tone from start to end (seconds): a quick rise, a decay, and a short release that
+// reaches silence exactly at its end.
+void AddNote(std::vector<float>& samples, int note, double start, double end, double level, double decay) {
+  const double hertz = Hertz(note);
+  const long first = std::lround(start * kDemoMusicRate);
+  const long last = std::min<long>(std::lround(end * kDemoMusicRate), static_cast<long>(samples.size()));
+  for (long i = first; i < last; ++i) {
+    const double t = double(i - first) / kDemoMusicRate;
+    const double left = double(last - i) / kDemoMusicRate;
+    const double envelope = std::min(1.0, t / kAttackSeconds) * std::exp(-t / decay) * std::min(1.0, left / kReleaseSeconds);
+    const double phase = 2.0 * M_PI * hertz * t;
+    const double tone = std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase);
+    samples[static_cast<size_t>(i)] += static_cast<float>(level * envelope * tone);
+  }
+}
+
+}  // namespace
+
+std::vector<float> MakeDemoMusic() {
+  // D minor, B flat, C, A: a bass note and a chord a bar each, under four melody notes a bar.
+  static const int kChords[kBars][4] = {{50, 53, 57, 62}, {46, 50, 53, 58}, {48, 52, 55, 60}, {45, 49, 52, 57}};
+  static const int kMelody[kBars][4] = {{69, 65, 62, 64}, {65, 62, 58, 62}, {64, 67, 72, 70}, {69, 67, 64, 61}};
+  std::vector<float> samples(static_cast<size_t>(kBars * kBarSeconds * kDemoMusicRate), 0.0f);
+  for (int bar = 0; bar < kBars; ++bar) {
+    const double start = bar * kBarSeconds;
+    const double end = start + kBarSeconds;
+    AddNote(samples, kChords[bar][0] - 12, start, end, 0.22, 1.2);
+    for (int voice = 1; voice < 4; ++voice) {
+      AddNote(samples, kChords[bar][voice], start, end, 0.10, 1.0);
+      AddNote(samples, kChords[bar][voice], start + kBarSeconds / 2, end, 0.06, 0.6);
+    }
+    for (int beat = 0; beat < 4; ++beat) {
+      const double at = start + beat * kBeatSeconds;
+      AddNote(samples, kMelody[bar][beat], at, at + kBeatSeconds, 0.20, 0.35);
+    }
+  }
+  return samples;
+}
+
+int RunDemoMusic(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (const auto exit = CheckOneOutputArgument(args, "demo_music OUT.ogg", out, err)) return *exit;
+  try {
+    WriteOutputFile(args[0], EncodeOggVorbis(1, kDemoMusicRate, MakeDemoMusic(), kQuality));
+  } catch (const std::runtime_error& error) {
+    err << "demo_music: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kvq

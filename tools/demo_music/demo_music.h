@@ -1,0 +1,18 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kvq {
+
+// The demo's title music: eight seconds of a slow dance in D minor for plucked strings (four
+// chords under a melody), mono at kDemoMusicRate, made so that it loops without a seam: every
+// note has died away to nothing by the end of its bar.
+constexpr long kDemoMusicRate = 22050;
+std::vector<float> MakeDemoMusic();
+
+// demo_music OUT.ogg: writes the music as an Ogg Vorbis file; returns the exit code.
+int RunDemoMusic(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace kvq
