@@ -10,6 +10,7 @@
 #include "scene/color_node.h"
 #include "scene/line_node.h"
 #include "scene/outline_node.h"
+#include "tools/scene_sheet/effect_sheet.h"
 
 namespace kvq {
 namespace {
@@ -121,24 +122,30 @@ void MakeSceneSheet(CImage32& sheet) {
 }
 
 int RunSceneSheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) {
-    err << "usage: scene_sheet OUT.png\n";
+  const bool effects = args.size() == 2 && args[0] == "--effects";
+  if (args.size() != 1 && !effects) {
+    err << "usage: scene_sheet [--effects] OUT.png\n";
     return 2;
   }
   CImage32 sheet;
-  MakeSceneSheet(sheet);
+  if (effects) {
+    MakeEffectSheet(sheet);
+  } else {
+    MakeSceneSheet(sheet);
+  }
+  const std::string& path = args.back();
   std::vector<uint8_t> png;
   if (EncodePng(&sheet, png) != kPngOk) {
     err << "scene_sheet: cannot encode the sheet\n";
     return 1;
   }
-  std::ofstream file(args[0], std::ios::binary | std::ios::trunc);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   if (!file) {
-    err << "scene_sheet: cannot write " << args[0] << "\n";
+    err << "scene_sheet: cannot write " << path << "\n";
     return 1;
   }
-  out << "scene_sheet: written to " << args[0] << "\n";
+  out << "scene_sheet: written to " << path << "\n";
   return 0;
 }
 

@@ -13,7 +13,8 @@ class CImage32;
 // zoomed parent, and cells of a sprite sheet, drawn through the node tree.
 void MakeSceneSheet(CImage32& sheet);
 
-// scene_sheet OUT.png: writes the sheet.
+// scene_sheet OUT.png: writes the sheet; scene_sheet --effects OUT.png the page of show and
+// hide effects.
 int RunSceneSheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kvq
