@@ -157,11 +157,7 @@ CMoveAction::CMoveAction(uint32_t duration, const CVariant& targetX, const CVari
       m_useBounds(useBounds) {}
 
 CMoveAction CMoveAction::CMoveActionTo(uint32_t duration, int32_t x, int32_t y, EasingFunction easing) {
-  CVariant targetX;
-  targetX.SetInt(x);
-  CVariant targetY;
-  targetY.SetInt(y);
-  return CMoveAction(duration, targetX, targetY, false, false, 1, false, easing);
+  return CMoveAction(duration, MakeIntVariant(x), MakeIntVariant(y), false, false, 1, false, easing);
 }
 
 void CMoveAction::CheckX(const CVariant& value) { CheckAxis(value, kWordsX, kCheckLinesX); }

@@ -12,19 +12,13 @@ constexpr int kLineStartType = 68;
 constexpr int kLineCheckWord = 38;
 constexpr int kLineCheckType = 42;
 
-CVariant PercentOf(double fraction) {
-  CVariant value;
-  value.SetPercent(fraction * 100.0);
-  return value;
-}
-
 }  // namespace
 
 COpaqueAction::COpaqueAction(uint32_t duration, const CVariant& target, bool relative, EasingFunction easing)
     : m_tween(duration, easing, 1), m_target(target), m_relative(relative) {}
 
 COpaqueAction::COpaqueAction(uint32_t duration, double opacity, bool relative, EasingFunction easing)
-    : COpaqueAction(duration, PercentOf(opacity), relative, easing) {}
+    : COpaqueAction(duration, MakePercentVariant(opacity * 100.0), relative, easing) {}
 
 void COpaqueAction::CheckValue(const CVariant& value) {
   if (value.GetKind() == kKindPercent) return;

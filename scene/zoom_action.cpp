@@ -17,12 +17,6 @@ constexpr AxisLines kStartLinesY{110, 114};
 constexpr AxisLines kCheckLinesX{44, 48};
 constexpr AxisLines kCheckLinesY{60, 64};
 
-CVariant PercentOf(double fraction) {
-  CVariant value;
-  value.SetPercent(fraction * 100.0);
-  return value;
-}
-
 void CheckAxis(const CVariant& value, const AxisLines& lines) {
   switch (value.GetKind()) {
     case kKindInt:
@@ -69,7 +63,8 @@ CZoomAction::CZoomAction(uint32_t duration, const CVariant& targetX, const CVari
       m_tween(duration, easing, 1) {}
 
 CZoomAction::CZoomAction(uint32_t duration, double scaleX, double scaleY, EasingFunction easing)
-    : CZoomAction(duration, PercentOf(scaleX), PercentOf(scaleY), false, false, easing) {}
+    : CZoomAction(duration, MakePercentVariant(scaleX * 100.0), MakePercentVariant(scaleY * 100.0), false, false,
+                  easing) {}
 
 void CZoomAction::CheckX(const CVariant& value) { CheckAxis(value, kCheckLinesX); }
 

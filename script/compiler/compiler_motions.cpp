@@ -46,18 +46,6 @@ enum Line : int {
 
 [[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
 
-CVariant StringValue(const char* text) {
-  CVariant value;
-  value.SetString(text);
-  return value;
-}
-
-CVariant BoolValue(bool flag) {
-  CVariant value;
-  value.SetBool(flag);
-  return value;
-}
-
 // "relative" of Move, MoveShake and Zoom: a bool for both axes, or the word of one axis.
 struct RelativeWords {
   const char* first;
@@ -109,9 +97,9 @@ struct Timing {
 void CScriptCompiler::CompileMove(const CArgumentList& arguments, CScriptMethod& method) {
   Timing t;
   int32_t pitch = 1;
-  CVariant x = StringValue("Intact");
-  CVariant y = StringValue("Intact");
-  CVariant relative = BoolValue(false);
+  CVariant x = MakeStringVariant("Intact");
+  CVariant y = MakeStringVariant("Intact");
+  CVariant relative = MakeBoolVariant(false);
   bool all = false;
   GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
                            CArgumentRequest("step", t.step), CArgumentRequest("pitch", pitch),
@@ -127,11 +115,11 @@ void CScriptCompiler::CompileMove(const CArgumentList& arguments, CScriptMethod&
 // MoveShake(to, time, step, x, y, w_begin, w_end, h_begin, h_end, interval, relative, save)
 void CScriptCompiler::CompileMoveShake(const CArgumentList& arguments, CScriptMethod& method) {
   Timing t;
-  CVariant x = StringValue("Intact");
-  CVariant y = StringValue("Intact");
+  CVariant x = MakeStringVariant("Intact");
+  CVariant y = MakeStringVariant("Intact");
   int32_t widthBegin = 0, widthEnd = 0, heightBegin = 0, heightEnd = 0;
   int32_t interval = 50;
-  CVariant relative = BoolValue(false);
+  CVariant relative = MakeBoolVariant(false);
   bool save = false;
   GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
                            CArgumentRequest("step", t.step), CArgumentRequest("x", x), CArgumentRequest("y", y),
@@ -223,8 +211,7 @@ void CScriptCompiler::CompileShake(const CArgumentList& arguments, CScriptMethod
 // Rotate(to, time, step, angle, relative)
 void CScriptCompiler::CompileRotate(const CArgumentList& arguments, CScriptMethod& method) {
   Timing t;
-  CVariant angle;
-  angle.SetInt(0);
+  CVariant angle = MakeIntVariant(0);
   bool relative = false;
   GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
                            CArgumentRequest("step", t.step), CArgumentRequest("angle", angle),
@@ -238,7 +225,7 @@ void CScriptCompiler::CompileRotate(const CArgumentList& arguments, CScriptMetho
 void CScriptCompiler::CompileRotateDirective(const CArgumentList& arguments, CScriptMethod& method) {
   std::string to;
   float offset = 0.0f;
-  CVariant speed = StringValue("Instant");
+  CVariant speed = MakeStringVariant("Instant");
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("offset", offset),
                            CArgumentRequest("speed", speed)});
   bool instant = false;
@@ -259,9 +246,9 @@ void CScriptCompiler::CompileRotateDirective(const CArgumentList& arguments, CSc
 // Zoom(to, time, step, sx, sy, relative)
 void CScriptCompiler::CompileZoom(const CArgumentList& arguments, CScriptMethod& method) {
   Timing t;
-  CVariant sx = StringValue("Intact");
-  CVariant sy = StringValue("Intact");
-  CVariant relative = BoolValue(false);
+  CVariant sx = MakeStringVariant("Intact");
+  CVariant sy = MakeStringVariant("Intact");
+  CVariant relative = MakeBoolVariant(false);
   GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
                            CArgumentRequest("step", t.step), CArgumentRequest("sx", sx), CArgumentRequest("sy", sy),
                            CArgumentRequest("relative", relative)});
@@ -275,8 +262,7 @@ void CScriptCompiler::CompileZoom(const CArgumentList& arguments, CScriptMethod&
 // Opaque(to, time, step, alpha, relative)
 void CScriptCompiler::CompileOpaque(const CArgumentList& arguments, CScriptMethod& method) {
   Timing t;
-  CVariant alpha;
-  alpha.SetPercent(100.0);
+  CVariant alpha = MakePercentVariant(100.0);
   bool relative = false;
   GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
                            CArgumentRequest("step", t.step), CArgumentRequest("alpha", alpha),

@@ -22,22 +22,6 @@ using test::CSceneFrameDriver;
 constexpr int kMoveCode = 20228;
 constexpr int kMoveShakeCode = 20230;
 
-CVariant Word(const char* text) {
-  CVariant value;
-  value.SetString(text);
-  return value;
-}
-CVariant Int(int32_t number) {
-  CVariant value;
-  value.SetInt(number);
-  return value;
-}
-CVariant Percent(double percent) {
-  CVariant value;
-  value.SetPercent(percent);
-  return value;
-}
-
 CMoveAction MoveTo(const CVariant& x, const CVariant& y, uint32_t time = 0, bool relative = false,
                    bool bounds = false) {
   return CMoveAction(time, x, y, relative, relative, 1, bounds, nullptr);
@@ -63,16 +47,19 @@ TEST_F(MoveActionTest, LayoutWordsPlaceTheNodeOnTheEdgesOfItsReference) {
     double expected;
   };
   const Case cases[] = {
-      {"OutLeft", true, 30 - 100 - 20},  {"InLeft", true, 30 - 20},        {"Center", true, 200 - 20 + 30 - 50},
-      {"InRight", true, 400 - 20 + 30 - 100}, {"OutRight", true, 400 - 20 + 30}, {"OnLeft", true, 30 - 50 - 20},
-      {"OnRight", true, 400 - 20 + 30 - 50}, {"Intact", true, 7},              {"OutTop", false, 5 - 50 - 10},
-      {"InTop", false, 5 - 10},          {"Middle", false, 150 - 10 + 5 - 25}, {"InBottom", false, 300 - 10 + 5 - 50},
-      {"OutBottom", false, 300 - 10 + 5}, {"OnTop", false, 5 - 25 - 10},     {"OnBottom", false, 300 - 10 + 5 - 25},
-      {"Intact", false, 9},
+      {"OutLeft", true, 30 - 100 - 20},       {"InLeft", true, 30 - 20},
+      {"Center", true, 200 - 20 + 30 - 50},   {"InRight", true, 400 - 20 + 30 - 100},
+      {"OutRight", true, 400 - 20 + 30},      {"OnLeft", true, 30 - 50 - 20},
+      {"OnRight", true, 400 - 20 + 30 - 50},  {"Intact", true, 7},
+      {"OutTop", false, 5 - 50 - 10},         {"InTop", false, 5 - 10},
+      {"Middle", false, 150 - 10 + 5 - 25},   {"InBottom", false, 300 - 10 + 5 - 50},
+      {"OutBottom", false, 300 - 10 + 5},     {"OnTop", false, 5 - 25 - 10},
+      {"OnBottom", false, 300 - 10 + 5 - 25}, {"Intact", false, 9},
   };
   for (const Case& c : cases) {
     node.SetPosition(7, 9);
-    node.AttachAction(c.horizontal ? MoveTo(Word(c.word), Word("Intact")) : MoveTo(Word("Intact"), Word(c.word)));
+    node.AttachAction(c.horizontal ? MoveTo(MakeStringVariant(c.word), MakeStringVariant("Intact"))
+                                   : MoveTo(MakeStringVariant("Intact"), MakeStringVariant(c.word)));
     EXPECT_EQ(c.horizontal ? node.GetPosition().x : node.GetPosition().y, c.expected) << c.word;
   }
 }
@@ -80,12 +67,12 @@ TEST_F(MoveActionTest, LayoutWordsPlaceTheNodeOnTheEdgesOfItsReference) {
 TEST_F(MoveActionTest, CenterAndPercentOnTheFigures) {
   Box("screen", 0, 0, 800, 600);
   CColorNode& node = Box("screen/a", 0, 0, 100, 40);
-  node.AttachAction(MoveTo(Word("Center"), Percent(50)));
+  node.AttachAction(MoveTo(MakeStringVariant("Center"), MakePercentVariant(50)));
   EXPECT_EQ(node.GetPosition().x, 350);
   EXPECT_EQ(node.GetPosition().y, 300);
   Box("narrow", 0, 0, 640, 480);
   CColorNode& other = Box("narrow/b", 0, 0, 10, 10);
-  other.AttachAction(MoveTo(Percent(50), Int(3)));
+  other.AttachAction(MoveTo(MakePercentVariant(50), MakeIntVariant(3)));
   EXPECT_EQ(other.GetPosition().x, 320);
   EXPECT_EQ(other.GetPosition().y, 3);
 }
@@ -95,17 +82,17 @@ TEST_F(MoveActionTest, TheReferenceIsTheNearestPropagatingAncestorOrTheWholePict
   CColorNode& inner = Box("outer/inner", 0, 0, 200, 100);
   inner.SetPropagation(true, false, true, true);
   CColorNode& node = Box("outer/inner/n", 0, 0, 100, 100);
-  node.AttachAction(MoveTo(Word("Center"), Word("Middle")));
+  node.AttachAction(MoveTo(MakeStringVariant("Center"), MakeStringVariant("Middle")));
   EXPECT_EQ(node.GetPosition().x, 200) << "outer's width";
   EXPECT_EQ(node.GetPosition().y, 150);
   // The oldest scripts take the parent, propagating or not.
   node.SetScriptVersion(100);
-  node.AttachAction(MoveTo(Word("Center"), Word("Middle")));
+  node.AttachAction(MoveTo(MakeStringVariant("Center"), MakeStringVariant("Middle")));
   EXPECT_EQ(node.GetPosition().x, 50);
   EXPECT_EQ(node.GetPosition().y, 0);
   // Without an ancestor: the 800 x 600 picture.
   CColorNode loose(0, 0, 0, 100, 100, 0xFFFFFFFFu, kBlendNormal);
-  loose.AttachAction(MoveTo(Word("InRight"), Word("InBottom")));
+  loose.AttachAction(MoveTo(MakeStringVariant("InRight"), MakeStringVariant("InBottom")));
   EXPECT_EQ(loose.GetPosition().x, 700);
   EXPECT_EQ(loose.GetPosition().y, 500);
 }
@@ -113,10 +100,10 @@ TEST_F(MoveActionTest, TheReferenceIsTheNearestPropagatingAncestorOrTheWholePict
 TEST_F(MoveActionTest, RelativeNumbersAddToTheStartButWordsDoNot) {
   Box("screen", 0, 0, 800, 600);
   CColorNode& node = Box("screen/a", 10, 20, 100, 50);
-  node.AttachAction(MoveTo(Int(5), Percent(10), 0, true));
+  node.AttachAction(MoveTo(MakeIntVariant(5), MakePercentVariant(10), 0, true));
   EXPECT_EQ(node.GetPosition().x, 15);
   EXPECT_EQ(node.GetPosition().y, 80);
-  node.AttachAction(MoveTo(Word("InLeft"), Word("InTop"), 0, true));
+  node.AttachAction(MoveTo(MakeStringVariant("InLeft"), MakeStringVariant("InTop"), 0, true));
   EXPECT_EQ(node.GetPosition().x, 0);
   EXPECT_EQ(node.GetPosition().y, 0);
 }
@@ -125,7 +112,7 @@ TEST_F(MoveActionTest, BoundsTakeTheSubtreeExtent) {
   Box("screen", 0, 0, 800, 600);
   CNode& group = scene.AddObject("screen/g", std::make_unique<CNode>(0, 0, 0));
   group.AddChild("c", std::make_unique<CColorNode>(-20, 0, 0, 60, 30, 0xFFFFFFFFu, kBlendNormal));
-  group.AttachAction(MoveTo(Word("InLeft"), Word("InBottom"), 0, false, true));
+  group.AttachAction(MoveTo(MakeStringVariant("InLeft"), MakeStringVariant("InBottom"), 0, false, true));
   EXPECT_EQ(group.GetPosition().x, 20);
   EXPECT_EQ(group.GetPosition().y, 570);
 }
@@ -133,17 +120,17 @@ TEST_F(MoveActionTest, BoundsTakeTheSubtreeExtent) {
 TEST_F(MoveActionTest, ATimedMoveSetsThePathDirectionOnceAndAnInstantOneLeavesIt) {
   CColorNode& node = Box("a", 100, 100, 10, 10);
   node.SetPathDirection(33);
-  node.AttachAction(MoveTo(Int(200), Int(200)));
+  node.AttachAction(MoveTo(MakeIntVariant(200), MakeIntVariant(200)));
   EXPECT_EQ(node.GetPathDirection(), 33);
-  node.AttachAction(MoveTo(Int(300), Int(100), 1000));
+  node.AttachAction(MoveTo(MakeIntVariant(300), MakeIntVariant(100), 1000));
   EXPECT_DOUBLE_EQ(node.GetPathDirection(), 45);
-  node.AttachAction(MoveTo(Int(300), Int(100), 1000));
+  node.AttachAction(MoveTo(MakeIntVariant(300), MakeIntVariant(100), 1000));
   EXPECT_DOUBLE_EQ(node.GetPathDirection(), 45) << "no distance: unchanged";
 }
 
 TEST_F(MoveActionTest, MoveToWholeCoordinatesWithSteps) {
   CColorNode& node = Box("a", 0, 0, 10, 10);
-  node.AttachAction(CMoveAction(1000, Int(100), Int(0), false, false, 300, false, nullptr));
+  node.AttachAction(CMoveAction(1000, MakeIntVariant(100), MakeIntVariant(0), false, false, 300, false, nullptr));
   scene.RunFrame(299);
   EXPECT_EQ(node.GetPosition().x, 0);
   scene.RunFrame(1);
@@ -156,19 +143,21 @@ TEST_F(MoveActionTest, MoveToWholeCoordinatesWithSteps) {
 TEST_F(MoveActionTest, TargetsOfAWrongWordOrTypeAreRefused) {
   CVariant flag;
   flag.SetBool(true);
-  CMoveAction::CheckX(Word("OnLeft"));
-  CMoveAction::CheckY(Percent(3));
-  ExpectSyntaxError([] { CMoveAction::CheckX(Word("Middle")); }, kMoveCode);
-  ExpectSyntaxError([] { CMoveAction::CheckY(Word("Center")); }, kMoveCode);
+  CMoveAction::CheckX(MakeStringVariant("OnLeft"));
+  CMoveAction::CheckY(MakePercentVariant(3));
+  ExpectSyntaxError([] { CMoveAction::CheckX(MakeStringVariant("Middle")); }, kMoveCode);
+  ExpectSyntaxError([] { CMoveAction::CheckY(MakeStringVariant("Center")); }, kMoveCode);
   ExpectSyntaxError([&] { CMoveAction::CheckX(flag); }, kMoveCode);
   CColorNode& node = Box("a", 0, 0, 10, 10);
-  ExpectInternalError([&] { node.AttachAction(MoveTo(Word("Top"), Int(0))); }, kMoveCode, 119);
-  ExpectInternalError([&] { node.AttachAction(MoveTo(Int(0), flag)); }, kMoveCode, 167);
+  ExpectInternalError([&] { node.AttachAction(MoveTo(MakeStringVariant("Top"), MakeIntVariant(0))); }, kMoveCode, 119);
+  ExpectInternalError([&] { node.AttachAction(MoveTo(MakeIntVariant(0), flag)); }, kMoveCode, 167);
 }
 
 TEST_F(MoveActionTest, MoveShakeRefusesThePeriodFirstThenTheAmplitudesInOrder) {
   auto build = [](int period, int a, int b, int c, int d) {
-    return [=] { CMoveShakeAction(0, Int(0), Int(0), false, false, a, b, c, d, period, false, nullptr); };
+    return [=] {
+      CMoveShakeAction(0, MakeIntVariant(0), MakeIntVariant(0), false, false, a, b, c, d, period, false, nullptr);
+    };
   };
   ExpectInternalError(build(0, -1, -1, -1, -1), kMoveShakeCode, 35);
   ExpectInternalError(build(1, -1, -1, 0, 0), kMoveShakeCode, 38);
@@ -180,7 +169,8 @@ TEST_F(MoveActionTest, MoveShakeRefusesThePeriodFirstThenTheAmplitudesInOrder) {
 TEST_F(MoveActionTest, MoveShakeJittersWithinItsAmplitudesAndEndsOnTheTarget) {
   kvq::srand(11);
   CColorNode& node = Box("a", 0, 0, 10, 10);
-  node.AttachAction(CMoveShakeAction(1000, Int(1000), Int(0), false, false, 3, 3, 0, 0, 20, false, nullptr));
+  node.AttachAction(
+      CMoveShakeAction(1000, MakeIntVariant(1000), MakeIntVariant(0), false, false, 3, 3, 0, 0, 20, false, nullptr));
   std::set<int> offsets;
   for (int ms = 10; ms < 1000; ms += 10) {
     scene.RunFrame(10);
@@ -215,7 +205,7 @@ TEST_F(MoveActionTest, ShakeOffsetsFollowTheirRangeAndLeavingPutsTheNodeBack) {
   EXPECT_EQ(ys, (std::set<int>{-2, -1, 0, 1, 2}));
   EXPECT_EQ(repeats, 0) << "a new offset differs from the last";
   EXPECT_EQ(node.GetRestTime(kGroupMove), kEndlessRestTime);
-  node.AttachAction(MoveTo(Word("Intact"), Word("Intact"), 100));
+  node.AttachAction(MoveTo(MakeStringVariant("Intact"), MakeStringVariant("Intact"), 100));
   EXPECT_EQ(node.GetPosition().x, 40);
   EXPECT_EQ(node.GetPosition().y, 50);
 }

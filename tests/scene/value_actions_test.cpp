@@ -20,27 +20,6 @@ namespace {
 
 using test::CSceneFrameDriver;
 
-CVariant Word(const char* text) {
-  CVariant value;
-  value.SetString(text);
-  return value;
-}
-CVariant Int(int32_t number) {
-  CVariant value;
-  value.SetInt(number);
-  return value;
-}
-CVariant Real(double number) {
-  CVariant value;
-  value.SetFloat(number);
-  return value;
-}
-CVariant Percent(double percent) {
-  CVariant value;
-  value.SetPercent(percent);
-  return value;
-}
-
 class ValueActionsTest : public ::testing::Test {
  protected:
   CColorNode& Box(int w, int h) {
@@ -52,54 +31,56 @@ class ValueActionsTest : public ::testing::Test {
 TEST_F(ValueActionsTest, RotateByDegreesOrByPercentOfATurn) {
   CColorNode& node = Box(10, 10);
   node.SetAngle(30);
-  node.AttachAction(CRotateAction(0, Percent(50), false, nullptr));
+  node.AttachAction(CRotateAction(0, MakePercentVariant(50), false, nullptr));
   EXPECT_DOUBLE_EQ(node.GetAngle(), 180);
-  node.AttachAction(CRotateAction(0, Percent(50), true, nullptr));
+  node.AttachAction(CRotateAction(0, MakePercentVariant(50), true, nullptr));
   EXPECT_DOUBLE_EQ(node.GetAngle(), 360);
-  node.AttachAction(CRotateAction(1000, Int(720), true, nullptr));
+  node.AttachAction(CRotateAction(1000, MakeIntVariant(720), true, nullptr));
   scene.RunFrame(500);
   EXPECT_DOUBLE_EQ(node.GetAngle(), 720) << "not brought into a range";
-  node.AttachAction(CRotateAction(0, Word("Intact"), false, nullptr));
+  node.AttachAction(CRotateAction(0, MakeStringVariant("Intact"), false, nullptr));
   EXPECT_DOUBLE_EQ(node.GetAngle(), 720);
-  ExpectInternalError([&] { node.AttachAction(CRotateAction(0, Word("Half"), false, nullptr)); }, 20242, 71);
-  ExpectSyntaxError([] { CRotateAction::CheckValue(Word("Half")); }, 20242);
+  ExpectInternalError([&] { node.AttachAction(CRotateAction(0, MakeStringVariant("Half"), false, nullptr)); }, 20242,
+                      71);
+  ExpectSyntaxError([] { CRotateAction::CheckValue(MakeStringVariant("Half")); }, 20242);
 }
 
 TEST_F(ValueActionsTest, OpaqueTakesPercentsOrIntactOnly) {
   CColorNode& node = Box(10, 10);
-  node.AttachAction(COpaqueAction(1000, Percent(20), false, nullptr));
+  node.AttachAction(COpaqueAction(1000, MakePercentVariant(20), false, nullptr));
   scene.RunFrame(500);
   EXPECT_NEAR(node.GetAlpha(), 0.6, 1e-12);
-  node.AttachAction(COpaqueAction(100, Word("Intact"), false, nullptr));
+  node.AttachAction(COpaqueAction(100, MakeStringVariant("Intact"), false, nullptr));
   EXPECT_TRUE(node.IsBusy(kGroupOpacity));
   scene.RunFrame(100);
   EXPECT_NEAR(node.GetAlpha(), 0.6, 1e-12);
   node.AttachAction(COpaqueAction(0, 0.5, true, nullptr));
   EXPECT_DOUBLE_EQ(node.GetAlpha(), 1.0) << "saturates";
-  ExpectInternalError([&] { node.AttachAction(COpaqueAction(0, Int(50), false, nullptr)); }, 20235, 68);
-  ExpectInternalError([&] { node.AttachAction(COpaqueAction(0, Real(0.5), false, nullptr)); }, 20235, 68);
-  ExpectSyntaxError([] { COpaqueAction::CheckValue(Int(50)); }, 20235);
-  COpaqueAction::CheckValue(Word("Intact"));
+  ExpectInternalError([&] { node.AttachAction(COpaqueAction(0, MakeIntVariant(50), false, nullptr)); }, 20235, 68);
+  ExpectInternalError([&] { node.AttachAction(COpaqueAction(0, MakeFloatVariant(0.5), false, nullptr)); }, 20235, 68);
+  ExpectSyntaxError([] { COpaqueAction::CheckValue(MakeIntVariant(50)); }, 20235);
+  COpaqueAction::CheckValue(MakeStringVariant("Intact"));
 }
 
 TEST_F(ValueActionsTest, ZoomToPixelsPercentsOrNothingForNoSize) {
   CColorNode& node = Box(100, 50);
-  node.AttachAction(CZoomAction(0, Int(200), Percent(300), false, false, nullptr));
+  node.AttachAction(CZoomAction(0, MakeIntVariant(200), MakePercentVariant(300), false, false, nullptr));
   EXPECT_DOUBLE_EQ(node.GetScale().x, 2.0);
   EXPECT_DOUBLE_EQ(node.GetScale().y, 3.0);
-  node.AttachAction(CZoomAction(0, Real(50), Word("Intact"), true, false, nullptr));
+  node.AttachAction(CZoomAction(0, MakeFloatVariant(50), MakeStringVariant("Intact"), true, false, nullptr));
   EXPECT_DOUBLE_EQ(node.GetScale().x, 2.5);
   EXPECT_DOUBLE_EQ(node.GetScale().y, 3.0);
   node.AttachAction(CZoomAction(0, 0.5, 0.25, nullptr));
   EXPECT_DOUBLE_EQ(node.GetScale().x, 0.5);
   EXPECT_DOUBLE_EQ(node.GetScale().y, 0.25);
   CNode& plain = scene.AddObject("plain", std::make_unique<CNode>(0, 0, 0));
-  plain.AttachAction(CZoomAction(0, Int(200), Int(30), false, false, nullptr));
+  plain.AttachAction(CZoomAction(0, MakeIntVariant(200), MakeIntVariant(30), false, false, nullptr));
   EXPECT_DOUBLE_EQ(plain.GetScale().x, 1.0);
   EXPECT_DOUBLE_EQ(plain.GetScale().y, 1.0);
-  ExpectInternalError([&] { node.AttachAction(CZoomAction(0, Int(1), Word("Big"), false, false, nullptr)); }, 20257,
-                      110);
-  ExpectSyntaxError([] { CZoomAction::CheckX(Word("Center")); }, 20257);
+  ExpectInternalError(
+      [&] { node.AttachAction(CZoomAction(0, MakeIntVariant(1), MakeStringVariant("Big"), false, false, nullptr)); },
+      20257, 110);
+  ExpectSyntaxError([] { CZoomAction::CheckX(MakeStringVariant("Center")); }, 20257);
 }
 
 TEST_F(ValueActionsTest, RotateDirectiveFollowsThePathAtItsRate) {

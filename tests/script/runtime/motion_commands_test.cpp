@@ -39,7 +39,8 @@ class MotionCommands : public ::testing::Test {
     ASSERT_FALSE(boxes.GetBoxes().empty()) << body;
     EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Sintax Error") << body;
     EXPECT_NE(boxes.GetBoxes()[0].text.find("-" + std::to_string(fileCode) + "-"), std::string::npos)
-        << body << "\n" << boxes.GetBoxes()[0].text;
+        << body << "\n"
+        << boxes.GetBoxes()[0].text;
   }
   void ExpectAt(const CNodeBase& node, double x, double y) {
     EXPECT_NEAR(node.GetPosition().x, x, 1e-9);
@@ -209,7 +210,8 @@ TEST_F(MotionCommands, ShakeMovesOnlyAlongItsAxisAndAMoveEndsItAtItsBase) {
 
 TEST_F(MotionCommands, ColorOfNoDurationIsTakenAtOnce) {
   CColorNode& node = Box("a", 0, 0, 10, 10);
-  Run("Color(to=\"a\", color=RGB(16, 32, 48)); Color(to=\"*\", color=RGBA(255, 255, 255, 128), relative=true, time=0);");
+  Run("Color(to=\"a\", color=RGB(16, 32, 48)); Color(to=\"*\", color=RGBA(255, 255, 255, 128), relative=true, "
+      "time=0);");
   stage.RunFrame(0);
   EXPECT_EQ(node.GetColor(), 0x80FFFFFFu);
 }
