@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/md5_hash.h"
 #include "graphics/image32.h"
 #include "graphics/int_rect.h"
+#include "tests/support/temp_game_folder.h"
 #include "tools/scene_sheet/effect_sheet.h"
 
 namespace kvq {
@@ -82,6 +85,20 @@ TEST(SceneSheetTest, EffectStripsMatchTheirReviewedDigests) {
   };
   for (int i = 0; i < kEffectStripCount; ++i) {
     EXPECT_EQ(RegionDigest(sheet, EffectStripArea(i)), digests[i]) << "strip " << i;
+  }
+}
+
+TEST(SceneSheetTest, CommandLineChoosesThePage) {
+  CTempGameFolder folder;
+  const std::string path = folder.GetPath() + "/effects.png";
+  std::ostringstream out, err;
+  EXPECT_EQ(RunSceneSheet({"--effects", path}, out, err), 0);
+  EXPECT_GT(std::filesystem::file_size(path), 0u);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {"--pages", path}, {"a.png", "b.png"}}) {
+    std::ostringstream usageOut, usageErr;
+    EXPECT_EQ(RunSceneSheet(args, usageOut, usageErr), 2);
+    EXPECT_EQ(usageErr.str(), "usage: scene_sheet [--effects] OUT.png\n");
   }
 }
 
