@@ -191,6 +191,38 @@ TEST_F(MotionCommands, HomingClosesInOnAMovingNode) {
   EXPECT_EQ(stage.Scene().Root().GetRestTimeByPath("hunter", kGroupMove), kEndlessRestTime);
 }
 
+TEST_F(MotionCommands, WaitDecorWaitsForAMoveAndASecondMoveReplacesTheFirst) {
+  CColorNode& node = Box("a", 0, 0, 10, 10);
+  stage.Load({{"main.txt", "int $r = 0;\nmotion Main() { Move(to=\"a\", time=1000, x=1000, y=0);"
+                           " Move(to=\"a\", time=100, x=0, y=50); WaitDecor(to=\"a\"); operate $r = 1; }"}});
+  stage.Start();
+  stage.RunFrame(60);
+  ExpectAt(node, 0, 30);
+  EXPECT_EQ(stage.ValueOf("r").GetInt(), 0);
+  stage.RunFrame(60);
+  stage.RunFrame(1);
+  EXPECT_EQ(stage.ValueOf("r").GetInt(), 1);
+  ExpectAt(node, 0, 50);
+}
+
+TEST_F(MotionCommands, HomingSpeedsAreGivenPerSixtyTicks) {
+  stage.Scene().AddObject("target", std::make_unique<CNode>(100, 0, 0));
+  CNode& node = stage.Scene().AddObject("a", std::make_unique<CNode>(0, 0, 0));
+  Run("MoveHoming(to=\"a\", target=\"target\", speed=60, angle_speed=0);");
+  stage.RunFrame(17);
+  ExpectAt(node, 3, 0);
+}
+
+TEST_F(MotionCommands, RotateDirectiveFollowsTheDirectionOfTheMotion) {
+  CColorNode& instant = Box("i", 0, 0, 10, 10);
+  CColorNode& limited = Box("l", 0, 0, 10, 10);
+  Run("RotateDirective(to=\"i\", offset=90.0); RotateDirective(to=\"l\", speed=90);"
+      " Move(to=\"*\", time=1000, x=0, y=-100);");
+  stage.RunFrame(111);
+  EXPECT_DOUBLE_EQ(instant.GetAngle(), 180.0);
+  EXPECT_NEAR(limited.GetAngle(), 9.9, 1e-9);
+}
+
 TEST_F(MotionCommands, ShakeMovesOnlyAlongItsAxisAndAMoveEndsItAtItsBase) {
   kvq::srand(7);
   CColorNode& node = Box("a", 50, 60, 10, 10);
