@@ -210,5 +210,19 @@ TEST_F(MoveActionTest, ShakeOffsetsFollowTheirRangeAndLeavingPutsTheNodeBack) {
   EXPECT_EQ(node.GetPosition().y, 50);
 }
 
+TEST_F(MoveActionTest, ShakeBuiltWithoutMeaningfulValuesStillRuns) {
+  // The commands refuse these; game code building the action gets an interval of 1 and no
+  // negative amplitude instead of a division by zero.
+  kvq::srand(9);
+  CColorNode& node = Box("a", 10, 10, 10, 10);
+  node.AttachAction(CShakeAction(-3, 2, 0));
+  for (int i = 0; i < 20; ++i) {
+    scene.RunFrame(1);
+    EXPECT_EQ(node.GetPosition().x, 10);
+    EXPECT_GE(node.GetPosition().y, 9);
+    EXPECT_LE(node.GetPosition().y, 11);
+  }
+}
+
 }  // namespace
 }  // namespace kvq
