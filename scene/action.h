@@ -7,8 +7,9 @@
 // action of each kind, replaces it when a new one of that kind arrives,
 // advances it every frame and drops it when it has ended; whenever an action
 // leaves a node the node's stage hears the action's group, which is how
-// waits learn that motions have ended. The motions themselves derive from
-// this base with the script runtime.
+// waits learn that motions have ended. The motions derive from this base
+// beside it (move, curve, homing, rotation, opacity, scale, tempo, colour,
+// show and hide); the script compiler wraps them as instructions.
 namespace kvq {
 
 class CNodeBase;

@@ -213,6 +213,22 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void CompileSoundPan(const CArgumentList& arguments, CScriptMethod& method);
   void CompileSoundFrequency(const CArgumentList& arguments, CScriptMethod& method);
   void CompileSoundFlow(const CArgumentList& arguments, CScriptMethod& method);
+  // Motion commands: timed actions aimed at the nodes named by "to".
+  void CompileMove(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileMoveShake(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileMoveHoming(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileMoveHermite(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileMoveBezier(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileMoveBSpline(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileShake(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileRotate(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileRotateDirective(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileZoom(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileOpaque(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileColor(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileTempo(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileEnter(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileExit(const CArgumentList& arguments, CScriptMethod& method);
   // expression ";", run for its effect.
   void CompileExpressionStatement(CTokenSource& tokens, CScriptMethod& method);
 

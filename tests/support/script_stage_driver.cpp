@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/exception.h"
+#include "script/compiler/action_instruction.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_compiler.h"
@@ -166,6 +167,7 @@ void CScriptStageDriver::AdvanceNodes(uint32_t elapsed) { m_scene.Root().Update(
 
 void CScriptStageDriver::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
   handedOn.emplace_back(target, instruction.GetTypeId());
+  AttachActionInstruction(m_scene.Root(), target, instruction);
 }
 
 }  // namespace kvq::test

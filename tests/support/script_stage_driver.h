@@ -117,7 +117,7 @@ class CScriptStageDriver : public CScriptRunner,
   CScreenStackControl* screenStack = nullptr;
   // The hooks called on the stage, in order ("BeginKeyWait", "BeginReady 100", ...).
   std::vector<std::string> hooks;
-  // Instructions handed to nodes: target and type id.
+  // Instructions handed to nodes: target and type id. Those carrying actions are attached too.
   std::vector<std::pair<std::string, uint32_t>> handedOn;
 
  protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "foundation/md5_hash.h"
 #include "graphics/image32.h"
 #include "graphics/int_rect.h"
+#include "tests/support/temp_game_folder.h"
+#include "tools/scene_sheet/show_style_sheet.h"
 
 namespace kvq {
 namespace {
@@ -97,6 +100,63 @@ TEST(SceneSheetTest, WithoutATemporaryFolderTheToolFailsWithAMessage) {
   EXPECT_EQ(code, 1);
   EXPECT_EQ(err.str().rfind("scene_sheet: ", 0), 0u) << err.str();
   EXPECT_TRUE(out.str().empty());
+}
+
+// The strips of the show and hide effects, reviewed by eye, entrances first in code order
+// (Instant to ShakeHard), then the exits (Instant, Fade, Expand, Bound, Tap, Shock).
+TEST(SceneSheetTest, ShowStyleStripsMatchTheirReviewedDigests) {
+  CImage32 sheet;
+  MakeShowStyleSheet(sheet);
+  ASSERT_EQ(sheet.GetWidth(), 800);
+  ASSERT_EQ(sheet.GetHeight(), 600);
+  const char* const digests[kShowStyleStripCount] = {
+      "12d015affa7bf76daa63aa4c02d9f134",
+      "11261068f91a48fcdf163790b3e5bb2a",
+      "9e1724a9fbfe0dcaf5c985dd154fe299",
+      "3d74ae9b78bae5a4866029bee486744b",
+      "4613b0fdb680440831f0e2d1ddf9857f",
+      "4b5eba8a11741beff7b710fde8217ae9",
+      "d17821ef032dff1db57dd199052011dc",
+      "b468fb8ee00a4cddec0e62107db7eb74",
+      "06945cb3b1990901dae437b109e7f724",
+      "d3076590a51cc789d4eb7b9bf45c1b09",
+      "b3c75d228493625d95c3ad32774c52bd",
+      "ae720aab04152f1579d087ca930aa2ae",
+      "6633e97493c326a1489c69e043805d70",
+      "9155a78f7bf534ba152a54cd38f91144",
+      "c89eb2949001fc44ed2bce782679c4ed",
+      "80a2b68b18faf0ae3d32b96f2962a140",
+      "647463f54142f1be86ef29985ae0bcd6",
+      "db1060321dee117f2ca38d579760a6e5",
+      "b854afa732f2fe09739908791b61e7f0",
+      "0117f062c54192cbf68682611277f112",
+      "ead79d328ab57a7acdb7c25dec3c40ea",
+      "aca86a7aba79cd4ae22498c1928d59fb",
+      "c40dbc0fad6375e5ad11b9095d4aea5b",
+      "ba6c9ac680611e19554673f67527b232",
+      "47ff38736142bc456fb5f06f3df21bb6",
+      "dc7400ac34b5e9aa13c3e77f43504704",
+      "634911e6440683ff2dd56d8a60738c0d",
+      "d2990443d64d439631be77c84d6470e2",
+      "ac5ccb9accbde61c914f0683cc79fd8d"
+  };
+  for (int i = 0; i < kShowStyleStripCount; ++i) {
+    EXPECT_EQ(RegionDigest(sheet, ShowStyleStripArea(i)), digests[i]) << "strip " << i;
+  }
+}
+
+TEST(SceneSheetTest, CommandLineChoosesThePage) {
+  CTempGameFolder folder;
+  const std::string path = folder.GetPath() + "/styles.png";
+  std::ostringstream out, err;
+  EXPECT_EQ(RunSceneSheet({"--styles", path}, out, err), 0);
+  EXPECT_GT(std::filesystem::file_size(path), 0u);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {"--pages", path}, {"--styles"}, {"a.png", "b.png", "c.png", "d.png"}}) {
+    std::ostringstream usageOut, usageErr;
+    EXPECT_EQ(RunSceneSheet(args, usageOut, usageErr), 2);
+    EXPECT_EQ(usageErr.str(), "usage: scene_sheet OUT.png [EFFECTS.png [PARTICLES.png]] | scene_sheet --styles OUT.png\n");
+  }
 }
 
 }  // namespace

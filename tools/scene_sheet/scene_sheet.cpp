@@ -1,5 +1,6 @@
 #include "tools/scene_sheet/scene_sheet.h"
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "tools/fixtures/temp_game_folder.h"
 #include "tools/kvqpack/pack_writer.h"
 #include "tools/scene_sheet/sheet_nodes.h"
+#include "tools/scene_sheet/show_style_sheet.h"
 
 namespace kvq {
 namespace {
@@ -304,8 +306,10 @@ int WriteSheet(void (*make)(CImage32&), const std::string& path, std::ostream& o
 }  // namespace
 
 int RunSceneSheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty() || args.size() > 3) {
-    err << "usage: scene_sheet OUT.png [EFFECTS.png [PARTICLES.png]]\n";
+  if (args.size() == 2 && args[0] == "--styles") return WriteSheet(MakeShowStyleSheet, args[1], out, err);
+  const bool option = std::any_of(args.begin(), args.end(), [](const std::string& arg) { return arg.rfind("--", 0) == 0; });
+  if (args.empty() || args.size() > 3 || option) {
+    err << "usage: scene_sheet OUT.png [EFFECTS.png [PARTICLES.png]] | scene_sheet --styles OUT.png\n";
     return 2;
   }
   void (*const makers[])(CImage32&) = {MakeSceneSheet, MakeEffectSheet, MakeParticleSheet};

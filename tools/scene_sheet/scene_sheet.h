@@ -28,7 +28,8 @@ void MakeEffectSheet(CImage32& sheet);
 // drawn with our own effect pictures after two seconds from a fixed seed.
 void MakeParticleSheet(CImage32& sheet);
 
-// scene_sheet OUT.png [EFFECTS.png [PARTICLES.png]]: writes the sheet, and the others when named.
+// scene_sheet OUT.png [EFFECTS.png [PARTICLES.png]]: writes the sheet, and the others when
+// named; scene_sheet --styles OUT.png writes the page of show and hide styles.
 int RunSceneSheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kvq

@@ -1,0 +1,89 @@
+#include "scene/rotate_action.h"
+
+#include <cmath>
+
+#include "scene/node_base.h"
+#include "script/values/script_errors.h"
+
+namespace kvq {
+namespace {
+
+constexpr int kFileCode = 20242;
+constexpr int kLineStartWord = 71;
+constexpr int kLineStartType = 75;
+constexpr int kLineCheckWord = 41;
+constexpr int kLineCheckType = 45;
+
+}  // namespace
+
+CRotateAction::CRotateAction(uint32_t duration, const CVariant& target, bool relative, EasingFunction easing)
+    : m_target(target), m_relative(relative), m_tween(duration, easing, 1) {}
+
+void CRotateAction::CheckValue(const CVariant& value) {
+  switch (value.GetKind()) {
+    case kKindInt:
+    case kKindFloat:
+    case kKindPercent:
+      return;
+    case kKindString:
+      if (value.GetString() != "Intact") RaiseScriptSyntaxError(kFileCode, kLineCheckWord);
+      return;
+    default:
+      RaiseScriptSyntaxError(kFileCode, kLineCheckType);
+  }
+}
+
+bool CRotateAction::Start(CNodeBase& node) {
+  m_start = node.GetAngle();
+  const double base = m_relative ? m_start : 0.0;
+  switch (m_target.GetKind()) {
+    case kKindInt: m_end = base + m_target.GetInt(); break;
+    case kKindFloat: m_end = base + m_target.GetDouble(); break;
+    case kKindPercent: m_end = base + m_target.GetDouble() * 3.6; break;
+    case kKindString:
+      if (m_target.GetString() != "Intact") RaiseScriptInternalError(kFileCode, kLineStartWord);
+      m_end = m_start;
+      break;
+    default: RaiseScriptInternalError(kFileCode, kLineStartType);
+  }
+  return true;
+}
+
+void CRotateAction::Update(CNodeBase& node, uint32_t ms) {
+  m_tween.Advance(ms);
+  node.SetAngle(m_tween.Interpolate(m_start, m_end));
+}
+
+CRotateDirectiveAction::CRotateDirectiveAction(double offset, bool immediate, double rate)
+    : m_immediate(immediate), m_offset(offset), m_limit(rate * 0.01) {}
+
+bool CRotateDirectiveAction::Start(CNodeBase& /*node*/) {
+  m_timeToSpend = 0;
+  return true;
+}
+
+void CRotateDirectiveAction::Update(CNodeBase& node, uint32_t ms) {
+  const double target = node.GetPathDirection() + m_offset;
+  if (m_immediate) {
+    node.SetAngle(target);
+    return;
+  }
+  if (std::fabs(m_limit) < 0x1p-23) return;
+  double angle = node.GetAngle();
+  m_timeToSpend += ms;
+  while (m_timeToSpend > kTickMs) {
+    m_timeToSpend -= kTickMs;
+    // fmod keeps the sign of its left operand, as the turn's rule needs.
+    const double gap = std::fmod(std::fmod(target - angle, 360.0) + 360.0, 360.0);
+    if (gap <= m_limit || gap >= 360.0 - m_limit) {
+      angle = target;
+    } else if (gap > 180.0) {
+      angle -= m_limit;
+    } else {
+      angle += m_limit;
+    }
+  }
+  node.SetAngle(angle);
+}
+
+}  // namespace kvq

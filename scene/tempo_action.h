@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/tween.h"
+#include "scene/action.h"
+
+// Changes a node's time factor over time (kind 10, group 7). The node
+// advances it with its unscaled time, so a tempo change is not slowed by itself.
+namespace kvq {
+
+class CTempoAction : public CAction {
+ public:
+  static constexpr int kTypeId = 40020;
+
+  CTempoAction(uint32_t duration, double target, bool relative, EasingFunction easing);
+  CTempoAction(const CTempoAction&) = default;
+
+  std::unique_ptr<CAction> Clone() const override { return std::make_unique<CTempoAction>(*this); }
+  int GetKind() const override { return kActionTempo; }
+  int GetTypeId() const override { return kTypeId; }
+  int GetGroup() const override { return kGroupTempo; }
+  bool Start(CNodeBase& node) override;
+  void Update(CNodeBase& node, uint32_t ms) override;
+  bool IsRunning() const override { return m_tween.IsRunning(); }
+  uint32_t GetRestTime() const override { return m_tween.GetRemaining(); }
+
+ private:
+  CTween m_tween;
+  double m_target;
+  bool m_relative;
+  double m_start = 1.0;
+  double m_end = 1.0;
+};
+
+}  // namespace kvq

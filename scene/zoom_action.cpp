@@ -1,0 +1,88 @@
+#include "scene/zoom_action.h"
+
+#include "scene/node_base.h"
+#include "script/values/script_errors.h"
+
+namespace kvq {
+namespace {
+
+constexpr int kFileCode = 20257;
+
+struct AxisLines {
+  int badWord;
+  int badType;
+};
+constexpr AxisLines kStartLinesX{88, 92};
+constexpr AxisLines kStartLinesY{110, 114};
+constexpr AxisLines kCheckLinesX{44, 48};
+constexpr AxisLines kCheckLinesY{60, 64};
+
+void CheckAxis(const CVariant& value, const AxisLines& lines) {
+  switch (value.GetKind()) {
+    case kKindInt:
+    case kKindFloat:
+    case kKindPercent:
+      return;
+    case kKindString:
+      if (value.GetString() != "Intact") RaiseScriptSyntaxError(kFileCode, lines.badWord);
+      return;
+    default:
+      RaiseScriptSyntaxError(kFileCode, lines.badType);
+  }
+}
+
+// The end scale of one axis: a size in pixels over the node's own size (no
+// change for a size of 0), a percent, or the start for "Intact".
+double AxisEnd(const CVariant& target, double start, bool relative, int32_t size, const AxisLines& lines) {
+  const double base = relative ? start : 0.0;
+  switch (target.GetKind()) {
+    case kKindInt:
+    case kKindFloat: {
+      if (size == 0) return start;
+      const double pixels = target.GetKind() == kKindInt ? target.GetInt() : target.GetDouble();
+      return base + pixels / size;
+    }
+    case kKindPercent:
+      return base + target.GetDouble() * 0.01;
+    case kKindString:
+      if (target.GetString() != "Intact") RaiseScriptInternalError(kFileCode, lines.badWord);
+      return start;
+    default:
+      RaiseScriptInternalError(kFileCode, lines.badType);
+  }
+}
+
+}  // namespace
+
+CZoomAction::CZoomAction(uint32_t duration, const CVariant& targetX, const CVariant& targetY, bool relativeX,
+                         bool relativeY, EasingFunction easing)
+    : m_targetX(targetX),
+      m_targetY(targetY),
+      m_relativeX(relativeX),
+      m_relativeY(relativeY),
+      m_tween(duration, easing, 1) {}
+
+CZoomAction::CZoomAction(uint32_t duration, double scaleX, double scaleY, EasingFunction easing)
+    : CZoomAction(duration, MakePercentVariant(scaleX * 100.0), MakePercentVariant(scaleY * 100.0), false, false,
+                  easing) {}
+
+void CZoomAction::CheckX(const CVariant& value) { CheckAxis(value, kCheckLinesX); }
+
+void CZoomAction::CheckY(const CVariant& value) { CheckAxis(value, kCheckLinesY); }
+
+bool CZoomAction::Start(CNodeBase& node) {
+  const CDoublePoint scale = node.GetScale();
+  const CIntSize size = node.GetSize();
+  m_startX = scale.x;
+  m_startY = scale.y;
+  m_endX = AxisEnd(m_targetX, scale.x, m_relativeX, size.width, kStartLinesX);
+  m_endY = AxisEnd(m_targetY, scale.y, m_relativeY, size.height, kStartLinesY);
+  return true;
+}
+
+void CZoomAction::Update(CNodeBase& node, uint32_t ms) {
+  m_tween.Advance(ms);
+  node.SetScale(m_tween.Interpolate(m_startX, m_endX), m_tween.Interpolate(m_startY, m_endY));
+}
+
+}  // namespace kvq
