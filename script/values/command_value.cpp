@@ -5,7 +5,9 @@
 
 #include "foundation/exception.h"
 #include "script/values/builtin_table.h"
+#include "script/values/script_containers.h"
 #include "script/values/script_errors.h"
+#include "script/values/variable_table.h"
 #include "script/values/value_record.h"
 
 namespace kvq {
@@ -63,6 +65,8 @@ CBuiltinTable<CCommandValue> BuildCommandMethodTable() {
             });
   table.Add("Add", {kKindString, kKindVariant}, kKindVoid, true,
             [](CVariant& result, CCommandValue& command, const Arguments& arguments) {
+              // The command gains a level over the value it takes in.
+              if (NestsDeeperThan(arguments[1], kMaxValueNesting - 1)) throw CException_Operate();
               command.AddParam(arguments[0].GetString(), arguments[1]);
               result = MakeVoidVariant();
             });
@@ -199,6 +203,34 @@ bool StoreRequestedValue(ParamRequestCode code, void* out, const CVariant& value
 CScriptType GetCommandMethodResultType(const std::string& methodName, const std::vector<CScriptType>& argumentTypes,
                                        const CScriptType& objectType) {
   return CommandMethodTable().GetSignature(methodName, argumentTypes, &objectType);
+}
+
+bool NestsDeeperThan(const CVariant& value, int32_t limit) {
+  const int32_t kind = value.GetKind();
+  if (kind != kKindCommand && kind != kKindStruct && !IsContainerKind(kind)) return limit < 0;
+  if (limit < 1) return true;
+  const auto deeper = [limit](const CVariant& item) { return NestsDeeperThan(item, limit - 1); };
+  switch (kind) {
+    case kKindCommand: {
+      const CCommandValue& command = value.GetCommand();
+      for (int i = 0; i < command.GetCount(); ++i) {
+        if (deeper(*command.GetItem(i).GetValue())) return true;
+      }
+      return false;
+    }
+    case kKindStruct: {
+      const auto& members = value.GetMembers().GetVariables();
+      return std::any_of(members.begin(), members.end(), [&](const auto& entry) { return deeper(entry.second.GetValue()); });
+    }
+    case kKindVector: return std::any_of(value.GetVector().GetItems().begin(), value.GetVector().GetItems().end(), deeper);
+    case kKindList: return std::any_of(value.GetList().GetItems().begin(), value.GetList().GetItems().end(), deeper);
+    case kKindSet: return std::any_of(value.GetSet().GetItems().begin(), value.GetSet().GetItems().end(), deeper);
+    default: {
+      const auto& entries = value.GetMap().GetItems();
+      return std::any_of(entries.begin(), entries.end(),
+                         [&](const auto& entry) { return deeper(entry.first) || deeper(entry.second); });
+    }
+  }
 }
 
 }  // namespace kvq

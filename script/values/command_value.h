@@ -145,4 +145,12 @@ bool StoreRequestedValue(ParamRequestCode code, void* out, const CVariant& value
 CScriptType GetCommandMethodResultType(const std::string& methodName, const std::vector<CScriptType>& argumentTypes,
                                        const CScriptType& objectType);
 
+// Commands hold values of any kind, so a script that keeps wrapping a value in a command nests it
+// without end, and copies, texts and destructors of values recurse as deep: values built at run
+// time nest commands and containers at most this deep.
+constexpr int32_t kMaxValueNesting = 64;
+// Whether the value nests commands and containers more than limit levels deep (a scalar is 0,
+// a command or container one more than its deepest value); walks at most limit levels.
+bool NestsDeeperThan(const CVariant& value, int32_t limit);
+
 }  // namespace kvq

@@ -74,6 +74,11 @@ bool AllConstant(const ExprNodeList& nodes) {
   return std::all_of(nodes.begin(), nodes.end(), [](const ExprNodePtr& node) { return node && node->IsConstant(); });
 }
 
+// A value built at run time that nests deeper than values may is refused.
+void RefuseTooDeep(const CVariant& value) {
+  if (NestsDeeperThan(value, kMaxValueNesting)) Refuse();
+}
+
 bool IsSideEffecting(const ExprNodePtr& node, CNameScope& scope) { return node && node->HasSideEffects(scope); }
 bool IsConstantNode(const ExprNodePtr& node) { return node && node->IsConstant(); }
 
@@ -249,13 +254,13 @@ CScriptType CConstantNode::ResultType(CNameScope&) const { return m_value.GetTyp
 CEvalResult CConstantNode::Evaluate(CNameScope&) const { return CEvalResult::Constant(m_value); }
 
 CScriptType CVariableNode::ResultType(CNameScope& scope) const {
-  const CVariable* variable = scope.FindVariable(m_name);
+  const CVariable* variable = scope.ResolveVariable(m_name, m_slot);
   if (!variable) Refuse();
   return Assignable(variable->GetType());
 }
 
 CEvalResult CVariableNode::Evaluate(CNameScope& scope) const {
-  CVariable* variable = scope.FindVariable(m_name);
+  CVariable* variable = scope.GetSlotVariable(m_slot);
   if (!variable) Refuse();
   return CEvalResult::Reference(variable->GetValue(), variable->GetType());
 }
@@ -302,7 +307,9 @@ std::string CCallNode::ToText() const { return CallText(m_name, m_arguments); }
 
 CScriptType CCallNode::ResultType(CNameScope& scope) const {
   if (m_name.empty()) Refuse();
-  return scope.GetCallResultType(m_name, ArgumentTypes(m_arguments, scope));
+  CScriptType type = scope.GetCallResultType(m_name, ArgumentTypes(m_arguments, scope));
+  m_builtin = scope.ResolveBuiltin(m_name);
+  return type;
 }
 
 bool CCallNode::HasSideEffects(CNameScope& scope) const {
@@ -315,7 +322,11 @@ CEvalResult CCallNode::Evaluate(CNameScope& scope) const {
   CFunctionCall call{m_name, {}};
   if (!CollectArguments(m_arguments, scope, call)) return CEvalResult();
   CVariant result;
-  scope.CallFunction(result, call);
+  if (m_builtin) {
+    scope.CallBuiltin(result, *m_builtin, call.arguments);
+  } else {
+    scope.CallFunction(result, call);
+  }
   return CEvalResult(std::move(result));
 }
 
@@ -362,7 +373,8 @@ CEvalResult CCommandLiteralNode::Evaluate(CNameScope& scope) const {
     command.AddParam(name, result.GetValue());
   }
   CVariant value;
-  value.SetCommand(command);
+  value.SetCommand(std::move(command));
+  RefuseTooDeep(value);
   return CEvalResult(std::move(value));
 }
 
@@ -405,6 +417,7 @@ CEvalResult CVectorLiteralNode::Evaluate(CNameScope& scope) const {
   }
   CVariant value;
   value.SetVector(vector);
+  RefuseTooDeep(value);
   return CEvalResult(std::move(value));
 }
 

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "script/values/builtin_table.h"
 #include "script/values/script_type.h"
+#include "script/values/variable_slot.h"
 #include "script/values/variant.h"
 
 // The tree of an engine-script expression. The same tree is type-tested against the names known
-// where a script is compiled and evaluated against the names of each object that runs it; nodes
-// keep names, never variables, and no state between evaluations. Failures of the type test and
+// where a script is compiled and evaluated against each object that runs it. The type test
+// settles where each variable lives and which built-in a call names (a local's slot, a member's
+// position, a variable of the surroundings), so evaluating never looks a name up; nodes keep no
+// state between evaluations. Failures of the type test and
 // of evaluation throw CException_Operate with an empty message (the operators of the values
 // throw CException_Variant).
 namespace kvq {
@@ -142,6 +146,7 @@ class CVariableNode : public CExprNode {
 
  private:
   std::string m_name;
+  mutable CVariableSlot m_slot;  // settled by the type test
 };
 
 // object "[" index "]"
@@ -175,6 +180,8 @@ class CCallNode : public CExprNode {
  private:
   std::string m_name;
   ExprNodeList m_arguments;
+  // Settled by the type test: the built-in called, or null for the owner's function.
+  mutable const CBuiltinFunction<CNameScope>* m_builtin = nullptr;
 };
 
 // "@" name "(" parameter "=" value, ... ")"; the parameters are visited in byte order of their

@@ -46,6 +46,22 @@ CVariable* CNameScope::FindVariable(const std::string& name) {
   return m_variables ? m_variables->FindVariable(name) : nullptr;
 }
 
+CVariable* CNameScope::ResolveVariable(const std::string& name, CVariableSlot& slot) {
+  slot = CVariableSlot();
+  return m_variables ? m_variables->ResolveVariable(name, slot) : nullptr;
+}
+
+const CBuiltinFunction<CNameScope>* CNameScope::ResolveBuiltin(const std::string& name) {
+  if (m_functions && m_functions->HasFunction(name)) return nullptr;
+  return GetBuiltinTable().Find(name);
+}
+
+void CNameScope::CallBuiltin(CVariant& result, const CBuiltinFunction<CNameScope>& function,
+                             const std::vector<CVariant>& arguments) {
+  result.Clear();
+  function.Invoke(result, *this, arguments);
+}
+
 const CStructDeclaration* CNameScope::FindStruct(const std::string& className) {
   return m_variables ? m_variables->FindStruct(className) : nullptr;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/exception.h"
+#include "script/values/command_value.h"
 #include "tests/script/values/expression_fixture.h"
 
 namespace kvq {
@@ -217,6 +218,36 @@ TEST_F(ExpressionTreeTest, EvaluationFailures) {
     }
   }
   EXPECT_TRUE(m_scope.ValueOf("i").Equals(Int(5)));
+}
+
+// A script that keeps wrapping a value in itself would nest it without end (and every copy,
+// text and destructor recurses as deep): past the nesting limit the wrap is an evaluation error.
+TEST_F(ExpressionTreeTest, ValuesNestedAtRunTimeStopAtTheNestingLimit) {
+  const struct {
+    const char* variable;
+    const char* start;
+    const char* wrap;
+    int wraps;  // the wraps that succeed, each adding one or two levels
+  } cases[] = {
+      {"any", "$any = 7", "$any = @a(x=$any)", kMaxValueNesting},
+      {"cmd", "$cmd = @a()", "$cmd.Add(\"y\", $cmd)", kMaxValueNesting - 1},
+      {"any", "$any = 7", "$any = @a(x={$any})", kMaxValueNesting / 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wrap);
+    Run(c.start);
+    const CCompiledExpression wrap = m_scope.Compile(c.wrap);
+    ASSERT_NE(wrap.GetRoot(), nullptr) << m_scope.diagnosticText;
+    int wraps = 0;
+    try {
+      for (; wraps < 1000; ++wraps) m_scope.Evaluate(wrap);
+    } catch (const CException_Operate&) {
+    }
+    EXPECT_EQ(wraps, c.wraps);
+    const CVariant& value = m_scope.ValueOf(c.variable);
+    EXPECT_FALSE(NestsDeeperThan(value, kMaxValueNesting)) << "the refused wrap changed nothing";
+    EXPECT_TRUE(NestsDeeperThan(value, kMaxValueNesting - 2));
+  }
 }
 
 // A value without a type ends a call, a command literal or a vector literal quietly.
