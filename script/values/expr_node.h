@@ -112,6 +112,14 @@ class CExprNode {
   virtual bool HasSideEffects(CNameScope& scope) const = 0;
   virtual CEvalResult Evaluate(CNameScope& scope) const = 0;
   virtual ExprNodeKind GetKind() const = 0;
+
+  // Ints and bools without a value object, for the loops and conditions of scripts. The type test
+  // marks the nodes whose exact int or bool result comes from int operands alone; only those are
+  // asked, and they fail as Evaluate would.
+  virtual bool GivesInt() const { return false; }
+  virtual bool GivesBool() const { return false; }
+  virtual int32_t EvaluateInt(CNameScope& scope) const;
+  virtual bool EvaluateBool(CNameScope& scope) const;
 };
 
 using ExprNodePtr = std::unique_ptr<CExprNode>;
@@ -126,6 +134,8 @@ class CConstantNode : public CExprNode {
   bool HasSideEffects(CNameScope&) const override { return false; }
   CEvalResult Evaluate(CNameScope& scope) const override;
   ExprNodeKind GetKind() const override { return kExprConstant; }
+  bool GivesInt() const override { return m_value.GetType().Is(kKindInt); }
+  int32_t EvaluateInt(CNameScope&) const override { return m_value.GetInt(); }
 
   const CVariant& GetValue() const { return m_value; }
 
@@ -143,10 +153,16 @@ class CVariableNode : public CExprNode {
   bool HasSideEffects(CNameScope&) const override { return false; }
   CEvalResult Evaluate(CNameScope& scope) const override;
   ExprNodeKind GetKind() const override { return kExprVariable; }
+  bool GivesInt() const override { return m_int; }
+  int32_t EvaluateInt(CNameScope& scope) const override;
+  // The variable at the settled place; CException_Operate when there is none.
+  CVariable& Reach(CNameScope& scope) const;
 
  private:
   std::string m_name;
-  mutable CVariableSlot m_slot;  // settled by the type test
+  // Settled by the type test.
+  mutable CVariableSlot m_slot;
+  mutable bool m_int = false;  // declared exactly int
 };
 
 // object "[" index "]"
@@ -298,11 +314,15 @@ class CAssignNode : public CExprNode {
   bool HasSideEffects(CNameScope&) const override { return true; }
   CEvalResult Evaluate(CNameScope& scope) const override;
   ExprNodeKind GetKind() const override { return kExprAssign; }
+  bool GivesInt() const override { return m_intTarget != nullptr; }
+  int32_t EvaluateInt(CNameScope& scope) const override;
 
  private:
   AssignCode m_code;
   ExprNodePtr m_target;
   ExprNodePtr m_value;
+  // Settled by the type test: the int variable that an int value is stored in, or null.
+  mutable const CVariableNode* m_intTarget = nullptr;
 };
 
 enum BinaryCode : int32_t {
@@ -331,11 +351,18 @@ class CBinaryNode : public CExprNode {
   bool HasSideEffects(CNameScope& scope) const override;
   CEvalResult Evaluate(CNameScope& scope) const override;
   ExprNodeKind GetKind() const override { return kExprBinary; }
+  bool GivesInt() const override { return m_intOperands && !IsComparison(); }
+  bool GivesBool() const override { return m_intOperands && IsComparison(); }
+  int32_t EvaluateInt(CNameScope& scope) const override;
+  bool EvaluateBool(CNameScope& scope) const override;
 
  private:
+  bool IsComparison() const { return m_code >= kBinaryEqual && m_code <= kBinaryLessEqual; }
+
   BinaryCode m_code;
   ExprNodePtr m_left;
   ExprNodePtr m_right;
+  mutable bool m_intOperands = false;  // settled by the type test: both operands give ints
 };
 
 // condition "?" first ":" second; only the chosen value is evaluated, and a chosen reference
