@@ -97,8 +97,11 @@ CCompiledExpression CNameScope::CheckTree(std::unique_ptr<CExprNode> root) {
 }
 
 CVariant CNameScope::Evaluate(const CCompiledExpression& expression) {
-  if (!expression.GetRoot()) return CVariant();
-  return expression.GetRoot()->Evaluate(*this).TakeValue();
+  const CExprNode* root = expression.GetRoot();
+  if (!root) return CVariant();
+  if (root->GivesInt()) return MakeIntVariant(root->EvaluateInt(*this));
+  if (root->GivesBool()) return MakeBoolVariant(root->EvaluateBool(*this));
+  return root->Evaluate(*this).TakeValue();
 }
 
 }  // namespace kvq
