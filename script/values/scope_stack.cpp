@@ -68,8 +68,8 @@ int32_t CScopeStack::DeclareVariable(const std::string& name, const CVariable& v
   if (frame.scopes.empty()) return -1;
   const int32_t first = InnermostFirst(frame);
   for (size_t i = static_cast<size_t>(first); i < frame.slots.size(); ++i) {
-    if (frame.slots[i].name == name) {
-      frame.slots[i].variable.Assign(variable);
+    if (frame.slots[i]->name == name) {
+      frame.slots[i]->variable.Assign(variable);
       return static_cast<int32_t>(i);
     }
   }
@@ -84,25 +84,17 @@ void CScopeStack::DeclareSlot(int32_t slot, const std::string& name, const CVari
   if (slot < 0 || slot >= kMaxSlots) RaiseScriptInternalError(kFileCode, kLineSlot);
   const size_t index = static_cast<size_t>(slot);
   // A jump past a declaration leaves its slot undeclared until it runs.
-  if (index >= frame.slots.size()) frame.slots.resize(index + 1);
-  Slot& target = frame.slots[index];
+  while (frame.slots.size() <= index) frame.slots.push_back(std::make_unique<Slot>());
+  Slot& target = *frame.slots[index];
   target.name = name;
   target.variable.Assign(variable);
-}
-
-CVariable* CScopeStack::GetSlot(int32_t slot) {
-  if (m_frames.empty() || slot < 0) return nullptr;
-  Frame& frame = *m_frames.back();
-  if (static_cast<size_t>(slot) >= frame.slots.size()) return nullptr;
-  Slot& target = frame.slots[static_cast<size_t>(slot)];
-  return target.name.empty() ? nullptr : &target.variable;
 }
 
 int32_t CScopeStack::FindSlot(const std::string& name) const {
   const Frame* frame = TopFrameOrNull();
   if (!frame) return -1;
   for (size_t i = frame->slots.size(); i-- > 0;) {
-    if (frame->slots[i].name == name) return static_cast<int32_t>(i);
+    if (frame->slots[i]->name == name) return static_cast<int32_t>(i);
   }
   return -1;
 }
@@ -113,7 +105,7 @@ bool CScopeStack::HasVariable(const std::string& name) const {
   const Frame* frame = TopFrameOrNull();
   if (!frame) return false;
   for (size_t i = static_cast<size_t>(InnermostFirst(*frame)); i < frame->slots.size(); ++i) {
-    if (frame->slots[i].name == name) return true;
+    if (frame->slots[i]->name == name) return true;
   }
   return false;
 }
@@ -123,7 +115,7 @@ int CScopeStack::CountInnermostVariables() const {
   if (!frame) return 0;
   int count = 0;
   for (size_t i = static_cast<size_t>(InnermostFirst(*frame)); i < frame->slots.size(); ++i) {
-    if (!frame->slots[i].name.empty()) ++count;
+    if (!frame->slots[i]->name.empty()) ++count;
   }
   return count;
 }

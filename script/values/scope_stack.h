@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +38,13 @@ class CScopeStack {
   void DeclareSlot(int32_t slot, const std::string& name, const CVariable& variable);
 
   // The top frame's slot; null when it is not declared.
-  CVariable* GetSlot(int32_t slot);
+  CVariable* GetSlot(int32_t slot) {
+    if (m_frames.empty() || slot < 0) return nullptr;
+    const auto& slots = m_frames.back()->slots;
+    if (static_cast<size_t>(slot) >= slots.size()) return nullptr;
+    Slot& target = *slots[static_cast<size_t>(slot)];
+    return target.name.empty() ? nullptr : &target.variable;
+  }
   // Innermost to outermost scope of the top frame: the slot of that name, or -1.
   int32_t FindSlot(const std::string& name) const;
   CVariable* FindVariable(const std::string& name);
@@ -59,11 +64,11 @@ class CScopeStack {
     std::string name;  // empty for a slot that was skipped over
     CVariable variable;
   };
-  // Frames are held by pointer, and slots in a deque, so that a variable stays where it is
-  // while further variables, scopes and frames are added.
+  // Frames and slots are held by pointer so that a variable stays where it is while further
+  // variables, scopes and frames are added.
   struct Frame {
     std::vector<Scope> scopes;
-    std::deque<Slot> slots;
+    std::vector<std::unique_ptr<Slot>> slots;
   };
 
   Frame& TopFrame(int line);
