@@ -20,7 +20,6 @@ constexpr int kExpected = kIterations * 5;
 
 void BM_Kvq_ScriptFunction(benchmark::State& state) {
   test::CTableScope object;
-  for (const char* name : {"a", "b", "s", "i"}) object.Declare(name, MakeIntVariant(0));
   const std::unique_ptr<CScriptMethod> sum = test::BuildSumFunction(object, kIterations);
   object.scriptFunctions["sum"] = sum.get();
   const CCompiledExpression call = object.Compile("sum(1, 2)");

@@ -220,6 +220,25 @@ std::vector<Bytes> LiteralValueSeeds() {
   return seeds;
 }
 
+std::vector<Bytes> ScriptFileSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* text : {
+           "#version 500\nint $count = 3;\nstring $name = \"n\";\n"
+           "function int sum(int $a, int $b) { int $s = 0; int $i = 0;\n"
+           "  while ($i < 10) { $s = $s + $a + $b * 2; $i = $i + 1; } return $s; }\n"
+           "Main() { int $k = sum(1, 2); if ($k > 3) { $count = $k; } else { $count = 0; } }\n",
+           "struct Point { int $x; int $y; function int len() { return $x + $y; } }\n"
+           "Point $p;\nMain() { for (int $i = 0; $i < 3; $i++) { $p.x += $i; } any $c = @a(x=$p.len()); }\n",
+           "#include \"other.txt\"\n#base_instruction Wait(time=1)\n"
+           "Main() { switch ($n) { case 1: break; default: break; } do { $n--; } while ($n > 0); }\nint $n = 2;\n",
+           "class Inner { int $v; Go(int $w = 1) { $v = $w; operate { $v *= 2; } } }\n"
+           "Main() { label A; select { } pass { } Wait(time=10); }\n",
+       }) {
+    seeds.push_back(FromText(text));
+  }
+  return seeds;
+}
+
 std::vector<Bytes> ArchiveSeeds() {
   std::vector<CPackInputFile> files = {
       {"a.txt", FromText("line one\r\nline one\r\nline two, line two\r\n"), true},
@@ -321,6 +340,7 @@ const CCorpus kCorpora[] = {
     {"system_config", SystemConfigSeeds},
     {"shared_data", SharedDataSeeds},
     {"variable_definitions", VariableDefinitionsSeeds},
+    {"script_file", ScriptFileSeeds},
 };
 
 }  // namespace

@@ -12,18 +12,33 @@ namespace kvq {
 class CCodeEntry {
  public:
   CCodeEntry(std::string target, std::unique_ptr<CInstruction> instruction)
-      : m_target(std::move(target)), m_instruction(std::move(instruction)) {}
+      : m_target(std::move(target)), m_instruction(std::move(instruction)) {
+    FindRoles();
+  }
   // Copies the target and clones the instruction.
-  CCodeEntry(const CCodeEntry& other) : m_target(other.m_target), m_instruction(other.m_instruction->Clone()) {}
+  CCodeEntry(const CCodeEntry& other) : m_target(other.m_target), m_instruction(other.m_instruction->Clone()) {
+    FindRoles();
+  }
   CCodeEntry& operator=(const CCodeEntry&) = delete;
   virtual ~CCodeEntry() = default;
 
   const std::string& GetTarget() const { return m_target; }
   CInstruction& GetInstruction() const { return *m_instruction; }
+  // What a function run asks of the instruction, found once here rather than at every step:
+  // the jump it takes, and the value it returns; null when it has no such role.
+  const CProgramCounterStep* GetProgramCounterStep() const { return m_step; }
+  const CValueReturn* GetValueReturn() const { return m_valueReturn; }
 
  private:
+  void FindRoles() {
+    m_step = dynamic_cast<const CProgramCounterStep*>(m_instruction.get());
+    m_valueReturn = dynamic_cast<const CValueReturn*>(m_instruction.get());
+  }
+
   std::string m_target;
   std::unique_ptr<CInstruction> m_instruction;
+  const CProgramCounterStep* m_step = nullptr;
+  const CValueReturn* m_valueReturn = nullptr;
 };
 
 }  // namespace kvq

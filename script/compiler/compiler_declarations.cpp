@@ -194,8 +194,8 @@ void CScriptCompiler::CompileLocalDeclaration(CTokenSource& tokens, CScriptMetho
   if (type.GetKind() == kKindVoid) SyntaxError(kLineVoid);
   if (m_scopes.HasVariable(name)) SyntaxError(kLineDuplicate);
   if (initial.GetRoot() && !IsAssignableType(type, initial.GetType())) SyntaxError(kLineNotAssignable);
-  m_scopes.DeclareVariable(name, CVariable(type));
-  method.AppendInstruction(std::make_unique<CDeclareLocalInstruction>(name, type, initial));
+  const int32_t slot = m_scopes.DeclareVariable(name, CVariable(type));
+  method.AppendInstruction(std::make_unique<CDeclareLocalInstruction>(name, slot, type, initial));
 }
 
 void CScriptCompiler::CheckObjectName(const std::string& text) {

@@ -45,6 +45,30 @@ CVariable* CScriptCompiler::FindVariable(const std::string& name) {
   return FindOuterVariable(name);
 }
 
+CVariable* CScriptCompiler::ResolveVariable(const std::string& name, CVariableSlot& slot) {
+  const int32_t local = m_scopes.FindSlot(name);
+  if (local >= 0) {
+    slot = CVariableSlot::Local(local);
+    return m_scopes.GetSlot(local);
+  }
+  // The object's own table first; a nested class or struct also sees the class enclosing it.
+  int32_t depth = 0;
+  for (CMemberTable* table : {m_nestedClass, static_cast<CMemberTable*>(m_struct),
+                              m_class ? &m_class->GetMembers() : nullptr}) {
+    if (!table) continue;
+    CVariableTable& declarations = table->GetDeclarations();
+    const int32_t position = declarations.PositionOf(name);
+    if (position >= 0) {
+      slot = CVariableSlot::Member(position, depth);
+      return declarations.At(position);
+    }
+    ++depth;
+  }
+  CVariable* outer = FindOuterVariable(name);
+  slot = CVariableSlot::Direct(outer);
+  return outer;
+}
+
 CVariable* CScriptCompiler::FindOuterVariable(const std::string& name) {
   return m_ownerVariables ? m_ownerVariables->FindOuterVariable(name) : nullptr;
 }

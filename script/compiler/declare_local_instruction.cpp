@@ -9,7 +9,7 @@ namespace kvq {
 void CDeclareLocalInstruction::Execute(CScriptObject& object) {
   CVariable variable(m_type);
   if (m_initial.GetRoot()) variable.GetValue() = object.Evaluate(m_initial);
-  object.GetScopeStack().DeclareVariable(m_name, variable);
+  object.GetScopeStack().DeclareSlot(m_slot, m_name, variable);
 }
 
 }  // namespace kvq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "script/compiler/instruction.h"
@@ -8,12 +9,13 @@
 
 namespace kvq {
 
-// A local variable declaration: declares the variable in the running object's innermost scope
-// with the value of its initial expression, or the type's default without one.
+// A local variable declaration: declares the variable in its slot of the running call's frame
+// (the slot the compiler gave it) with the value of its initial expression, or the type's
+// default without one.
 class CDeclareLocalInstruction : public CStatementInstruction {
  public:
-  CDeclareLocalInstruction(std::string name, CScriptType type, CCompiledExpression initial)
-      : m_name(std::move(name)), m_type(std::move(type)), m_initial(std::move(initial)) {}
+  CDeclareLocalInstruction(std::string name, int32_t slot, CScriptType type, CCompiledExpression initial)
+      : m_name(std::move(name)), m_slot(slot), m_type(std::move(type)), m_initial(std::move(initial)) {}
 
   CInstruction* Clone() const override { return new CDeclareLocalInstruction(*this); }
   uint32_t GetTypeId() const override { return kTypeDeclareLocal; }
@@ -21,11 +23,13 @@ class CDeclareLocalInstruction : public CStatementInstruction {
   void Execute(CScriptObject& object) override;
 
   const std::string& GetName() const { return m_name; }
+  int32_t GetSlot() const { return m_slot; }
   const CScriptType& GetType() const { return m_type; }
   const CCompiledExpression& GetInitial() const { return m_initial; }
 
  private:
   std::string m_name;
+  int32_t m_slot;
   CScriptType m_type;
   CCompiledExpression m_initial;
 };

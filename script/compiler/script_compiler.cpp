@@ -115,7 +115,9 @@ void CScriptCompiler::CompileFile(const CFilePath& path, CScriptClass& scriptCla
   const std::string key = path.GetLowerFullPath();
   const bool onChain = std::any_of(m_openFiles.begin(), m_openFiles.end(),
                                    [&key](const OpenFile& file) { return file.path.GetLowerFullPath() == key; });
-  if (onChain) SyntaxError(kLineIncludeCycle);
+  // A path spelled another way each time ("./a" in a file named by "./a") escapes the test above:
+  // the chain's depth is bounded as block nesting is.
+  if (onChain || m_openFiles.size() >= static_cast<size_t>(kMaxNestLevel)) SyntaxError(kLineIncludeCycle);
   const std::string basePath = m_basePath;
   const std::string currentBasePath = m_currentBasePath;
   if (ownBase) {

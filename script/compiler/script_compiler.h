@@ -117,6 +117,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   // Name lookup and calls.
   CVariable* FindVariable(const std::string& name) override;
   CVariable* FindOuterVariable(const std::string& name) override;
+  CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) override;
   const CStructDeclaration* FindStruct(const std::string& className) override;
   int32_t GetScriptVersion() override { return m_ownerVersion; }
   bool HasFunction(const std::string& name) override;

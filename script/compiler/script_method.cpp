@@ -154,11 +154,12 @@ void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
   // A jump before the first entry ends the run as a jump past the last one does.
   while (pc >= 0 && pc < size) {
     if (++entriesRun % kEntriesBeforeLoopWarning == 0) ShowInfiniteLoopError(kFileCode, kLineLoop, 0);
-    CInstruction& instruction = m_code[static_cast<size_t>(pc)]->GetInstruction();
+    const CCodeEntry& entry = *m_code[static_cast<size_t>(pc)];
+    CInstruction& instruction = entry.GetInstruction();
     ++pc;
     switch (instruction.GetTypeId()) {
       case kTypeReturnValue: {
-        const auto* ret = dynamic_cast<const CValueReturn*>(&instruction);
+        const CValueReturn* ret = entry.GetValueReturn();
         if (!ret) RaiseScriptInternalError(kFileCode, kLineNoStep);
         result = object.Evaluate(ret->GetReturnExpression());
         object.GetScopeStack().PopFrame();
@@ -168,7 +169,7 @@ void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
       case kTypeConditionalJump:
       case kTypeSwitch:
       case kTypeJump: {
-        const auto* step = dynamic_cast<const CProgramCounterStep*>(&instruction);
+        const CProgramCounterStep* step = entry.GetProgramCounterStep();
         if (!step) RaiseScriptInternalError(kFileCode, kLineNoStep);
         pc = step->NextProgramCounter(object, pc);
         break;

@@ -304,6 +304,19 @@ CVariable* CClassNode::FindVariable(const std::string& name) {
   return FindOuterVariable(name);
 }
 
+CVariable* CClassNode::ResolveVariable(const std::string& name, CVariableSlot& slot) {
+  if (CVariable* own = ResolveLocalOrMember(m_scopes, &m_members, name, slot)) return own;
+  return CObjectScope::ResolveVariable(name, slot);
+}
+
+// Compiled code names the node class's members at depth 0 and the file class's at depth 1.
+CVariable* CClassNode::GetSlotVariable(const CVariableSlot& slot) {
+  if (slot.place == CVariableSlot::kMember && slot.depth == 1) {
+    return m_fileClass ? m_fileClass->GetMembers().GetDeclarations().At(slot.index) : nullptr;
+  }
+  return ReachLocalOrMember(m_scopes, &m_members, slot);
+}
+
 CVariable* CClassNode::FindOuterVariable(const std::string& name) {
   CObjectScope* scope = ScopeOfStage(GetStage());
   return scope ? scope->FindOuterVariable(name) : nullptr;

@@ -89,6 +89,8 @@ class CClassNode : public CNode, public CScriptRunner, public CObjectScope, publ
   // -- Object scope and functions ----------------------------------------------
   CVariable* FindVariable(const std::string& name) override;
   CVariable* FindOuterVariable(const std::string& name) override;
+  CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) override;
+  CVariable* GetSlotVariable(const CVariableSlot& slot) override;
   const CStructDeclaration* FindStruct(const std::string& className) override;
   int32_t GetScriptVersion() override;
   bool HasFunction(const std::string& name) override;

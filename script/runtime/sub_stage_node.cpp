@@ -466,6 +466,19 @@ CVariable* CSubStageNode::FindVariable(const std::string& name) {
   return FindOuterVariable(name);
 }
 
+CVariable* CSubStageNode::ResolveVariable(const std::string& name, CVariableSlot& slot) {
+  CScriptClass* current = CurrentClass(kLineVariableClass);
+  if (CVariable* own = ResolveLocalOrMember(m_scopes, current ? &current->GetMembers().GetDeclarations() : nullptr, name, slot)) {
+    return own;
+  }
+  return CObjectScope::ResolveVariable(name, slot);
+}
+
+CVariable* CSubStageNode::GetSlotVariable(const CVariableSlot& slot) {
+  CScriptClass* current = CurrentClass(kLineVariableClass);
+  return ReachLocalOrMember(m_scopes, current ? &current->GetMembers().GetDeclarations() : nullptr, slot);
+}
+
 CVariable* CSubStageNode::FindOuterVariable(const std::string& name) {
   CObjectScope* scope = ScopeOfStage(Enclosing());
   return scope ? scope->FindOuterVariable(name) : nullptr;

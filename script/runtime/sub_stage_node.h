@@ -139,6 +139,8 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
   // -- Object scope and functions ------------------------------------------------------
   CVariable* FindVariable(const std::string& name) override;
   CVariable* FindOuterVariable(const std::string& name) override;
+  CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) override;
+  CVariable* GetSlotVariable(const CVariableSlot& slot) override;
   const CStructDeclaration* FindStruct(const std::string& className) override;
   int32_t GetScriptVersion() override;
   bool HasFunction(const std::string& name) override;

@@ -5,7 +5,9 @@
 
 #include "foundation/exception.h"
 #include "script/values/builtin_table.h"
+#include "script/values/script_containers.h"
 #include "script/values/script_errors.h"
+#include "script/values/variable_table.h"
 #include "script/values/value_record.h"
 
 namespace kvq {
@@ -63,6 +65,7 @@ CBuiltinTable<CCommandValue> BuildCommandMethodTable() {
             });
   table.Add("Add", {kKindString, kKindVariant}, kKindVoid, true,
             [](CVariant& result, CCommandValue& command, const Arguments& arguments) {
+              if (ExceedsValueLimits(command, arguments[1])) throw CException_Operate();
               command.AddParam(arguments[0].GetString(), arguments[1]);
               result = MakeVoidVariant();
             });
@@ -199,6 +202,65 @@ bool StoreRequestedValue(ParamRequestCode code, void* out, const CVariant& value
 CScriptType GetCommandMethodResultType(const std::string& methodName, const std::vector<CScriptType>& argumentTypes,
                                        const CScriptType& objectType) {
   return CommandMethodTable().GetSignature(methodName, argumentTypes, &objectType);
+}
+
+namespace {
+
+// Walks a value's commands and containers, counting them against the budget.
+class CValueLimitWalk {
+ public:
+  // True when the value, taken levels deep, breaks a limit.
+  bool Exceeds(const CVariant& value, int32_t levels) {
+    const int32_t kind = value.GetKind();
+    if (kind != kKindCommand && kind != kKindStruct && !IsContainerKind(kind)) return levels > kMaxValueNesting;
+    if (--m_budget < 0 || levels >= kMaxValueNesting) return true;
+    const auto deeper = [this, levels](const CVariant& item) { return Exceeds(item, levels + 1); };
+    switch (value.GetKind()) {
+      case kKindCommand: {
+        const CCommandValue& command = value.GetCommand();
+        for (int i = 0; i < command.GetCount(); ++i) {
+          if (deeper(*command.GetItem(i).GetValue())) return true;
+        }
+        return false;
+      }
+      case kKindStruct: {
+        const auto& members = value.GetMembers().GetVariables();
+        return std::any_of(members.begin(), members.end(), [&](const auto& entry) { return deeper(entry.second.GetValue()); });
+      }
+      case kKindVector: return AnyOf(value.GetVector().GetItems(), deeper);
+      case kKindList: return AnyOf(value.GetList().GetItems(), deeper);
+      case kKindSet: return AnyOf(value.GetSet().GetItems(), deeper);
+      case kKindMap: {
+        const auto& entries = value.GetMap().GetItems();
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const auto& entry) { return deeper(entry.first) || deeper(entry.second); });
+      }
+      default: return false;
+    }
+  }
+
+ private:
+  template <typename Items, typename Test>
+  static bool AnyOf(const Items& items, Test test) {
+    return std::any_of(items.begin(), items.end(), test);
+  }
+
+  int64_t m_budget = kMaxValueCount;
+};
+
+}  // namespace
+
+bool ExceedsValueLimits(std::initializer_list<const CVariant*> values, int32_t levels) {
+  CValueLimitWalk walk;
+  return std::any_of(values.begin(), values.end(), [&](const CVariant* value) { return walk.Exceeds(*value, levels); });
+}
+
+bool ExceedsValueLimits(const CCommandValue& command, const CVariant& added) {
+  CValueLimitWalk walk;
+  for (int i = 0; i < command.GetCount(); ++i) {
+    if (walk.Exceeds(*command.GetItem(i).GetValue(), 1)) return true;
+  }
+  return walk.Exceeds(added, 1);
 }
 
 }  // namespace kvq

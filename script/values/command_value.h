@@ -145,4 +145,19 @@ bool StoreRequestedValue(ParamRequestCode code, void* out, const CVariant& value
 CScriptType GetCommandMethodResultType(const std::string& methodName, const std::vector<CScriptType>& argumentTypes,
                                        const CScriptType& objectType);
 
+// Commands hold values of any kind, so a script that keeps wrapping a value in a command nests it
+// without end (copies, texts and destructors of values recurse as deep), and one that puts a value
+// into itself twice doubles it each time. Values built at run time nest commands and containers
+// at most this deep and hold at most this many commands and containers in all (plain values in
+// them are not counted: a long vector of numbers is no danger).
+constexpr int32_t kMaxValueNesting = 64;
+constexpr int64_t kMaxValueCount = int64_t{1} << 16;
+// Whether the values, each taken levels deep inside a new value, nest deeper than the nesting
+// limit or hold more commands and containers together than the count limit; the walk stops as
+// soon as they do.
+bool ExceedsValueLimits(std::initializer_list<const CVariant*> values, int32_t levels);
+// The same for the parameter values of a command and one more value, as the command's new
+// parameter: what a command holds after it takes the value in.
+bool ExceedsValueLimits(const CCommandValue& command, const CVariant& added);
+
 }  // namespace kvq

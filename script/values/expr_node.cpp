@@ -74,6 +74,11 @@ bool AllConstant(const ExprNodeList& nodes) {
   return std::all_of(nodes.begin(), nodes.end(), [](const ExprNodePtr& node) { return node && node->IsConstant(); });
 }
 
+// A value built at run time that nests deeper or holds more than values may is refused.
+void RefuseTooDeep(const CVariant& value) {
+  if (ExceedsValueLimits({&value}, 0)) Refuse();
+}
+
 bool IsSideEffecting(const ExprNodePtr& node, CNameScope& scope) { return node && node->HasSideEffects(scope); }
 bool IsConstantNode(const ExprNodePtr& node) { return node && node->IsConstant(); }
 
@@ -240,6 +245,20 @@ void CEvalResult::AddMemberStep(const std::string& member, const CScriptType& me
   AddStep({&member, 0}, memberType);
 }
 
+// ---- ints and bools without a value object ----
+
+int32_t CExprNode::EvaluateInt(CNameScope& scope) const {
+  const CEvalResult result = Evaluate(scope);
+  if (result.GetValue().GetKind() != kKindInt) throw CException_Variant();
+  return result.GetValue().GetInt();
+}
+
+bool CExprNode::EvaluateBool(CNameScope& scope) const {
+  const CEvalResult result = Evaluate(scope);
+  if (result.GetValue().GetKind() != kKindBool) throw CException_Variant();
+  return result.GetValue().GetBool();
+}
+
 // ---- constants and variables ----
 
 std::string CConstantNode::ToText() const { return m_value.ToText(); }
@@ -249,15 +268,28 @@ CScriptType CConstantNode::ResultType(CNameScope&) const { return m_value.GetTyp
 CEvalResult CConstantNode::Evaluate(CNameScope&) const { return CEvalResult::Constant(m_value); }
 
 CScriptType CVariableNode::ResultType(CNameScope& scope) const {
-  const CVariable* variable = scope.FindVariable(m_name);
+  const CVariable* variable = scope.ResolveVariable(m_name, m_slot);
   if (!variable) Refuse();
+  m_int = variable->GetType().Is(kKindInt);
   return Assignable(variable->GetType());
 }
 
-CEvalResult CVariableNode::Evaluate(CNameScope& scope) const {
-  CVariable* variable = scope.FindVariable(m_name);
+CVariable& CVariableNode::Reach(CNameScope& scope) const {
+  CVariable* variable = scope.GetSlotVariable(m_slot);
   if (!variable) Refuse();
-  return CEvalResult::Reference(variable->GetValue(), variable->GetType());
+  return *variable;
+}
+
+CEvalResult CVariableNode::Evaluate(CNameScope& scope) const {
+  CVariable& variable = Reach(scope);
+  return CEvalResult::Reference(variable.GetValue(), variable.GetType());
+}
+
+int32_t CVariableNode::EvaluateInt(CNameScope& scope) const {
+  const CVariant& value = Reach(scope).GetValue();
+  // What the value operators say of an operand that is not the declared int.
+  if (value.GetKind() != kKindInt) throw CException_Variant();
+  return value.GetInt();
 }
 
 // ---- object "[" index "]" ----
@@ -302,7 +334,9 @@ std::string CCallNode::ToText() const { return CallText(m_name, m_arguments); }
 
 CScriptType CCallNode::ResultType(CNameScope& scope) const {
   if (m_name.empty()) Refuse();
-  return scope.GetCallResultType(m_name, ArgumentTypes(m_arguments, scope));
+  CScriptType type = scope.GetCallResultType(m_name, ArgumentTypes(m_arguments, scope));
+  m_builtin = scope.ResolveBuiltin(m_name);
+  return type;
 }
 
 bool CCallNode::HasSideEffects(CNameScope& scope) const {
@@ -315,7 +349,11 @@ CEvalResult CCallNode::Evaluate(CNameScope& scope) const {
   CFunctionCall call{m_name, {}};
   if (!CollectArguments(m_arguments, scope, call)) return CEvalResult();
   CVariant result;
-  scope.CallFunction(result, call);
+  if (m_builtin) {
+    scope.CallBuiltin(result, *m_builtin, call.arguments);
+  } else {
+    scope.CallFunction(result, call);
+  }
   return CEvalResult(std::move(result));
 }
 
@@ -362,7 +400,8 @@ CEvalResult CCommandLiteralNode::Evaluate(CNameScope& scope) const {
     command.AddParam(name, result.GetValue());
   }
   CVariant value;
-  value.SetCommand(command);
+  value.SetCommand(std::move(command));
+  RefuseTooDeep(value);
   return CEvalResult(std::move(value));
 }
 
@@ -405,6 +444,7 @@ CEvalResult CVectorLiteralNode::Evaluate(CNameScope& scope) const {
   }
   CVariant value;
   value.SetVector(vector);
+  RefuseTooDeep(value);
   return CEvalResult(std::move(value));
 }
 
@@ -534,6 +574,10 @@ CScriptType CAssignNode::ResultType(CNameScope& scope) const {
   const CScriptType value = Child(m_value).ResultType(scope);
   if (!target.IsLValue()) Refuse();
   target.SetLValue(false);
+  m_intTarget = nullptr;
+  if (m_target->GetKind() == kExprVariable && m_target->GivesInt() && m_value->GivesInt()) {
+    m_intTarget = static_cast<const CVariableNode*>(m_target.get());
+  }
   switch (m_code) {
     case kAssign: return ResultTypeOfAssign(target, value);
     case kAddAssign: return ResultTypeOfAdd(target, value);
@@ -546,7 +590,32 @@ CScriptType CAssignNode::ResultType(CNameScope& scope) const {
 
 bool CAssignNode::IsConstant() const { return IsConstantNode(m_target) && IsConstantNode(m_value); }
 
+int32_t CAssignNode::EvaluateInt(CNameScope& scope) const {
+  if (!m_intTarget) return CExprNode::EvaluateInt(scope);
+  CVariable& target = m_intTarget->Reach(scope);
+  const int32_t value = m_value->EvaluateInt(scope);
+  CVariant& stored = target.GetValue();
+  if (m_code == kAssign) {
+    stored.SetInt(value);
+    return value;
+  }
+  if (stored.GetKind() != kKindInt) throw CException_Variant();
+  const int32_t old = stored.GetInt();
+  switch (m_code) {
+    case kAddAssign: stored.SetInt(AddInt(old, value)); break;
+    case kSubtractAssign: stored.SetInt(SubtractInt(old, value)); break;
+    case kMultiplyAssign: stored.SetInt(MultiplyInt(old, value)); break;
+    case kDivideAssign:
+      if (value == 0) throw CException_Variant();  // as the value operators refuse it
+      stored.SetInt(DivideInt(old, value));
+      break;
+    default: Refuse();
+  }
+  return stored.GetInt();
+}
+
 CEvalResult CAssignNode::Evaluate(CNameScope& scope) const {
+  if (m_intTarget) return CEvalResult(MakeIntVariant(EvaluateInt(scope)));
   const AssignOperator* op = FindOperator(kAssignOperators, m_code);
   if (!op) Refuse();
   const CEvalResult target = Child(m_target).Evaluate(scope);
@@ -566,6 +635,7 @@ std::string CBinaryNode::ToText() const {
 CScriptType CBinaryNode::ResultType(CNameScope& scope) const {
   const CScriptType left = Child(m_left).ResultType(scope);
   const CScriptType right = Child(m_right).ResultType(scope);
+  m_intOperands = m_code <= kBinaryLessEqual && m_left->GivesInt() && m_right->GivesInt();
   switch (m_code) {
     case kBinaryAdd: return ResultTypeOfAdd(left, right);
     case kBinaryDivide:
@@ -592,7 +662,37 @@ bool CBinaryNode::HasSideEffects(CNameScope& scope) const {
   return IsSideEffecting(m_left, scope) || IsSideEffecting(m_right, scope);
 }
 
+int32_t CBinaryNode::EvaluateInt(CNameScope& scope) const {
+  if (!GivesInt()) return CExprNode::EvaluateInt(scope);
+  const int32_t left = m_left->EvaluateInt(scope);
+  const int32_t right = m_right->EvaluateInt(scope);
+  switch (m_code) {
+    case kBinaryAdd: return AddInt(left, right);
+    case kBinarySubtract: return SubtractInt(left, right);
+    case kBinaryMultiply: return MultiplyInt(left, right);
+    default:
+      if (right == 0) Refuse();
+      return DivideInt(left, right);
+  }
+}
+
+bool CBinaryNode::EvaluateBool(CNameScope& scope) const {
+  if (!GivesBool()) return CExprNode::EvaluateBool(scope);
+  const int32_t left = m_left->EvaluateInt(scope);
+  const int32_t right = m_right->EvaluateInt(scope);
+  switch (m_code) {
+    case kBinaryEqual: return left == right;
+    case kBinaryNotEqual: return left != right;
+    case kBinaryGreater: return left > right;
+    case kBinaryLess: return left < right;
+    case kBinaryGreaterEqual: return left >= right;
+    default: return left <= right;
+  }
+}
+
 CEvalResult CBinaryNode::Evaluate(CNameScope& scope) const {
+  if (GivesInt()) return CEvalResult(MakeIntVariant(EvaluateInt(scope)));
+  if (GivesBool()) return CEvalResult(MakeBoolVariant(EvaluateBool(scope)));
   const BinaryOperator* op = FindOperator(kBinaryOperators, m_code);
   if (!op) Refuse();
   const CEvalResult left = Child(m_left).Evaluate(scope);

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "script/values/builtin_table.h"
 #include "script/values/script_type.h"
+#include "script/values/variable_slot.h"
 #include "script/values/variant.h"
 
 // The tree of an engine-script expression. The same tree is type-tested against the names known
-// where a script is compiled and evaluated against the names of each object that runs it; nodes
-// keep names, never variables, and no state between evaluations. Failures of the type test and
+// where a script is compiled and evaluated against each object that runs it. The type test
+// settles where each variable lives and which built-in a call names (a local's slot, a member's
+// position, a variable of the surroundings), so evaluating never looks a name up; nodes keep no
+// state between evaluations. Failures of the type test and
 // of evaluation throw CException_Operate with an empty message (the operators of the values
 // throw CException_Variant).
 namespace kvq {
@@ -108,6 +112,14 @@ class CExprNode {
   virtual bool HasSideEffects(CNameScope& scope) const = 0;
   virtual CEvalResult Evaluate(CNameScope& scope) const = 0;
   virtual ExprNodeKind GetKind() const = 0;
+
+  // Ints and bools without a value object, for the loops and conditions of scripts. The type test
+  // marks the nodes whose exact int or bool result comes from int operands alone; only those are
+  // asked, and they fail as Evaluate would.
+  virtual bool GivesInt() const { return false; }
+  virtual bool GivesBool() const { return false; }
+  virtual int32_t EvaluateInt(CNameScope& scope) const;
+  virtual bool EvaluateBool(CNameScope& scope) const;
 };
 
 using ExprNodePtr = std::unique_ptr<CExprNode>;
@@ -122,6 +134,8 @@ class CConstantNode : public CExprNode {
   bool HasSideEffects(CNameScope&) const override { return false; }
   CEvalResult Evaluate(CNameScope& scope) const override;
   ExprNodeKind GetKind() const override { return kExprConstant; }
+  bool GivesInt() const override { return m_value.GetType().Is(kKindInt); }
+  int32_t EvaluateInt(CNameScope&) const override { return m_value.GetInt(); }
 
   const CVariant& GetValue() const { return m_value; }
 
@@ -139,9 +153,16 @@ class CVariableNode : public CExprNode {
   bool HasSideEffects(CNameScope&) const override { return false; }
   CEvalResult Evaluate(CNameScope& scope) const override;
   ExprNodeKind GetKind() const override { return kExprVariable; }
+  bool GivesInt() const override { return m_int; }
+  int32_t EvaluateInt(CNameScope& scope) const override;
+  // The variable at the settled place; CException_Operate when there is none.
+  CVariable& Reach(CNameScope& scope) const;
 
  private:
   std::string m_name;
+  // Settled by the type test.
+  mutable CVariableSlot m_slot;
+  mutable bool m_int = false;  // declared exactly int
 };
 
 // object "[" index "]"
@@ -175,6 +196,8 @@ class CCallNode : public CExprNode {
  private:
   std::string m_name;
   ExprNodeList m_arguments;
+  // Settled by the type test: the built-in called, or null for the owner's function.
+  mutable const CBuiltinFunction<CNameScope>* m_builtin = nullptr;
 };
 
 // "@" name "(" parameter "=" value, ... ")"; the parameters are visited in byte order of their
@@ -291,11 +314,15 @@ class CAssignNode : public CExprNode {
   bool HasSideEffects(CNameScope&) const override { return true; }
   CEvalResult Evaluate(CNameScope& scope) const override;
   ExprNodeKind GetKind() const override { return kExprAssign; }
+  bool GivesInt() const override { return m_intTarget != nullptr; }
+  int32_t EvaluateInt(CNameScope& scope) const override;
 
  private:
   AssignCode m_code;
   ExprNodePtr m_target;
   ExprNodePtr m_value;
+  // Settled by the type test: the int variable that an int value is stored in, or null.
+  mutable const CVariableNode* m_intTarget = nullptr;
 };
 
 enum BinaryCode : int32_t {
@@ -324,11 +351,18 @@ class CBinaryNode : public CExprNode {
   bool HasSideEffects(CNameScope& scope) const override;
   CEvalResult Evaluate(CNameScope& scope) const override;
   ExprNodeKind GetKind() const override { return kExprBinary; }
+  bool GivesInt() const override { return m_intOperands && !IsComparison(); }
+  bool GivesBool() const override { return m_intOperands && IsComparison(); }
+  int32_t EvaluateInt(CNameScope& scope) const override;
+  bool EvaluateBool(CNameScope& scope) const override;
 
  private:
+  bool IsComparison() const { return m_code >= kBinaryEqual && m_code <= kBinaryLessEqual; }
+
   BinaryCode m_code;
   ExprNodePtr m_left;
   ExprNodePtr m_right;
+  mutable bool m_intOperands = false;  // settled by the type test: both operands give ints
 };
 
 // condition "?" first ":" second; only the chosen value is evaluated, and a chosen reference

@@ -46,6 +46,22 @@ CVariable* CNameScope::FindVariable(const std::string& name) {
   return m_variables ? m_variables->FindVariable(name) : nullptr;
 }
 
+CVariable* CNameScope::ResolveVariable(const std::string& name, CVariableSlot& slot) {
+  slot = CVariableSlot();
+  return m_variables ? m_variables->ResolveVariable(name, slot) : nullptr;
+}
+
+const CBuiltinFunction<CNameScope>* CNameScope::ResolveBuiltin(const std::string& name) {
+  if (m_functions && m_functions->HasFunction(name)) return nullptr;
+  return GetBuiltinTable().Find(name);
+}
+
+void CNameScope::CallBuiltin(CVariant& result, const CBuiltinFunction<CNameScope>& function,
+                             const std::vector<CVariant>& arguments) {
+  result.Clear();
+  function.Invoke(result, *this, arguments);
+}
+
 const CStructDeclaration* CNameScope::FindStruct(const std::string& className) {
   return m_variables ? m_variables->FindStruct(className) : nullptr;
 }
@@ -81,8 +97,11 @@ CCompiledExpression CNameScope::CheckTree(std::unique_ptr<CExprNode> root) {
 }
 
 CVariant CNameScope::Evaluate(const CCompiledExpression& expression) {
-  if (!expression.GetRoot()) return CVariant();
-  return expression.GetRoot()->Evaluate(*this).TakeValue();
+  const CExprNode* root = expression.GetRoot();
+  if (!root) return CVariant();
+  if (root->GivesInt()) return MakeIntVariant(root->EvaluateInt(*this));
+  if (root->GivesBool()) return MakeBoolVariant(root->EvaluateBool(*this));
+  return root->Evaluate(*this).TakeValue();
 }
 
 }  // namespace kvq

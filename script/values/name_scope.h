@@ -6,6 +6,7 @@
 #include "foundation/token_source.h"
 #include "script/values/script_object.h"
 #include "script/values/compiled_expression.h"
+#include "script/values/builtin_table.h"
 #include "script/values/function_call.h"
 #include "script/values/script_type.h"
 #include "script/values/variant.h"
@@ -40,6 +41,16 @@ class CNameScope {
   // Whether anybody knows the function; when so, flag is set to its side-effect flag.
   virtual bool HasFunction(const std::string& name, bool& flag);
   virtual CVariable* FindVariable(const std::string& name);
+  // Settles where a name's variable lives (while compiling); null when nobody knows the name.
+  CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot);
+  // The variable at a settled place (while running); null when there is none.
+  CVariable* GetSlotVariable(const CVariableSlot& slot) {
+    return m_variables ? m_variables->GetSlotVariable(slot) : nullptr;
+  }
+  // The built-in a call names when the resolver does not know the name (while compiling), or null.
+  const CBuiltinFunction<CNameScope>* ResolveBuiltin(const std::string& name);
+  // Calls a built-in settled when compiling.
+  void CallBuiltin(CVariant& result, const CBuiltinFunction<CNameScope>& function, const std::vector<CVariant>& arguments);
   virtual const CStructDeclaration* FindStruct(const std::string& className);
 
   // One expression read from the source and type-tested here; the source is left at the first

@@ -14,6 +14,7 @@ constexpr int kLinePopScopes = 3;
 constexpr int kLineDeclare = 4;
 constexpr int kLineNoScope = 5;
 constexpr int kLineMarkTwice = 6;
+constexpr int kLineSlot = 7;
 
 constexpr int32_t kBaseLevel = -1;
 
@@ -24,9 +25,8 @@ CScopeStack::Frame& CScopeStack::TopFrame(int line) {
   return *m_frames.back();
 }
 
-const CScopeStack::Scope* CScopeStack::InnermostScope() const {
-  if (m_frames.empty() || m_frames.back()->empty()) return nullptr;
-  return m_frames.back()->back().get();
+int32_t CScopeStack::InnermostFirst(const Frame& frame) const {
+  return frame.scopes.empty() ? static_cast<int32_t>(frame.slots.size()) : frame.scopes.back().first;
 }
 
 void CScopeStack::PushFrame() {
@@ -44,48 +44,107 @@ void CScopeStack::MarkFramePrepared() {
 }
 
 void CScopeStack::PopFrame() {
-  TopFrame(kLinePopFrame);
-  PopScopes(kBaseLevel);
+  if (TopFrame(kLinePopFrame).scopes.empty()) RaiseScriptInternalError(kFileCode, kLineNoScope);
   m_frames.pop_back();
 }
 
 void CScopeStack::PushScope(int32_t level) {
-  TopFrame(kLinePushScope).push_back(std::make_unique<Scope>(Scope{level, {}}));
+  Frame& frame = TopFrame(kLinePushScope);
+  frame.scopes.push_back({level, static_cast<int32_t>(frame.slots.size())});
 }
 
 void CScopeStack::PopScopes(int32_t level) {
   Frame& frame = TopFrame(kLinePopScopes);
-  if (frame.empty()) RaiseScriptInternalError(kFileCode, kLineNoScope);
-  while (!frame.empty() && frame.back()->level >= level) frame.pop_back();
-}
-
-void CScopeStack::DeclareVariable(const std::string& name, const CVariable& variable) {
-  Frame& frame = TopFrame(kLineDeclare);
-  if (!frame.empty()) frame.back()->variables.SetVariable(name, variable);
-}
-
-CVariable* CScopeStack::FindVariable(const std::string& name) {
-  if (m_frames.empty()) return nullptr;
-  Frame& frame = *m_frames.back();
-  for (auto scope = frame.rbegin(); scope != frame.rend(); ++scope) {
-    if (CVariable* variable = (*scope)->variables.Find(name)) return variable;
+  if (frame.scopes.empty()) RaiseScriptInternalError(kFileCode, kLineNoScope);
+  while (!frame.scopes.empty() && frame.scopes.back().level >= level) {
+    const size_t first = static_cast<size_t>(frame.scopes.back().first);
+    if (first < frame.slots.size()) frame.slots.erase(frame.slots.begin() + static_cast<std::ptrdiff_t>(first), frame.slots.end());
+    frame.scopes.pop_back();
   }
-  return nullptr;
 }
+
+int32_t CScopeStack::DeclareVariable(const std::string& name, const CVariable& variable) {
+  Frame& frame = TopFrame(kLineDeclare);
+  if (frame.scopes.empty()) return -1;
+  const int32_t first = InnermostFirst(frame);
+  for (size_t i = static_cast<size_t>(first); i < frame.slots.size(); ++i) {
+    if (frame.slots[i]->name == name) {
+      frame.slots[i]->variable.Assign(variable);
+      return static_cast<int32_t>(i);
+    }
+  }
+  const int32_t slot = static_cast<int32_t>(frame.slots.size());
+  DeclareSlot(slot, name, variable);
+  return slot;
+}
+
+void CScopeStack::DeclareSlot(int32_t slot, const std::string& name, const CVariable& variable) {
+  Frame& frame = TopFrame(kLineDeclare);
+  if (frame.scopes.empty()) return;
+  if (slot < 0 || slot >= kMaxSlots) RaiseScriptInternalError(kFileCode, kLineSlot);
+  const size_t index = static_cast<size_t>(slot);
+  // A jump past a declaration leaves its slot undeclared until it runs.
+  while (frame.slots.size() <= index) frame.slots.push_back(std::make_unique<Slot>());
+  Slot& target = *frame.slots[index];
+  target.name = name;
+  target.variable.Assign(variable);
+}
+
+int32_t CScopeStack::FindSlot(const std::string& name) const {
+  const Frame* frame = TopFrameOrNull();
+  if (!frame) return -1;
+  for (size_t i = frame->slots.size(); i-- > 0;) {
+    if (frame->slots[i]->name == name) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+CVariable* CScopeStack::FindVariable(const std::string& name) { return GetSlot(FindSlot(name)); }
 
 bool CScopeStack::HasVariable(const std::string& name) const {
-  const Scope* scope = InnermostScope();
-  return scope && scope->variables.HasVariable(name);
+  const Frame* frame = TopFrameOrNull();
+  if (!frame) return false;
+  for (size_t i = static_cast<size_t>(InnermostFirst(*frame)); i < frame->slots.size(); ++i) {
+    if (frame->slots[i]->name == name) return true;
+  }
+  return false;
 }
 
 int CScopeStack::CountInnermostVariables() const {
-  const Scope* scope = InnermostScope();
-  return scope ? scope->variables.GetCount() : 0;
+  const Frame* frame = TopFrameOrNull();
+  if (!frame) return 0;
+  int count = 0;
+  for (size_t i = static_cast<size_t>(InnermostFirst(*frame)); i < frame->slots.size(); ++i) {
+    if (!frame->slots[i]->name.empty()) ++count;
+  }
+  return count;
 }
 
 void CScopeStack::Clear() {
   m_frames.clear();
   m_prepared = false;
+}
+
+CVariable* ResolveLocalOrMember(CScopeStack& locals, CVariableTable* members, const std::string& name,
+                                CVariableSlot& slot) {
+  const int32_t local = locals.FindSlot(name);
+  if (local >= 0) {
+    slot = CVariableSlot::Local(local);
+    return locals.GetSlot(local);
+  }
+  const int32_t position = members ? members->PositionOf(name) : -1;
+  if (position < 0) return nullptr;
+  slot = CVariableSlot::Member(position, 0);
+  return members->At(position);
+}
+
+CVariable* ReachLocalOrMember(CScopeStack& locals, CVariableTable* members, const CVariableSlot& slot) {
+  switch (slot.place) {
+    case CVariableSlot::kLocal: return locals.GetSlot(slot.index);
+    case CVariableSlot::kMember: return members && slot.depth == 0 ? members->At(slot.index) : nullptr;
+    case CVariableSlot::kDirect: return slot.variable;
+    default: return nullptr;
+  }
 }
 
 }  // namespace kvq

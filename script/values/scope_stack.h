@@ -1,24 +1,23 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "script/values/variable_slot.h"
 #include "script/values/variable_table.h"
 
 namespace kvq {
 
-// The local variables of running code: a stack of call frames, each a stack of block scopes.
-// A called method sees only its own frame.
+// The local variables of running code: a stack of call frames, each a row of numbered slots
+// that block scopes open and close. A called method sees only its own frame. The compiler gives
+// every local its slot (parameters first, then each declaration in order, a closed block's slots
+// reused), so running code reaches a local by its number.
 class CScopeStack {
  public:
-  struct Scope {
-    int32_t level;  // nesting depth of the block that opened it; -1 for a frame's base scope
-    CVariableTable variables;
-  };
-  // Outermost scope first. Scopes and frames are held by pointer so that a variable found in
-  // them stays where it is while further scopes and frames are pushed.
-  using Frame = std::vector<std::unique_ptr<Scope>>;
+  // Every frame's slot count is bounded by this, far above what a 16-bit body can declare.
+  static constexpr int32_t kMaxSlots = 1 << 20;
 
   CScopeStack() = default;
   CScopeStack(const CScopeStack&) = delete;
@@ -32,9 +31,22 @@ class CScopeStack {
   void PushScope(int32_t level);
   // Closes, innermost first, every scope of the top frame whose level is at least the given one.
   void PopScopes(int32_t level);
-  void DeclareVariable(const std::string& name, const CVariable& variable);
+  // Declares the next slot of the innermost scope, or sets the variable when the innermost scope
+  // has one of that name; answers the slot (-1 for a frame without scopes, which takes nothing).
+  int32_t DeclareVariable(const std::string& name, const CVariable& variable);
+  // Declares (or sets) the given slot of the top frame.
+  void DeclareSlot(int32_t slot, const std::string& name, const CVariable& variable);
 
-  // Innermost to outermost scope of the top frame; null when not found.
+  // The top frame's slot; null when it is not declared.
+  CVariable* GetSlot(int32_t slot) {
+    if (m_frames.empty() || slot < 0) return nullptr;
+    const auto& slots = m_frames.back()->slots;
+    if (static_cast<size_t>(slot) >= slots.size()) return nullptr;
+    Slot& target = *slots[static_cast<size_t>(slot)];
+    return target.name.empty() ? nullptr : &target.variable;
+  }
+  // Innermost to outermost scope of the top frame: the slot of that name, or -1.
+  int32_t FindSlot(const std::string& name) const;
   CVariable* FindVariable(const std::string& name);
   // Only the innermost scope of the top frame.
   bool HasVariable(const std::string& name) const;
@@ -44,11 +56,33 @@ class CScopeStack {
   int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
 
  private:
+  struct Scope {
+    int32_t level;  // nesting depth of the block that opened it; -1 for a frame's base scope
+    int32_t first;  // its first slot
+  };
+  struct Slot {
+    std::string name;  // empty for a slot that was skipped over
+    CVariable variable;
+  };
+  // Frames and slots are held by pointer so that a variable stays where it is while further
+  // variables, scopes and frames are added.
+  struct Frame {
+    std::vector<Scope> scopes;
+    std::vector<std::unique_ptr<Slot>> slots;
+  };
+
   Frame& TopFrame(int line);
-  const Scope* InnermostScope() const;
+  const Frame* TopFrameOrNull() const { return m_frames.empty() ? nullptr : m_frames.back().get(); }
+  int32_t InnermostFirst(const Frame& frame) const;
 
   std::vector<std::unique_ptr<Frame>> m_frames;  // bottom frame first
   bool m_prepared = false;
 };
+
+// The steps shared by objects whose names are the locals of their running call, then a table of
+// members (null for none): settling a name, and reaching a settled place.
+CVariable* ResolveLocalOrMember(CScopeStack& locals, CVariableTable* members, const std::string& name,
+                                CVariableSlot& slot);
+CVariable* ReachLocalOrMember(CScopeStack& locals, CVariableTable* members, const CVariableSlot& slot);
 
 }  // namespace kvq

@@ -8,6 +8,7 @@
 #include "script/values/function_call.h"
 #include "script/values/script_type.h"
 #include "script/values/struct_declaration.h"
+#include "script/values/variable_slot.h"
 #include "script/values/variant.h"
 
 // The interfaces through which compiled scripts run inside the objects of the scene: the class
@@ -47,6 +48,18 @@ class CObjectScope {
   virtual CVariable* FindOuterVariable(const std::string&) { return nullptr; }
   // The script version the object's scripts compile with (engine screens 500, game screens 100).
   virtual int32_t GetScriptVersion() { return 0; }
+
+  // Where a name's variable lives, settled when an expression compiles: the variable (for its
+  // type) or null. By default the variable itself, which must outlive the compiled code.
+  virtual CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) {
+    CVariable* variable = FindVariable(name);
+    slot = CVariableSlot::Direct(variable);
+    return variable;
+  }
+  // The variable at a settled place while code runs, or null.
+  virtual CVariable* GetSlotVariable(const CVariableSlot& slot) {
+    return slot.place == CVariableSlot::kDirect ? slot.variable : nullptr;
+  }
 };
 
 // The functions an object offers to its expressions; names it does not know fall to the

@@ -34,21 +34,6 @@ void RequireOperand(const CScriptType& operand, std::initializer_list<int32_t> k
   if (!KindIn(operand.GetKind(), kinds)) Refuse();
 }
 
-// Int arithmetic wraps around in 32-bit two's complement.
-int32_t Wrap(uint32_t value) { return static_cast<int32_t>(value); }
-int32_t AddInt(int32_t a, int32_t b) { return Wrap(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t SubtractInt(int32_t a, int32_t b) { return Wrap(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-int32_t MultiplyInt(int32_t a, int32_t b) { return Wrap(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
-int32_t NegateInt(int32_t a) { return Wrap(0u - static_cast<uint32_t>(a)); }
-
-// Truncates toward zero; the one quotient that does not fit, the smallest int divided by -1,
-// wraps around to the smallest int like the other int operations.
-int32_t DivideInt(int32_t a, int32_t b) {
-  if (b == 0) Refuse();
-  if (b == -1) return NegateInt(a);
-  return a / b;
-}
-
 double DivideReal(double a, double b) {
   if (b == 0.0) Refuse();
   return a / b;
@@ -157,6 +142,12 @@ CVariant CompoundAssign(const CScriptType& declared, CVariant& target, const CVa
 }
 
 }  // namespace
+
+int32_t DivideInt(int32_t a, int32_t b) {
+  if (b == 0) Refuse();
+  if (b == -1) return NegateInt(a);
+  return a / b;
+}
 
 CScriptType ResultTypeOfAdd(const CScriptType& left, const CScriptType& right) {
   RequireOperands(left, right, {kKindInt, kKindFloat, kKindPercent, kKindString});

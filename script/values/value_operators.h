@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "script/values/script_type.h"
 #include "script/values/variant.h"
 
@@ -19,6 +21,16 @@ CScriptType ResultTypeOfLogical(const CScriptType& left, const CScriptType& righ
 CScriptType ResultTypeOfNot(const CScriptType& operand);                                // !
 CScriptType ResultTypeOfSign(const CScriptType& operand);  // unary + and -, ++ and --
 CScriptType ResultTypeOfAssign(const CScriptType& declared, const CScriptType& source);  // =
+
+// Int arithmetic as the operators do it: wrapping around in 32-bit two's complement. Division
+// truncates toward zero, and the one quotient that does not fit, the smallest int divided by -1,
+// wraps around to the smallest int; dividing by zero throws CException_Variant.
+inline int32_t WrapInt(uint32_t value) { return static_cast<int32_t>(value); }
+inline int32_t AddInt(int32_t a, int32_t b) { return WrapInt(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+inline int32_t SubtractInt(int32_t a, int32_t b) { return WrapInt(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+inline int32_t MultiplyInt(int32_t a, int32_t b) { return WrapInt(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+inline int32_t NegateInt(int32_t a) { return WrapInt(0u - static_cast<uint32_t>(a)); }
+int32_t DivideInt(int32_t a, int32_t b);
 
 // Run-time operators. Int arithmetic wraps around in 32 bits; a percent is the number of percent,
 // so 50 % * 50 % is 25 %.

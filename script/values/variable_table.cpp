@@ -1,6 +1,7 @@
 #include "script/values/variable_table.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "script/values/value_record.h"
@@ -55,8 +56,37 @@ CVariableTable& CVariableTable::operator=(const CVariableTable& other) {
   if (this != &other) {
     CVariableTable copy(other);
     m_variables.swap(copy.m_variables);
+    m_byPosition.clear();
   }
   return *this;
+}
+
+CVariableTable& CVariableTable::operator=(CVariableTable&& other) noexcept {
+  m_variables = std::move(other.m_variables);
+  m_byPosition.clear();
+  other.m_byPosition.clear();
+  return *this;
+}
+
+CVariable& CVariableTable::FindOrInsert(const std::string& name) {
+  const auto [it, inserted] = m_variables.try_emplace(name);
+  if (inserted) m_byPosition.clear();
+  return it->second;
+}
+
+CVariable* CVariableTable::At(int32_t position) {
+  if (m_byPosition.size() != m_variables.size()) {
+    m_byPosition.clear();
+    m_byPosition.reserve(m_variables.size());
+    for (auto& entry : m_variables) m_byPosition.push_back(&entry.second);
+  }
+  if (position < 0 || static_cast<size_t>(position) >= m_byPosition.size()) return nullptr;
+  return m_byPosition[static_cast<size_t>(position)];
+}
+
+int32_t CVariableTable::PositionOf(const std::string& name) const {
+  const auto it = m_variables.find(name);
+  return it == m_variables.end() ? -1 : static_cast<int32_t>(std::distance(m_variables.begin(), it));
 }
 
 bool CVariableTable::operator==(const CVariableTable& other) const {
@@ -96,7 +126,7 @@ void CVariableTable::Serialize(CSerialStream& stream) {
         stream.TransferObject(variable);
         // Moved in rather than assigned: a record may carry a variable without a value, which
         // the script's assignment would refuse with an internal error.
-        m_variables[name] = std::move(variable);
+        FindOrInsert(name) = std::move(variable);
       });
 }
 

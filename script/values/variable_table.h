@@ -2,6 +2,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/serial_stream.h"
 #include "script/values/script_type.h"
@@ -49,20 +51,28 @@ class CVariableTable : public CSerializable {
   using Map = std::map<std::string, CVariable>;
 
   CVariableTable() = default;
-  CVariableTable(const CVariableTable&) = default;
-  CVariableTable(CVariableTable&&) noexcept = default;
+  CVariableTable(const CVariableTable& other) : m_variables(other.m_variables) {}
+  CVariableTable(CVariableTable&& other) noexcept : m_variables(std::move(other.m_variables)) { other.m_byPosition.clear(); }
   CVariableTable& operator=(const CVariableTable& other);
-  CVariableTable& operator=(CVariableTable&&) noexcept = default;
+  CVariableTable& operator=(CVariableTable&& other) noexcept;
   ~CVariableTable() override = default;
 
   bool HasVariable(const std::string& name) const { return m_variables.count(name) != 0; }
   // The variable of that name, or null.
   CVariable* Find(const std::string& name);
   const CVariable* Find(const std::string& name) const;
+  // The variable at a position in name order, or null past the end; what compiled code reaches
+  // members by (every table of one declaration holds the same names).
+  CVariable* At(int32_t position);
+  // The position of a name in name order, or -1.
+  int32_t PositionOf(const std::string& name) const;
   // Inserts an empty variable (kind 0) when the name is new.
-  CVariable& FindOrInsert(const std::string& name) { return m_variables[name]; }
+  CVariable& FindOrInsert(const std::string& name);
   void SetVariable(const std::string& name, const CVariable& variable) { FindOrInsert(name).Assign(variable); }
-  void Clear() { m_variables.clear(); }
+  void Clear() {
+    m_variables.clear();
+    m_byPosition.clear();
+  }
   int GetCount() const { return static_cast<int>(m_variables.size()); }
   const Map& GetVariables() const { return m_variables; }
 
@@ -79,6 +89,8 @@ class CVariableTable : public CSerializable {
 
  private:
   Map m_variables;
+  // The variables in name order, built on the first positional reach after the names changed.
+  std::vector<CVariable*> m_byPosition;
 };
 
 }  // namespace kvq

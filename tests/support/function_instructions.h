@@ -64,18 +64,20 @@ class CJumpDouble : public CStatementInstruction, public CProgramCounterStep {
 };
 
 // int sum(int $a, int $b) { int $s = 0; int $i = 0; while ($i < count) { $s = $s + $a + $b * 2;
-// $i = $i + 1; } return $s; }, its expressions compiled in the object, which must know $a, $b,
-// $s and $i as ints while they compile.
+// $i = $i + 1; } return $s; }, its expressions compiled in the object as the compiler compiles
+// them: $a, $b, $s and $i are the locals of slots 0 to 3.
 inline std::unique_ptr<CScriptMethod> BuildSumFunction(CTableScope& object, int count) {
-  const auto expression = [&object](const std::string& text) { return object.Compile(text); };
   const CScriptType intType(kKindInt);
+  const auto expression = [&object, &intType](const std::string& text) {
+    return object.CompileWithLocals(text, {{"a", intType}, {"b", intType}, {"s", intType}, {"i", intType}});
+  };
   auto method = std::make_unique<CScriptMethod>();
   method->SetResultType(intType);
   method->AddParameter("a", CVariable(intType));
   method->AddParameter("b", CVariable(intType));
   method->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushFrame, 0));
-  method->AppendInstruction(std::make_unique<CDeclareLocalInstruction>("s", intType, expression("0")));
-  method->AppendInstruction(std::make_unique<CDeclareLocalInstruction>("i", intType, expression("0")));
+  method->AppendInstruction(std::make_unique<CDeclareLocalInstruction>("s", 2, intType, expression("0")));
+  method->AppendInstruction(std::make_unique<CDeclareLocalInstruction>("i", 3, intType, expression("0")));
   method->AppendInstruction(std::make_unique<CJumpDouble>(3, expression("$i < " + std::to_string(count))));
   method->AppendInstruction(std::make_unique<CEvaluateDouble>(expression("$s = $s + $a + $b * 2")));
   method->AppendInstruction(std::make_unique<CEvaluateDouble>(expression("$i = $i + 1")));

@@ -88,6 +88,10 @@ class CScriptStageDriver : public CScriptRunner,
 
   // CObjectScope and CFunctionResolver: locals, then the members and functions of main.txt.
   CVariable* FindVariable(const std::string& name) override;
+  CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) override {
+    return ResolveLocalOrMember(m_scopes, &m_members, name, slot);
+  }
+  CVariable* GetSlotVariable(const CVariableSlot& slot) override { return ReachLocalOrMember(m_scopes, &m_members, slot); }
   const CStructDeclaration* FindStruct(const std::string&) override { return nullptr; }
   int32_t GetScriptVersion() override { return 500; }
   bool HasFunction(const std::string& name) override;

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/values/script_object.h"
@@ -45,6 +46,15 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
     diagnosticText = scope.GetDiagnosticText();
     return compiled;
   }
+  // Compiles as a function body does: in a frame whose slots hold the given locals in order.
+  CCompiledExpression CompileWithLocals(const std::string& text,
+                                        const std::vector<std::pair<std::string, CScriptType>>& locals) {
+    scopes.PushFrame();
+    for (const auto& [name, type] : locals) scopes.DeclareVariable(name, CVariable(type));
+    CCompiledExpression compiled = Compile(text);
+    scopes.PopFrame();
+    return compiled;
+  }
   // Compiles and evaluates; a text that does not compile gives an empty value.
   CVariant Run(const std::string& text) {
     const CCompiledExpression compiled = Compile(text);
@@ -55,6 +65,16 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
     if (CVariable* local = scopes.FindVariable(name)) return local;
     return variables.Find(name);
   }
+  // Locals by their slots; the table's variables are reached directly, or, for code that runs
+  // in an object declaring the same members, by their positions.
+  CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) override {
+    if (CVariable* local = ResolveLocalOrMember(scopes, variablesAsMembers ? &variables : nullptr, name, slot)) {
+      return local;
+    }
+    slot = CVariableSlot::Direct(variables.Find(name));
+    return slot.variable;
+  }
+  CVariable* GetSlotVariable(const CVariableSlot& slot) override { return ReachLocalOrMember(scopes, &variables, slot); }
   // No node tree: the table answers names only.
   CNodeBase* GetRootNode() override { return nullptr; }
   const CStructDeclaration* FindStruct(const std::string& className) override {
@@ -113,6 +133,7 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
   }
 
   CVariableTable variables;
+  bool variablesAsMembers = false;
   std::map<std::string, std::unique_ptr<CMemberTable>> structs;
   std::map<std::string, Function> functions;
   // Keyed "Struct.function".

@@ -246,6 +246,15 @@ TEST(ScriptCompiler, FilesThatCannotBeIncluded) {
   const Outcome cycle = CompileFiles({{"main.txt", "#include \"a.txt\""}, {"a.txt", "#include \"main.txt\""}});
   ASSERT_EQ(cycle.boxes.size(), 3u);
   EXPECT_NE(cycle.boxes[0].text.find("-20503-7 "), std::string::npos) << cycle.boxes[0].text;
+
+  // The chain's depth is bounded too: a path spelled another way each time escapes the test of
+  // names, so a chain of many distinct files stands for it.
+  std::map<std::string, std::string> chain = {{"main.txt", "#include \"f1.txt\""}};
+  for (int i = 1; i < 80; ++i) chain["f" + std::to_string(i) + ".txt"] = "#include \"f" + std::to_string(i + 1) + ".txt\"";
+  chain["f80.txt"] = "";
+  const Outcome deep = CompileFiles(chain);
+  ASSERT_FALSE(deep.boxes.empty());
+  EXPECT_NE(deep.boxes[0].text.find("-20503-7 "), std::string::npos) << deep.boxes[0].text;
 }
 
 // Blocks nest by recursion: deep nesting is a syntax error, not a stack overflow.

@@ -28,14 +28,9 @@ std::unique_ptr<CInstruction> Scope(int32_t operation) { return std::make_unique
 
 class FunctionRunTest : public testing::Test {
  protected:
-  void SetUp() override {
-    // Compile-time stand-ins for the locals and parameters the bodies name.
-    for (const char* name : {"a", "b", "s", "i"}) m_object.Declare(name, Int(0));
-    m_object.Declare("v", TypeOf(kKindVariant), Int(0));
-  }
-
+  // Compiled as in a body whose only local is the variant parameter $v.
   CCompiledExpression Expression(const std::string& text) {
-    CCompiledExpression compiled = m_object.Compile(text);
+    CCompiledExpression compiled = m_object.CompileWithLocals(text, {{"v", TypeOf(kKindVariant)}});
     EXPECT_NE(compiled.GetRoot(), nullptr) << text << ": " << m_object.diagnosticText;
     return compiled;
   }

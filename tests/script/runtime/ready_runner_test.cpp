@@ -40,6 +40,7 @@ class ReadyBlocks : public ::testing::TestWithParam<ReadyCase> {
   std::unique_ptr<CScriptClass> MakeScript(const ReadyCase& c) {
     test::CTableScope names;
     names.Declare("done", MakeIntVariant(0));
+    names.variablesAsMembers = true;  // $done is the script's member, reached by its position
     auto method = std::make_unique<CScriptMethod>();
     method->AppendInstruction(std::make_unique<CReadyBeginInstruction>(names.Compile("500")));
     for (int i = 0; i < c.nodes; ++i) {

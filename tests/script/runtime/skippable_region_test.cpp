@@ -109,7 +109,7 @@ TEST_F(SkippableRegion, AClickInsideACalledMethodReturnsFromItFirst) {
   // Sub declares a local and waits; the skip returns from it and drops its locals.
   auto sub = std::make_unique<CScriptMethod>();
   sub->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushFrame, 0));
-  sub->AppendInstruction(std::make_unique<CDeclareLocalInstruction>("k", CScriptType(kKindInt), stage.Compile("5")));
+  sub->AppendInstruction(std::make_unique<CDeclareLocalInstruction>("k", 0, CScriptType(kKindInt), stage.Compile("5")));
   sub->AppendInstruction(std::make_unique<CWaitTimeInstruction>(40));
   sub->AppendInstruction(Assign("$r = 100"));
   sub->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPopFrame, 0));

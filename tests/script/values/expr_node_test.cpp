@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/exception.h"
+#include "script/values/command_value.h"
 #include "tests/script/values/expression_fixture.h"
 
 namespace kvq {
@@ -217,6 +218,65 @@ TEST_F(ExpressionTreeTest, EvaluationFailures) {
     }
   }
   EXPECT_TRUE(m_scope.ValueOf("i").Equals(Int(5)));
+}
+
+// Int operands take a path without value objects; it must give what the value operators give.
+TEST_F(ExpressionTreeTest, IntArithmeticOnVariablesWrapsAndTruncatesAsTheOperatorsDo) {
+  const struct {
+    const char* text;
+    int32_t value;
+  } cases[] = {
+      {"$i = 2147483647 + $j - 1", -2147483647 - 1 + 0},  // wraps
+      {"$i = -2147483647 - $j", 2147483647},
+      {"$i = (0 - 2147483647 - 1) / (0 - 1)", -2147483647 - 1},
+      {"$i = -7 / $j", -3},
+      {"$i = 65536 * 65536 + $j", 2},
+      {"$i *= $j", 4},
+      {"$i -= 10", -6},
+      {"$i /= $j", -3},
+      {"$i += $j * 3 - $i", 6},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(Run(c.text).Equals(Int(c.value))) << c.text;
+    EXPECT_TRUE(m_scope.ValueOf("i").Equals(Int(c.value))) << c.text;
+  }
+  EXPECT_TRUE(Run("($i < $j) == ($j > $i)").Equals(Bool(true)));
+  EXPECT_TRUE(Run("$i - 4 <= $j").Equals(Bool(true)));
+  ExpectEvaluationThrows<CException_Operate>("$i / ($j - 2)");
+  ExpectEvaluationThrows<CException_Variant>("$i /= $j - 2");
+  EXPECT_TRUE(m_scope.ValueOf("i").Equals(Int(6))) << "a refused division changes nothing";
+}
+
+// A script that keeps wrapping a value in itself would nest it without end (and every copy,
+// text and destructor recurses as deep), and one that puts a value into itself twice doubles it:
+// past the nesting or the count limit the wrap is an evaluation error.
+TEST_F(ExpressionTreeTest, ValuesNestedAtRunTimeStopAtTheNestingLimit) {
+  const struct {
+    const char* variable;
+    const char* start;
+    const char* wrap;
+    int wraps;  // the wraps that succeed, each adding one or two levels
+  } cases[] = {
+      {"any", "$any = 7", "$any = @a(x=$any)", kMaxValueNesting},
+      {"cmd", "$cmd = @a(x=1)", "$cmd = @a(x=$cmd)", kMaxValueNesting - 1},
+      {"any", "$any = 7", "$any = @a(x={$any})", kMaxValueNesting / 2},
+      // Each wrap doubles the commands: 2^n after n wraps, and 2^n - 1.
+      {"cmd", "$cmd = @a()", "$cmd.Add(\"y\", $cmd)", 16},
+      {"any", "$any = 7", "$any = @a(x=$any, y=$any)", 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wrap);
+    Run(c.start);
+    const CCompiledExpression wrap = m_scope.Compile(c.wrap);
+    ASSERT_NE(wrap.GetRoot(), nullptr) << m_scope.diagnosticText;
+    int wraps = 0;
+    try {
+      for (; wraps < 1000; ++wraps) m_scope.Evaluate(wrap);
+    } catch (const CException_Operate&) {
+    }
+    EXPECT_EQ(wraps, c.wraps);
+    EXPECT_FALSE(ExceedsValueLimits({&m_scope.ValueOf(c.variable)}, 0)) << "the refused wrap changed nothing";
+  }
 }
 
 // A value without a type ends a call, a command literal or a vector literal quietly.
