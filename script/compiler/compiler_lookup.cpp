@@ -107,6 +107,15 @@ void CScriptCompiler::CallFunction(CVariant& result, const CFunctionCall& call) 
   }
 }
 
+// Only the table that runs the code is settled: a name found further out, or inside a struct
+// (whose functions run through the struct's owner), is still called by name.
+CResolvedFunction CScriptCompiler::ResolveFunction(const std::string& name) {
+  if (m_struct) return {};
+  const CMemberTable* table = m_nestedClass ? m_nestedClass : (m_class ? &m_class->GetMembers() : nullptr);
+  const CScriptMethod* function = table ? table->FindFunction(name) : nullptr;
+  return function ? CResolvedFunction{table, function} : CResolvedFunction();
+}
+
 void CScriptCompiler::CallStructFunction(CVariant& result, CVariableTable&, const std::string&, const CFunctionCall&) {
   result = CVariant();
 }

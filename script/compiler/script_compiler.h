@@ -124,6 +124,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   CScriptType GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) override;
   bool GetSideEffect(const std::string& name, bool& flag) override;
   void CallFunction(CVariant& result, const CFunctionCall& call) override;
+  CResolvedFunction ResolveFunction(const std::string& name) override;
   void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
                           const CFunctionCall& call) override;
   void ParseCall(CTokenSource& tokens, const std::string& name, CCommandExpression& command, bool* allConstant);

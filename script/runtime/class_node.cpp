@@ -380,6 +380,13 @@ void CClassNode::CallFunction(CVariant& result, const CFunctionCall& call) {
   stage->CallFunction(result, call);
 }
 
+bool CClassNode::CallResolved(CVariant& result, const CResolvedFunction& function,
+                              const std::vector<CVariant>& arguments) {
+  if (!m_nodeClass || function.table != m_nodeClass) return false;
+  function.function->CallFunction(result, *this, arguments);
+  return true;
+}
+
 void CClassNode::CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
                                     const CFunctionCall& call) {
   CFunctionResolver* stage = ResolverOfStage(GetStage());

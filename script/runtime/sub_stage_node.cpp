@@ -543,6 +543,14 @@ void CSubStageNode::CallFunction(CVariant& result, const CFunctionCall& call) {
   enclosing->CallFunction(result, call);
 }
 
+bool CSubStageNode::CallResolved(CVariant& result, const CResolvedFunction& function,
+                                 const std::vector<CVariant>& arguments) {
+  const CMemberTable* running = GetMemberTable();
+  if (!running || function.table != running) return false;
+  function.function->CallFunction(result, *this, arguments);
+  return true;
+}
+
 void CSubStageNode::CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
                                        const CFunctionCall& call) {
   const CScriptClass* current = CurrentClass(kLineStructClass);

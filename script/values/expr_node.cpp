@@ -336,6 +336,7 @@ CScriptType CCallNode::ResultType(CNameScope& scope) const {
   if (m_name.empty()) Refuse();
   CScriptType type = scope.GetCallResultType(m_name, ArgumentTypes(m_arguments, scope));
   m_builtin = scope.ResolveBuiltin(m_name);
+  m_resolved = m_builtin ? CResolvedFunction() : scope.ResolveFunction(m_name);
   return type;
 }
 
@@ -351,6 +352,8 @@ CEvalResult CCallNode::Evaluate(CNameScope& scope) const {
   CVariant result;
   if (m_builtin) {
     scope.CallBuiltin(result, *m_builtin, call.arguments);
+  } else if (m_resolved.function) {
+    scope.CallResolved(result, m_resolved, call);
   } else {
     scope.CallFunction(result, call);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/values/builtin_table.h"
+#include "script/values/resolved_function.h"
 #include "script/values/script_type.h"
 #include "script/values/variable_slot.h"
 #include "script/values/variant.h"
@@ -196,8 +197,10 @@ class CCallNode : public CExprNode {
  private:
   std::string m_name;
   ExprNodeList m_arguments;
-  // Settled by the type test: the built-in called, or null for the owner's function.
+  // Settled by the type test: the built-in called, or null for the owner's function, and the
+  // owner's script function when the owner knows it without a look-up.
   mutable const CBuiltinFunction<CNameScope>* m_builtin = nullptr;
+  mutable CResolvedFunction m_resolved;
 };
 
 // "@" name "(" parameter "=" value, ... ")"; the parameters are visited in byte order of their

@@ -24,6 +24,11 @@ void CNameScope::CallFunction(CVariant& result, const CFunctionCall& call) {
   builtins.Call(result, *this, call);
 }
 
+void CNameScope::CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) {
+  if (m_functions && m_functions->CallResolved(result, function, call.arguments)) return;
+  CallFunction(result, call);
+}
+
 CScriptType CNameScope::GetCallResultType(const std::string& name, const std::vector<CScriptType>& argumentTypes) {
   if (m_functions) {
     CScriptType type = m_functions->GetCallType(name, argumentTypes);

@@ -35,6 +35,12 @@ class CNameScope {
   // The resolver's function, else the built-in of that name; a name nobody knows throws
   // CException_Operate.
   virtual void CallFunction(CVariant& result, const CFunctionCall& call);
+  // The resolver's script function for the name, settled while compiling; empty when none.
+  CResolvedFunction ResolveFunction(const std::string& name) {
+    return m_functions ? m_functions->ResolveFunction(name) : CResolvedFunction();
+  }
+  // Calls a settled function where the resolver still runs its table, else the call by name.
+  void CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call);
   // The call's result type from the resolver, else from the built-ins; a name nobody knows, or
   // arguments that do not fit, throw CException_Operate.
   virtual CScriptType GetCallResultType(const std::string& name, const std::vector<CScriptType>& argumentTypes);

@@ -6,6 +6,7 @@
 
 #include "foundation/point.h"
 #include "script/values/function_call.h"
+#include "script/values/resolved_function.h"
 #include "script/values/script_type.h"
 #include "script/values/struct_declaration.h"
 #include "script/values/variable_slot.h"
@@ -77,6 +78,15 @@ class CFunctionResolver {
   virtual bool GetSideEffect(const std::string& name, bool& flag) = 0;
   // Carries out the call and stores its value.
   virtual void CallFunction(CVariant& result, const CFunctionCall& call) = 0;
+  // The script function a call of the name reaches, settled while compiling; empty where calls
+  // of the name must go by name.
+  virtual CResolvedFunction ResolveFunction(const std::string& /*name*/) { return {}; }
+  // Calls a settled function and answers true when the object's running class is the table it
+  // was found in; false, and nothing called, otherwise (the call then goes by name).
+  virtual bool CallResolved(CVariant& /*result*/, const CResolvedFunction& /*function*/,
+                            const std::vector<CVariant>& /*arguments*/) {
+    return false;
+  }
   // Runs a function of a struct's class with the struct value's members visible as variables.
   virtual void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
                                   const CFunctionCall& call) = 0;

@@ -139,6 +139,14 @@ bool CScriptStageDriver::GetSideEffect(const std::string& name, bool& flag) {
   return true;
 }
 
+bool CScriptStageDriver::CallResolved(CVariant& result, const CResolvedFunction& function,
+                                      const std::vector<CVariant>& arguments) {
+  const CScriptClass* main = m_registry.Find(CFilePath(kMainScript));
+  if (!main || function.table != &main->GetMembers()) return false;
+  function.function->CallFunction(result, *this, arguments);
+  return true;
+}
+
 void CScriptStageDriver::CallFunction(CVariant& result, const CFunctionCall& call) {
   const CScriptMethod* function = FindFunction(call.name);
   if (!function && RegisterClassBuiltins().Find(call.name)) {

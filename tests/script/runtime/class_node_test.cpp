@@ -38,6 +38,9 @@ class Box {
   method Share() { operate $shared = $shared + 1; }
   method Ask() { operate $x = GetDecorX("kid"); operate $w = GetDecorW("nothing"); operate $exists = IsExistDecor("k*"); }
   method AskGlobal() { operate $x = GetDecorGlobalX("nothing"); }
+  function int Twice(int $v) { return $v * 2; }
+  function int Fact(int $n) { if ($n <= 1) { return 1; } return $n * Fact($n - 1); }
+  method Compute() { operate $a = Fact(5) + Twice(Twice($a)); }
 }
 )";
 
@@ -143,6 +146,12 @@ TEST_F(ClassNodes, FileMembersAreSharedByTheNodesOfTheFile) {
   first.OnCommand(CCommandValue("Share"));
   second.OnCommand(CCommandValue("Share"));
   EXPECT_EQ(first.FindVariable("shared")->GetValue().GetInt(), 2);
+}
+
+TEST_F(ClassNodes, FunctionsOfTheNodesClassCallEachOtherAndThemselves) {
+  CClassNode& box = AddBox("box", CCommandValue("Box"));
+  box.OnCommand(CCommandValue("Compute"));
+  EXPECT_EQ(Member(box, "a"), 120 + 5 * 4);
 }
 
 TEST_F(ClassNodes, BuiltInNodeQueriesAnswerFromTheNode) {
