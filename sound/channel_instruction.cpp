@@ -2,6 +2,7 @@
 
 #include "script/values/script_object.h"
 #include "sound/sound_channels.h"
+#include "sound/sound_instructions.h"
 
 namespace kvq {
 
@@ -11,6 +12,21 @@ CSoundChannels* FindSoundChannels(CScriptObject& object) {
 
 void CChannelInstruction::Execute(CScriptObject& object) {
   if (CSoundChannels* channels = FindSoundChannels(object)) channels->Apply(m_channels, *m_sub);
+}
+
+std::unique_ptr<CInstruction> CChannelInstruction::MakePrepared() const {
+  const auto* load = dynamic_cast<const CSoundLoadInstruction*>(m_sub.get());
+  if (!load) return std::unique_ptr<CInstruction>(Clone());
+  return std::make_unique<CChannelInstruction>(m_channels, load->MakePrepared());
+}
+
+bool CChannelInstruction::HasPreload() const {
+  return dynamic_cast<const CPreparedSoundLoadInstruction*>(m_sub.get()) != nullptr;
+}
+
+int CChannelInstruction::PreloadStep() {
+  auto* prepared = dynamic_cast<CPreparedSoundLoadInstruction*>(m_sub.get());
+  return prepared ? prepared->Prepare() : 0;
 }
 
 void CSoundUnsyncInstruction::Execute(CScriptObject& object) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "script/compiler/instruction.h"
+#include "script/runtime/ready_preparable.h"
 #include "sound/sound_sub_instruction.h"
 
 namespace kvq {
@@ -20,8 +21,9 @@ enum SoundStatementTypeId : uint32_t {
 // (a stand-in that only answers the sound waits takes no sound commands either).
 CSoundChannels* FindSoundChannels(CScriptObject& object);
 
-// Applies its sub-instruction to every channel its comma-separated list names.
-class CChannelInstruction : public CStatementInstruction {
+// Applies its sub-instruction to every channel its comma-separated list names. A prepared block
+// collects it rather than running it ahead, and a sound load in it is opened while the block waits.
+class CChannelInstruction : public CStatementInstruction, public CReadyPreparable {
  public:
   CChannelInstruction(std::string channels, std::unique_ptr<CSoundSubInstruction> sub)
       : m_channels(std::move(channels)), m_sub(std::move(sub)) {}
@@ -31,6 +33,12 @@ class CChannelInstruction : public CStatementInstruction {
   uint32_t GetTypeId() const override { return kTypeChannel; }
   void Serialize(CSerialStream& stream) override { m_sub->Serialize(stream); }
   void Execute(CScriptObject& object) override;
+
+  // A sound load becomes a prepared load on the same channels; anything else is a plain copy.
+  std::unique_ptr<CInstruction> MakePrepared() const override;
+  bool HasPreload() const override;
+  // Opens a prepared load's file.
+  int PreloadStep() override;
 
   const std::string& GetChannels() const { return m_channels; }
   CSoundSubInstruction& GetSubInstruction() const { return *m_sub; }

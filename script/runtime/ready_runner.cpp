@@ -8,6 +8,7 @@
 #include "script/compiler/script_method.h"
 #include "script/runtime/class_node.h"
 #include "script/runtime/node_action_instruction.h"
+#include "script/runtime/ready_preparable.h"
 #include "script/runtime/script_thread.h"
 #include "script/values/script_object.h"
 
@@ -130,7 +131,12 @@ void CReadyRunner::CollectAhead() {
 
 void CReadyRunner::GatherPreloads() {
   for (const auto& entry : m_collected) {
-    const auto* carrier = dynamic_cast<const CNodeActionInstruction*>(&entry->GetInstruction());
+    CInstruction& instruction = entry->GetInstruction();
+    if (auto* preparable = dynamic_cast<CReadyPreparable*>(&instruction)) {
+      if (preparable->HasPreload()) m_preloads.Add([preparable] { return preparable->PreloadStep(); });
+      continue;
+    }
+    const auto* carrier = dynamic_cast<const CNodeActionInstruction*>(&instruction);
     const auto* adding = carrier ? dynamic_cast<const CAddNodeEntry*>(&carrier->GetAction()) : nullptr;
     CNodeBase* node = adding ? adding->GetNode() : nullptr;
     if (!node) continue;
@@ -199,6 +205,10 @@ void CollectReadyEntry(CScriptObject& owner, CReadyRunner::EntryList& list, cons
         for (int32_t i = 0; i < compiled.GetCodeSize(); ++i) {
           CollectReadyEntry(owner, list, prefix, *compiled.GetCodeEntry(i));
         }
+        return;
+      }
+      if (const auto* preparable = dynamic_cast<const CReadyPreparable*>(&instruction)) {
+        list.push_back(std::make_unique<CCodeEntry>(std::string(), preparable->MakePrepared()));
         return;
       }
       owner.Execute(instruction);

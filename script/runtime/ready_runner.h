@@ -12,8 +12,8 @@ namespace kvq {
 class CCodeEntry;
 class CScriptObject;
 
-// Objects made ahead of a prepared block that load their resources one step per frame. A step
-// answers nonzero while more loading remains; additions are ignored while the list is armed.
+// Nodes and sounds made ahead of a prepared block that load one step per frame. A step answers
+// nonzero while more loading remains; additions are ignored while the list is armed.
 class CPreloadList {
  public:
   using LoadStep = std::function<int()>;
@@ -39,9 +39,10 @@ class CPreloadList {
 };
 
 // Runs a prepared ("ready") block of a screen or sub-stage ahead of time: with the setting on,
-// the block's statements and control flow run at once, its nodes are made and load while its
-// time runs, and everything else is collected to take effect when the loads have finished or
-// the time is up, whichever comes first; the script goes on after the time.
+// the block's statements and control flow run at once, its nodes are made and its sounds are
+// prepared, loading while its time runs, and everything else is collected to take effect when
+// the loads have finished or the time is up, whichever comes first; the script goes on after
+// the time.
 class CReadyRunner {
  public:
   // The entries collected for a block, taking effect in order.
@@ -95,7 +96,8 @@ class CReadyRunner {
 };
 
 // Sorts one entry fetched ahead into a block's list: statements and control flow run at once,
-// creations make their node now, everything else is copied with its target below the prefix.
+// except those that can be prepared, which are collected prepared; creations make their node
+// now; everything else is copied with its target below the prefix.
 void CollectReadyEntry(CScriptObject& owner, CReadyRunner::EntryList& list, const std::string& prefix,
                        const CCodeEntry& entry);
 
