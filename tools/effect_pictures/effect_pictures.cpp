@@ -4,25 +4,21 @@
 #include <string>
 
 #include "foundation/pack_archive.h"
-#include "graphics/image32.h"
 #include "platform/sjis_utf8.h"
+#include "tools/fixtures/bmp_writer.h"
 
 namespace kvq {
 namespace {
 
-void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 
 // The pattern's picture as a BMP file.
 template <typename Pixel>
 std::vector<uint8_t> Pattern(int32_t width, int32_t height, Pixel pixel) {
-  CImage32 picture;
-  picture.Create(width, height);
+  std::vector<std::vector<uint32_t>> rows(static_cast<size_t>(height), std::vector<uint32_t>(static_cast<size_t>(width)));
   for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) picture.GetRow(y)[x] = 0xFF000000u | pixel(x, y);
+    for (int32_t x = 0; x < width; ++x) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = pixel(x, y) & 0xFFFFFFu;
   }
-  return EncodeBmp24(picture);
+  return test::WriteBmp(test::BmpFromRows(40, 24, test::kBmpRgb, rows));
 }
 
 // A soft dot of the given side, brightest in the middle, tinted.
@@ -46,38 +42,6 @@ std::vector<uint8_t> Checker(uint32_t a, uint32_t b, int32_t cell) {
 }
 
 }  // namespace
-
-std::vector<uint8_t> EncodeBmp24(const CImage32& picture) {
-  const uint32_t width = static_cast<uint32_t>(picture.GetWidth());
-  const uint32_t height = static_cast<uint32_t>(picture.GetHeight());
-  const uint32_t stride = (width * 3 + 3) & ~3u;
-  const uint32_t pixelBytes = stride * height;
-  std::vector<uint8_t> out;
-  out.reserve(54 + pixelBytes);
-  out.push_back('B');
-  out.push_back('M');
-  PutLe(out, 54 + pixelBytes, 4);
-  PutLe(out, 0, 4);
-  PutLe(out, 54, 4);
-  PutLe(out, 40, 4);
-  PutLe(out, width, 4);
-  PutLe(out, height, 4);
-  PutLe(out, 1, 2);
-  PutLe(out, 24, 2);
-  PutLe(out, 0, 4);
-  PutLe(out, pixelBytes, 4);
-  PutLe(out, 2835, 4);
-  PutLe(out, 2835, 4);
-  PutLe(out, 0, 4);
-  PutLe(out, 0, 4);
-  // Rows bottom-up, each padded to four bytes.
-  for (uint32_t row = height; row-- > 0;) {
-    const uint32_t* pixels = picture.GetRow(static_cast<int32_t>(row));
-    for (uint32_t x = 0; x < width; ++x) PutLe(out, pixels[x] & 0xFFFFFFu, 3);
-    for (uint32_t pad = width * 3; pad < stride; ++pad) out.push_back(0);
-  }
-  return out;
-}
 
 std::vector<CPackInputFile> MakeEffectPictureFiles() {
   // Eight frames of one bubble, bright and half as bright in turn.

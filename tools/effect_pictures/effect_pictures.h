@@ -13,13 +13,9 @@
 // them in place of a game's pictures.
 namespace kvq {
 
-class CImage32;
 
 // The noise strip's tile f is grey (f + 1) x 8 all over.
 constexpr uint32_t NoiseTileGrey(int tile) { return static_cast<uint32_t>(tile + 1) * 8u; }
-
-// The picture as an uncompressed 24-bit BMP file (its alpha is dropped).
-std::vector<uint8_t> EncodeBmp24(const CImage32& picture);
 
 // Each picture under its lower-case Shift_JIS name in the folder.
 std::vector<CPackInputFile> MakeEffectPictureFiles();

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/fixtures/fixture_bytes.h"
+
 namespace kvq {
 namespace {
 
@@ -12,31 +14,20 @@ constexpr uint16_t kBlockAlign = kChannels * 2;
 // The RIFF size field (data + 36) must stay within 32 bits, in whole frames.
 constexpr uint64_t kMaxDataBytes = (0xFFFFFFFFull - 36) / kBlockAlign * kBlockAlign;
 
-void PutU32(std::vector<char>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void PutU16(std::vector<char>& out, uint16_t value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>(value >> 8));
-}
-
-std::vector<char> Header(uint32_t rate, uint32_t dataBytes) {
-  std::vector<char> header;
-  auto tag = [&](const char* text) { header.insert(header.end(), text, text + 4); };
-  tag("RIFF");
-  PutU32(header, dataBytes + 36);
-  tag("WAVE");
-  tag("fmt ");
-  PutU32(header, 16);
-  PutU16(header, 1);  // PCM
-  PutU16(header, kChannels);
-  PutU32(header, rate);
-  PutU32(header, rate * kBlockAlign);
-  PutU16(header, kBlockAlign);
-  PutU16(header, 16);
-  tag("data");
-  PutU32(header, dataBytes);
+test::Bytes Header(uint32_t rate, uint32_t dataBytes) {
+  test::Bytes header;
+  test::AppendText(header, "RIFF");
+  test::AppendU32(header, dataBytes + 36);
+  test::AppendText(header, "WAVEfmt ");
+  test::AppendU32(header, 16);
+  test::AppendU16(header, 1);  // PCM
+  test::AppendU16(header, kChannels);
+  test::AppendU32(header, rate);
+  test::AppendU32(header, rate * kBlockAlign);
+  test::AppendU16(header, kBlockAlign);
+  test::AppendU16(header, 16);
+  test::AppendText(header, "data");
+  test::AppendU32(header, dataBytes);
   return header;
 }
 
@@ -45,8 +36,8 @@ std::vector<char> Header(uint32_t rate, uint32_t dataBytes) {
 CWavCapture::CWavCapture(std::string path, uint32_t rate)
     : m_path(std::move(path)), m_temporary(m_path + ".tmp"), m_rate(rate) {
   m_file.open(m_temporary, std::ios::binary | std::ios::trunc);
-  const std::vector<char> header = Header(m_rate, 0);
-  m_file.write(header.data(), kHeaderBytes);
+  const test::Bytes header = Header(m_rate, 0);
+  m_file.write(reinterpret_cast<const char*>(header.data()), kHeaderBytes);
 }
 
 CWavCapture::~CWavCapture() {
@@ -68,9 +59,9 @@ void CWavCapture::Append(const std::vector<int16_t>& samples) {
 }
 
 std::string CWavCapture::Finish() {
-  const std::vector<char> header = Header(m_rate, static_cast<uint32_t>(m_dataBytes));
+  const test::Bytes header = Header(m_rate, static_cast<uint32_t>(m_dataBytes));
   m_file.seekp(0);
-  m_file.write(header.data(), kHeaderBytes);
+  m_file.write(reinterpret_cast<const char*>(header.data()), kHeaderBytes);
   m_file.close();
   if (m_file.fail()) {
     std::error_code ignored;
