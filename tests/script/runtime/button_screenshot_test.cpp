@@ -1,0 +1,101 @@
+// A hovered and a pressed extended button drawn from the demo's own button pictures, packed
+// as the demo game packs them, compared with a golden picture reviewed by eye. With
+// KVQ_UPDATE_GOLDEN=1 the test writes the golden picture anew instead of comparing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/image32.h"
+#include "graphics/png_file.h"
+#include "script/runtime/button_node.h"
+#include "tests/support/control_stage.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/recorded_message_boxes.h"
+#include "tests/support/temp_game_folder.h"
+#include "tools/kvqpack/pack_folder.h"
+
+namespace kvq {
+namespace {
+
+using test::CControlStage;
+
+const std::string kGolden = std::string(KVQ_GOLDEN_DIR) + "/button_hover_and_press.png";
+// The part of the back picture the two buttons lie in.
+constexpr int kLeft = 20;
+constexpr int kTop = 20;
+constexpr int kWidth = 400;
+constexpr int kHeight = 84;
+
+CButtonExLook DemoLook() {
+  CButtonExLook look;
+  look.normal = CFilePath("cg\\btn_normal.png");
+  look.focus = CFilePath("cg\\btn_focus.png");
+  look.down = CFilePath("cg\\btn_down.png");
+  look.invalid = CFilePath("cg\\btn_invalid.png");
+  return look;
+}
+
+void Crop(CImage32& picture, CImage32& part) {
+  part.Create(kWidth, kHeight);
+  part.SetHasAlpha(false);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) part.GetRow(y)[x] = picture.GetPixel(kLeft + x, kTop + y) | 0xFF000000u;
+  }
+}
+
+TEST(ButtonScreenshotTest, HoveredAndPressedDemoButtonsMatchTheGoldenPicture) {
+  CTempGameFolder folder;
+  PackGame(KVQ_DEMO_DIR, folder.GetPath(), CPackFolderOptions());
+  CRecordedMessageBoxes boxes;
+  CManualClock clock(5000);
+  CControlStage stage;
+  stage.Load({{"btn.txt", "class Btn { }\n"}});
+  auto& hovered = stage.Scene().AddObject(
+      "hovered", std::make_unique<CButtonExNode>(40, 40, 0, CFilePath("btn.txt"), CCommandValue("Btn"), true, 1, 0, 0,
+                                                 DemoLook()));
+  auto& pressed = stage.Scene().AddObject(
+      "pressed", std::make_unique<CButtonExNode>(220, 40, 0, CFilePath("btn.txt"), CCommandValue("Btn"), true, 2, 0, 0,
+                                                 DemoLook()));
+  stage.MoveMouse(60, 60);
+  clock.Advance(100);
+  stage.RunFrame(100);  // the highlight has faded in
+  pressed.OnCommand(CCommandValue("ButtonDown"));
+  stage.RunFrame(0);
+  ASSERT_TRUE(hovered.IsFocused());
+  ASSERT_TRUE(pressed.IsPressed());
+  ASSERT_TRUE(boxes.GetBoxes().empty()) << "every picture was found";
+  CImage32 shot;
+  Crop(stage.Scene().GetPicture(), shot);
+
+  if (const char* update = std::getenv("KVQ_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    std::vector<uint8_t> png;
+    ASSERT_EQ(EncodePng(&shot, png), kPngOk);
+    WriteOutputFile(kGolden, png);
+    GTEST_SKIP() << "wrote " << kGolden;
+  }
+  std::ifstream file(kGolden, std::ios::binary);
+  ASSERT_TRUE(file) << kGolden << " is missing; KVQ_UPDATE_GOLDEN=1 writes it";
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  CImage32 golden;
+  ASSERT_EQ(DecodePng(golden, bytes), kPngOk);
+  ASSERT_EQ(golden.GetWidth(), kWidth);
+  ASSERT_EQ(golden.GetHeight(), kHeight);
+  int differing = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if ((golden.GetPixel(x, y) | 0xFF000000u) != shot.GetPixel(x, y) && differing++ < 5) {
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << shot.GetPixel(x, y) << " against "
+                      << golden.GetPixel(x, y);
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+}  // namespace kvq

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kvq {
+
+class CImage32;
+
+// The looks of the demo's extended button.
+enum class DemoButtonLook { kNormal, kFocus, kDown, kInvalid };
+
+// The demo button's pictures are this large.
+constexpr int kDemoButtonWidth = 160;
+constexpr int kDemoButtonHeight = 44;
+
+// One look of the demo's button, opaque: a framed plate with a lit top edge and a bar where a
+// label would go, in the evening colours of the title picture, drawn with the engine's own
+// fills so that it looks the same on every machine.
+void MakeDemoButton(CImage32& picture, DemoButtonLook look);
+
+// The file name of a look inside the demo's cg folder ("btn_normal.png", ...).
+std::string DemoButtonFileName(DemoButtonLook look);
+
+// demo_button OUT.png: writes the look that the file's name names (DemoButtonFileName) as a PNG
+// file; returns the exit code.
+int RunDemoButton(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace kvq
