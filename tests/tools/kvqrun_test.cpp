@@ -121,7 +121,6 @@ TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
       {{"--input", Path("bad_kind.txt")}, "jump"},
       {{"--input", Path("bad_args.txt")}, "X Y"},
       {{"--input", Path("missing.txt")}, "cannot read"},
-      {{"--script", "sc/test.txt"}, "not available"},
       {{"--frobnicate"}, "--frobnicate"},
   };
   for (const auto& [args, expected] : cases) {

@@ -416,10 +416,6 @@ int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return kExitUsage;
   }
   if (!state.options.script.empty()) {
-    if (!HasScreenScriptFactory()) {
-      err << "kvqrun: --script needs script screens, which are not available in this build yet\n";
-      return kExitUsage;
-    }
     const std::string script = state.options.script;
     CGameSystem::SetFirstScreenFactory([script] { return std::make_unique<CScreen>(CFilePath(script), "Main"); });
   } else {
