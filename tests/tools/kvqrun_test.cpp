@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/file_path.h"
 #include "foundation/pack_archive.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
+#include "engine/shared_data.h"
+#include "engine/variable_definitions.h"
+#include "platform/system_path.h"
 #include "tests/support/fixture_bytes.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_folder.h"
@@ -107,6 +111,42 @@ TEST_F(KvqrunTest, AFatalBoxIsPrintedAndEndsWithCode3) {
   Declare("share int $Seen = ;");
   const Result result = Run({"--ms", "200"});
   EXPECT_EQ(result.code, 3) << result.err;
+  EXPECT_NE(result.err.find("box: Pavane"), std::string::npos) << result.err;
+}
+
+// The value of the shared $Seen in the Share.dat a run wrote.
+int SeenAfterRun(const std::string& gameDir) {
+  const std::string previous = GetSystemBaseDirectory();
+  SetSystemBaseDirectory(gameDir);
+  CVariableDefinitions definitions;
+  definitions.Load(CFilePath("System/Data.def"));
+  CSharedData shared(definitions);
+  const int read = shared.Read(CFilePath("UserData/Share.dat"));
+  SetSystemBaseDirectory(previous);
+  ClearPackIndexCaches();
+  EXPECT_EQ(read, CSharedData::kReadOk);
+  return read == CSharedData::kReadOk ? shared.GetCurrent().Find("Seen")->GetValue().GetInt() : -1;
+}
+
+TEST_F(KvqrunTest, AScriptRunsItsMainMotionOnTheVirtualClockInPlaceOfTheFirstScreen) {
+  // Each run its own script file: the compiled classes are kept for the whole process.
+  std::vector<CPackInputFile> files;
+  for (const char* name : {"early.txt", "late.txt"}) {
+    const std::string text = TextToShiftJis("motion Main() { operate $Seen = 1; wait 1000; operate $Seen = 2; }\n", name);
+    files.push_back({name, test::Bytes(text.begin(), text.end())});
+  }
+  m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat", files));
+  ClearPackIndexCaches();
+  Result result = Run({"--script", "sc/early.txt", "--ms", "500"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(SeenAfterRun(Path("game/")), 1) << "half way through the wait";
+  result = Run({"--script", "sc/late.txt", "--ms", "1500", "--shot", "1200:" + Path("s.png")});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(SeenAfterRun(Path("game/")), 2);
+  EXPECT_TRUE(m_folder.Exists("s.png"));
+
+  result = Run({"--script", "sc/missing.txt", "--ms", "100"});
+  EXPECT_EQ(result.code, 3) << "a script the archives lack is a fatal box";
   EXPECT_NE(result.err.find("box: Pavane"), std::string::npos) << result.err;
 }
 

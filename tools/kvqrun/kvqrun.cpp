@@ -12,7 +12,7 @@
 #include "engine/engine_system.h"
 #include "engine/game_application.h"
 #include "engine/game_system.h"
-#include "engine/screen.h"
+#include "engine/script_screen.h"
 #include "engine/system_config.h"
 #include "foundation/clock.h"
 #include "game/screens/title_stand_in.h"
@@ -416,8 +416,9 @@ int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return kExitUsage;
   }
   if (!state.options.script.empty()) {
+    // The script's top-level motion Main runs in place of the first screen.
     const std::string script = state.options.script;
-    CGameSystem::SetFirstScreenFactory([script] { return std::make_unique<CScreen>(CFilePath(script), "Main"); });
+    CGameSystem::SetFirstScreenFactory([script] { return std::make_unique<CScriptScreen>(CFilePath(script), "Main"); });
   } else {
     // The first screen Pavane shows.
     InstallTitleStandIn();
