@@ -150,6 +150,16 @@ TEST_F(KvqrunTest, AScriptRunsItsMainMotionOnTheVirtualClockInPlaceOfTheFirstScr
   EXPECT_NE(result.err.find("box: Pavane"), std::string::npos) << result.err;
 }
 
+TEST_F(KvqrunTest, AGameWithATitleScriptStartsOnIt) {
+  const std::string text = TextToShiftJis("motion Main() { wait 100; operate $Seen = 3; }\n", "title_long.txt");
+  m_folder.WriteFile("game/Ti.dat",
+                     BuildPackArchive(kPackFormatV5, "Ti.dat", {{"title_long.txt", test::Bytes(text.begin(), text.end())}}));
+  ClearPackIndexCaches();
+  const Result result = Run({"--ms", "300"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(SeenAfterRun(Path("game/")), 3);
+}
+
 TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
   m_folder.WriteFile("bad_key.txt", "10 key NOSUCHKEY\n");
   m_folder.WriteFile("bad_kind.txt", "10 jump 1 2\n");

@@ -15,7 +15,7 @@
 #include "engine/script_screen.h"
 #include "engine/system_config.h"
 #include "foundation/clock.h"
-#include "game/screens/title_stand_in.h"
+#include "game/screens/first_screen.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
 #include "platform/headless_backend.h"
@@ -421,7 +421,7 @@ int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostr
     CGameSystem::SetFirstScreenFactory([script] { return std::make_unique<CScriptScreen>(CFilePath(script), "Main"); });
   } else {
     // The first screen Pavane shows.
-    InstallTitleStandIn();
+    InstallFirstScreen();
   }
   if (!state.options.audio.empty()) {
     state.capture = std::make_unique<CWavCapture>(state.options.audio, kSoundRate);
