@@ -129,18 +129,14 @@ int SeenAfterRun(const std::string& gameDir) {
 }
 
 TEST_F(KvqrunTest, AScriptRunsItsMainMotionOnTheVirtualClockInPlaceOfTheFirstScreen) {
-  // Each run its own script file: the compiled classes are kept for the whole process.
-  std::vector<CPackInputFile> files;
-  for (const char* name : {"early.txt", "late.txt"}) {
-    const std::string text = TextToShiftJis("motion Main() { operate $Seen = 1; wait 1000; operate $Seen = 2; }\n", name);
-    files.push_back({name, test::Bytes(text.begin(), text.end())});
-  }
-  m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat", files));
+  const std::string text = TextToShiftJis("motion Main() { operate $Seen = 1; wait 1000; operate $Seen = 2; }\n", "test.txt");
+  m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat", {{"test.txt", test::Bytes(text.begin(), text.end())}}));
   ClearPackIndexCaches();
-  Result result = Run({"--script", "sc/early.txt", "--ms", "500"});
+  Result result = Run({"--script", "sc/test.txt", "--ms", "500"});
   ASSERT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(SeenAfterRun(Path("game/")), 1) << "half way through the wait";
-  result = Run({"--script", "sc/late.txt", "--ms", "1500", "--shot", "1200:" + Path("s.png")});
+  // The same script again in the same process: a new game system with new shared variables.
+  result = Run({"--script", "sc/test.txt", "--ms", "1500", "--shot", "1200:" + Path("s.png")});
   ASSERT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(SeenAfterRun(Path("game/")), 2);
   EXPECT_TRUE(m_folder.Exists("s.png"));
