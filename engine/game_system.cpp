@@ -8,6 +8,7 @@
 #include "foundation/file_stream.h"
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
+#include "script/compiler/shared_class_cache.h"
 
 namespace kvq {
 
@@ -58,6 +59,8 @@ void CGameSystem::LoadDefinitions() {
 
 void CGameSystem::StartFirstScreen() {
   GetScreenStack().Shutdown();
+  // Compiled code keeps the shared variables it names; those of an earlier run go with them.
+  GetSharedClassCache().DropUnheld();
   LoadDefinitions();
   std::unique_ptr<CScreenBase> screen = BuildFirstScreen();
   if (!screen) RaiseFatalError(kFileCode, kLineNoFirstScreen, 0, "Internal Error", InternalErrorText());

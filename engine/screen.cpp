@@ -4,26 +4,30 @@
 
 #include "engine/frame_time.h"
 #include "engine/screen_stack.h"
+#include "engine/system_config.h"
 #include "foundation/application.h"
 #include "foundation/error_box.h"
-#include "foundation/exception.h"
 #include "graphics/direct_draw_display.h"
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
 #include "scene/cursor_visibility.h"
+#include "script/compiler/member_table.h"
+#include "script/compiler/script_class.h"
+#include "script/runtime/node_action_instruction.h"
+#include "script/values/command_value.h"
+#include "script/values/script_errors.h"
 
 namespace kvq {
 
 namespace {
 
 constexpr int kFileCode = 20529;
-constexpr int kLineEvaluate = 1345;
-constexpr int kScriptVersion = 500;
+constexpr int kLineUpdateLoop = 1486;
+constexpr int kLineBindNoClass = 1691;
+constexpr int kLineBindNoMethod = 1694;
 
-ScreenScriptFactory& ScriptFactory() {
-  static ScreenScriptFactory factory;
-  return factory;
-}
+// Actions and effects go to the root when no target names other nodes.
+bool IsNodeActionKind(int32_t kind) { return kind == 2 || kind == 4 || kind == 5 || kind == 6; }
 
 std::unique_ptr<CColorNode> MakeRoot() {
   return std::make_unique<CColorNode>(0, 0, 0, CScreen::kWidth, CScreen::kHeight, 0xFFFFFFFFu, kBlendNormal);
@@ -31,16 +35,15 @@ std::unique_ptr<CColorNode> MakeRoot() {
 
 }  // namespace
 
-void SetScreenScriptFactory(ScreenScriptFactory factory) { ScriptFactory() = std::move(factory); }
-
-bool HasScreenScriptFactory() { return static_cast<bool>(ScriptFactory()); }
-
 CScreen::CScreen(const CFilePath& scriptPath, const std::string& startCommand)
     : m_root(MakeRoot()), m_scriptPath(scriptPath), m_startCommand(startCommand) {}
 
 CScreen::CScreen(const CScreen& other) : CScreen(other.m_scriptPath, other.m_startCommand) {}
 
 CScreen::~CScreen() {
+  // Regions listen on the screen and the classes compiled against it; both go first.
+  EndRegions();
+  m_registry.Clear();
   // Nodes deleted with the tree tell the screen nothing any more.
   m_root->SetStage(nullptr);
   m_root->SetOwnerScreen(nullptr);
@@ -57,19 +60,31 @@ void CScreen::Start(CScreenStack& stack) { OnStart(stack); }
 
 void CScreen::OnStart(CScreenStack& stack) {
   CScreenBase::Start(stack);
-  m_root->SetScriptVersion(kScriptVersion);
+  m_ready.SetOwner(this);
+  m_ready.SetReadyableQuery([] { return GetSystemConfig().IsReadyable(); });
+  m_registry.SetOwner(this, this);
+  m_root->SetScriptVersion(GetScriptVersion());
   m_root->SetStage(this);
   m_root->SetOwnerScreen(this);
   m_root->Start();
   m_root->Show();
   m_started = true;
+  m_positionMarked = false;
+  SetRunning(true);
   stack.GetFrameTime().SetScreenChanged();
   StoreMousePosition();
   m_grid.Setup(kGridColumns, kGridRows, kWidth, kHeight);
-  if (m_scriptPath.GetRawPath().empty()) return;
-  if (!ScriptFactory()) throw CException_Operate("script screens are not available in this build: " + m_scriptPath.GetRawPath());
-  m_script = ScriptFactory()(*this);
-  m_script->Run(m_scriptPath, m_startCommand);
+  if (!m_scriptPath.GetRawPath().empty()) RunScript(m_scriptPath, CCommandValue(m_startCommand));
+}
+
+void CScreen::RunScript(const CFilePath& path, const CCommandValue& command) {
+  // A waiter of the old script would otherwise hand its rest time or its wake-up to the new one.
+  EndWaiter();
+  GetThread().Reset();
+  m_scopes.Clear();
+  if (!command.GetName().empty()) RunCommandAt(path, command);
+  SetRunning(true);
+  Update(0);
 }
 
 void CScreen::StoreMousePosition() {
@@ -82,21 +97,24 @@ void CScreen::StoreMousePosition() {
 }
 
 void CScreen::Clear() {
-  if (m_script) m_script->Clear();
+  EndWaiter();
+  EndRegions();
   m_root->Finalize();
+  m_registry.Clear();
+  GetThread().Reset();
   m_scopes.Clear();
+  m_ready.Clear();
   if (IsAttached()) Detach();
 }
 
-void CScreen::PreUpdate() { m_root->ProcessReady(); }
+void CScreen::PreUpdate() {
+  m_root->ProcessReady();
+  m_ready.Step();
+}
 
 void CScreen::Update(uint32_t ms) {
   StoreMousePosition();
-  if (m_script) {
-    m_script->Update(ms);
-  } else if (ms != 0) {
-    UpdateObjects(ms);
-  }
+  UpdateScript(ms);
 }
 
 CSoundChannelStatus* CScreen::GetSoundChannels() {
@@ -139,11 +157,7 @@ void CScreen::AfterPresent(CDirectDrawDisplay* display) {
 void CScreen::Suspend() {
   CScreenBase::Suspend();
   m_root->Suspend();
-  if (m_script) {
-    m_script->Pause();
-  } else if (GetOwner() != nullptr) {
-    GetOwner()->GetFrameTime().SetScreenChanged();
-  }
+  RestartFrameClock();
 }
 
 void CScreen::Resume() {
@@ -194,13 +208,50 @@ std::unique_ptr<CImage32> CScreen::TakeSnapshot() {
 
 CScreenStackControl* CScreen::GetScreenStack() { return GetOwner(); }
 
-CVariant CScreen::Evaluate(const CCompiledExpression& expression) {
-  if (!m_script) RaiseFatalError(kFileCode, kLineEvaluate, 0, "Internal Error", InternalErrorText());
-  return m_script->Evaluate(expression);
+bool CScreen::RestartFrameClock() {
+  CScreenStack* owner = GetOwner();
+  if (owner != nullptr && (owner->GetFrameTime().IsMoviePlaying() || owner->GetFrameTime().IsSoundSynced())) {
+    return false;
+  }
+  if (!CScriptRunner::RestartFrameClock()) return false;
+  if (owner != nullptr) owner->GetFrameTime().SetScreenChanged();
+  return true;
 }
 
-void CScreen::Execute(const std::string& target, CInstruction& instruction) {
-  if (m_script) m_script->Execute(target, instruction);
+void CScreen::SetPositionMark(const CScriptPositionMark& mark) {
+  m_positionMark = mark;
+  m_positionMarked = true;
+}
+
+void CScreen::ClearPositionMark(const CScriptPositionMark& /*mark*/) { m_positionMarked = false; }
+
+bool CScreen::GetPositionMark(CScriptPositionMark& mark) const {
+  if (m_positionMarked) mark = m_positionMark;
+  return m_positionMarked;
+}
+
+// -- Running ---------------------------------------------------------------------------
+
+const CScriptMethod& CScreen::FindMethod(const CFilePath& scriptPath, const std::string& name) {
+  const CScriptClass* scriptClass = m_registry.GetClass(scriptPath);
+  if (!scriptClass) RaiseScriptInternalError(kFileCode, kLineBindNoClass);
+  const CScriptMethod* method = scriptClass->GetMembers().GetMethod(name);
+  if (!method) RaiseScriptInternalError(kFileCode, kLineBindNoMethod);
+  return *method;
+}
+
+void CScreen::ReportEndlessLoop() { ShowInfiniteLoopError(kFileCode, kLineUpdateLoop, 0); }
+
+void CScreen::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
+  if (!target.empty()) {
+    m_root->VisitByPath(target, [&instruction](CNodeBase& node) {
+      DeliverToNode(node, instruction);
+      return false;
+    });
+    return;
+  }
+  if (!IsNodeActionKind(instruction.GetKind())) return;
+  if (const CAction* action = CarriedAction(instruction)) m_root->AttachAction(*action);
 }
 
 }  // namespace kvq

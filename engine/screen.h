@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,42 +11,33 @@
 #include "scene/color_node.h"
 #include "scene/dirty_grid.h"
 #include "scene/node_screen.h"
+#include "script/compiler/class_registry.h"
+#include "script/runtime/ready_runner.h"
+#include "script/runtime/script_runner.h"
+#include "script/runtime/struct_call.h"
 #include "script/values/scope_stack.h"
 #include "script/values/script_object.h"
 
 namespace kvq {
 
-class CScreen;
-
-// What runs a screen's script: its thread, classes and waits. A screen with
-// an empty script path needs none; the script runtime provides one through
-// SetScreenScriptFactory.
-class CScreenScript {
- public:
-  virtual ~CScreenScript() = default;
-  // Starts the page named by the command in the script file.
-  virtual void Run(const CFilePath& path, const std::string& command) = 0;
-  // Runs the script for ms, giving the screen's objects their time through UpdateObjects.
-  virtual void Update(uint32_t ms) = 0;
-  virtual void Pause() = 0;
-  virtual void Clear() = 0;
-  virtual CVariant Evaluate(const CCompiledExpression& expression) = 0;
-  virtual void Execute(const std::string& target, CInstruction& instruction) = 0;
-};
-
-using ScreenScriptFactory = std::function<std::unique_ptr<CScreenScript>(CScreen&)>;
-// Installed once by the script runtime; without it a screen with a script cannot start.
-void SetScreenScriptFactory(ScreenScriptFactory factory);
-bool HasScreenScriptFactory();
+class CScriptClass;
 
 // The engine's full-window screen: an 800 x 600 display root, a dirty grid so
-// that only changed tiles are drawn and copied, and optionally a script.
-class CScreen : public CScreenBase, public CScriptObject, public CNodeScreen {
+// that only changed tiles are drawn and copied, and the script of its path,
+// whose page (the start command) runs on the screen's thread from the start.
+class CScreen : public CScreenBase,
+                public CScriptRunner,
+                public CObjectScope,
+                public CFunctionResolver,
+                public CNodeScreen {
  public:
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
   static constexpr int kGridColumns = 8;
   static constexpr int kGridRows = 8;
+
+  // The engine's screens compile their scripts with this version, the game's screens with 100.
+  static constexpr int32_t kEngineScriptVersion = 500;
 
   // Starts nothing: the stack starts the screen.
   CScreen(const CFilePath& scriptPath, const std::string& startCommand);
@@ -90,28 +80,80 @@ class CScreen : public CScreenBase, public CScriptObject, public CNodeScreen {
   const std::string& GetStartCommand() const { return m_startCommand; }
   bool IsStarted() const { return m_started; }
 
-  // The script object the nodes see.
+  // Starts the page the command names in the script of the path (nothing for an empty name),
+  // in place of whatever ran, and runs it up to its first wait.
+  void RunScript(const CFilePath& path, const CCommandValue& command);
+  // The classes of the screen's scripts.
+  CClassRegistry& GetRegistry() { return m_registry; }
+  // The position a position marker left; false when none is set.
+  bool GetPositionMark(CScriptPositionMark& mark) const;
+
+  // -- Script object: what the nodes and the statements see ----------------------------
   CVariant Evaluate(const CCompiledExpression& expression) override;
+  // Ends the screen's slice of the frame and redraws the next one in full, except while a movie
+  // plays or the clock follows a sound.
+  bool RestartFrameClock() override;
+  const CMemberTable* GetMemberTable() override;
+  CClassRegistry* GetClassRegistry() override { return &m_registry; }
   CNodeBase* GetRootNode() override { return m_root.get(); }
   CScopeStack& GetScopeStack() override { return m_scopes; }
-  void Execute(const std::string& target, CInstruction& instruction) override;
+  void AddMessageListener(CMessageListener* listener, int priority) override { Add(listener, priority); }
+  void RemoveMessageListener(CMessageListener* listener) override { Remove(listener); }
   CScriptObject* GetScriptObject() override { return this; }
   CScreenStackControl* GetScreenStack() override;
   // The sound channels of the stack the screen is on.
   CSoundChannelStatus* GetSoundChannels() override;
+  bool BeginReady(int32_t time) override { return m_ready.Begin(time); }
+  void EndReady() override { m_ready.End(); }
+  void SetPositionMark(const CScriptPositionMark& mark) override;
+  void ClearPositionMark(const CScriptPositionMark& mark) override;
+
+  // -- Names of the screen's scripts: locals, the running class, then the shared variables ------
+  CVariable* FindVariable(const std::string& name) override;
+  // The shared variables of the game; null when the screen is on no stack or none has the name.
+  CVariable* FindOuterVariable(const std::string& name) override;
+  CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) override;
+  CVariable* GetSlotVariable(const CVariableSlot& slot) override;
+  const CStructDeclaration* FindStruct(const std::string& className) override;
+  int32_t GetScriptVersion() override { return kEngineScriptVersion; }
+  bool HasFunction(const std::string& name) override;
+  CScriptType GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) override;
+  bool GetSideEffect(const std::string& name, bool& flag) override;
+  void CallFunction(CVariant& result, const CFunctionCall& call) override;
+  bool CallResolved(CVariant& result, const CResolvedFunction& function,
+                    const std::vector<CVariant>& arguments) override;
+  void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
+                          const CFunctionCall& call) override;
 
  protected:
   virtual void OnStart(CScreenStack& stack);
 
+  // -- Running -------------------------------------------------------------------------
+  const CCodeEntry* FetchNextEntry() override { return GetThread().FetchViaRegistry(m_registry); }
+  const CScriptMethod& FindMethod(const CFilePath& scriptPath, const std::string& name) override;
+  CFilePath GetOwnScriptPath() override { return m_scriptPath; }
+  void AdvanceNodes(uint32_t elapsed) override { UpdateObjects(elapsed); }
+  void ExecuteOnNodes(const std::string& target, CInstruction& instruction) override;
+  CReadyRunner* GetReadyRunner() override { return &m_ready; }
+  void ReportEndlessLoop() override;
+
  private:
   void StoreMousePosition();
+  // The class of the script the running frame belongs to; null when nothing runs. A frame whose
+  // class is not registered is an internal error reported at the line.
+  CScriptClass* CurrentClass(int missingLine);
+  const CScriptMethod* FindOwnFunction(const std::string& name, int missingLine);
 
   std::unique_ptr<CColorNode> m_root;
+  CClassRegistry m_registry;
   CScopeStack m_scopes;
+  CReadyRunner m_ready;
+  CStructCall m_structCall;
   CFilePath m_scriptPath;
   std::string m_startCommand;
-  std::unique_ptr<CScreenScript> m_script;
   bool m_started = false;
+  bool m_positionMarked = false;
+  CScriptPositionMark m_positionMark;
   CDirtyGrid m_grid;
   std::vector<CIntRect> m_rects;
   int m_mouseX = 0;

@@ -63,6 +63,8 @@ class CScreenStack : public CMessageListenerList, public CScreenStackControl {
   size_t GetLeftCount() const { return m_left.size(); }
   CSoundChannels& GetSoundChannels() { return m_soundChannels; }
   CFrameTime& GetFrameTime() { return m_frameTime; }
+  // The shared variables the screens' scripts see; null when none were given.
+  CSharedData* GetSharedData() const { return m_sharedData; }
 
  private:
   // line: where the save-error box says the failed save came from.

@@ -178,20 +178,31 @@ CDrawTransform CNodeBase::CombineChildTransform(const CDrawTransform& transform)
 }
 
 CDrawTransform CNodeBase::GetChildGlobalTransform() const {
-  CDrawTransform transform = m_parent ? m_parent->GetChildGlobalTransform() : CDrawTransform();
+  CDrawTransform transform = m_parent ? m_parent->GetGlobalTransformOfChild(*this) : CDrawTransform();
   transform.Combine(GetChildTransform());
   return transform;
 }
 
 CDrawTransform CNodeBase::GetGlobalTransform() const {
-  CDrawTransform transform = m_parent ? m_parent->GetChildGlobalTransform() : CDrawTransform();
+  CDrawTransform transform = m_parent ? m_parent->GetGlobalTransformOfChild(*this) : CDrawTransform();
   transform.Combine(GetLocalTransform());
   return transform;
 }
 
+CDrawTransform CNodeBase::GetGlobalTransformOfChild(const CNodeBase& child) const {
+  CDrawTransform scratch;
+  return ChildLayerTransform(GetChildGlobalTransform(), child, scratch);
+}
+
 void CNodeBase::LocalToGlobalPoint(CDoublePoint& point) const {
   GetChildTransform().TransformPoint(point);
-  if (m_parent) m_parent->LocalToGlobalPoint(point);
+  if (m_parent) m_parent->ChildPointToGlobal(*this, point);
+}
+
+void CNodeBase::ChildPointToGlobal(const CNodeBase& child, CDoublePoint& point) const {
+  CDrawTransform scratch;
+  ChildLayerTransform(CDrawTransform(), child, scratch).TransformPoint(point);
+  LocalToGlobalPoint(point);
 }
 
 CDoublePoint CNodeBase::GetGlobalPosition() const {
@@ -202,7 +213,13 @@ CDoublePoint CNodeBase::GetGlobalPosition() const {
 
 void CNodeBase::MultiplyGlobalAlpha(double& value) const {
   if (IsPropagating()) value *= m_placement.GetOpacity() * (m_extraTransformOn ? m_extraTransform.opacity : 1.0);
-  if (m_parent) m_parent->MultiplyGlobalAlpha(value);
+  if (m_parent) m_parent->MultiplyChildGlobalAlpha(*this, value);
+}
+
+void CNodeBase::MultiplyChildGlobalAlpha(const CNodeBase& child, double& value) const {
+  CDrawTransform scratch;
+  value *= ChildLayerTransform(CDrawTransform(), child, scratch).opacity;
+  MultiplyGlobalAlpha(value);
 }
 
 bool CNodeBase::IsShown() const {

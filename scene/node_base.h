@@ -329,6 +329,12 @@ class CNodeBase {
  private:
   using ChildMap = std::map<std::string, std::unique_ptr<CNodeBase>>;
 
+  // The steps of the global queries at a parent: a child's layer applies before the parent's
+  // own space.
+  void ChildPointToGlobal(const CNodeBase& child, CDoublePoint& point) const;
+  CDrawTransform GetGlobalTransformOfChild(const CNodeBase& child) const;
+  void MultiplyChildGlobalAlpha(const CNodeBase& child, double& value) const;
+
   // Calls act on every child in name order. A child may remove itself or its
   // siblings: after each call the walk resumes at the first name not below
   // the next one remembered, and ends when that next child was removed.

@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "engine/game_application.h"
-#include "game/screens/title_stand_in.h"
+#include "game/screens/first_screen.h"
 #include "platform/close_signal.h"
 #include "platform/fltk_backend.h"
 #include "platform/window.h"
@@ -9,7 +9,7 @@
 int main() {
   kvq::InstallCloseSignalHandler();
   kvq::SetWindowBackend(std::make_unique<kvq::CFltkBackend>());
-  kvq::InstallTitleStandIn();
+  kvq::InstallFirstScreen();
   const int result = kvq::RunGameProgram();
   kvq::SetWindowBackend(nullptr);
   return result;

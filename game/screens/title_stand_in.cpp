@@ -1,6 +1,5 @@
 #include "game/screens/title_stand_in.h"
 
-#include "engine/game_system.h"
 #include "engine/screen.h"
 #include "engine/screen_stack.h"
 #include "foundation/file_path.h"
@@ -41,7 +40,5 @@ std::unique_ptr<CScreenBase> MakeTitleStandInScreen() {
   }
   return screen;
 }
-
-void InstallTitleStandIn() { CGameSystem::SetFirstScreenFactory(MakeTitleStandInScreen); }
 
 }  // namespace kvq

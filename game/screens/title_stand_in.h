@@ -11,7 +11,4 @@ namespace kvq {
 // (bgm\title.ogg) looping on channel BGM0 from the screen's start when the game has it.
 std::unique_ptr<CScreenBase> MakeTitleStandInScreen();
 
-// Makes the stand-in the game system's first screen.
-void InstallTitleStandIn();
-
 }  // namespace kvq

@@ -42,6 +42,10 @@ int32_t CSharedClassCache::GetReferenceCount(const Key& key) const {
   return it == m_entries.end() ? -1 : it->second.count;
 }
 
+void CSharedClassCache::DropUnheld() {
+  std::erase_if(m_entries, [](const auto& entry) { return entry.second.count == 0; });
+}
+
 CSharedClassCache& GetSharedClassCache() {
   static CSharedClassCache cache;
   return cache;

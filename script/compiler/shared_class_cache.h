@@ -32,6 +32,8 @@ class CSharedClassCache {
   void Release(const Key& key);
   // The holders of a cached class; -1 when it is not cached.
   int32_t GetReferenceCount(const Key& key) const;
+  // Deletes the classes no registry holds (compiled against names a new run no longer has).
+  void DropUnheld();
 
  private:
   struct Entry {

@@ -1,16 +1,23 @@
 #include "script/runtime/node_action_instruction.h"
 
 #include "scene/node_base.h"
+#include "script/compiler/action_instruction.h"
 #include "script/values/script_object.h"
 
 namespace kvq {
+
+const CAction* CarriedAction(const CInstruction& instruction) {
+  if (const auto* motion = dynamic_cast<const CActionInstruction*>(&instruction)) return &motion->GetAction();
+  if (const auto* carrier = dynamic_cast<const CNodeActionInstruction*>(&instruction)) return &carrier->GetAction();
+  return nullptr;
+}
 
 void DeliverToNode(CNodeBase& node, CInstruction& instruction) {
   if (auto* object = dynamic_cast<CScriptObject*>(&node)) {
     object->Execute(instruction);
     return;
   }
-  if (auto* carrier = dynamic_cast<CNodeActionInstruction*>(&instruction)) node.AttachAction(carrier->GetAction());
+  if (const CAction* action = CarriedAction(instruction)) node.AttachAction(*action);
 }
 
 }  // namespace kvq

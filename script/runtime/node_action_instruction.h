@@ -26,6 +26,9 @@ class CNodeActionInstruction : public CInstruction {
   std::unique_ptr<CAction> m_action;
 };
 
+// The action an instruction carries (a compiled motion or a node action), or null.
+const CAction* CarriedAction(const CInstruction& instruction);
+
 // Hands an instruction to one node selected by a path: a node that runs scripts executes it
 // itself (a blocking one becomes its waiter); any other node takes the action an action
 // instruction carries, and ignores the rest.

@@ -463,6 +463,7 @@ bool CSubStageNode::AcceptsControlKey(int key) {
 
 CVariable* CSubStageNode::FindVariable(const std::string& name) {
   if (CVariable* local = m_scopes.FindVariable(name)) return local;
+  if (CVariable* member = m_structCall.FindMember(name)) return member;
   if (CScriptClass* current = CurrentClass(kLineVariableClass)) {
     if (CVariable* member = current->GetMembers().GetDeclarations().Find(name)) return member;
   }
@@ -470,6 +471,8 @@ CVariable* CSubStageNode::FindVariable(const std::string& name) {
 }
 
 CVariable* CSubStageNode::ResolveVariable(const std::string& name, CVariableSlot& slot) {
+  // Inside a struct function the places are the struct's; a name is then reached directly.
+  if (m_structCall.IsActive()) return CObjectScope::ResolveVariable(name, slot);
   CScriptClass* current = CurrentClass(kLineVariableClass);
   if (CVariable* own = ResolveLocalOrMember(m_scopes, current ? &current->GetMembers().GetDeclarations() : nullptr, name, slot)) {
     return own;
@@ -479,7 +482,7 @@ CVariable* CSubStageNode::ResolveVariable(const std::string& name, CVariableSlot
 
 CVariable* CSubStageNode::GetSlotVariable(const CVariableSlot& slot) {
   CScriptClass* current = CurrentClass(kLineVariableClass);
-  return ReachLocalOrMember(m_scopes, current ? &current->GetMembers().GetDeclarations() : nullptr, slot);
+  return m_structCall.Reach(m_scopes, current ? &current->GetMembers().GetDeclarations() : nullptr, slot);
 }
 
 CVariable* CSubStageNode::FindOuterVariable(const std::string& name) {
@@ -498,6 +501,7 @@ int32_t CSubStageNode::GetScriptVersion() {
 }
 
 const CScriptMethod* CSubStageNode::FindOwnFunction(const std::string& name, int missingLine) {
+  if (const CScriptMethod* sibling = m_structCall.FindFunction(name)) return sibling;
   CScriptClass* current = CurrentClass(missingLine);
   return current ? current->GetMembers().FindFunction(name) : nullptr;
 }
@@ -533,8 +537,13 @@ bool CSubStageNode::GetSideEffect(const std::string& name, bool& flag) {
 }
 
 void CSubStageNode::CallFunction(CVariant& result, const CFunctionCall& call) {
-  if (const CScriptMethod* function = FindOwnFunction(call.name, kLineCallClass)) {
-    function->CallFunction(result, *this, call.arguments);
+  if (const CScriptMethod* sibling = m_structCall.FindFunction(call.name)) {
+    sibling->CallFunction(result, *this, call.arguments);
+    return;
+  }
+  CScriptClass* current = CurrentClass(kLineCallClass);
+  if (const CScriptMethod* function = current ? current->GetMembers().FindFunction(call.name) : nullptr) {
+    m_structCall.RunOutside(result, *this, *function, call.arguments);
     return;
   }
   if (RegisterSubStageBuiltins().Find(call.name)) {
@@ -549,7 +558,7 @@ void CSubStageNode::CallFunction(CVariant& result, const CFunctionCall& call) {
 bool CSubStageNode::CallResolved(CVariant& result, const CResolvedFunction& function,
                                  const std::vector<CVariant>& arguments) {
   const CMemberTable* running = GetMemberTable();
-  if (!running || function.table != running) return false;
+  if (m_structCall.IsActive() || !running || function.table != running) return false;
   function.function->CallFunction(result, *this, arguments);
   return true;
 }
@@ -559,10 +568,9 @@ void CSubStageNode::CallStructFunction(CVariant& result, CVariableTable& members
   const CScriptClass* current = CurrentClass(kLineStructClass);
   const CStructDefinition* definition = current ? current->FindStruct(structName) : nullptr;
   if (!definition) RaiseScriptInternalError(kLookupCode, kLineMissingStruct);
-  if (!definition->FindFunction(call.name)) RaiseScriptInternalError(kLookupCode, kLineMissingStructFunction);
-  CFunctionResolver* enclosing = ResolverOfStage(Enclosing());
-  if (!enclosing) throw CException_Operate();
-  enclosing->CallStructFunction(result, members, structName, call);
+  const CScriptMethod* function = definition->FindFunction(call.name);
+  if (!function) RaiseScriptInternalError(kLookupCode, kLineMissingStructFunction);
+  m_structCall.Run(result, *this, *definition, *function, members, call);
 }
 
 // -- Running ---------------------------------------------------------------------------

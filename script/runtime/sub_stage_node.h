@@ -15,6 +15,7 @@
 #include "script/runtime/decor_builtins.h"
 #include "script/runtime/ready_runner.h"
 #include "script/runtime/script_runner.h"
+#include "script/runtime/struct_call.h"
 #include "script/values/command_value.h"
 #include "script/values/scope_stack.h"
 
@@ -187,6 +188,7 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
   CCommandValue m_page;
   CClassRegistry m_registry;
   CScopeStack m_scopes;
+  CStructCall m_structCall;
   CReadyRunner m_ready;
   int m_listenerPriority = 0;
   bool m_holdTempoScaled = false;

@@ -13,7 +13,7 @@
 #include "engine/game_system.h"
 #include "foundation/error_box.h"
 #include "foundation/pack_archive.h"
-#include "game/screens/title_stand_in.h"
+#include "game/screens/first_screen.h"
 #include "platform/fltk_backend.h"
 #include "platform/window.h"
 #include "tests/support/temp_game_folder.h"
@@ -74,7 +74,7 @@ TEST(DiskAudioTest, TheDemoPlaysItsTitleMusicThroughARealAudioDevice) {
   const CScopedVariable driver("SDL_AUDIODRIVER", "disk");
   const CScopedVariable file("SDL_DISKAUDIOFILE", raw);
   ResetErrorBoxFlags();
-  InstallTitleStandIn();  // the first screen Pavane shows, which plays the title music
+  InstallFirstScreen();  // the first screen Pavane shows, which plays the title music
   SetWindowBackend(std::make_unique<CFltkBackend>());
   RunGameApplication([] { return std::make_unique<CCountedApplication>(); });
   SetWindowBackend(nullptr);

@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/file_path.h"
 #include "foundation/pack_archive.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
+#include "engine/shared_data.h"
+#include "engine/variable_definitions.h"
+#include "platform/system_path.h"
 #include "tests/support/fixture_bytes.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_folder.h"
@@ -110,6 +114,48 @@ TEST_F(KvqrunTest, AFatalBoxIsPrintedAndEndsWithCode3) {
   EXPECT_NE(result.err.find("box: Pavane"), std::string::npos) << result.err;
 }
 
+// The value of the shared $Seen in the Share.dat a run wrote.
+int SeenAfterRun(const std::string& gameDir) {
+  const std::string previous = GetSystemBaseDirectory();
+  SetSystemBaseDirectory(gameDir);
+  CVariableDefinitions definitions;
+  definitions.Load(CFilePath("System/Data.def"));
+  CSharedData shared(definitions);
+  const int read = shared.Read(CFilePath("UserData/Share.dat"));
+  SetSystemBaseDirectory(previous);
+  ClearPackIndexCaches();
+  EXPECT_EQ(read, CSharedData::kReadOk);
+  return read == CSharedData::kReadOk ? shared.GetCurrent().Find("Seen")->GetValue().GetInt() : -1;
+}
+
+TEST_F(KvqrunTest, AScriptRunsItsMainMotionOnTheVirtualClockInPlaceOfTheFirstScreen) {
+  const std::string text = TextToShiftJis("motion Main() { operate $Seen = 1; wait 1000; operate $Seen = 2; }\n", "test.txt");
+  m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat", {{"test.txt", test::Bytes(text.begin(), text.end())}}));
+  ClearPackIndexCaches();
+  Result result = Run({"--script", "sc/test.txt", "--ms", "500"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(SeenAfterRun(Path("game/")), 1) << "half way through the wait";
+  // The same script again in the same process: a new game system with new shared variables.
+  result = Run({"--script", "sc/test.txt", "--ms", "1500", "--shot", "1200:" + Path("s.png")});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(SeenAfterRun(Path("game/")), 2);
+  EXPECT_TRUE(m_folder.Exists("s.png"));
+
+  result = Run({"--script", "sc/missing.txt", "--ms", "100"});
+  EXPECT_EQ(result.code, 3) << "a script the archives lack is a fatal box";
+  EXPECT_NE(result.err.find("box: Pavane"), std::string::npos) << result.err;
+}
+
+TEST_F(KvqrunTest, AGameWithATitleScriptStartsOnIt) {
+  const std::string text = TextToShiftJis("motion Main() { wait 100; operate $Seen = 3; }\n", "title_long.txt");
+  m_folder.WriteFile("game/Ti.dat",
+                     BuildPackArchive(kPackFormatV5, "Ti.dat", {{"title_long.txt", test::Bytes(text.begin(), text.end())}}));
+  ClearPackIndexCaches();
+  const Result result = Run({"--ms", "300"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(SeenAfterRun(Path("game/")), 3);
+}
+
 TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
   m_folder.WriteFile("bad_key.txt", "10 key NOSUCHKEY\n");
   m_folder.WriteFile("bad_kind.txt", "10 jump 1 2\n");
@@ -121,7 +167,6 @@ TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
       {{"--input", Path("bad_kind.txt")}, "jump"},
       {{"--input", Path("bad_args.txt")}, "X Y"},
       {{"--input", Path("missing.txt")}, "cannot read"},
-      {{"--script", "sc/test.txt"}, "not available"},
       {{"--frobnicate"}, "--frobnicate"},
   };
   for (const auto& [args, expected] : cases) {

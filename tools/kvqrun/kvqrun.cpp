@@ -12,10 +12,10 @@
 #include "engine/engine_system.h"
 #include "engine/game_application.h"
 #include "engine/game_system.h"
-#include "engine/screen.h"
+#include "engine/script_screen.h"
 #include "engine/system_config.h"
 #include "foundation/clock.h"
-#include "game/screens/title_stand_in.h"
+#include "game/screens/first_screen.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
 #include "platform/headless_backend.h"
@@ -416,15 +416,12 @@ int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return kExitUsage;
   }
   if (!state.options.script.empty()) {
-    if (!HasScreenScriptFactory()) {
-      err << "kvqrun: --script needs script screens, which are not available in this build yet\n";
-      return kExitUsage;
-    }
+    // The script's top-level motion Main runs in place of the first screen.
     const std::string script = state.options.script;
-    CGameSystem::SetFirstScreenFactory([script] { return std::make_unique<CScreen>(CFilePath(script), "Main"); });
+    CGameSystem::SetFirstScreenFactory([script] { return std::make_unique<CScriptScreen>(CFilePath(script), "Main"); });
   } else {
     // The first screen Pavane shows.
-    InstallTitleStandIn();
+    InstallFirstScreen();
   }
   if (!state.options.audio.empty()) {
     state.capture = std::make_unique<CWavCapture>(state.options.audio, kSoundRate);

@@ -135,6 +135,18 @@ TEST(SharedClassCache, CountsAreChecked) {
   ExpectInternalError([&] { cache.Release(key); }, kCacheCode, 3);
 }
 
+TEST(SharedClassCache, DroppingUnheldClassesKeepsThoseARegistryHolds) {
+  CSharedClassCache cache;
+  const CSharedClassCache::Key held{"<game>:\\held.txt", 500};
+  const CSharedClassCache::Key released{"<game>:\\released.txt", 500};
+  cache.Add(held, std::make_unique<CScriptClass>());
+  cache.Add(released, std::make_unique<CScriptClass>());
+  cache.Release(released);
+  cache.DropUnheld();
+  EXPECT_EQ(cache.GetReferenceCount(held), 1);
+  EXPECT_EQ(cache.GetReferenceCount(released), -1);
+}
+
 // At program exit no box can be shown: classes still held are deleted without a word.
 TEST(SharedClassCache, DestructionIsSilent) {
   CRecordedMessageBoxes boxes;

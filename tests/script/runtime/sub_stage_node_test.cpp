@@ -98,6 +98,61 @@ TEST_F(SubStages, ChildBelowZeroKeepsItsOpacityWhileTheStageFades) {
   EXPECT_EQ(sub.GetSize().height, 600);
 }
 
+TEST_F(SubStages, GlobalQueriesOfAChildTakeItsLayerIntoAccount) {
+  CSubStageNode& sub = stage.Scene().AddObject(
+      "placed", std::make_unique<CSubStageNode>(30, 40, 0, CFilePath(), CCommandValue()));
+  for (const auto& [name, z] : {std::pair{"back", -1}, std::pair{"front", 0}}) {
+    sub.AddChild(name, std::make_unique<CColorNode>(5, 6, z, 50, 50, 0xFFFFFFFFu, kBlendNormal));
+    sub.FindChildByPath(name)->Start();
+    sub.FindChildByPath(name)->Show();
+  }
+  sub.AddChild("front/inner", std::make_unique<CColorNode>(1, 1, 0, 5, 5, 0xFFFFFFFFu, kBlendNormal));
+  CNodeBase& back = *sub.FindChildByPath("back");
+  CNodeBase& front = *sub.FindChildByPath("front");
+  CNodeBase& inner = *sub.FindChildByPath("front/inner");
+  inner.Start();
+  inner.Show();
+  sub.SetStageAlpha(0.25);
+  const struct {
+    const char* name;
+    CNodeBase& node;
+    double alpha;
+  } cases[] = {{"z below 0: the second layer", back, 1.0},
+               {"z 0: the stage's opacity", front, 0.25},
+               {"inside a z 0 child", inner, 0.25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    double alpha = 1.0;
+    c.node.MultiplyGlobalAlpha(alpha);
+    EXPECT_DOUBLE_EQ(alpha, c.alpha);
+    EXPECT_DOUBLE_EQ(c.node.GetGlobalTransform().opacity, c.alpha);
+    EXPECT_DOUBLE_EQ(c.node.GetChildGlobalTransform().opacity, c.alpha);
+    EXPECT_TRUE(c.node.IsShown());
+  }
+  EXPECT_DOUBLE_EQ(back.GetGlobalPosition().x, 35.0) << "the layers add no offset";
+  EXPECT_DOUBLE_EQ(front.GetGlobalPosition().y, 46.0);
+  sub.SetStageAlpha(0.0);
+  EXPECT_TRUE(back.IsShown());
+  EXPECT_FALSE(front.IsShown()) << "faded out with the stage";
+  EXPECT_FALSE(inner.IsShown());
+}
+
+TEST_F(SubStages, StructFunctionsRunInTheSubStageWithTheStructsMembers) {
+  CSubStageNode& sub = AddStage();
+  Share(sub, {{"sub_struct.txt",
+               "int $sum = 100;\n"
+               "int $out = 0;\n"
+               "function int Twice(int $v) { return $v * 2 + $sum; }\n"
+               "struct Acc { int $sum = 0; function int Add(int $k) { $sum = $sum + $k; return Twice($sum); } }\n"
+               "Acc $tally;\n"
+               "motion Main() { operate $out = $tally.Add(3); operate $out = $out + $tally.Add(4); }\n"}});
+  sub.Load(CFilePath("sub_struct.txt"), CCommandValue(), false);
+  stage.RunFrame(10);
+  EXPECT_EQ(Member(sub, "sub_struct.txt", "out"), (3 * 2 + 100) + (7 * 2 + 100))
+      << "the struct's $sum inside its function, the class's inside the class function it calls";
+  EXPECT_EQ(Member(sub, "sub_struct.txt", "sum"), 100);
+}
+
 TEST_F(SubStages, OwnControlsTakeClicksUnlessTheControlLockPassesThemOn) {
   CSubStageNode& sub = AddStage();
   sub.AddChild("button", std::make_unique<CTestControl>());
