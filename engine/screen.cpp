@@ -4,6 +4,7 @@
 
 #include "engine/frame_time.h"
 #include "engine/screen_stack.h"
+#include "engine/system_functions.h"
 #include "foundation/application.h"
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
@@ -56,6 +57,7 @@ int CScreen::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 void CScreen::Start(CScreenStack& stack) { OnStart(stack); }
 
 void CScreen::OnStart(CScreenStack& stack) {
+  RegisterSystemFunctions();
   CScreenBase::Start(stack);
   m_root->SetScriptVersion(kScriptVersion);
   m_root->SetStage(this);

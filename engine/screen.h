@@ -90,6 +90,14 @@ class CScreen : public CScreenBase, public CScriptObject, public CNodeScreen {
   const std::string& GetStartCommand() const { return m_startCommand; }
   bool IsStarted() const { return m_started; }
 
+  // The system functions (engine/system_functions.h), where the screen's name
+  // lookups end. A call checks its arguments against the signature first
+  // (CException_Operate); an unknown name leaves the result empty.
+  bool HasSystemFunction(const std::string& name) const;
+  CScriptType GetSystemFunctionType(const std::string& name, const std::vector<CScriptType>& argumentTypes) const;
+  bool GetSystemFunctionFlag(const std::string& name, bool& flag) const;
+  void CallSystemFunction(CVariant& result, const std::string& name, const std::vector<CVariant>& arguments);
+
   // The script object the nodes see.
   CVariant Evaluate(const CCompiledExpression& expression) override;
   CNodeBase* GetRootNode() override { return m_root.get(); }
