@@ -1,6 +1,7 @@
 // The engine system's answers to the main window's messages: activation,
-// painting, sizing, closing, Alt+Enter and the configuration changes that
-// concern the whole program.
+// painting, sizing, closing, the session's end, power and screen-saver
+// requests, Alt+Enter and the configuration changes that concern the whole
+// program. The menu's commands are in engine_menu_commands.cpp.
 #include <vector>
 
 #include "engine/engine_system.h"
@@ -46,6 +47,25 @@ int CEngineSystem::OnWindowMessage(HWND /*window*/, UINT message, WPARAM wParam,
       return 1;
     case WM_SYSCOMMAND:
       return OnSystemCommand(wParam);
+    case WM_QUERYENDSESSION:
+      if (!ConfirmExit()) return -1;
+      if (CApplication* application = GetCurrentApplication()) application->Quit();
+      return 1;
+    case WM_ENDSESSION:
+      return OnEndSession(wParam);
+    case WM_POWER:
+      if (wParam != PWR_SUSPENDREQUEST) return 0;
+      return GetSystemConfig().IsCancelSleep() ? -1 : 1;
+    case WM_POWERBROADCAST:
+      return wParam == PBT_APMQUERYSUSPEND && GetSystemConfig().IsCancelSleep() ? BROADCAST_QUERY_DENY : 0;
+    case WM_COMMAND:
+      return OnCommand(LOWORD(wParam));
+    case WM_INITMENU:
+      OnInitMenu(reinterpret_cast<HMENU>(wParam));
+      return 0;
+    case WM_IME_NOTIFY:
+      // The input method's status window never opens over the game.
+      return wParam == IMN_OPENSTATUSWINDOW ? 1 : 0;
     case WM_ENGINE_CONFIG_CHANGED:
       return OnConfigChanged(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
     default:
@@ -102,9 +122,26 @@ int CEngineSystem::OnSystemCommand(WPARAM command) {
       if (!ConfirmExit()) return 1;
       if (CApplication* application = GetCurrentApplication()) application->Quit();
       return 0;
+    case SC_SCREENSAVE:
+      return GetSystemConfig().IsCancelScreenSave() ? 1 : 0;
+    case SC_MONITORPOWER:
+      return GetSystemConfig().IsCancelMonitorOff() ? 1 : 0;
     default:
       return 0;
   }
+}
+
+// The session ends with the game running: the end steps run here, and the
+// main loop's own end, which follows, does not repeat them. An end that was
+// called off (wParam 0, another program refused) changes nothing.
+int CEngineSystem::OnEndSession(WPARAM ending) {
+  if (ending == 0) return 0;
+  m_stack.Shutdown();
+  CApplication* application = GetCurrentApplication();
+  if (application != nullptr) application->Quit();
+  FinishRun();
+  if (application != nullptr) application->EndRun();
+  return 0;
 }
 
 bool CEngineSystem::ConfirmExit() const {
