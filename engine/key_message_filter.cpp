@@ -56,4 +56,6 @@ int CKeyMessageFilter::OnMessage(HWND window, UINT message, WPARAM wParam, LPARA
   }
 }
 
+bool IsVirtualKeyDown(int virtualKey) { return IsKeyDown(virtualKey); }
+
 }  // namespace kvq

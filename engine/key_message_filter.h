@@ -31,4 +31,7 @@ class CKeyMessageFilter : public CMessageListener {
   int32_t m_heldKey = 0;
 };
 
+// Whether the virtual key is down now, as the keyboard reports it.
+bool IsVirtualKeyDown(int virtualKey);
+
 }  // namespace kvq

@@ -1,17 +1,19 @@
 #include "engine/system_functions.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/key_message_filter.h"
 #include "engine/screen.h"
 #include "engine/system_config.h"
 #include "foundation/application.h"
-#include "foundation/error_box.h"
 #include "graphics/direct_draw_display.h"
 #include "scene/cursor_visibility.h"
 #include "script/runtime/decor_builtins.h"
+#include "script/values/script_errors.h"
 
 namespace kvq {
 
@@ -21,6 +23,7 @@ constexpr int kFileCode = 20529;
 constexpr int kLineGlobalX = 176;
 constexpr int kLineGlobalY = 199;
 constexpr int kLineUnknownScreenMode = 286;
+constexpr int kLineUnknownKeyName = 592;
 
 using Arguments = std::vector<CVariant>;
 using Body = CKindBuiltin<CScreen>::Body;
@@ -98,7 +101,7 @@ void AddScreenModes() {
   Table().Add("SetConfig_ScreenMode", {kKindString}, kKindVoid, true,
               [](CVariant& result, CScreen&, const Arguments& arguments) {
                 const CNamedMode* mode = FindMode(arguments.at(0).GetString());
-                if (mode == nullptr) RaiseFatalError(kFileCode, kLineUnknownScreenMode, 0, "Internal Error", InternalErrorText());
+                if (mode == nullptr) RaiseScriptInternalError(kFileCode, kLineUnknownScreenMode);
                 // A mode the display does not offer leaves the setting as it is.
                 if (ModeExists(*mode)) GetSystemConfig().SetScreenKind(mode->kind);
                 result = MakeVoidVariant();
@@ -121,7 +124,38 @@ CIntPoint MousePosition() {
   return window != nullptr ? GetCursorPosition(*window) : CIntPoint{};
 }
 
+// The key names of IsKeyDown with their virtual keys; names are case-sensitive.
+const std::map<std::string, int>& KeyNames() {
+  static const std::map<std::string, int> names = [] {
+    std::map<std::string, int> table = {
+        {"LButton", 1},       {"RButton", 2},        {"MButton", 4},       {"BackSpace", 8},
+        {"Tab", 9},           {"Enter", 13},         {"Shift", 16},        {"Ctrl", 17},
+        {"Alt", 18},          {"Pause", 19},         {"CapsLock", 20},     {"Kana", 21},
+        {"Kanji", 25},        {"Esc", 27},           {"Convert", 28},      {"NonConvert", 29},
+        {"Space", 32},        {"PageUp", 33},        {"PageDown", 34},     {"End", 35},
+        {"Home", 36},         {"Left", 37},          {"Up", 38},           {"Right", 39},
+        {"Down", 40},         {"PrintScreen", 44},   {"Insert", 45},       {"Delete", 46},
+        {"LWin", 91},         {"RWin", 92},          {"Application", 93},  {"NumPadMultiply", 106},
+        {"NumPadAdd", 107},   {"NumPadSeparator", 108}, {"NumPadSub", 109}, {"NumPadDecimal", 110},
+        {"NumPadDivide", 111},
+    };
+    for (int i = 0; i < 10; ++i) {
+      table[std::string(1, static_cast<char>('0' + i))] = '0' + i;
+      table["NumPad" + std::to_string(i)] = 96 + i;
+    }
+    for (char letter = 'A'; letter <= 'Z'; ++letter) table[std::string(1, letter)] = letter;
+    for (int i = 1; i <= 12; ++i) table["F" + std::to_string(i)] = 111 + i;
+    return table;
+  }();
+  return names;
+}
+
 void AddInput() {
+  Table().Add("IsKeyDown", {kKindString}, kKindBool, false, [](CVariant& result, CScreen&, const Arguments& arguments) {
+    const auto key = KeyNames().find(arguments.at(0).GetString());
+    if (key == KeyNames().end()) RaiseScriptInternalError(kFileCode, kLineUnknownKeyName);
+    result.SetBool(IsVirtualKeyDown(key->second));
+  });
   Table().Add("GetMouseX", {}, kKindInt, false,
               [](CVariant& result, CScreen&, const Arguments&) { result.SetInt(MousePosition().x); });
   Table().Add("GetMouseY", {}, kKindInt, false,

@@ -82,6 +82,7 @@ TEST_F(SystemFunctionsTest, EveryFunctionHasItsSignatureAndSideEffectFlag) {
       {"SetConfig_ScreenMode", {kKindString}, kKindVoid, true},
       {"GetMouseX", {}, kKindInt, false},
       {"GetMouseY", {}, kKindInt, false},
+      {"IsKeyDown", {kKindString}, kKindBool, false},
       {"IsValidScreenMode", {kKindString}, kKindBool, false},
       {"IsKeyOperation", {}, kKindBool, false},
       {"IsFirstRunning", {}, kKindBool, false},
@@ -239,6 +240,39 @@ TEST_F(SystemFunctionsTest, TheMouseAndTheLastInputComeFromTheMainWindow) {
   EXPECT_EQ(client.x, 321);
   EXPECT_TRUE(keyAfterKey);
   EXPECT_FALSE(keyAfterMouse);
+}
+
+struct KeyNameCase {
+  const char* name;
+  int key;
+};
+
+TEST_F(SystemFunctionsTest, KeysAreNamedAndAnsweredFromTheKeyboardsStateNow) {
+  const KeyNameCase cases[] = {
+      {"LButton", 1},       {"RButton", 2},          {"MButton", 4},        {"BackSpace", 8},
+      {"Tab", 9},           {"Enter", 13},           {"Shift", 16},         {"Ctrl", 17},
+      {"Alt", 18},          {"Pause", 19},           {"CapsLock", 20},      {"Kana", 21},
+      {"Kanji", 25},        {"Esc", 27},             {"Convert", 28},       {"NonConvert", 29},
+      {"Space", 32},        {"PageUp", 33},          {"PageDown", 34},      {"End", 35},
+      {"Home", 36},         {"Left", 37},            {"Up", 38},            {"Right", 39},
+      {"Down", 40},         {"PrintScreen", 44},     {"Insert", 45},        {"Delete", 46},
+      {"0", 48},            {"5", 53},               {"9", 57},             {"A", 65},
+      {"M", 77},            {"Z", 90},               {"LWin", 91},          {"RWin", 92},
+      {"Application", 93},  {"NumPad0", 96},         {"NumPad9", 105},      {"NumPadMultiply", 106},
+      {"NumPadAdd", 107},   {"NumPadSeparator", 108}, {"NumPadSub", 109},   {"NumPadDecimal", 110},
+      {"NumPadDivide", 111}, {"F1", 112},            {"F10", 121},          {"F12", 123},
+  };
+  CHeadlessWindowScope window;
+  for (const KeyNameCase& c : cases) {
+    EXPECT_FALSE(Call("IsKeyDown", {MakeStringVariant(c.name)}).GetBool()) << c.name;
+    window.Backend().InjectMessage(WM_KEYDOWN, static_cast<WPARAM>(c.key), 0);
+    EXPECT_TRUE(Call("IsKeyDown", {MakeStringVariant(c.name)}).GetBool()) << c.name;
+    window.Backend().InjectMessage(WM_KEYUP, static_cast<WPARAM>(c.key), 0);
+    EXPECT_FALSE(Call("IsKeyDown", {MakeStringVariant(c.name)}).GetBool()) << c.name;
+  }
+  for (const char* name : {"left", "a", "F13", "NumPad10", "", "Return"}) {
+    ExpectInternalError([&] { Call("IsKeyDown", {MakeStringVariant(name)}); }, kFileCode, 592);
+  }
 }
 
 TEST_F(SystemFunctionsTest, DecorQueriesAnswerForNodesUnderTheScreensRoot) {
