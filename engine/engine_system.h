@@ -72,6 +72,8 @@ class CEngineSystem : public CMessageListener {
   static CMainWindow* MainWindowOrNull();
   void OnActivate(bool active);
   int OnSize();
+  // lParam of WM_SIZING: the proposed outer rectangle, changed in place.
+  void OnSizing(WPARAM edge, RECT& proposed);
   int OnPaint();
   int OnEraseBackground();
   int OnSystemCommand(WPARAM command);
@@ -94,6 +96,7 @@ class CEngineSystem : public CMessageListener {
 
   bool m_started = false;
   bool m_finished = false;
+  bool m_sizing = false;
   bool m_windowActive = true;
   bool m_applicationActive = true;
   bool m_modeAvailable[3] = {false, false, false};  // 800 x 600 at 16, 24, 32 bits

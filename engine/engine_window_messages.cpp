@@ -31,6 +31,9 @@ int CEngineSystem::OnWindowMessage(HWND /*window*/, UINT message, WPARAM wParam,
   switch (message) {
     case WM_SIZE:
       return OnSize();
+    case WM_SIZING:
+      if (lParam != 0) OnSizing(wParam, *reinterpret_cast<RECT*>(lParam));
+      return 0;
     case WM_ACTIVATE:
       OnActivate(LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE);
       return 0;
@@ -75,10 +78,42 @@ int CEngineSystem::OnWindowMessage(HWND /*window*/, UINT message, WPARAM wParam,
 
 // A size the player dragged becomes the client size the picture is scaled to.
 int CEngineSystem::OnSize() {
-  if (GetSystemConfig().IsLockWindowSize() || m_display.IsFullScreen()) return 0;
+  if (GetSystemConfig().IsLockWindowSize() || m_display.IsFullScreen() || m_sizing) return 0;
   m_frameTime.SetScreenChanged();
   if (CMainWindow* window = MainWindowOrNull()) window->SyncClientSize();
   return 0;
+}
+
+// A dragged edge keeps the client area at 4:3: the dragged side decides and the
+// other follows; Shift frees the shape, a locked size keeps the configured one.
+void CEngineSystem::OnSizing(WPARAM edge, RECT& proposed) {
+  CMainWindow* window = MainWindowOrNull();
+  if (window == nullptr) return;
+  m_sizing = true;
+  const CSystemConfig& config = GetSystemConfig();
+  RECT outer{};
+  if (config.IsLockWindowSize()) {
+    window->CalcWindowRectForClient(RECT{0, 0, config.GetWidth(), config.GetHeight()}, outer);
+    proposed.right = proposed.left + (outer.right - outer.left);
+    proposed.bottom = proposed.top + (outer.bottom - outer.top);
+  } else if (!IsKeyDown(VK_SHIFT)) {
+    RECT client{};
+    window->MeasureClientRect(proposed, client);
+    if (edge == WMSZ_TOP || edge == WMSZ_BOTTOM) {
+      client.right = static_cast<int>(client.bottom * 1.3333333333333333);
+      window->CalcWindowRectForClient(client, outer);
+      proposed.right = proposed.left + (outer.right - outer.left);
+    } else if (edge >= WMSZ_LEFT && edge <= WMSZ_BOTTOMRIGHT) {
+      client.bottom = static_cast<int>(client.right * 0.75);
+      window->CalcWindowRectForClient(client, outer);
+      if (edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) {
+        proposed.top = proposed.bottom - (outer.bottom - outer.top);
+      } else {
+        proposed.bottom = proposed.top + (outer.bottom - outer.top);
+      }
+    }
+  }
+  m_sizing = false;
 }
 
 void CEngineSystem::OnActivate(bool active) {

@@ -665,5 +665,47 @@ TEST_F(EngineSystemTest, TheReadMeAndDiagnosisItemsOpenTheirFilesAndTheVersionIt
   EXPECT_EQ(boxes[0].type, MB_USERICON | MB_SETFOREGROUND);
 }
 
+struct SizingCase {
+  const char* name;
+  WPARAM edge;
+  bool shift;
+  bool locked;
+  RECT expected;  // from the proposed (100, 100) - (1100, 900): a 1000 x 780 client area under the menu
+};
+
+TEST_F(EngineSystemTest, DraggingAnEdgeKeepsTheClientAreaAtFourToThree) {
+  constexpr int menu = CHeadlessBackend::kMenuBarHeight;
+  const SizingCase cases[] = {
+      {"bottom edge", WMSZ_BOTTOM, false, false, {100, 100, 100 + 1040, 900}},
+      {"top edge", WMSZ_TOP, false, false, {100, 100, 100 + 1040, 900}},
+      {"right edge", WMSZ_RIGHT, false, false, {100, 100, 1100, 100 + 750 + menu}},
+      {"left edge", WMSZ_LEFT, false, false, {100, 100, 1100, 100 + 750 + menu}},
+      {"bottom-right corner", WMSZ_BOTTOMRIGHT, false, false, {100, 100, 1100, 100 + 750 + menu}},
+      {"bottom-left corner", WMSZ_BOTTOMLEFT, false, false, {100, 100, 1100, 100 + 750 + menu}},
+      {"top-left corner", WMSZ_TOPLEFT, false, false, {100, 900 - 750 - menu, 1100, 900}},
+      {"top-right corner", WMSZ_TOPRIGHT, false, false, {100, 900 - 750 - menu, 1100, 900}},
+      {"free with Shift", WMSZ_BOTTOM, true, false, {100, 100, 1100, 900}},
+      {"locked size", WMSZ_BOTTOMRIGHT, false, true, {100, 100, 100 + 800, 100 + 600 + menu}},
+  };
+  for (const SizingCase& c : cases) {
+    CHeadlessWindowScope window;
+    CMenuApplication application(m_clock);
+    Configure([&](SystemConfigValues& values) { values.IsLockWindowSize = c.locked; });
+    RECT proposed{100, 100, 1100, 900};
+    application.onFrame = [&](CTestEngine& engine, int frame) {
+      if (frame == 2) {
+        if (c.shift) window.Backend().InjectMessage(WM_KEYDOWN, VK_SHIFT, 0);
+        engine.OnMessage(GetMainWindowHandle(), WM_SIZING, c.edge, reinterpret_cast<LPARAM>(&proposed));
+        RequestExit();
+      }
+    };
+    application.Run();
+    EXPECT_EQ(proposed.left, c.expected.left) << c.name;
+    EXPECT_EQ(proposed.top, c.expected.top) << c.name;
+    EXPECT_EQ(proposed.right, c.expected.right) << c.name;
+    EXPECT_EQ(proposed.bottom, c.expected.bottom) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kvq
