@@ -18,4 +18,7 @@ inline constexpr uint32_t kShareScrambleMix = 0x01000193u;
 inline constexpr uint32_t kShareScrambleAddend = 0x7F4A7C15u;
 inline constexpr int kShareScrambleRotation = 13;
 
+// The maker's web site that the menu opens.
+inline constexpr char kMakerWebAddress[] = "https://pavane.example.org/";
+
 }  // namespace kvq

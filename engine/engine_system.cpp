@@ -66,6 +66,12 @@ void CEngineSystem::Run() {
   InitDisplay();
   StartFirstScreen();
   MainLoop();
+  FinishRun();
+}
+
+void CEngineSystem::FinishRun() {
+  if (m_finished) return;
+  m_finished = true;
   Shutdown();
   SaveSharedData();
 }

@@ -64,15 +64,29 @@ class CEngineSystem : public CMessageListener {
 
   // One pass of the main loop after the messages were pumped.
   void RunFrame();
+  // Shutdown and the shared data's save, once: after the main loop, or
+  // earlier when the session ends.
+  void FinishRun();
 
  private:
   static CMainWindow* MainWindowOrNull();
   void OnActivate(bool active);
   int OnSize();
+  // lParam of WM_SIZING: the proposed outer rectangle, changed in place.
+  void OnSizing(WPARAM edge, RECT& proposed);
   int OnPaint();
   int OnEraseBackground();
   int OnSystemCommand(WPARAM command);
   int OnConfigChanged(int32_t id, int32_t value);
+  int OnEndSession(WPARAM ending);
+  void OnInitMenu(HMENU menu);
+  int OnCommand(UINT command);
+  // The volume control and the web site need the window back before another program starts.
+  void LeaveFullScreenNow();
+  void OpenVolumeControl();
+  void OpenWebSite();
+  void ShowTextFile(const char* relativePath);
+  void ShowVersion();
   // True when the player may end the game: the exit question is off or answered Yes.
   bool ConfirmExit() const;
   // What the window shows before the start and once the screen is stale.
@@ -81,6 +95,8 @@ class CEngineSystem : public CMessageListener {
   int32_t BestFullScreenKind() const;
 
   bool m_started = false;
+  bool m_finished = false;
+  bool m_sizing = false;
   bool m_windowActive = true;
   bool m_applicationActive = true;
   bool m_modeAvailable[3] = {false, false, false};  // 800 x 600 at 16, 24, 32 bits

@@ -1,6 +1,7 @@
 // The engine system's answers to the main window's messages: activation,
-// painting, sizing, closing, Alt+Enter and the configuration changes that
-// concern the whole program.
+// painting, sizing, closing, the session's end, power and screen-saver
+// requests, Alt+Enter and the configuration changes that concern the whole
+// program. The menu's commands are in engine_menu_commands.cpp.
 #include <vector>
 
 #include "engine/engine_system.h"
@@ -30,6 +31,9 @@ int CEngineSystem::OnWindowMessage(HWND /*window*/, UINT message, WPARAM wParam,
   switch (message) {
     case WM_SIZE:
       return OnSize();
+    case WM_SIZING:
+      if (lParam != 0) OnSizing(wParam, *reinterpret_cast<RECT*>(lParam));
+      return 0;
     case WM_ACTIVATE:
       OnActivate(LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE);
       return 0;
@@ -46,6 +50,25 @@ int CEngineSystem::OnWindowMessage(HWND /*window*/, UINT message, WPARAM wParam,
       return 1;
     case WM_SYSCOMMAND:
       return OnSystemCommand(wParam);
+    case WM_QUERYENDSESSION:
+      if (!ConfirmExit()) return -1;
+      if (CApplication* application = GetCurrentApplication()) application->Quit();
+      return 1;
+    case WM_ENDSESSION:
+      return OnEndSession(wParam);
+    case WM_POWER:
+      if (wParam != PWR_SUSPENDREQUEST) return 0;
+      return GetSystemConfig().IsCancelSleep() ? -1 : 1;
+    case WM_POWERBROADCAST:
+      return wParam == PBT_APMQUERYSUSPEND && GetSystemConfig().IsCancelSleep() ? BROADCAST_QUERY_DENY : 0;
+    case WM_COMMAND:
+      return OnCommand(LOWORD(wParam));
+    case WM_INITMENU:
+      OnInitMenu(reinterpret_cast<HMENU>(wParam));
+      return 0;
+    case WM_IME_NOTIFY:
+      // The input method's status window never opens over the game.
+      return wParam == IMN_OPENSTATUSWINDOW ? 1 : 0;
     case WM_ENGINE_CONFIG_CHANGED:
       return OnConfigChanged(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
     default:
@@ -55,10 +78,42 @@ int CEngineSystem::OnWindowMessage(HWND /*window*/, UINT message, WPARAM wParam,
 
 // A size the player dragged becomes the client size the picture is scaled to.
 int CEngineSystem::OnSize() {
-  if (GetSystemConfig().IsLockWindowSize() || m_display.IsFullScreen()) return 0;
+  if (GetSystemConfig().IsLockWindowSize() || m_display.IsFullScreen() || m_sizing) return 0;
   m_frameTime.SetScreenChanged();
   if (CMainWindow* window = MainWindowOrNull()) window->SyncClientSize();
   return 0;
+}
+
+// A dragged edge keeps the client area at 4:3: the dragged side decides and the
+// other follows; Shift frees the shape, a locked size keeps the configured one.
+void CEngineSystem::OnSizing(WPARAM edge, RECT& proposed) {
+  CMainWindow* window = MainWindowOrNull();
+  if (window == nullptr) return;
+  m_sizing = true;
+  const CSystemConfig& config = GetSystemConfig();
+  RECT outer{};
+  if (config.IsLockWindowSize()) {
+    window->CalcWindowRectForClient(RECT{0, 0, config.GetWidth(), config.GetHeight()}, outer);
+    proposed.right = proposed.left + (outer.right - outer.left);
+    proposed.bottom = proposed.top + (outer.bottom - outer.top);
+  } else if (!IsKeyDown(VK_SHIFT)) {
+    RECT client{};
+    window->MeasureClientRect(proposed, client);
+    if (edge == WMSZ_TOP || edge == WMSZ_BOTTOM) {
+      client.right = static_cast<int>(client.bottom * 1.3333333333333333);
+      window->CalcWindowRectForClient(client, outer);
+      proposed.right = proposed.left + (outer.right - outer.left);
+    } else if (edge >= WMSZ_LEFT && edge <= WMSZ_BOTTOMRIGHT) {
+      client.bottom = static_cast<int>(client.right * 0.75);
+      window->CalcWindowRectForClient(client, outer);
+      if (edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) {
+        proposed.top = proposed.bottom - (outer.bottom - outer.top);
+      } else {
+        proposed.bottom = proposed.top + (outer.bottom - outer.top);
+      }
+    }
+  }
+  m_sizing = false;
 }
 
 void CEngineSystem::OnActivate(bool active) {
@@ -102,9 +157,26 @@ int CEngineSystem::OnSystemCommand(WPARAM command) {
       if (!ConfirmExit()) return 1;
       if (CApplication* application = GetCurrentApplication()) application->Quit();
       return 0;
+    case SC_SCREENSAVE:
+      return GetSystemConfig().IsCancelScreenSave() ? 1 : 0;
+    case SC_MONITORPOWER:
+      return GetSystemConfig().IsCancelMonitorOff() ? 1 : 0;
     default:
       return 0;
   }
+}
+
+// The session ends with the game running: the end steps run here, and the
+// main loop's own end, which follows, does not repeat them. An end that was
+// called off (wParam 0, another program refused) changes nothing.
+int CEngineSystem::OnEndSession(WPARAM ending) {
+  if (ending == 0) return 0;
+  m_stack.Shutdown();
+  CApplication* application = GetCurrentApplication();
+  if (application != nullptr) application->Quit();
+  FinishRun();
+  if (application != nullptr) application->EndRun();
+  return 0;
 }
 
 bool CEngineSystem::ConfirmExit() const {

@@ -8,6 +8,8 @@
 #include "foundation/file_stream.h"
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
+#include "platform/window.h"
+#include "resources/menus.h"
 #include "script/compiler/shared_class_cache.h"
 
 namespace kvq {
@@ -65,6 +67,12 @@ void CGameSystem::StartFirstScreen() {
   std::unique_ptr<CScreenBase> screen = BuildFirstScreen();
   if (!screen) RaiseFatalError(kFileCode, kLineNoFirstScreen, 0, "Internal Error", InternalErrorText());
   GetScreenStack().Start(std::move(screen));
+}
+
+int CGameSystem::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const int result = CEngineSystem::OnWindowMessage(window, message, wParam, lParam);
+  if (message == WM_INITMENU) EnableMenuItem(reinterpret_cast<HMENU>(wParam), kMenuSettings, MF_GRAYED);
+  return result;
 }
 
 void CGameSystem::SaveSharedData() {

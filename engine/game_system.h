@@ -30,6 +30,8 @@ class CGameSystem : public CEngineSystem {
   void LoadDefinitions() override;
   void StartFirstScreen() override;
   void SaveSharedData() override;
+  // The engine's answers; the settings item stays grayed until the game's settings pages exist.
+  int OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   CVariableDefinitions m_definitions;

@@ -5,6 +5,7 @@
 #include "engine/frame_time.h"
 #include "engine/screen_stack.h"
 #include "engine/system_config.h"
+#include "engine/system_functions.h"
 #include "foundation/application.h"
 #include "foundation/error_box.h"
 #include "graphics/direct_draw_display.h"
@@ -59,6 +60,7 @@ int CScreen::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 void CScreen::Start(CScreenStack& stack) { OnStart(stack); }
 
 void CScreen::OnStart(CScreenStack& stack) {
+  RegisterSystemFunctions();
   CScreenBase::Start(stack);
   m_ready.SetOwner(this);
   m_ready.SetReadyableQuery([] { return GetSystemConfig().IsReadyable(); });

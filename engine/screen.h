@@ -88,6 +88,14 @@ class CScreen : public CScreenBase,
   // The position a position marker left; false when none is set.
   bool GetPositionMark(CScriptPositionMark& mark) const;
 
+  // The system functions (engine/system_functions.h), where the screen's name
+  // lookups end. A call checks its arguments against the signature first
+  // (CException_Operate); an unknown name leaves the result empty.
+  bool HasSystemFunction(const std::string& name) const;
+  CScriptType GetSystemFunctionType(const std::string& name, const std::vector<CScriptType>& argumentTypes) const;
+  bool GetSystemFunctionFlag(const std::string& name, bool& flag) const;
+  void CallSystemFunction(CVariant& result, const std::string& name, const std::vector<CVariant>& arguments);
+
   // -- Script object: what the nodes and the statements see ----------------------------
   CVariant Evaluate(const CCompiledExpression& expression) override;
   // Ends the screen's slice of the frame and redraws the next one in full, except while a movie

@@ -87,16 +87,22 @@ const CScriptMethod* CScreen::FindOwnFunction(const std::string& name, int missi
   return current ? current->GetMembers().FindFunction(name) : nullptr;
 }
 
-bool CScreen::HasFunction(const std::string& name) { return FindOwnFunction(name, kLineHasFunctionClass) != nullptr; }
+// The system functions answer last, after the script's own functions.
+bool CScreen::HasFunction(const std::string& name) {
+  return FindOwnFunction(name, kLineHasFunctionClass) != nullptr || HasSystemFunction(name);
+}
 
 CScriptType CScreen::GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) {
   CScriptType result;
-  if (const CScriptMethod* function = FindOwnFunction(name, kLineCallTypeClass)) function->CheckArguments(result, argumentTypes);
-  return result;
+  if (const CScriptMethod* function = FindOwnFunction(name, kLineCallTypeClass)) {
+    function->CheckArguments(result, argumentTypes);
+    return result;
+  }
+  return GetSystemFunctionType(name, argumentTypes);
 }
 
 bool CScreen::GetSideEffect(const std::string& name, bool& flag) {
-  if (!FindOwnFunction(name, kLineHasFunctionClass)) return false;
+  if (!FindOwnFunction(name, kLineHasFunctionClass)) return GetSystemFunctionFlag(name, flag);
   flag = true;
   return true;
 }
@@ -108,8 +114,13 @@ void CScreen::CallFunction(CVariant& result, const CFunctionCall& call) {
   }
   CScriptClass* current = CurrentClass(kLineCallClass);
   const CScriptMethod* function = current ? current->GetMembers().FindFunction(call.name) : nullptr;
-  if (!function) throw CException_Operate();
-  m_structCall.RunOutside(result, *this, *function, call.arguments);
+  if (function) {
+    m_structCall.RunOutside(result, *this, *function, call.arguments);
+  } else if (HasSystemFunction(call.name)) {
+    CallSystemFunction(result, call.name, call.arguments);
+  } else {
+    throw CException_Operate();
+  }
 }
 
 bool CScreen::CallResolved(CVariant& result, const CResolvedFunction& function, const std::vector<CVariant>& arguments) {

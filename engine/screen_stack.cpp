@@ -38,6 +38,8 @@ void CScreenStack::Start(std::unique_ptr<CScreenBase> screen) {
                                                              [] { return GetSystemConfig().IsHideCursor(); });
     m_cursorVisibility->Attach(*this);
   }
+  // Before any screen: screens see the engine's key messages, never the raw ones.
+  m_keyFilter.AttachMessageListener(*this);
   StartTop(screen.release());
 }
 
@@ -123,6 +125,7 @@ void CScreenStack::Shutdown() {
   m_soundChannels.Shutdown();
   if (m_cursorVisibility) Remove(m_cursorVisibility.get());
   m_cursorVisibility.reset();
+  m_keyFilter.DetachMessageListener(*this);
   Clear();
   if (m_registered) RemoveMessageListener(this);
   m_registered = false;

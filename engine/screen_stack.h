@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/key_message_filter.h"
 #include "foundation/file_path.h"
 #include "foundation/message_listener.h"
 #include "scene/cursor_visibility.h"
@@ -83,6 +84,7 @@ class CScreenStack : public CMessageListenerList, public CScreenStackControl {
   std::vector<CScreenBase*> m_left;
   CSoundChannels m_soundChannels;
   std::unique_ptr<CCursorVisibility> m_cursorVisibility;
+  CKeyMessageFilter m_keyFilter;
   bool m_registered = false;
 };
 

@@ -28,6 +28,7 @@ int CApplication::Configure(CWindowConfig& config) {
 // remaining steps are skipped.
 int CApplication::Run() {
   m_running = true;
+  m_ended = false;
   CWindowConfig config;
   if (Configure(config) != 0) return 1;
   if (m_mainWindow.Create(config) != 0) return 2;
@@ -38,11 +39,17 @@ int CApplication::Run() {
   // After the window: at equal priority the window's own handling runs first.
   AddMessageListener(this, 0);
   MainLoop();
-  Terminate();
-  SendMessage(m_mainWindow.GetHandle(), WM_DESTROY, 0, 0);
+  EndRun();
   RemoveMessageListener(this);
   ClearCurrentApplication();
   return 0;
+}
+
+void CApplication::EndRun() {
+  if (m_ended) return;
+  m_ended = true;
+  Terminate();
+  SendMessage(m_mainWindow.GetHandle(), WM_DESTROY, 0, 0);
 }
 
 bool CApplication::PumpMessages() {

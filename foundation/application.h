@@ -27,6 +27,10 @@ class CApplication : public CMessageListener {
   // Dispatches every waiting message; false once the main loop should end.
   bool PumpMessages();
   void Quit() { m_running = false; }
+  // The end of the run: Terminate, then the window's WM_DESTROY. Runs once:
+  // an end forced from inside the main loop (the session ending) is not
+  // repeated when the loop returns.
+  void EndRun();
   CMainWindow& GetMainWindow() { return m_mainWindow; }
 
  protected:
@@ -42,6 +46,7 @@ class CApplication : public CMessageListener {
  private:
   CMainWindow m_mainWindow;
   bool m_running = false;
+  bool m_ended = false;
 };
 
 CApplication* GetCurrentApplication();

@@ -406,11 +406,25 @@ void CFltkBackend::Close() {
 
 void CFltkBackend::ProcessEvents() {
   Fl::check();
+  KeepScreenSaverAway();
   if (m_activationPending) {
     m_activationPending = false;
     PostActivation(WA_ACTIVE);
   }
   RethrowPending();
+}
+
+// A game shown full screen is being watched, not left idle: the X server's
+// screen saver (and the monitor blanking that shares its idle timer) is put
+// off while it lasts. Best effort: a desktop that blanks by its own rules may
+// ignore it.
+void CFltkBackend::KeepScreenSaverAway() {
+  constexpr std::chrono::seconds kResetPeriod{20};
+  if (!m_fullScreen || fl_display == nullptr) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - m_screenSaverReset < kResetPeriod) return;
+  m_screenSaverReset = now;
+  XResetScreenSaver(fl_display);
 }
 
 void CFltkBackend::SetVisible(bool visible) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <string>
@@ -74,6 +75,7 @@ class CFltkBackend : public IWindowBackend {
   void NoteCursor(int x, int y);
   void OnKey(int fltkKey, bool down);
   void PostActivation(WORD state);
+  void KeepScreenSaverAway();
   void ResizeWindowed(const RECT& outer);
   void ApplySizeRange(int width, int height);
   void Layout();
@@ -89,6 +91,7 @@ class CFltkBackend : public IWindowBackend {
   CNativeWindowParams m_params;
   RECT m_outer;
   bool m_fullScreen = false;
+  std::chrono::steady_clock::time_point m_screenSaverReset{};
   bool m_resizable = false;
   bool m_menuAttached = false;
   bool m_visible = false;

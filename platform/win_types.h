@@ -165,6 +165,18 @@ constexpr LPARAM KEY_TRANSITION = static_cast<LPARAM>(int32_t(0x80000000u));
 // WM_IME_NOTIFY and WM_POWERBROADCAST.
 constexpr WPARAM IMN_OPENSTATUSWINDOW = 0x0002;
 constexpr LRESULT BROADCAST_QUERY_DENY = 0x424D5144;
+// WM_SIZING's edges.
+constexpr WPARAM WMSZ_LEFT = 1;
+constexpr WPARAM WMSZ_RIGHT = 2;
+constexpr WPARAM WMSZ_TOP = 3;
+constexpr WPARAM WMSZ_TOPLEFT = 4;
+constexpr WPARAM WMSZ_TOPRIGHT = 5;
+constexpr WPARAM WMSZ_BOTTOM = 6;
+constexpr WPARAM WMSZ_BOTTOMLEFT = 7;
+constexpr WPARAM WMSZ_BOTTOMRIGHT = 8;
+// WM_POWER's suspend request and WM_POWERBROADCAST's suspend query.
+constexpr WPARAM PWR_SUSPENDREQUEST = 1;
+constexpr WPARAM PBT_APMQUERYSUSPEND = 0;
 
 // Window styles.
 constexpr DWORD WS_POPUP = 0x80000000;

@@ -12,7 +12,11 @@
 #include "foundation/application.h"
 #include "foundation/error_box.h"
 #include "platform/window.h"
+#include "engine/engine_settings.h"
+#include "resources/menus.h"
 #include "tests/support/headless_window.h"
+#include "tests/support/recorded_spawns.h"
+#include "tests/support/temp_game_folder.h"
 #include "script/runtime/frame_timing.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/time_critical_reset.h"
@@ -42,8 +46,9 @@ class CTimedScreen : public CScreen {
 
 class CTestEngine : public CEngineSystem {
  public:
-  CTestEngine(std::vector<uint32_t>& times, CTimedScreen::FrameHook hook, CManualClock& clock)
-      : m_times(times), m_hook(std::move(hook)), m_clock(clock) {}
+  CTestEngine(std::vector<uint32_t>& times, CTimedScreen::FrameHook hook, CManualClock& clock,
+              std::vector<std::string>& endSteps)
+      : m_times(times), m_hook(std::move(hook)), m_clock(clock), m_endSteps(endSteps) {}
 
  protected:
   // The limiter's last milliseconds spin on the clock, which stands still here.
@@ -57,11 +62,17 @@ class CTestEngine : public CEngineSystem {
 
  protected:
   void StartFirstScreen() override { GetScreenStack().Start(std::make_unique<CTimedScreen>(m_times, m_hook)); }
+  void Shutdown() override {
+    m_endSteps.push_back("Shutdown");
+    CEngineSystem::Shutdown();
+  }
+  void SaveSharedData() override { m_endSteps.push_back("SaveSharedData"); }
 
  private:
   std::vector<uint32_t>& m_times;
   CTimedScreen::FrameHook m_hook;
   CManualClock& m_clock;
+  std::vector<std::string>& m_endSteps;
   int m_passes = 0;
 };
 
@@ -73,6 +84,8 @@ class CEngineApplication : public CApplication {
   std::function<void(int pass)> onPace;
   std::vector<uint32_t> times;
   std::vector<UINT> engineMessages;
+  // The end of the run in order; "Terminate" notes whether the window was still there.
+  std::vector<std::string> endSteps;
 
  protected:
   int Configure(CWindowConfig& config) override {
@@ -82,7 +95,7 @@ class CEngineApplication : public CApplication {
   }
   void MainLoop() override {
     CTestEngine* running = nullptr;
-    CTestEngine engine(times, [this, &running](int frame) { onFrame(*running, frame); }, m_clock);
+    CTestEngine engine(times, [this, &running](int frame) { onFrame(*running, frame); }, m_clock, endSteps);
     running = &engine;
     engine.onPace = onPace;
     engine.Run();
@@ -91,7 +104,12 @@ class CEngineApplication : public CApplication {
     if (message >= WM_ENGINE_CONFIG_CHANGED && message <= WM_ENGINE_SCREENMODE_CHANGING) {
       engineMessages.push_back(message);
     }
+    if (message == WM_DESTROY) endSteps.push_back("Destroy");
     return CApplication::OnMessage(window, message, wParam, lParam);
+  }
+  int Terminate() override {
+    endSteps.push_back(IsWindow(GetMainWindow().GetHandle()) ? "Terminate" : "Terminate without a window");
+    return 0;
   }
 
  private:
@@ -331,6 +349,362 @@ TEST_F(EngineSystemTest, TheMaximiseBoxSwitchesToTheBestFullScreenMode) {
   m_application.Run();
   EXPECT_TRUE(fullScreen);
   EXPECT_EQ(GetSystemConfig().GetScreenKind(), 8) << "a 32-bit desktop takes the 32-bit mode";
+}
+
+TEST_F(EngineSystemTest, TheSessionsEndRunsTheEndStepsOnceWithTheWindowStillThere) {
+  m_application.onFrame = [&](CTestEngine&, int frame) {
+    if (frame == 3) m_window.Backend().InjectMessage(WM_ENDSESSION, 1, 0);
+  };
+  m_application.Run();
+  const std::vector<std::string> once = {"Shutdown", "SaveSharedData", "Terminate", "Destroy"};
+  EXPECT_EQ(m_application.endSteps, once) << "the main loop's end does not run them again";
+  EXPECT_LT(m_application.times.size(), 6u) << "the game ended";
+}
+
+TEST_F(EngineSystemTest, ACalledOffSessionEndLeavesTheGameRunning) {
+  m_application.onFrame = [&](CTestEngine&, int frame) {
+    if (frame == 3) m_window.Backend().InjectMessage(WM_ENDSESSION, 0, 0);
+    if (frame == 10) {
+      EXPECT_TRUE(m_application.endSteps.empty());
+      RequestExit();
+    }
+  };
+  m_application.Run();
+  EXPECT_GE(m_application.times.size(), 10u);
+  const std::vector<std::string> once = {"Shutdown", "SaveSharedData", "Terminate", "Destroy"};
+  EXPECT_EQ(m_application.endSteps, once);
+}
+
+struct QueryEndCase {
+  const char* name;
+  bool askFirst;
+  int answer;
+  int result;  // of the engine's listener
+  bool ends;
+};
+
+TEST_F(EngineSystemTest, TheSessionsEndIsRefusedUnlessThePlayerAgrees) {
+  const QueryEndCase cases[] = {
+      {"answered No", true, IDNO, -1, false},
+      {"answered Yes", true, IDYES, 1, true},
+      {"not asked", false, 0, 1, true},
+  };
+  for (const QueryEndCase& c : cases) {
+    CHeadlessWindowScope window;
+    CEngineApplication application(m_clock);
+    Configure([&](SystemConfigValues& values) { values.IsValidExitDialog = c.askFirst; });
+    if (c.askFirst) window.Backend().AddMessageBoxAnswer(c.answer);
+    int result = 0;
+    application.onFrame = [&](CTestEngine& engine, int frame) {
+      if (frame == 3) result = engine.OnMessage(GetMainWindowHandle(), WM_QUERYENDSESSION, 0, 0);
+      if (frame == 12) RequestExit();
+    };
+    application.Run();
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(window.Backend().GetMessageBoxes().size(), c.askFirst ? 1u : 0u) << c.name;
+    if (c.ends) {
+      EXPECT_LT(application.times.size(), 6u) << c.name;
+    } else {
+      EXPECT_GE(application.times.size(), 12u) << c.name;
+    }
+  }
+}
+
+struct RequestCase {
+  const char* name;
+  UINT message;
+  WPARAM wParam;
+  bool setting;  // IsCancelSleep, IsCancelScreenSave or IsCancelMonitorOff, as the message asks
+  int result;
+};
+
+TEST_F(EngineSystemTest, PowerScreenSaverAndInputMethodRequestsFollowTheSettings) {
+  const RequestCase cases[] = {
+      {"suspend request refused", WM_POWER, PWR_SUSPENDREQUEST, true, -1},
+      {"suspend request allowed", WM_POWER, PWR_SUSPENDREQUEST, false, 1},
+      {"other power notice", WM_POWER, 2, true, 0},
+      {"suspend query denied", WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, true, static_cast<int>(BROADCAST_QUERY_DENY)},
+      {"suspend query allowed", WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, false, 0},
+      {"other broadcast", WM_POWERBROADCAST, 7, true, 0},
+      {"screen saver swallowed", WM_SYSCOMMAND, SC_SCREENSAVE, true, 1},
+      {"screen saver allowed", WM_SYSCOMMAND, SC_SCREENSAVE, false, 0},
+      {"monitor off swallowed", WM_SYSCOMMAND, SC_MONITORPOWER | 2, true, 1},
+      {"monitor off allowed", WM_SYSCOMMAND, SC_MONITORPOWER, false, 0},
+      {"status window kept shut", WM_IME_NOTIFY, IMN_OPENSTATUSWINDOW, false, 1},
+      {"other input method notice", WM_IME_NOTIFY, 1, false, 0},
+  };
+  for (const RequestCase& c : cases) {
+    CHeadlessWindowScope window;
+    CEngineApplication application(m_clock);
+    Configure([&](SystemConfigValues& values) {
+      values.IsCancelSleep = c.setting;
+      values.IsCancelScreenSave = c.setting;
+      values.IsCancelMonitorOff = c.setting;
+    });
+    int result = 12345;
+    application.onFrame = [&](CTestEngine& engine, int frame) {
+      if (frame == 2) {
+        result = engine.OnMessage(GetMainWindowHandle(), c.message, c.wParam, 0);
+        RequestExit();
+      }
+    };
+    application.Run();
+    EXPECT_EQ(result, c.result) << c.name;
+  }
+}
+
+// The engine application with the game's menu on its window.
+class CMenuApplication : public CEngineApplication {
+ public:
+  using CEngineApplication::CEngineApplication;
+
+ protected:
+  int Configure(CWindowConfig& config) override {
+    CEngineApplication::Configure(config);
+    config.menuId = kGameMenuId;
+    return 0;
+  }
+};
+
+// MF_ENABLED or MF_GRAYED with MF_CHECKED or MF_UNCHECKED, leaving the item as it was.
+int MenuState(UINT id) {
+  const HMENU menu = GetMenu(GetMainWindowHandle());
+  const int state = EnableMenuItem(menu, id, MF_ENABLED);
+  EnableMenuItem(menu, id, static_cast<UINT>(state) & MF_GRAYED);
+  return state;
+}
+
+struct MenuStateCase {
+  const char* name;
+  bool readMe;
+  bool diagnosis;
+  int clientWidth;  // the client area's width when the menu opens (height 3/4 of it)
+};
+
+TEST_F(EngineSystemTest, OpeningTheMenuSetsItsItemsFromTheModesTheSizeAndTheFiles) {
+  const MenuStateCase cases[] = {
+      {"nothing to show", false, false, 800},
+      {"files and a larger window", true, true, 1000},
+  };
+  const UINT modeItems[] = {kMenuWindow, kMenuFull16, kMenuFull24, kMenuFull32};
+  for (const MenuStateCase& c : cases) {
+    CTempGameFolder folder;
+    if (c.readMe) folder.WriteFile("ReadMe.txt", "read me\r\n");
+    if (c.diagnosis) folder.WriteFile("UserData/Info.txt", "info\r\n");
+    CHeadlessWindowScope window;
+    CMenuApplication application(m_clock);
+    std::vector<int> states;
+    application.onFrame = [&](CTestEngine&, int frame) {
+      if (frame == 2) {
+        application.GetMainWindow().SetClientSize(c.clientWidth, c.clientWidth * 3 / 4);
+        for (const UINT id : modeItems) EnableMenuItem(GetMenu(GetMainWindowHandle()), id, MF_GRAYED);
+        window.Backend().ChooseMenuCommand(0);
+      }
+      if (frame == 4) {
+        for (const UINT id : {kMenuWindow, kMenuFull16, kMenuFull24, kMenuFull32, kMenuDefaultWindowSize,
+                              kMenuReadMe, kMenuDiagnosis}) {
+          states.push_back(MenuState(id));
+        }
+        RequestExit();
+      }
+    };
+    application.Run();
+    const auto enabled = [](bool on) { return static_cast<int>(on ? MF_ENABLED : MF_GRAYED); };
+    const std::vector<int> expected = {static_cast<int>(MF_ENABLED | MF_CHECKED), enabled(true), enabled(true),
+                                       enabled(true), enabled(c.clientWidth != 800), enabled(c.readMe),
+                                       enabled(c.diagnosis)};
+    EXPECT_EQ(states, expected) << c.name;
+    ASSERT_GE(application.times.size(), 4u);
+    EXPECT_EQ(application.times[2], 17u) << c.name << ": the frame after the menu counts 17 ms";
+  }
+}
+
+struct ModeCommandCase {
+  UINT id;
+  int32_t kind;
+};
+
+TEST_F(EngineSystemTest, TheDisplayModeItemsSetTheScreenKind) {
+  const ModeCommandCase cases[] = {
+      {kMenuFull32, 8}, {kMenuFull24, 7}, {kMenuFull16, 6}, {kMenuWindow, 2}};
+  for (const ModeCommandCase& c : cases) {
+    CHeadlessWindowScope window;
+    CMenuApplication application(m_clock);
+    bool fullScreen = false;
+    application.onFrame = [&](CTestEngine& engine, int frame) {
+      if (frame == 2) window.Backend().ChooseMenuCommand(c.id);
+      if (frame == 6) {
+        fullScreen = engine.GetDisplay().IsFullScreen();
+        RequestExit();
+      }
+    };
+    application.Run();
+    EXPECT_EQ(GetSystemConfig().GetScreenKind(), c.kind) << c.id;
+    EXPECT_EQ(fullScreen, c.kind != 2) << c.id;
+    Configure([](SystemConfigValues& values) { values.ScreenKind = 2; });
+  }
+}
+
+TEST_F(EngineSystemTest, TheExitItemAsksWhenTheSettingSaysSo) {
+  const ExitCase cases[] = {
+      {"answered No", true, IDNO, false},
+      {"answered Yes", true, IDYES, true},
+      {"not asked", false, 0, true},
+  };
+  for (const ExitCase& c : cases) {
+    CHeadlessWindowScope window;
+    CMenuApplication application(m_clock);
+    Configure([&](SystemConfigValues& values) { values.IsValidExitDialog = c.askFirst; });
+    if (c.askFirst) window.Backend().AddMessageBoxAnswer(c.answer);
+    application.onFrame = [&](CTestEngine&, int frame) {
+      if (frame == 3) window.Backend().ChooseMenuCommand(kMenuExit);
+      if (frame == 12) RequestExit();
+    };
+    application.Run();
+    EXPECT_EQ(window.Backend().GetMessageBoxes().size(), c.askFirst ? 1u : 0u) << c.name;
+    if (c.ends) {
+      EXPECT_LT(application.times.size(), 7u) << c.name;
+    } else {
+      EXPECT_GE(application.times.size(), 12u) << c.name;
+    }
+  }
+}
+
+TEST_F(EngineSystemTest, TheDefaultSizeItemGivesTheWindowItsOwnSizeBack) {
+  CMenuApplication application(m_clock);
+  int width = 0;
+  int height = 0;
+  application.onFrame = [&](CTestEngine&, int frame) {
+    if (frame == 2) application.GetMainWindow().SetClientSize(1000, 750);
+    if (frame == 3) m_window.Backend().ChooseMenuCommand(kMenuDefaultWindowSize);
+    if (frame == 5) {
+      application.GetMainWindow().GetClientSize(width, height);
+      RequestExit();
+    }
+  };
+  application.Run();
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+}
+
+struct ProgramCase {
+  const char* name;
+  UINT id;
+  bool started;  // the spawner's answer
+  std::vector<std::string> arguments;
+  const char* boxText;  // empty: no box
+};
+
+TEST_F(EngineSystemTest, TheMenuStartsProgramsWithArgumentVectorsAndSaysWhenItCannot) {
+  const ProgramCase cases[] = {
+      {"mixer", kMenuVolumeControl, true, {"pavucontrol"}, ""},
+      {"no mixer", kMenuVolumeControl, false, {"pavucontrol"}, "ボリュームコントロール pavucontrol の起動に失敗しました"},
+      {"web site", kMenuWebSite, true, {"xdg-open", kMakerWebAddress}, ""},
+      {"no browser", kMenuWebSite, false, {"xdg-open", kMakerWebAddress},
+       "Webサイト https://pavane.example.org/ を開けません\nコンピュータにWebブラウザが正しくインストールされているか確認してください"},
+  };
+  for (const ProgramCase& c : cases) {
+    CHeadlessWindowScope window;
+    CRecordedSpawns spawns(c.started);
+    CMenuApplication application(m_clock);
+    Configure([](SystemConfigValues& values) { values.ScreenKind = 8; });
+    bool fullScreenBefore = false;
+    bool fullScreenAfter = true;
+    application.onFrame = [&](CTestEngine& engine, int frame) {
+      if (frame == 2) {
+        fullScreenBefore = engine.GetDisplay().IsFullScreen();
+        window.Backend().ChooseMenuCommand(c.id);
+      }
+      if (frame == 4) {
+        fullScreenAfter = engine.GetDisplay().IsFullScreen();
+        RequestExit();
+      }
+    };
+    application.Run();
+    EXPECT_TRUE(fullScreenBefore) << c.name;
+    EXPECT_FALSE(fullScreenAfter) << c.name << ": back in a window before another program starts";
+    EXPECT_EQ(GetSystemConfig().GetScreenKind(), 2) << c.name;
+    ASSERT_EQ(spawns.GetSpawned().size(), 1u) << c.name;
+    EXPECT_EQ(spawns.GetSpawned()[0].arguments, c.arguments) << c.name;
+    EXPECT_FALSE(spawns.GetSpawned()[0].wait) << c.name;
+    const auto& boxes = window.Backend().GetMessageBoxes();
+    if (*c.boxText) {
+      ASSERT_EQ(boxes.size(), 1u) << c.name;
+      EXPECT_EQ(boxes[0].caption, "エラー") << c.name;
+      EXPECT_EQ(boxes[0].text, c.boxText) << c.name;
+      EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_SETFOREGROUND) << c.name;
+      EXPECT_EQ(boxes[0].owner, application.GetMainWindow().GetHandle()) << c.name;
+    } else {
+      EXPECT_TRUE(boxes.empty()) << c.name;
+    }
+    Configure([](SystemConfigValues& values) { values.ScreenKind = 2; });
+  }
+}
+
+TEST_F(EngineSystemTest, TheReadMeAndDiagnosisItemsOpenTheirFilesAndTheVersionItemShowsItsBox) {
+  CTempGameFolder folder;
+  folder.WriteFile("ReadMe.txt", "read me\r\n");
+  folder.WriteFile("UserData/Info.txt", "info\r\n");
+  CRecordedSpawns spawns;
+  CMenuApplication application(m_clock);
+  application.onFrame = [&](CTestEngine&, int frame) {
+    if (frame == 2) m_window.Backend().ChooseMenuCommand(kMenuReadMe);
+    if (frame == 3) m_window.Backend().ChooseMenuCommand(kMenuDiagnosis);
+    if (frame == 4) m_window.Backend().ChooseMenuCommand(kMenuVersion);
+    if (frame == 6) RequestExit();
+  };
+  application.Run();
+  ASSERT_EQ(spawns.GetSpawned().size(), 2u);
+  EXPECT_EQ(spawns.GetSpawned()[0].arguments, (std::vector<std::string>{"xdg-open", folder.GetPath() + "ReadMe.txt"}));
+  EXPECT_EQ(spawns.GetSpawned()[1].arguments,
+            (std::vector<std::string>{"xdg-open", folder.GetPath() + "UserData/Info.txt"}));
+  const auto& boxes = m_window.Backend().GetMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "バージョン情報");
+  EXPECT_NE(boxes[0].text.find("Pavane"), std::string::npos);
+  EXPECT_EQ(boxes[0].type, MB_USERICON | MB_SETFOREGROUND);
+}
+
+struct SizingCase {
+  const char* name;
+  WPARAM edge;
+  bool shift;
+  bool locked;
+  RECT expected;  // from the proposed (100, 100) - (1100, 900): a 1000 x 780 client area under the menu
+};
+
+TEST_F(EngineSystemTest, DraggingAnEdgeKeepsTheClientAreaAtFourToThree) {
+  constexpr int menu = CHeadlessBackend::kMenuBarHeight;
+  const SizingCase cases[] = {
+      {"bottom edge", WMSZ_BOTTOM, false, false, {100, 100, 100 + 1040, 900}},
+      {"top edge", WMSZ_TOP, false, false, {100, 100, 100 + 1040, 900}},
+      {"right edge", WMSZ_RIGHT, false, false, {100, 100, 1100, 100 + 750 + menu}},
+      {"left edge", WMSZ_LEFT, false, false, {100, 100, 1100, 100 + 750 + menu}},
+      {"bottom-right corner", WMSZ_BOTTOMRIGHT, false, false, {100, 100, 1100, 100 + 750 + menu}},
+      {"bottom-left corner", WMSZ_BOTTOMLEFT, false, false, {100, 100, 1100, 100 + 750 + menu}},
+      {"top-left corner", WMSZ_TOPLEFT, false, false, {100, 900 - 750 - menu, 1100, 900}},
+      {"top-right corner", WMSZ_TOPRIGHT, false, false, {100, 900 - 750 - menu, 1100, 900}},
+      {"free with Shift", WMSZ_BOTTOM, true, false, {100, 100, 1100, 900}},
+      {"locked size", WMSZ_BOTTOMRIGHT, false, true, {100, 100, 100 + 800, 100 + 600 + menu}},
+  };
+  for (const SizingCase& c : cases) {
+    CHeadlessWindowScope window;
+    CMenuApplication application(m_clock);
+    Configure([&](SystemConfigValues& values) { values.IsLockWindowSize = c.locked; });
+    RECT proposed{100, 100, 1100, 900};
+    application.onFrame = [&](CTestEngine& engine, int frame) {
+      if (frame == 2) {
+        if (c.shift) window.Backend().InjectMessage(WM_KEYDOWN, VK_SHIFT, 0);
+        engine.OnMessage(GetMainWindowHandle(), WM_SIZING, c.edge, reinterpret_cast<LPARAM>(&proposed));
+        RequestExit();
+      }
+    };
+    application.Run();
+    EXPECT_EQ(proposed.left, c.expected.left) << c.name;
+    EXPECT_EQ(proposed.top, c.expected.top) << c.name;
+    EXPECT_EQ(proposed.right, c.expected.right) << c.name;
+    EXPECT_EQ(proposed.bottom, c.expected.bottom) << c.name;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "engine/game_system.h"
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
+#include "engine/engine_system.h"
+#include "platform/window.h"
+#include "resources/menus.h"
 #include "tests/support/headless_window.h"
 #include "tests/support/temp_game_folder.h"
 
@@ -75,6 +78,75 @@ TEST(GameApplicationGuard, EveryFailureOfTheGameSystemGetsItsOwnBoxAndTheProgram
     EXPECT_TRUE(folder.Exists("UserData/Config.ini")) << c.name << ": the settings are written at the end";
   }
   ResetErrorBoxFlags();
+}
+
+// A game system that counts its shared-data saves and acts between its frames.
+class CPacedGameSystem : public CGameSystem {
+ public:
+  CPacedGameSystem(std::function<void(int pass)> onPace, int& saves) : m_onPace(std::move(onPace)), m_saves(saves) {}
+
+ protected:
+  void PaceFrame() override { m_onPace(++m_passes); }
+  void SaveSharedData() override {
+    ++m_saves;
+    CGameSystem::SaveSharedData();
+  }
+
+ private:
+  std::function<void(int pass)> m_onPace;
+  int& m_saves;
+  int m_passes = 0;
+};
+
+class CPacedGameApplication : public CGameApplication {
+ public:
+  CPacedGameApplication(std::function<void(int pass)> onPace, int& saves, int& terminates)
+      : m_onPace(std::move(onPace)), m_saves(saves), m_terminates(terminates) {}
+
+ protected:
+  std::unique_ptr<CGameSystem> MakeGameSystem() override {
+    return std::make_unique<CPacedGameSystem>(m_onPace, m_saves);
+  }
+  int Terminate() override {
+    ++m_terminates;
+    return CGameApplication::Terminate();
+  }
+
+ private:
+  std::function<void(int pass)> m_onPace;
+  int& m_saves;
+  int& m_terminates;
+};
+
+TEST(GameSystemMessages, TheSettingsItemIsGrayedAndTheSessionsEndSavesEverythingOnce) {
+  CTempGameFolder folder;
+  CHeadlessWindowScope window;
+  ResetErrorBoxFlags();
+  int settingsState = -1;
+  int passes = 0;
+  int saves = 0;
+  int terminates = 0;
+  RunGameApplication([&] {
+    return std::make_unique<CPacedGameApplication>(
+        [&](int pass) {
+      passes = pass;
+      if (pass == 2) window.Backend().ChooseMenuCommand(0);
+      if (pass == 4) {
+        const HMENU menu = GetMenu(GetMainWindowHandle());
+        settingsState = EnableMenuItem(menu, kMenuSettings, MF_GRAYED);
+        window.Backend().InjectMessage(WM_ENDSESSION, 1, 0);
+      }
+      if (pass == 20) RequestExit();
+        },
+        saves, terminates);
+  });
+  EXPECT_EQ(settingsState, static_cast<int>(MF_GRAYED)) << "the settings pages do not exist yet";
+  EXPECT_LT(passes, 8) << "the session's end ended the game";
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(terminates, 1);
+  EXPECT_TRUE(folder.Exists("UserData/Share.dat"));
+  EXPECT_TRUE(folder.Exists("UserData/Config.ini"));
+  EXPECT_TRUE(window.Backend().GetMessageBoxes().empty());
 }
 
 }  // namespace

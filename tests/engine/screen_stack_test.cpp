@@ -102,8 +102,8 @@ TEST_F(ScreenStackTest, PushThenPopCallsBothScreensInOrderAndDeletesThePoppedOne
   EXPECT_EQ(Take(), (Log{"A:Suspend", "B:Start"}));
   EXPECT_EQ(m_stack.GetDepth(), 1u);
   EXPECT_TRUE(m_frameTime.IsScreenChanged());
-  Send(WM_KEYDOWN);
-  EXPECT_EQ(Take(), (Log{"B:Message 256"})) << "the suspended screen gets no messages";
+  Send(WM_LBUTTONDOWN);
+  EXPECT_EQ(Take(), (Log{"B:Message 513"})) << "the suspended screen gets no messages";
 
   m_frameTime.GetFrameTime();
   EXPECT_EQ(m_stack.Pop("done"), CScreenStack::kPopDone);
@@ -111,8 +111,8 @@ TEST_F(ScreenStackTest, PushThenPopCallsBothScreensInOrderAndDeletesThePoppedOne
   EXPECT_EQ(Take(), (Log{"A:AcceptResult B done", "A:OnChildResult B done", "B:Suspend", "B:OnLeave", "A:Resume",
                          "A:Invalidate", "A:OnResumedWithResult A done"}));
   EXPECT_EQ(m_stack.GetLeftCount(), 1u) << "the popped screen lives until the next update";
-  Send(WM_KEYDOWN);
-  EXPECT_EQ(Take(), (Log{"A:Message 256"}));
+  Send(WM_LBUTTONDOWN);
+  EXPECT_EQ(Take(), (Log{"A:Message 513"}));
 
   m_stack.Update(16);
   EXPECT_EQ(Take(), (Log{"B:Clear", "B:deleted", "A:Update 16"}));
@@ -151,8 +151,8 @@ TEST_F(ScreenStackTest, PopWithNothingBelowOrARefusingScreenChangesNothing) {
   EXPECT_EQ(m_stack.Pop("no"), CScreenStack::kPopRefused);
   EXPECT_EQ(Take(), (Log{"B:AcceptResult C no"}));
   EXPECT_EQ(m_stack.GetDepth(), 1u);
-  Send(WM_KEYDOWN);
-  EXPECT_EQ(Take(), (Log{"C:Message 256"})) << "the top keeps running";
+  Send(WM_LBUTTONDOWN);
+  EXPECT_EQ(Take(), (Log{"C:Message 513"})) << "the top keeps running";
 }
 
 TEST_F(ScreenStackTest, ShutdownLeavesEveryScreenTopFirstAndDeletesThemInThatOrder) {

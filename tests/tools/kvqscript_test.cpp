@@ -69,6 +69,18 @@ TEST_F(KvqscriptTest, InvalidFilePrintsTheBoxesAndWhere) {
   EXPECT_EQ(Kvqscript({"check", Path("game/script/title.txt")}).code, 1);
 }
 
+TEST_F(KvqscriptTest, ScriptsCallTheSystemFunctionsOfAScreen) {
+  m_folder.WriteFile("game/script/system.txt",
+                     "motion Start() {\n  int $x = GetMouseX() + GetDecorW(\"Menu/Box\");\n"
+                     "  string $mode = GetConfig_ScreenMode();\n  bool $full = IsValidScreenMode(\"Full32\");\n}\n");
+  const Result check = Kvqscript({"check", Path("game/script/system.txt")});
+  EXPECT_EQ(check.code, 0) << check.err;
+  EXPECT_EQ(check.err, "");
+
+  m_folder.WriteFile("game/script/wrong.txt", "motion Start() {\n  float $x = GetDecorX(3);\n}\n");
+  EXPECT_EQ(Kvqscript({"check", Path("game/script/wrong.txt")}).code, 1) << "a number is no node path";
+}
+
 TEST_F(KvqscriptTest, CommandLine) {
   const Result help = Kvqscript({"--help"});
   EXPECT_EQ(help.code, 0);

@@ -97,7 +97,7 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
     return 1;
   }
   CScreenNames screen;
-  CScriptCompiler compiler(&screen, nullptr, screen.GetScriptVersion());
+  CScriptCompiler compiler(&screen, &screen, screen.GetScriptVersion());
   CLooseScriptLoader loader;
   compiler.SetFileLoader(&loader);
   CBoxPrinter printer(err, compiler);

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/system_functions.h"
+#include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/text_reader.h"
 #include "script/compiler/script_compiler.h"
@@ -17,6 +19,12 @@ namespace {
 }
 
 }  // namespace
+
+CScreenNames::CScreenNames() { RegisterSystemFunctions(); }
+
+void CScreenNames::CallStructFunction(CVariant&, CVariableTable&, const std::string&, const CFunctionCall&) {
+  throw CException_Operate();
+}
 
 void CScreenNames::LoadDefinitions(const CFilePath& path) {
   std::string text;
