@@ -231,6 +231,12 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void CompileTempo(const CArgumentList& arguments, CScriptMethod& method);
   void CompileEnter(const CArgumentList& arguments, CScriptMethod& method);
   void CompileExit(const CArgumentList& arguments, CScriptMethod& method);
+  // Draw-effect commands: effects aimed at the nodes named by "to".
+  void CompileTransform(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileTransit(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileUniversalTransit(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileBlur(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileMapTransform(const CArgumentList& arguments, CScriptMethod& method);
   // expression ";", run for its effect.
   void CompileExpressionStatement(CTokenSource& tokens, CScriptMethod& method);
 

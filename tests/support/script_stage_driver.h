@@ -85,6 +85,10 @@ class CScriptStageDriver : public CScriptRunner,
   void EndSelectCancelled() override { hooks.push_back("EndSelectCancelled"); }
   void OnTextPageBegin(CNodeBase*) override { hooks.push_back("OnTextPageBegin"); }
   void OnTextNodeStop(CNodeBase*) override { hooks.push_back("OnTextNodeStop"); }
+  void OnActionFinished(int group) override {
+    finishedGroups.push_back(group);
+    CScriptRunner::OnActionFinished(group);
+  }
 
   // CObjectScope and CFunctionResolver: locals, then the members and functions of main.txt.
   CVariable* FindVariable(const std::string& name) override;
@@ -125,6 +129,8 @@ class CScriptStageDriver : public CScriptRunner,
   std::vector<std::string> hooks;
   // Instructions handed to nodes: target and type id. Those carrying actions are attached too.
   std::vector<std::pair<std::string, uint32_t>> handedOn;
+  // The groups of the actions that left the stage's nodes, in order.
+  std::vector<int> finishedGroups;
 
  protected:
   const CCodeEntry* FetchNextEntry() override;
