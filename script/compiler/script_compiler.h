@@ -237,6 +237,13 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void CompileUniversalTransit(const CArgumentList& arguments, CScriptMethod& method);
   void CompileBlur(const CArgumentList& arguments, CScriptMethod& method);
   void CompileMapTransform(const CArgumentList& arguments, CScriptMethod& method);
+  // System, frame, debugging and picture-node commands.
+  void CompileSystem(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileDraw(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileTrace(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSetSource(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSetChip(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileFlipDirection(const CArgumentList& arguments, CScriptMethod& method);
   // expression ";", run for its effect.
   void CompileExpressionStatement(CTokenSource& tokens, CScriptMethod& method);
 
