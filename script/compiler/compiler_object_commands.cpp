@@ -1,5 +1,5 @@
 // The object commands that talk to the running object or to particular node classes: System,
-// Draw, Trace, SetSource, SetChip and FlipDirection.
+// Draw, Trace, Focus, the control-group commands, SetSource, SetChip and FlipDirection.
 #include <memory>
 #include <string>
 
@@ -44,6 +44,37 @@ void CScriptCompiler::CompileTrace(const CArgumentList& arguments, CScriptMethod
   GetArguments(arguments, {CArgumentRequest("text", text), CArgumentRequest("sound", sound)});
   if (IsCheckOnly()) return;
   method.AppendInstruction(std::make_unique<CTraceInstruction>(text));
+}
+
+// Focus(to): the path is data of the statement, which runs on the object itself.
+void CScriptCompiler::CompileFocus(const CArgumentList& arguments, CScriptMethod& method) {
+  std::string to;
+  GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList)});
+  if (IsCheckOnly()) return;
+  method.AppendInstruction(std::make_unique<CFocusInstruction>(to));
+}
+
+// SetControlGroup(group)
+void CScriptCompiler::CompileSetControlGroup(const CArgumentList& arguments, CScriptMethod& method) {
+  std::string group;
+  GetArguments(arguments, {CArgumentRequest("group", group)});
+  if (IsCheckOnly()) return;
+  method.AppendInstruction(std::make_unique<CSetControlGroupInstruction>(group));
+}
+
+// PushControlGroup(group)
+void CScriptCompiler::CompilePushControlGroup(const CArgumentList& arguments, CScriptMethod& method) {
+  std::string group;
+  GetArguments(arguments, {CArgumentRequest("group", group)});
+  if (IsCheckOnly()) return;
+  method.AppendInstruction(std::make_unique<CPushControlGroupInstruction>(group));
+}
+
+// PopControlGroup()
+void CScriptCompiler::CompilePopControlGroup(const CArgumentList& arguments, CScriptMethod& method) {
+  GetArguments(arguments, {});
+  if (IsCheckOnly()) return;
+  method.AppendInstruction(std::make_unique<CPopControlGroupInstruction>());
 }
 
 // SetSource(to, x, y, w, h)

@@ -241,6 +241,10 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void CompileSystem(const CArgumentList& arguments, CScriptMethod& method);
   void CompileDraw(const CArgumentList& arguments, CScriptMethod& method);
   void CompileTrace(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileFocus(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSetControlGroup(const CArgumentList& arguments, CScriptMethod& method);
+  void CompilePushControlGroup(const CArgumentList& arguments, CScriptMethod& method);
+  void CompilePopControlGroup(const CArgumentList& arguments, CScriptMethod& method);
   void CompileSetSource(const CArgumentList& arguments, CScriptMethod& method);
   void CompileSetChip(const CArgumentList& arguments, CScriptMethod& method);
   void CompileFlipDirection(const CArgumentList& arguments, CScriptMethod& method);
