@@ -188,6 +188,9 @@ TEST_F(DrawEffectCommands, EffectsAtHalfTheirTimeDrawTheReviewedFrames) {
       {"blur_box", "Blur(to=\"pic\", time=1000, w_end=8, h_end=8);", 0x29F7D842},
       {"blur_stack_overflow", "Blur(to=\"pic\", time=1000, w_end=12, h_end=12, type=\"Stack\", overflow=true);", 0xC56E539E},
       {"blur_gaus_horizontal", "Blur(to=\"pic\", time=1000, w_end=12, type=\"Gaus\");", 0x76469048},
+      {"blur_zero_radii", "Blur(to=\"pic\", time=1000, type=\"Gaus\");", 0xC53E32C5},
+      // Offsets of zero warp nothing: the plain frame.
+      {"map_flat", "MapTransform(to=\"pic\", time=1000, begin=\"fx/flat.map\", end=\"fx/flat.map\");", 0xC53E32C5},
       {"map_bend", "MapTransform(to=\"pic\", time=1000, begin=\"fx/flat.map\", end=\"fx/bend.map\");", 0x74485BEF},
   };
   const char* pngDir = std::getenv("KVQ_EFFECT_PNG_DIR");
@@ -336,6 +339,27 @@ TEST_F(DrawEffectCommands, MapsOfDifferentSizesOrMissingFilesEndTheRunWithTheScr
     EXPECT_NE(boxes.GetBoxes()[0].text.find("-20174-"), std::string::npos);
     EXPECT_EQ(boxes.GetBoxes()[1].caption, "Pavane - Script Error");
   }
+}
+
+TEST_F(DrawEffectCommands, ABlurGrowsTheDrawnAreaOnlyWithOverflowAndLeavesWhenItEndsAtZero) {
+  CImageNode& node = Picture();
+  RunToHalf("Blur(to=\"pic\", time=1000, w_end=8, h_end=4, overflow=true);");
+  EXPECT_EQ(node.GetDrawRect(), (CIntRect{-4, -2, kWidth + 4, kHeight + 2}));
+
+  Renew();
+  CImageNode& inside = Picture();
+  RunToHalf("Blur(to=\"pic\", time=1000, w_end=8, h_end=4);");
+  EXPECT_EQ(inside.GetDrawRect(), (CIntRect{0, 0, kWidth, kHeight}));
+  Stage().RunFrame(600);
+  EXPECT_TRUE(Stage().finishedGroups.empty()) << "an effect ending at 100% stays";
+  EXPECT_NE(Checksum(*Area()), 0xC53E32C5u);
+
+  Renew();
+  Picture();
+  RunToHalf("Blur(to=\"pic\", time=1000, begin=100%, end=0%, w_begin=8, h_begin=8);");
+  Stage().RunFrame(600);
+  EXPECT_EQ(Stage().finishedGroups, std::vector<int>{kGroupAppearance});
+  EXPECT_EQ(Checksum(*Area()), 0xC53E32C5u);
 }
 
 }  // namespace
