@@ -7,7 +7,10 @@
 
 #include "scene/control_group.h"
 #include "scene/focus_navigator.h"
+#include "scene/node.h"
 #include "script/runtime/control_node.h"
+#include "script/runtime/object_statements.h"
+#include "script/values/scope_stack.h"
 #include "tests/support/control_stage.h"
 
 namespace kvq {
@@ -61,6 +64,38 @@ TEST_F(FocusGroupCommands, PushedGroupsArePoppedBackAndAPopWithNothingSavedChang
   EXPECT_FALSE(a.IsGroupDisabled());
   EXPECT_TRUE(stage.Groups().IsActiveName("A"));
   EXPECT_EQ(stage.Groups().GetSavedCount(), 0u);
+}
+
+// An object whose root lies deeper in the screen's tree, as a class node's does.
+class CDeepObject : public CScriptObject {
+ public:
+  CDeepObject(CNodeBase& root, CFocusNavigator& navigator) : m_root(root), m_navigator(navigator) {}
+  CVariant Evaluate(const CCompiledExpression&) override { return CVariant(); }
+  CScopeStack& GetScopeStack() override { return m_scopes; }
+  void Execute(const std::string&, CInstruction&) override {}
+  CNodeBase* GetRootNode() override { return &m_root; }
+  CFocusNavigator* GetFocusNavigator() override { return &m_navigator; }
+
+ private:
+  CNodeBase& m_root;
+  CFocusNavigator& m_navigator;
+  CScopeStack m_scopes;
+};
+
+TEST_F(FocusGroupCommands, PathsAreFoundBelowTheRootOfTheObjectThatRunsTheStatement) {
+  stage.Load({{"ctl.txt", "class Ctl { }\n"}});
+  stage.Scene().AddObject("Menu", std::make_unique<CNode>(0, 0, 0));
+  CNode& sub = stage.Scene().AddObject("Menu/Sub", std::make_unique<CNode>(0, 0, 0));
+  AddControl("OK");  // the screen's own OK is not the one meant
+  CControlNode& inner = AddControl("Menu/Sub/OK");
+  CControlNode& back = AddControl("Menu/Sub/Back");
+  CDeepObject deep(sub, stage.Navigator());
+  CFocusInstruction("OK").Execute(deep);
+  EXPECT_EQ(Focus(), &inner.GetFocusTarget());
+  CFocusInstruction("Missing,Back").Execute(deep);
+  EXPECT_EQ(Focus(), &back.GetFocusTarget());
+  CFocusInstruction("").Execute(deep);
+  EXPECT_EQ(Focus(), nullptr);
 }
 
 }  // namespace
