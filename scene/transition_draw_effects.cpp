@@ -89,15 +89,18 @@ void CTransformEffect::Fill(CImage32& target, uint32_t color, const CDrawTransfo
 }
 
 CPictureTransitEffect::CPictureTransitEffect(uint32_t time, const CFilePath& path, double begin, double end,
-                                             EasingFunction curve, int fileCode, int line)
-    : CTimedDrawEffect(time, begin, end, curve, fileCode, line), m_path(path), m_fileCode(fileCode) {}
+                                             EasingFunction curve, int fileCode, int rangeLine, int loadLine)
+    : CTimedDrawEffect(time, begin, end, curve, fileCode, rangeLine),
+      m_path(path),
+      m_fileCode(fileCode),
+      m_loadLine(loadLine) {}
 
 CPictureTransitEffect::CPictureTransitEffect(const CPictureTransitEffect& other)
-    : CTimedDrawEffect(other), m_path(other.m_path), m_fileCode(other.m_fileCode) {}
+    : CTimedDrawEffect(other), m_path(other.m_path), m_fileCode(other.m_fileCode), m_loadLine(other.m_loadLine) {}
 
 void CPictureTransitEffect::OnStart() {
   m_picture = GetImageCache().Acquire(m_path, true, kPicturePriority);
-  if (!m_picture) ShowLoadError(m_fileCode, m_fileCode == kTransitCode ? kLineTransitLoad : kLineUniversalLoad, 0);
+  if (!m_picture) ShowLoadError(m_fileCode, m_loadLine, 0);
 }
 
 void CPictureTransitEffect::OnDetach() {
@@ -108,7 +111,7 @@ void CPictureTransitEffect::OnDetach() {
 
 CTransitEffect::CTransitEffect(uint32_t time, const CFilePath& picture, double begin, double end,
                                EasingFunction curve)
-    : CPictureTransitEffect(time, picture, begin, end, curve, kTransitCode, kLineTransitRange) {}
+    : CPictureTransitEffect(time, picture, begin, end, curve, kTransitCode, kLineTransitRange, kLineTransitLoad) {}
 
 void CTransitEffect::DrawImage(CImage32& target, const CImage32* source, const CDrawTransform& transform,
                                const CIntRect* sourceRect, const CIntRect* clip, BlendMode blend, bool smooth,
@@ -128,7 +131,8 @@ void CTransitEffect::Fill(CImage32& target, uint32_t color, const CDrawTransform
 
 CUniversalTransitEffect::CUniversalTransitEffect(uint32_t time, const CFilePath& mask, int32_t fade, double begin,
                                                  double end, EasingFunction curve)
-    : CPictureTransitEffect(time, mask, begin, end, curve, kUniversalCode, kLineUniversalRange), m_fade(fade) {
+    : CPictureTransitEffect(time, mask, begin, end, curve, kUniversalCode, kLineUniversalRange, kLineUniversalLoad),
+      m_fade(fade) {
   if (fade < 1 || fade > 255) RaiseScriptInternalError(kUniversalCode, kLineUniversalFade);
 }
 

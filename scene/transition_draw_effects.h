@@ -64,8 +64,9 @@ class CPictureTransitEffect : public CTimedDrawEffect {
   const CImage32* GetHeldPicture() const { return m_picture; }
 
  protected:
+  // The file code and lines of the reports: begin or end out of range, the picture not loaded.
   CPictureTransitEffect(uint32_t time, const CFilePath& path, double begin, double end, EasingFunction curve,
-                        int fileCode, int line);
+                        int fileCode, int rangeLine, int loadLine);
   CPictureTransitEffect(const CPictureTransitEffect& other);
 
   void OnStart() override;
@@ -74,6 +75,7 @@ class CPictureTransitEffect : public CTimedDrawEffect {
  private:
   CFilePath m_path;
   int m_fileCode;
+  int m_loadLine;
   const CImage32* m_picture = nullptr;
 };
 

@@ -316,14 +316,23 @@ TEST_F(DrawEffectCommands, AColourAreaIsDrawnThroughTheEffectButNotBlurred) {
   EXPECT_EQ(area->GetPixel(kMargin + 4, kMargin + kHeight - 2), 0xFF40A0E0u);
 }
 
-TEST_F(DrawEffectCommands, ATransitPictureThatCannotBeLoadedDrawsNothingOnceThePlayerGoesOn) {
-  CRecordedMessageBoxes boxes(IDYES);
-  Picture();
-  RunToHalf("Transit(to=\"pic\", time=1000, image=\"fx/none.png\");");
-  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
-  EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Load Error");
-  EXPECT_NE(boxes.GetBoxes()[0].text.find("-20178-"), std::string::npos);
-  EXPECT_TRUE(IsBlank());
+TEST_F(DrawEffectCommands, APictureThatCannotBeLoadedDrawsNothingOnceThePlayerGoesOn) {
+  struct Missing {
+    const char* body;
+    const char* code;
+  };
+  for (const Missing& c : {Missing{"Transit(to=\"pic\", time=1000, image=\"fx/none.png\");", "-20178-"},
+                           Missing{"UniversalTransit(to=\"pic\", time=1000, mask=\"fx/none.png\");", "-20180-"}}) {
+    SCOPED_TRACE(c.body);
+    Renew();
+    CRecordedMessageBoxes boxes(IDYES);
+    Picture();
+    RunToHalf(c.body);
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+    EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Load Error");
+    EXPECT_NE(boxes.GetBoxes()[0].text.find(c.code), std::string::npos);
+    EXPECT_TRUE(IsBlank());
+  }
 }
 
 TEST_F(DrawEffectCommands, MapsOfDifferentSizesOrMissingFilesEndTheRunWithTheScriptErrorBox) {
