@@ -321,6 +321,16 @@ std::vector<Bytes> VariableDefinitionsSeeds() {
   return seeds;
 }
 
+std::vector<Bytes> GridMapSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* text : {"map 2, 2 { (0,0) (0,0) (0,0) (0,0) }",
+                           "/* bend */ map 3,2\r\n{ (0,0) (0,-12) (0,0) // row 0\r\n (16,0) (16,12) (+16,0) }\r\n",
+                           "map 4, 3 { (1,1) (-1,1) (1,-1) (-1,-1) (0,0) (0,0) (0,0) (0,0) (2,2) (2,2) (2,2) (2,2) }"}) {
+    seeds.push_back(FromText(text));
+  }
+  return seeds;
+}
+
 struct CCorpus {
   const char* target;
   std::vector<Bytes> (*seeds)();
@@ -341,6 +351,7 @@ const CCorpus kCorpora[] = {
     {"shared_data", SharedDataSeeds},
     {"variable_definitions", VariableDefinitionsSeeds},
     {"script_file", ScriptFileSeeds},
+    {"grid_map", GridMapSeeds},
 };
 
 }  // namespace

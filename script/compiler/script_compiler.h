@@ -231,6 +231,23 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void CompileTempo(const CArgumentList& arguments, CScriptMethod& method);
   void CompileEnter(const CArgumentList& arguments, CScriptMethod& method);
   void CompileExit(const CArgumentList& arguments, CScriptMethod& method);
+  // Draw-effect commands: effects aimed at the nodes named by "to".
+  void CompileTransform(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileTransit(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileUniversalTransit(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileBlur(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileMapTransform(const CArgumentList& arguments, CScriptMethod& method);
+  // System, frame, debugging and picture-node commands.
+  void CompileSystem(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileDraw(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileTrace(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileFocus(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSetControlGroup(const CArgumentList& arguments, CScriptMethod& method);
+  void CompilePushControlGroup(const CArgumentList& arguments, CScriptMethod& method);
+  void CompilePopControlGroup(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSetSource(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSetChip(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileFlipDirection(const CArgumentList& arguments, CScriptMethod& method);
   // expression ";", run for its effect.
   void CompileExpressionStatement(CTokenSource& tokens, CScriptMethod& method);
 

@@ -13,6 +13,7 @@
 #include "script/compiler/script_class.h"
 #include "script/compiler/shared_class_cache.h"
 #include "script/runtime/script_runner.h"
+#include "script/values/command_value.h"
 #include "script/values/input_surroundings.h"
 #include "script/values/name_scope.h"
 #include "script/values/scope_stack.h"
@@ -87,6 +88,14 @@ class CScriptStageDriver : public CScriptRunner,
   void EndSelectCancelled() override { hooks.push_back("EndSelectCancelled"); }
   void OnTextPageBegin(CNodeBase*) override { hooks.push_back("OnTextPageBegin"); }
   void OnTextNodeStop(CNodeBase*) override { hooks.push_back("OnTextNodeStop"); }
+  void PostCommand(const CCommandValue& command) override {
+    hooks.push_back("PostCommand " + std::string(command.GetName()));
+  }
+  void Trace(const std::string& text, bool flag) override { hooks.push_back("Trace " + text + (flag ? " 1" : " 0")); }
+  void OnActionFinished(int group) override {
+    finishedGroups.push_back(group);
+    CScriptRunner::OnActionFinished(group);
+  }
 
   // CObjectScope and CFunctionResolver: locals, then the members and functions of main.txt.
   CVariable* FindVariable(const std::string& name) override;
@@ -127,6 +136,8 @@ class CScriptStageDriver : public CScriptRunner,
   std::vector<std::string> hooks;
   // Instructions handed to nodes: target and type id. Those carrying actions are attached too.
   std::vector<std::pair<std::string, uint32_t>> handedOn;
+  // The groups of the actions that left the stage's nodes, in order.
+  std::vector<int> finishedGroups;
 
  protected:
   const CCodeEntry* FetchNextEntry() override;
