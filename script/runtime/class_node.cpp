@@ -178,9 +178,18 @@ CVariant CClassNode::Evaluate(const CCompiledExpression& expression) {
   if (!GetClassRegistry()) RaiseScriptInternalError(kAttachCode, kLineEvaluateNoRegistry);
   CNameScope scope(this, this);
   CVariant value = scope.Evaluate(expression);
-  if (value.GetKind() == kKindNone) RaiseScriptInternalError(kAttachCode, kLineEvaluateNoValue);
+  if (value.GetKind() == kKindNone) RefuseMissingValue();
   return value;
 }
+
+bool CClassNode::LendNames(CObjectScope*& variables, CFunctionResolver*& functions) {
+  if (!GetClassRegistry()) return false;
+  variables = this;
+  functions = this;
+  return true;
+}
+
+void CClassNode::RefuseMissingValue() { RaiseScriptInternalError(kAttachCode, kLineEvaluateNoValue); }
 
 bool CClassNode::RestartFrameClock() {
   CScriptRunner::RestartFrameClock();

@@ -320,9 +320,17 @@ void CSubStageNode::AttachStageAction(const CAction& action) {
 CVariant CSubStageNode::Evaluate(const CCompiledExpression& expression) {
   CNameScope scope(this, this);
   CVariant value = scope.Evaluate(expression);
-  if (value.GetKind() == kKindNone) RaiseScriptInternalError(kLookupCode, kLineEvaluateNoValue);
+  if (value.GetKind() == kKindNone) RefuseMissingValue();
   return value;
 }
+
+bool CSubStageNode::LendNames(CObjectScope*& variables, CFunctionResolver*& functions) {
+  variables = this;
+  functions = this;
+  return true;
+}
+
+void CSubStageNode::RefuseMissingValue() { RaiseScriptInternalError(kLookupCode, kLineEvaluateNoValue); }
 
 bool CSubStageNode::RestartFrameClock() {
   CScriptRunner::RestartFrameClock();

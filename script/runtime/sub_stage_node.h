@@ -99,6 +99,8 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
 
   // -- Script object -----------------------------------------------------------------
   CVariant Evaluate(const CCompiledExpression& expression) override;
+  bool LendNames(CObjectScope*& variables, CFunctionResolver*& functions) override;
+  void RefuseMissingValue() override;
   bool RestartFrameClock() override;
   const CMemberTable* GetMemberTable() override;
   CClassRegistry* GetClassRegistry() override { return &m_registry; }
@@ -141,6 +143,7 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
   CVariable* FindOuterVariable(const std::string& name) override;
   CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) override;
   CVariable* GetSlotVariable(const CVariableSlot& slot) override;
+  CScopeStack* GetLocalSlots() override { return &m_scopes; }
   const CStructDeclaration* FindStruct(const std::string& className) override;
   int32_t GetScriptVersion() override;
   bool HasFunction(const std::string& name) override;

@@ -109,4 +109,9 @@ CVariant CNameScope::Evaluate(const CCompiledExpression& expression) {
   return root->Evaluate(*this).TakeValue();
 }
 
+bool CNameScope::EvaluateForEffect(const CCompiledExpression& expression) {
+  const CExprNode* root = expression.GetRoot();
+  return root && root->EvaluateForEffect(*this);
+}
+
 }  // namespace kvq

@@ -61,6 +61,9 @@ class CObjectScope {
   virtual CVariable* GetSlotVariable(const CVariableSlot& slot) {
     return slot.place == CVariableSlot::kDirect ? slot.variable : nullptr;
   }
+  // The stack whose top frame holds the locals that GetSlotVariable reaches by their slots, so
+  // that a name scope reaches them itself; null where locals are reached otherwise.
+  virtual CScopeStack* GetLocalSlots() { return nullptr; }
 };
 
 // The functions an object offers to its expressions; names it does not know fall to the
@@ -107,6 +110,12 @@ class CScriptObject {
 
   // The value of an expression in the object's names; a value without a type is an internal error.
   virtual CVariant Evaluate(const CCompiledExpression& expression) = 0;
+  // The names Evaluate evaluates in, lent to code that evaluates many expressions in a row (a
+  // function body) so that it opens one name scope over them for all: false where Evaluate is
+  // more than a name scope over them followed by RefuseMissingValue.
+  virtual bool LendNames(CObjectScope*& /*variables*/, CFunctionResolver*& /*functions*/) { return false; }
+  // What Evaluate does with a value without a type (only a broken function gives one).
+  virtual void RefuseMissingValue() {}
   // The local variables of the running calls.
   virtual CScopeStack& GetScopeStack() = 0;
   // Runs one instruction on the object by its kind or, with a non-empty target, hands it to the
