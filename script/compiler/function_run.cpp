@@ -17,9 +17,8 @@ CVariant CFunctionRun::Evaluate(const CCompiledExpression& expression) {
   return value;
 }
 
-bool CFunctionRun::EvaluateForEffect(const CCompiledExpression& expression) {
+bool CFunctionRun::EvaluateForEffectElsewhere(const CCompiledExpression& expression) {
   if (!m_names) return m_object.Evaluate(expression).GetKind() != kKindNone;
-  if (m_names->EvaluateForEffect(expression)) return true;
   m_object.RefuseMissingValue();
   return false;
 }

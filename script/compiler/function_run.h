@@ -30,9 +30,15 @@ class CFunctionRun {
   CVariant Evaluate(const CCompiledExpression& expression);
   // Evaluates for the effect alone; false, after the object's refusal, for a value without a
   // type (as Evaluate would give it).
-  bool EvaluateForEffect(const CCompiledExpression& expression);
+  bool EvaluateForEffect(const CCompiledExpression& expression) {
+    if (m_names && m_names->EvaluateForEffect(expression)) return true;
+    return EvaluateForEffectElsewhere(expression);
+  }
 
  private:
+  // Through the object's Evaluate, or the refusal of a value without a type.
+  bool EvaluateForEffectElsewhere(const CCompiledExpression& expression);
+
   CScriptObject& m_object;
   std::optional<CNameScope> m_names;
 };

@@ -551,11 +551,10 @@ void CSubStageNode::CallFunction(CVariant& result, const CFunctionCall& call) {
   enclosing->CallFunction(result, call);
 }
 
-bool CSubStageNode::CallResolved(CVariant& result, const CResolvedFunction& function,
-                                 const std::vector<CVariant>& arguments) {
+bool CSubStageNode::CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) {
   const CMemberTable* running = GetMemberTable();
   if (!running || function.table != running) return false;
-  function.function->CallFunction(result, *this, arguments);
+  function.function->CallFunction(result, *this, call.arguments);
   return true;
 }
 

@@ -150,8 +150,7 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
   CScriptType GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) override;
   bool GetSideEffect(const std::string& name, bool& flag) override;
   void CallFunction(CVariant& result, const CFunctionCall& call) override;
-  bool CallResolved(CVariant& result, const CResolvedFunction& function,
-                    const std::vector<CVariant>& arguments) override;
+  bool CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) override;
   void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
                           const CFunctionCall& call) override;
 

@@ -25,7 +25,7 @@ void CNameScope::CallFunction(CVariant& result, const CFunctionCall& call) {
 }
 
 void CNameScope::CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) {
-  if (m_functions && m_functions->CallResolved(result, function, call.arguments)) return;
+  if (m_functions && m_functions->CallResolved(result, function, call)) return;
   CallFunction(result, call);
 }
 
@@ -107,11 +107,6 @@ CVariant CNameScope::Evaluate(const CCompiledExpression& expression) {
   if (root->GivesInt()) return MakeIntVariant(root->EvaluateInt(*this));
   if (root->GivesBool()) return MakeBoolVariant(root->EvaluateBool(*this));
   return root->Evaluate(*this).TakeValue();
-}
-
-bool CNameScope::EvaluateForEffect(const CCompiledExpression& expression) {
-  const CExprNode* root = expression.GetRoot();
-  return root && root->EvaluateForEffect(*this);
 }
 
 }  // namespace kvq

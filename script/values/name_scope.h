@@ -74,7 +74,10 @@ class CNameScope {
   // through; an empty compiled expression gives an empty value.
   CVariant Evaluate(const CCompiledExpression& expression);
   // Evaluates for the effect alone (a statement's expression); false for a value without a type.
-  bool EvaluateForEffect(const CCompiledExpression& expression);
+  bool EvaluateForEffect(const CCompiledExpression& expression) {
+    const CExprNode* root = expression.GetRoot();
+    return root && root->EvaluateForEffect(*this);
+  }
 
   // Why the last compilation in this scope failed or stopped early.
   const std::string& GetDiagnosticText() const { return m_diagnosticText; }

@@ -84,10 +84,12 @@ class CFunctionResolver {
   // The script function a call of the name reaches, settled while compiling; empty where calls
   // of the name must go by name.
   virtual CResolvedFunction ResolveFunction(const std::string& /*name*/) { return {}; }
-  // Calls a settled function and answers true when the object's running class is the table it
-  // was found in; false, and nothing called, otherwise (the call then goes by name).
+  // Calls a settled function (with the call's arguments; its name decides nothing more) and
+  // answers true where the object reaches that function by the name as well: its running class
+  // is the table it was found in, or, for a class nested in another, the enclosing class's table
+  // that its stage runs. False, and nothing called, otherwise (the call then goes by name).
   virtual bool CallResolved(CVariant& /*result*/, const CResolvedFunction& /*function*/,
-                            const std::vector<CVariant>& /*arguments*/) {
+                            const CFunctionCall& /*call*/) {
     return false;
   }
   // Runs a function of a struct's class with the struct value's members visible as variables.
