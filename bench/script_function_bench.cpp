@@ -1,11 +1,15 @@
 // A script function called from an expression, against the same function in Lua 5.4:
-//   BM_Kvq_ScriptFunction   sum(1, 2): a compiled function whose loop adds $a + $b * 2 1,000 times
+//   BM_Kvq_ScriptFunction   sum(1, 2): a function compiled from script source whose loop adds
+//                           $a + $b * 2 1,000 times
 //   BM_Ref_ScriptFunction   the same loop as a Lua function over global variables, through the C API
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <string>
 
-#include "tests/support/function_instructions.h"
+#include "script/compiler/member_table.h"
+#include "script/compiler/script_class.h"
+#include "script/compiler/script_compiler.h"
+#include "tests/support/memory_script_loader.h"
 #include "tests/support/table_scope.h"
 
 #if KVQ_BENCH_LUA
@@ -19,9 +23,24 @@ constexpr int kIterations = 1000;
 constexpr int kExpected = kIterations * 5;
 
 void BM_Kvq_ScriptFunction(benchmark::State& state) {
+  test::CMemoryScriptLoader loader;
+  loader.Add("sum.txt",
+             "function int sum(int $a, int $b) {\n"
+             "  int $s = 0;\n  int $i = 0;\n"
+             "  while ($i < " + std::to_string(kIterations) + ") {\n    $s = $s + $a + $b * 2;\n    $i = $i + 1;\n  }\n"
+             "  return $s;\n"
+             "}\n");
+  CScriptCompiler compiler(nullptr, nullptr, 500);
+  compiler.SetFileLoader(&loader);
+  CScriptClass compiled;
+  compiler.Compile(CFilePath("sum.txt"), compiled);
+  const CScriptMethod* sum = compiled.GetMembers().FindFunction("sum");
+  if (!sum) {
+    state.SkipWithError("the script does not compile");
+    return;
+  }
   test::CTableScope object;
-  const std::unique_ptr<CScriptMethod> sum = test::BuildSumFunction(object, kIterations);
-  object.scriptFunctions["sum"] = sum.get();
+  object.scriptFunctions["sum"] = sum;
   const CCompiledExpression call = object.Compile("sum(1, 2)");
   CNameScope names(&object, &object);
   for (auto _ : state) {

@@ -129,7 +129,7 @@ class CScreen : public CScreenBase,
   bool GetSideEffect(const std::string& name, bool& flag) override;
   void CallFunction(CVariant& result, const CFunctionCall& call) override;
   bool CallResolved(CVariant& result, const CResolvedFunction& function,
-                    const std::vector<CVariant>& arguments) override;
+                    const CFunctionCall& call) override;
   void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
                           const CFunctionCall& call) override;
 

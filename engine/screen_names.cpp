@@ -123,10 +123,10 @@ void CScreen::CallFunction(CVariant& result, const CFunctionCall& call) {
   }
 }
 
-bool CScreen::CallResolved(CVariant& result, const CResolvedFunction& function, const std::vector<CVariant>& arguments) {
+bool CScreen::CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) {
   const CMemberTable* running = GetMemberTable();
   if (m_structCall.IsActive() || !running || function.table != running) return false;
-  function.function->CallFunction(result, *this, arguments);
+  function.function->CallFunction(result, *this, call.arguments);
   return true;
 }
 

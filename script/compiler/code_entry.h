@@ -25,19 +25,22 @@ class CCodeEntry {
   const std::string& GetTarget() const { return m_target; }
   CInstruction& GetInstruction() const { return *m_instruction; }
   // What a function run asks of the instruction, found once here rather than at every step:
-  // the jump it takes, and the value it returns; null when it has no such role.
-  const CProgramCounterStep* GetProgramCounterStep() const { return m_step; }
+  // its type, the step it runs, and the value it returns; null when it has no such role.
+  uint32_t GetTypeId() const { return m_typeId; }
+  const CFunctionStep* GetFunctionStep() const { return m_step; }
   const CValueReturn* GetValueReturn() const { return m_valueReturn; }
 
  private:
   void FindRoles() {
-    m_step = dynamic_cast<const CProgramCounterStep*>(m_instruction.get());
+    m_typeId = m_instruction->GetTypeId();
+    m_step = dynamic_cast<const CFunctionStep*>(m_instruction.get());
     m_valueReturn = dynamic_cast<const CValueReturn*>(m_instruction.get());
   }
 
   std::string m_target;
   std::unique_ptr<CInstruction> m_instruction;
-  const CProgramCounterStep* m_step = nullptr;
+  uint32_t m_typeId = 0;
+  const CFunctionStep* m_step = nullptr;
   const CValueReturn* m_valueReturn = nullptr;
 };
 

@@ -107,13 +107,17 @@ void CScriptCompiler::CallFunction(CVariant& result, const CFunctionCall& call) 
   }
 }
 
-// Only the table that runs the code is settled: a name found further out, or inside a struct
-// (whose functions run through the struct's owner), is still called by name.
+// The table that runs the code, then the class enclosing a nested class, in the order of the
+// type tests; inside a struct (whose functions run through the struct's owner) calls still go
+// by name.
 CResolvedFunction CScriptCompiler::ResolveFunction(const std::string& name) {
   if (m_struct) return {};
-  const CMemberTable* table = m_nestedClass ? m_nestedClass : (m_class ? &m_class->GetMembers() : nullptr);
-  const CScriptMethod* function = table ? table->FindFunction(name) : nullptr;
-  return function ? CResolvedFunction{table, function} : CResolvedFunction();
+  for (const CMemberTable* table : {static_cast<const CMemberTable*>(m_nestedClass),
+                                    static_cast<const CMemberTable*>(m_class ? &m_class->GetMembers() : nullptr)}) {
+    if (!table) continue;
+    if (const CScriptMethod* function = table->FindFunction(name)) return {table, function};
+  }
+  return {};
 }
 
 void CScriptCompiler::CallStructFunction(CVariant& result, CVariableTable&, const std::string&, const CFunctionCall&) {

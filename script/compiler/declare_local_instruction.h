@@ -9,10 +9,12 @@
 
 namespace kvq {
 
+class CScopeStack;
+
 // A local variable declaration: declares the variable in its slot of the running call's frame
 // (the slot the compiler gave it) with the value of its initial expression, or the type's
 // default without one.
-class CDeclareLocalInstruction : public CStatementInstruction {
+class CDeclareLocalInstruction : public CStatementInstruction, public CFunctionStep {
  public:
   CDeclareLocalInstruction(std::string name, int32_t slot, CScriptType type, CCompiledExpression initial)
       : m_name(std::move(name)), m_slot(slot), m_type(std::move(type)), m_initial(std::move(initial)) {}
@@ -21,6 +23,7 @@ class CDeclareLocalInstruction : public CStatementInstruction {
   uint32_t GetTypeId() const override { return kTypeDeclareLocal; }
   void Serialize(CSerialStream&) override {}
   void Execute(CScriptObject& object) override;
+  int32_t RunInFunction(CFunctionRun& run, int32_t pc) const override;
 
   const std::string& GetName() const { return m_name; }
   int32_t GetSlot() const { return m_slot; }
@@ -28,6 +31,10 @@ class CDeclareLocalInstruction : public CStatementInstruction {
   const CCompiledExpression& GetInitial() const { return m_initial; }
 
  private:
+  // The variable's value, if any, comes from the evaluator.
+  template <typename Evaluator>
+  void Declare(CScopeStack& scopes, Evaluator evaluate) const;
+
   std::string m_name;
   int32_t m_slot;
   CScriptType m_type;

@@ -54,13 +54,17 @@ class CStatementInstruction : public CInstruction {
   virtual void Execute(CScriptObject& object) = 0;
 };
 
-// What a function run needs of the instructions that move the program counter (jumps,
-// conditional jumps, switches): the index of the entry to run next, given the index of the
-// entry after this one.
-class CProgramCounterStep {
+class CFunctionRun;
+
+// What a function run asks of the instructions it runs itself rather than through the object:
+// the jumps, conditional jumps and switches always, and the statements that only evaluate and
+// declare in the object's names when the run evaluates in a name scope of its own. Runs the
+// instruction and answers the index of the entry to run next, given the index of the entry after
+// this one.
+class CFunctionStep {
  public:
-  virtual ~CProgramCounterStep() = default;
-  virtual int32_t NextProgramCounter(CScriptObject& object, int32_t pc) const = 0;
+  virtual ~CFunctionStep() = default;
+  virtual int32_t RunInFunction(CFunctionRun& run, int32_t pc) const = 0;
 };
 
 // What a function run needs of a return with a value: the expression whose value it returns.

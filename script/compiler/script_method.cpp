@@ -5,6 +5,7 @@
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "platform/sjis_utf8.h"
+#include "script/compiler/function_run.h"
 #include "script/values/command_value.h"
 #include "script/values/compiled_expression.h"
 #include "script/values/scope_stack.h"
@@ -148,20 +149,23 @@ void CScriptMethod::CallFunction(CVariant& result, CScriptObject& object, const 
 }
 
 void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
+  CFunctionRun run(object);
   const int32_t size = GetCodeSize();
-  int64_t entriesRun = 0;
+  int64_t entriesBeforeWarning = kEntriesBeforeLoopWarning;
   int32_t pc = 0;
   // A jump before the first entry ends the run as a jump past the last one does.
   while (pc >= 0 && pc < size) {
-    if (++entriesRun % kEntriesBeforeLoopWarning == 0) ShowInfiniteLoopError(kFileCode, kLineLoop, 0);
+    if (--entriesBeforeWarning == 0) {
+      entriesBeforeWarning = kEntriesBeforeLoopWarning;
+      ShowInfiniteLoopError(kFileCode, kLineLoop, 0);
+    }
     const CCodeEntry& entry = *m_code[static_cast<size_t>(pc)];
-    CInstruction& instruction = entry.GetInstruction();
     ++pc;
-    switch (instruction.GetTypeId()) {
+    switch (entry.GetTypeId()) {
       case kTypeReturnValue: {
         const CValueReturn* ret = entry.GetValueReturn();
         if (!ret) RaiseScriptInternalError(kFileCode, kLineNoStep);
-        result = object.Evaluate(ret->GetReturnExpression());
+        result = run.Evaluate(ret->GetReturnExpression());
         object.GetScopeStack().PopFrame();
         return;
       }
@@ -169,12 +173,19 @@ void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
       case kTypeConditionalJump:
       case kTypeSwitch:
       case kTypeJump: {
-        const CProgramCounterStep* step = entry.GetProgramCounterStep();
+        const CFunctionStep* step = entry.GetFunctionStep();
         if (!step) RaiseScriptInternalError(kFileCode, kLineNoStep);
-        pc = step->NextProgramCounter(object, pc);
+        pc = step->RunInFunction(run, pc);
         break;
       }
-      default: object.Execute(instruction); break;
+      default:
+        // Statements that only evaluate and declare run here when the run has its own scope.
+        if (const CFunctionStep* step = entry.GetFunctionStep(); step && run.IsDirect()) {
+          pc = step->RunInFunction(run, pc);
+        } else {
+          object.Execute(entry.GetInstruction());
+        }
+        break;
     }
   }
 }

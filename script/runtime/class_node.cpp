@@ -178,9 +178,18 @@ CVariant CClassNode::Evaluate(const CCompiledExpression& expression) {
   if (!GetClassRegistry()) RaiseScriptInternalError(kAttachCode, kLineEvaluateNoRegistry);
   CNameScope scope(this, this);
   CVariant value = scope.Evaluate(expression);
-  if (value.GetKind() == kKindNone) RaiseScriptInternalError(kAttachCode, kLineEvaluateNoValue);
+  if (value.GetKind() == kKindNone) RefuseMissingValue();
   return value;
 }
+
+bool CClassNode::LendNames(CObjectScope*& variables, CFunctionResolver*& functions) {
+  if (!GetClassRegistry()) return false;
+  variables = this;
+  functions = this;
+  return true;
+}
+
+void CClassNode::RefuseMissingValue() { RaiseScriptInternalError(kAttachCode, kLineEvaluateNoValue); }
 
 bool CClassNode::RestartFrameClock() {
   CScriptRunner::RestartFrameClock();
@@ -380,11 +389,19 @@ void CClassNode::CallFunction(CVariant& result, const CFunctionCall& call) {
   stage->CallFunction(result, call);
 }
 
-bool CClassNode::CallResolved(CVariant& result, const CResolvedFunction& function,
-                              const std::vector<CVariant>& arguments) {
-  if (!m_nodeClass || function.table != m_nodeClass) return false;
-  function.function->CallFunction(result, *this, arguments);
-  return true;
+bool CClassNode::CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) {
+  if (!m_nodeClass) return false;
+  if (function.table == m_nodeClass) {
+    function.function->CallFunction(result, *this, call.arguments);
+    return true;
+  }
+  // The enclosing class's functions run where a call by name reaches them: on the stage, unless
+  // one of the node's built-ins answers the name first.
+  if (!m_fileClass || function.table != &m_fileClass->GetMembers() || RegisterClassBuiltins().Find(call.name)) {
+    return false;
+  }
+  CFunctionResolver* stage = ResolverOfStage(GetStage());
+  return stage && stage->CallResolved(result, function, call);
 }
 
 void CClassNode::CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,

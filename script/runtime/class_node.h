@@ -59,6 +59,8 @@ class CClassNode : public CNode, public CScriptRunner, public CObjectScope, publ
 
   // -- Script object -----------------------------------------------------------
   CVariant Evaluate(const CCompiledExpression& expression) override;
+  bool LendNames(CObjectScope*& variables, CFunctionResolver*& functions) override;
+  void RefuseMissingValue() override;
   bool RestartFrameClock() override;
   // Pushes the call of the command's method on the running thread; outside the node's own
   // slice the new call runs at once, inside it the running loop goes on with it.
@@ -91,14 +93,14 @@ class CClassNode : public CNode, public CScriptRunner, public CObjectScope, publ
   CVariable* FindOuterVariable(const std::string& name) override;
   CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) override;
   CVariable* GetSlotVariable(const CVariableSlot& slot) override;
+  CScopeStack* GetLocalSlots() override { return &m_scopes; }
   const CStructDeclaration* FindStruct(const std::string& className) override;
   int32_t GetScriptVersion() override;
   bool HasFunction(const std::string& name) override;
   CScriptType GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) override;
   bool GetSideEffect(const std::string& name, bool& flag) override;
   void CallFunction(CVariant& result, const CFunctionCall& call) override;
-  bool CallResolved(CVariant& result, const CResolvedFunction& function,
-                    const std::vector<CVariant>& arguments) override;
+  bool CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) override;
   void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
                           const CFunctionCall& call) override;
 

@@ -12,12 +12,7 @@ void CJumpInstruction::Execute(CScriptThread& thread) {
   }
 }
 
-void CJumpInstruction::AdvanceInFunction(int32_t& pc) const { pc = m_relative ? pc + m_offset : m_offset; }
-
-int32_t CJumpInstruction::NextProgramCounter(CScriptObject&, int32_t pc) const {
-  AdvanceInFunction(pc);
-  return pc;
-}
+int32_t CJumpInstruction::RunInFunction(CFunctionRun&, int32_t pc) const { return m_relative ? pc + m_offset : m_offset; }
 
 void CReturnInstruction::Execute(CScriptThread& thread) { thread.Return(); }
 

@@ -23,15 +23,14 @@ class CControlInstruction : public CInstruction {
 };
 
 // A jump; the offset of a relative one counts from the entry after it.
-class CJumpInstruction : public CControlInstruction, public CProgramCounterStep {
+class CJumpInstruction : public CControlInstruction, public CFunctionStep {
  public:
   CJumpInstruction(int32_t offset, bool relative) : m_offset(offset), m_relative(relative) {}
   CInstruction* Clone() const override { return new CJumpInstruction(*this); }
   uint32_t GetTypeId() const override { return kTypeJump; }
   void Execute(CScriptThread& thread) override;
   // Inside a function run: the counter after the jump.
-  void AdvanceInFunction(int32_t& pc) const;
-  int32_t NextProgramCounter(CScriptObject& object, int32_t pc) const override;
+  int32_t RunInFunction(CFunctionRun& run, int32_t pc) const override;
 
   int32_t GetOffset() const { return m_offset; }
   bool IsRelative() const { return m_relative; }

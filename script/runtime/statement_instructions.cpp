@@ -1,6 +1,7 @@
 #include "script/runtime/statement_instructions.h"
 
 #include "foundation/application.h"
+#include "script/compiler/function_run.h"
 #include "script/runtime/script_thread.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
@@ -53,29 +54,32 @@ void CExpressionInstruction::Execute(CScriptObject& object) {
   if (object.Evaluate(m_expression).GetKind() == kKindNone) RaiseScriptInternalError(kExpressionCode, kLineNoValue);
 }
 
-bool CConditionalJump::Test(CScriptObject& object, bool inFunction) const {
+int32_t CExpressionInstruction::RunInFunction(CFunctionRun& run, int32_t pc) const {
+  if (!run.EvaluateForEffect(m_expression)) RaiseScriptInternalError(kExpressionCode, kLineNoValue);
+  return pc;
+}
+
+bool CConditionalJump::Test(const CVariant& value, bool inFunction) {
   const auto fail = [inFunction](int line) {
     if (inFunction) RaiseScriptSyntaxError(kConditionCode, line);
     RaiseScriptInternalError(kConditionCode, line);
   };
-  const CVariant value = object.Evaluate(m_expression);
   if (value.GetKind() == kKindNone) fail(kLineNoValue);
   if (value.GetKind() != kKindBool) fail(kLineWrongKind);
   return value.GetBool();
 }
 
 void CConditionalJump::Execute(CScriptObject& object) {
-  if (Test(object, false)) return;
+  if (Test(object.Evaluate(m_expression), false)) return;
   ThreadOf(object, kConditionCode).JumpRelative(m_offset);
 }
 
-void CConditionalJump::AdvanceInFunction(CScriptObject& object, int32_t& pc) const {
-  if (!Test(object, true)) pc += m_offset;
-}
-
-int32_t CConditionalJump::NextProgramCounter(CScriptObject& object, int32_t pc) const {
-  AdvanceInFunction(object, pc);
-  return pc;
+int32_t CConditionalJump::RunInFunction(CFunctionRun& run, int32_t pc) const {
+  // A condition of int comparisons is answered without a value object.
+  const CExprNode* root = m_expression.GetRoot();
+  const bool holds = run.IsDirect() && root && root->GivesBool() ? root->EvaluateBool(run.GetNames())
+                                                                 : Test(run.Evaluate(m_expression), true);
+  return holds ? pc : pc + m_offset;
 }
 
 void CReadyBeginInstruction::Execute(CScriptObject& object) {
@@ -84,8 +88,7 @@ void CReadyBeginInstruction::Execute(CScriptObject& object) {
   object.BeginReady(value.GetInt());
 }
 
-int32_t CSwitchInstruction::ChooseOffset(CScriptObject& object) const {
-  const CVariant value = object.Evaluate(m_expression);
+int32_t CSwitchInstruction::ChooseOffset(const CVariant& value) const {
   if (value.GetKind() == kKindNone) RaiseScriptInternalError(kSwitchCode, kLineNoValue);
   for (const auto& [caseValue, offset] : m_cases) {
     if (caseValue.Equals(value)) return offset;
@@ -95,17 +98,12 @@ int32_t CSwitchInstruction::ChooseOffset(CScriptObject& object) const {
 
 void CSwitchInstruction::Execute(CScriptObject& object) {
   CScriptThread& thread = ThreadOf(object, kSwitchCode);
-  thread.JumpRelative(ChooseOffset(object));
+  thread.JumpRelative(ChooseOffset(object.Evaluate(m_expression)));
 }
 
-void CSwitchInstruction::AdvanceInFunction(CScriptObject& object, int32_t& pc) const {
-  ThreadOf(object, kSwitchCode);
-  pc += ChooseOffset(object);
-}
-
-int32_t CSwitchInstruction::NextProgramCounter(CScriptObject& object, int32_t pc) const {
-  AdvanceInFunction(object, pc);
-  return pc;
+int32_t CSwitchInstruction::RunInFunction(CFunctionRun& run, int32_t pc) const {
+  ThreadOf(run.GetObject(), kSwitchCode);
+  return pc + ChooseOffset(run.Evaluate(m_expression));
 }
 
 void CDrawInstruction::Execute(CScriptObject& object) { object.RequestDraw(); }

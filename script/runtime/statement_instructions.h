@@ -89,29 +89,29 @@ class CWaitTimeExpressionInstruction : public CExpressionStatement {
 };
 
 // Evaluates its expression for the effect and drops the value.
-class CExpressionInstruction : public CExpressionStatement {
+class CExpressionInstruction : public CExpressionStatement, public CFunctionStep {
  public:
   using CExpressionStatement::CExpressionStatement;
   CInstruction* Clone() const override { return new CExpressionInstruction(*this); }
   uint32_t GetTypeId() const override { return kTypeExpression; }
   void Execute(CScriptObject& object) override;
+  int32_t RunInFunction(CFunctionRun& run, int32_t pc) const override;
 };
 
 // Jumps by its offset when the condition is false.
-class CConditionalJump : public CExpressionStatement, public CProgramCounterStep {
+class CConditionalJump : public CExpressionStatement, public CFunctionStep {
  public:
   CConditionalJump(CCompiledExpression expression, int32_t offset)
       : CExpressionStatement(std::move(expression)), m_offset(offset) {}
   CInstruction* Clone() const override { return new CConditionalJump(*this); }
   uint32_t GetTypeId() const override { return kTypeConditionalJump; }
   void Execute(CScriptObject& object) override;
-  void AdvanceInFunction(CScriptObject& object, int32_t& pc) const;
-  int32_t NextProgramCounter(CScriptObject& object, int32_t pc) const override;
+  int32_t RunInFunction(CFunctionRun& run, int32_t pc) const override;
   int32_t GetOffset() const { return m_offset; }
 
  private:
   // The condition's value; a value that is no bool is fatal with the caption that fits the run.
-  bool Test(CScriptObject& object, bool inFunction) const;
+  static bool Test(const CVariant& value, bool inFunction);
 
   int32_t m_offset;
 };
@@ -126,15 +126,14 @@ class CReadyBeginInstruction : public CExpressionStatement {
 };
 
 // Jumps by the offset of the first case equal to the value, else by the default offset.
-class CSwitchInstruction : public CStatementInstruction, public CProgramCounterStep {
+class CSwitchInstruction : public CStatementInstruction, public CFunctionStep {
  public:
   explicit CSwitchInstruction(CCompiledExpression expression) : m_expression(std::move(expression)) {}
   CInstruction* Clone() const override { return new CSwitchInstruction(*this); }
   uint32_t GetTypeId() const override { return kTypeSwitch; }
   void Serialize(CSerialStream&) override {}
   void Execute(CScriptObject& object) override;
-  void AdvanceInFunction(CScriptObject& object, int32_t& pc) const;
-  int32_t NextProgramCounter(CScriptObject& object, int32_t pc) const override;
+  int32_t RunInFunction(CFunctionRun& run, int32_t pc) const override;
 
   void AddCase(const CVariant& value, int32_t offset) { m_cases.emplace_back(value, offset); }
   void SetDefault(int32_t offset) { m_defaultOffset = offset; }
@@ -142,7 +141,7 @@ class CSwitchInstruction : public CStatementInstruction, public CProgramCounterS
   int32_t GetDefault() const { return m_defaultOffset; }
 
  private:
-  int32_t ChooseOffset(CScriptObject& object) const;
+  int32_t ChooseOffset(const CVariant& value) const;
 
   CCompiledExpression m_expression;
   std::vector<std::pair<CVariant, int32_t>> m_cases;

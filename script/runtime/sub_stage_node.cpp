@@ -323,9 +323,17 @@ void CSubStageNode::AttachStageAction(const CAction& action) {
 CVariant CSubStageNode::Evaluate(const CCompiledExpression& expression) {
   CNameScope scope(this, this);
   CVariant value = scope.Evaluate(expression);
-  if (value.GetKind() == kKindNone) RaiseScriptInternalError(kLookupCode, kLineEvaluateNoValue);
+  if (value.GetKind() == kKindNone) RefuseMissingValue();
   return value;
 }
+
+bool CSubStageNode::LendNames(CObjectScope*& variables, CFunctionResolver*& functions) {
+  variables = this;
+  functions = this;
+  return true;
+}
+
+void CSubStageNode::RefuseMissingValue() { RaiseScriptInternalError(kLookupCode, kLineEvaluateNoValue); }
 
 bool CSubStageNode::RestartFrameClock() {
   CScriptRunner::RestartFrameClock();
@@ -555,11 +563,10 @@ void CSubStageNode::CallFunction(CVariant& result, const CFunctionCall& call) {
   enclosing->CallFunction(result, call);
 }
 
-bool CSubStageNode::CallResolved(CVariant& result, const CResolvedFunction& function,
-                                 const std::vector<CVariant>& arguments) {
+bool CSubStageNode::CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) {
   const CMemberTable* running = GetMemberTable();
   if (m_structCall.IsActive() || !running || function.table != running) return false;
-  function.function->CallFunction(result, *this, arguments);
+  function.function->CallFunction(result, *this, call.arguments);
   return true;
 }
 

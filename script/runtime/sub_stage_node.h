@@ -100,6 +100,8 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
 
   // -- Script object -----------------------------------------------------------------
   CVariant Evaluate(const CCompiledExpression& expression) override;
+  bool LendNames(CObjectScope*& variables, CFunctionResolver*& functions) override;
+  void RefuseMissingValue() override;
   bool RestartFrameClock() override;
   const CMemberTable* GetMemberTable() override;
   CClassRegistry* GetClassRegistry() override { return &m_registry; }
@@ -142,14 +144,14 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
   CVariable* FindOuterVariable(const std::string& name) override;
   CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) override;
   CVariable* GetSlotVariable(const CVariableSlot& slot) override;
+  CScopeStack* GetLocalSlots() override { return &m_scopes; }
   const CStructDeclaration* FindStruct(const std::string& className) override;
   int32_t GetScriptVersion() override;
   bool HasFunction(const std::string& name) override;
   CScriptType GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) override;
   bool GetSideEffect(const std::string& name, bool& flag) override;
   void CallFunction(CVariant& result, const CFunctionCall& call) override;
-  bool CallResolved(CVariant& result, const CResolvedFunction& function,
-                    const std::vector<CVariant>& arguments) override;
+  bool CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) override;
   void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
                           const CFunctionCall& call) override;
 

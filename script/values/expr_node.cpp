@@ -135,10 +135,15 @@ constexpr BinaryOperator kBinaryOperators[] = {
 struct AssignOperator {
   const char* text;
   CVariant (*apply)(const CScriptType&, CVariant&, const CVariant&);
+  // For a statement that drops the value; the plain assignment takes its value over instead.
+  void (*store)(const CScriptType&, CVariant&, const CVariant&);
 };
 constexpr AssignOperator kAssignOperators[] = {
-    {"=", OperatorAssign},          {"+=", OperatorAddAssign},    {"-=", OperatorSubtractAssign},
-    {"*=", OperatorMultiplyAssign}, {"/=", OperatorDivideAssign},
+    {"=", OperatorAssign, nullptr},
+    {"+=", OperatorAddAssign, StoreAddAssign},
+    {"-=", OperatorSubtractAssign, StoreSubtractAssign},
+    {"*=", OperatorMultiplyAssign, StoreMultiplyAssign},
+    {"/=", OperatorDivideAssign, StoreDivideAssign},
 };
 
 struct UnaryOperator {
@@ -257,6 +262,18 @@ bool CExprNode::EvaluateBool(CNameScope& scope) const {
   const CEvalResult result = Evaluate(scope);
   if (result.GetValue().GetKind() != kKindBool) throw CException_Variant();
   return result.GetValue().GetBool();
+}
+
+bool CExprNode::EvaluateForEffect(CNameScope& scope) const {
+  if (GivesInt()) {
+    EvaluateInt(scope);
+    return true;
+  }
+  if (GivesBool()) {
+    EvaluateBool(scope);
+    return true;
+  }
+  return Evaluate(scope).GetValue().GetKind() != kKindNone;
 }
 
 // ---- constants and variables ----
@@ -625,6 +642,24 @@ CEvalResult CAssignNode::Evaluate(CNameScope& scope) const {
   const CEvalResult value = Child(m_value).Evaluate(scope);
   if (!target.IsReference()) Refuse();
   return CEvalResult(op->apply(target.GetDeclaredType(), target.GetReference(), value.GetValue()));
+}
+
+bool CAssignNode::EvaluateForEffect(CNameScope& scope) const {
+  if (m_intTarget) {
+    EvaluateInt(scope);
+    return true;
+  }
+  const AssignOperator* op = FindOperator(kAssignOperators, m_code);
+  if (!op) Refuse();
+  const CEvalResult target = Child(m_target).Evaluate(scope);
+  CEvalResult value = Child(m_value).Evaluate(scope);
+  if (!target.IsReference()) Refuse();
+  if (op->store) {
+    op->store(target.GetDeclaredType(), target.GetReference(), value.GetValue());
+  } else {
+    StoreAssign(target.GetDeclaredType(), target.GetReference(), value.TakeValue());
+  }
+  return true;
 }
 
 // ---- binary operators ----

@@ -121,6 +121,9 @@ class CExprNode {
   virtual bool GivesBool() const { return false; }
   virtual int32_t EvaluateInt(CNameScope& scope) const;
   virtual bool EvaluateBool(CNameScope& scope) const;
+  // Evaluates for the effect alone, as a statement does: no value is built that nobody reads.
+  // False for a value without a type.
+  virtual bool EvaluateForEffect(CNameScope& scope) const;
 };
 
 using ExprNodePtr = std::unique_ptr<CExprNode>;
@@ -319,6 +322,9 @@ class CAssignNode : public CExprNode {
   ExprNodeKind GetKind() const override { return kExprAssign; }
   bool GivesInt() const override { return m_intTarget != nullptr; }
   int32_t EvaluateInt(CNameScope& scope) const override;
+  // The value goes straight into the target: no copy of the stored value comes back, and a
+  // value computed here is moved in.
+  bool EvaluateForEffect(CNameScope& scope) const override;
 
  private:
   AssignCode m_code;

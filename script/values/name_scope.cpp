@@ -25,7 +25,7 @@ void CNameScope::CallFunction(CVariant& result, const CFunctionCall& call) {
 }
 
 void CNameScope::CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) {
-  if (m_functions && m_functions->CallResolved(result, function, call.arguments)) return;
+  if (m_functions && m_functions->CallResolved(result, function, call)) return;
   CallFunction(result, call);
 }
 

@@ -8,6 +8,7 @@
 #include "script/values/compiled_expression.h"
 #include "script/values/builtin_table.h"
 #include "script/values/function_call.h"
+#include "script/values/scope_stack.h"
 #include "script/values/script_type.h"
 #include "script/values/variant.h"
 
@@ -24,7 +25,8 @@ class CNameScope {
  public:
   // Either resolver may be null: without variables no variable or struct can be named; without
   // functions only the built-ins are called.
-  CNameScope(CObjectScope* variables, CFunctionResolver* functions) : m_variables(variables), m_functions(functions) {}
+  CNameScope(CObjectScope* variables, CFunctionResolver* functions)
+      : m_variables(variables), m_functions(functions), m_locals(variables ? variables->GetLocalSlots() : nullptr) {}
   CNameScope(const CNameScope&) = delete;
   CNameScope& operator=(const CNameScope&) = delete;
   virtual ~CNameScope() = default;
@@ -51,6 +53,7 @@ class CNameScope {
   CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot);
   // The variable at a settled place (while running); null when there is none.
   CVariable* GetSlotVariable(const CVariableSlot& slot) {
+    if (slot.place == CVariableSlot::kLocal && m_locals) return m_locals->GetSlot(slot.index);
     return m_variables ? m_variables->GetSlotVariable(slot) : nullptr;
   }
   // The built-in a call names when the resolver does not know the name (while compiling), or null.
@@ -70,6 +73,11 @@ class CNameScope {
   // A value of its own (a deep copy of what a reference names). Evaluation failures pass
   // through; an empty compiled expression gives an empty value.
   CVariant Evaluate(const CCompiledExpression& expression);
+  // Evaluates for the effect alone (a statement's expression); false for a value without a type.
+  bool EvaluateForEffect(const CCompiledExpression& expression) {
+    const CExprNode* root = expression.GetRoot();
+    return root && root->EvaluateForEffect(*this);
+  }
 
   // Why the last compilation in this scope failed or stopped early.
   const std::string& GetDiagnosticText() const { return m_diagnosticText; }
@@ -77,6 +85,7 @@ class CNameScope {
  private:
   CObjectScope* m_variables;
   CFunctionResolver* m_functions;
+  CScopeStack* m_locals;
   std::string m_diagnosticText;
 };
 

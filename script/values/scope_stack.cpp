@@ -35,6 +35,7 @@ void CScopeStack::PushFrame() {
     return;
   }
   m_frames.push_back(std::make_unique<Frame>());
+  m_top = m_frames.back().get();
   PushScope(kBaseLevel);
 }
 
@@ -46,6 +47,7 @@ void CScopeStack::MarkFramePrepared() {
 void CScopeStack::PopFrame() {
   if (TopFrame(kLinePopFrame).scopes.empty()) RaiseScriptInternalError(kFileCode, kLineNoScope);
   m_frames.pop_back();
+  m_top = m_frames.empty() ? nullptr : m_frames.back().get();
 }
 
 void CScopeStack::PushScope(int32_t level) {
@@ -122,6 +124,7 @@ int CScopeStack::CountInnermostVariables() const {
 
 void CScopeStack::Clear() {
   m_frames.clear();
+  m_top = nullptr;
   m_prepared = false;
 }
 

@@ -39,8 +39,8 @@ class CScopeStack {
 
   // The top frame's slot; null when it is not declared.
   CVariable* GetSlot(int32_t slot) {
-    if (m_frames.empty() || slot < 0) return nullptr;
-    const auto& slots = m_frames.back()->slots;
+    if (!m_top || slot < 0) return nullptr;
+    const auto& slots = m_top->slots;
     if (static_cast<size_t>(slot) >= slots.size()) return nullptr;
     Slot& target = *slots[static_cast<size_t>(slot)];
     return target.name.empty() ? nullptr : &target.variable;
@@ -76,6 +76,7 @@ class CScopeStack {
   int32_t InnermostFirst(const Frame& frame) const;
 
   std::vector<std::unique_ptr<Frame>> m_frames;  // bottom frame first
+  Frame* m_top = nullptr;                         // the last frame, kept for GetSlot
   bool m_prepared = false;
 };
 

@@ -61,6 +61,9 @@ class CObjectScope {
   virtual CVariable* GetSlotVariable(const CVariableSlot& slot) {
     return slot.place == CVariableSlot::kDirect ? slot.variable : nullptr;
   }
+  // The stack whose top frame holds the locals that GetSlotVariable reaches by their slots, so
+  // that a name scope reaches them itself; null where locals are reached otherwise.
+  virtual CScopeStack* GetLocalSlots() { return nullptr; }
 };
 
 // The functions an object offers to its expressions; names it does not know fall to the
@@ -81,10 +84,12 @@ class CFunctionResolver {
   // The script function a call of the name reaches, settled while compiling; empty where calls
   // of the name must go by name.
   virtual CResolvedFunction ResolveFunction(const std::string& /*name*/) { return {}; }
-  // Calls a settled function and answers true when the object's running class is the table it
-  // was found in; false, and nothing called, otherwise (the call then goes by name).
+  // Calls a settled function (with the call's arguments; its name decides nothing more) and
+  // answers true where the object reaches that function by the name as well: its running class
+  // is the table it was found in, or, for a class nested in another, the enclosing class's table
+  // that its stage runs. False, and nothing called, otherwise (the call then goes by name).
   virtual bool CallResolved(CVariant& /*result*/, const CResolvedFunction& /*function*/,
-                            const std::vector<CVariant>& /*arguments*/) {
+                            const CFunctionCall& /*call*/) {
     return false;
   }
   // Runs a function of a struct's class with the struct value's members visible as variables.
@@ -107,6 +112,12 @@ class CScriptObject {
 
   // The value of an expression in the object's names; a value without a type is an internal error.
   virtual CVariant Evaluate(const CCompiledExpression& expression) = 0;
+  // The names Evaluate evaluates in, lent to code that evaluates many expressions in a row (a
+  // function body) so that it opens one name scope over them for all: false where Evaluate is
+  // more than a name scope over them followed by RefuseMissingValue.
+  virtual bool LendNames(CObjectScope*& /*variables*/, CFunctionResolver*& /*functions*/) { return false; }
+  // What Evaluate does with a value without a type (only a broken function gives one).
+  virtual void RefuseMissingValue() {}
   // The local variables of the running calls.
   virtual CScopeStack& GetScopeStack() = 0;
   // Runs one instruction on the object by its kind or, with a non-empty target, hands it to the

@@ -63,6 +63,8 @@ class CScriptType : public CSerializable {
   // Exactly the bare kind: the kind matches and there are no element types.
   bool Is(int32_t kind) const { return m_kind == kind && m_elements.empty(); }
   bool IsNot(int32_t kind) const { return !Is(kind); }
+  // What Reset(kind) makes: the kind alone, without element types, class name or mark.
+  bool IsReset(int32_t kind) const { return Is(kind) && !m_lvalue && m_className.empty(); }
 
   // Kind and element types, recursively; the class name and the mark take no part.
   bool Equals(const CScriptType& other) const;

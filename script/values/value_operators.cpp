@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 
 #include "foundation/exception.h"
 #include "graphics/draw_transform.h"
@@ -135,10 +136,15 @@ void AssignObject(int32_t kind, CVariant& target, const CVariant& source) {
 
 // target = target op source, after the declared type is found equal to the source's.
 template <typename Operator>
-CVariant CompoundAssign(const CScriptType& declared, CVariant& target, const CVariant& source, Operator op) {
+void CompoundAssign(const CScriptType& declared, CVariant& target, const CVariant& source, Operator op) {
   if (declared != source.GetType() || target.GetKind() != declared.GetKind()) Refuse();
   target = op(target, source);
-  return target;
+}
+
+// The kinds a value of a declared simple type may be assigned as.
+bool IsSimpleAssignable(const CScriptType& declared, const CVariant& source) {
+  return declared.Equals(source.GetType()) &&
+         KindIn(declared.GetKind(), {kKindBool, kKindInt, kKindFloat, kKindPercent, kKindColor, kKindString, kKindCommand});
 }
 
 }  // namespace
@@ -278,29 +284,57 @@ CVariant OperatorAssign(const CScriptType& declared, CVariant& target, const CVa
   } else if (IsContainerKind(kind) || kind == kKindStruct) {
     AssignObject(kind, target, source);
   } else {
-    if (declared != source.GetType() ||
-        !KindIn(kind, {kKindBool, kKindInt, kKindFloat, kKindPercent, kKindColor, kKindString, kKindCommand})) {
-      Refuse();
-    }
+    if (!IsSimpleAssignable(declared, source)) Refuse();
     target = source;
   }
   return target;
 }
 
 CVariant OperatorAddAssign(const CScriptType& declared, CVariant& target, const CVariant& source) {
-  return CompoundAssign(declared, target, source, OperatorAdd);
+  CompoundAssign(declared, target, source, OperatorAdd);
+  return target;
 }
 
 CVariant OperatorSubtractAssign(const CScriptType& declared, CVariant& target, const CVariant& source) {
-  return CompoundAssign(declared, target, source, OperatorSubtract);
+  CompoundAssign(declared, target, source, OperatorSubtract);
+  return target;
 }
 
 CVariant OperatorMultiplyAssign(const CScriptType& declared, CVariant& target, const CVariant& source) {
-  return CompoundAssign(declared, target, source, OperatorMultiply);
+  CompoundAssign(declared, target, source, OperatorMultiply);
+  return target;
 }
 
 CVariant OperatorDivideAssign(const CScriptType& declared, CVariant& target, const CVariant& source) {
-  return CompoundAssign(declared, target, source, OperatorDivide);
+  CompoundAssign(declared, target, source, OperatorDivide);
+  return target;
+}
+
+void StoreAssign(const CScriptType& declared, CVariant& target, CVariant&& source) {
+  const int32_t kind = declared.GetKind();
+  if (declared.Is(kKindVariant) || IsContainerKind(kind) || kind == kKindStruct) {
+    OperatorAssign(declared, target, source);
+    return;
+  }
+  if (!IsSimpleAssignable(declared, source)) Refuse();
+  // Every simple kind holds a value, so the move is the script's assignment.
+  target = std::move(source);
+}
+
+void StoreAddAssign(const CScriptType& declared, CVariant& target, const CVariant& source) {
+  CompoundAssign(declared, target, source, OperatorAdd);
+}
+
+void StoreSubtractAssign(const CScriptType& declared, CVariant& target, const CVariant& source) {
+  CompoundAssign(declared, target, source, OperatorSubtract);
+}
+
+void StoreMultiplyAssign(const CScriptType& declared, CVariant& target, const CVariant& source) {
+  CompoundAssign(declared, target, source, OperatorMultiply);
+}
+
+void StoreDivideAssign(const CScriptType& declared, CVariant& target, const CVariant& source) {
+  CompoundAssign(declared, target, source, OperatorDivide);
 }
 
 }  // namespace kvq

@@ -63,5 +63,12 @@ CVariant OperatorAddAssign(const CScriptType& declared, CVariant& target, const 
 CVariant OperatorSubtractAssign(const CScriptType& declared, CVariant& target, const CVariant& source);
 CVariant OperatorMultiplyAssign(const CScriptType& declared, CVariant& target, const CVariant& source);
 CVariant OperatorDivideAssign(const CScriptType& declared, CVariant& target, const CVariant& source);
+// The same for a statement that drops the value: nothing is copied out, and a simple value is
+// taken over rather than copied.
+void StoreAssign(const CScriptType& declared, CVariant& target, CVariant&& source);
+void StoreAddAssign(const CScriptType& declared, CVariant& target, const CVariant& source);
+void StoreSubtractAssign(const CScriptType& declared, CVariant& target, const CVariant& source);
+void StoreMultiplyAssign(const CScriptType& declared, CVariant& target, const CVariant& source);
+void StoreDivideAssign(const CScriptType& declared, CVariant& target, const CVariant& source);
 
 }  // namespace kvq

@@ -195,14 +195,8 @@ void CVariant::Reset(int32_t kind) {
   m_type.Reset(kind);
 }
 
-template <typename T>
-void CVariant::SetScalar(int32_t kind, T Scalar::*member, T value) {
-  Reset(kind);
-  m_scalar.*member = value;
-}
 
 void CVariant::SetBool(bool value) { SetScalar(kKindBool, &Scalar::boolean, value); }
-void CVariant::SetInt(int32_t value) { SetScalar(kKindInt, &Scalar::integer, value); }
 void CVariant::SetFloat(double value) { SetScalar(kKindFloat, &Scalar::real, value); }
 void CVariant::SetPercent(double percent) { SetScalar(kKindPercent, &Scalar::real, percent); }
 void CVariant::SetColor(uint32_t argb) { SetScalar(kKindColor, &Scalar::color, argb); }
@@ -244,10 +238,7 @@ bool CVariant::GetBool() const {
   return m_scalar.boolean;
 }
 
-int32_t CVariant::GetInt() const {
-  if (GetKind() != kKindInt) RaiseScriptInternalError(kFileCode, kLineWrongKind);
-  return m_scalar.integer;
-}
+void CVariant::RefuseWrongKind() { RaiseScriptInternalError(kFileCode, kLineWrongKind); }
 
 double CVariant::GetDouble() const {
   if (GetKind() != kKindFloat && GetKind() != kKindPercent) RaiseScriptInternalError(kFileCode, kLineWrongKind);

@@ -34,7 +34,14 @@ class CVariant : public CSerializable {
 
   // Each setter releases what the value owned and gives it the bare kind.
   void SetBool(bool value);
-  void SetInt(int32_t value);
+  // A value that is a bare int already only takes the number: nothing to release.
+  void SetInt(int32_t value) {
+    if (m_type.IsReset(kKindInt) && !m_object && m_text.empty()) {
+      m_scalar.integer = value;
+    } else {
+      SetScalar(kKindInt, &Scalar::integer, value);
+    }
+  }
   void SetFloat(double value);
   void SetPercent(double percent);
   void SetColor(uint32_t argb);
@@ -56,7 +63,10 @@ class CVariant : public CSerializable {
 
   // Readers of the value; asking for a kind the value does not hold is an internal error.
   bool GetBool() const;
-  int32_t GetInt() const;
+  int32_t GetInt() const {
+    if (GetKind() != kKindInt) RefuseWrongKind();
+    return m_scalar.integer;
+  }
   double GetDouble() const;  // float, or the number of percent
   uint32_t GetColor() const;
   const std::string& GetString() const;
@@ -98,9 +108,13 @@ class CVariant : public CSerializable {
     uint32_t color;
   };
 
+  [[noreturn]] static void RefuseWrongKind();
   void Reset(int32_t kind);
   template <typename T>
-  void SetScalar(int32_t kind, T Scalar::*member, T value);
+  void SetScalar(int32_t kind, T Scalar::*member, T value) {
+    Reset(kind);
+    m_scalar.*member = value;
+  }
   void SetObject(CScriptType type, std::unique_ptr<CSerializable> object);
   void CopyValueFrom(const CVariant& other);
   void CreateDefaultValue();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "script/compiler/declare_local_instruction.h"
+#include "script/compiler/function_run.h"
 #include "script/compiler/instruction.h"
 #include "script/compiler/scope_instruction.h"
 #include "script/compiler/script_method.h"
@@ -45,7 +46,7 @@ class CReturnValueDouble : public CStatementInstruction, public CValueReturn {
 
 // Continues at an offset counted from the entry after it; with a condition, only when the
 // condition is false.
-class CJumpDouble : public CStatementInstruction, public CProgramCounterStep {
+class CJumpDouble : public CStatementInstruction, public CFunctionStep {
  public:
   explicit CJumpDouble(int32_t offset, CCompiledExpression condition = {})
       : m_offset(offset), m_condition(std::move(condition)) {}
@@ -53,8 +54,8 @@ class CJumpDouble : public CStatementInstruction, public CProgramCounterStep {
   uint32_t GetTypeId() const override { return m_condition.GetRoot() ? kTypeConditionalJump : kTypeJump; }
   void Serialize(CSerialStream&) override {}
   void Execute(CScriptObject&) override {}
-  int32_t NextProgramCounter(CScriptObject& object, int32_t pc) const override {
-    if (m_condition.GetRoot() && object.Evaluate(m_condition).GetBool()) return pc;
+  int32_t RunInFunction(CFunctionRun& run, int32_t pc) const override {
+    if (m_condition.GetRoot() && run.Evaluate(m_condition).GetBool()) return pc;
     return pc + m_offset;
   }
 

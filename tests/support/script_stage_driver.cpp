@@ -139,15 +139,15 @@ bool CScriptStageDriver::GetSideEffect(const std::string& name, bool& flag) {
   return true;
 }
 
-bool CScriptStageDriver::CallResolved(CVariant& result, const CResolvedFunction& function,
-                                      const std::vector<CVariant>& arguments) {
+bool CScriptStageDriver::CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) {
   const CScriptClass* main = m_registry.Find(CFilePath(kMainScript));
   if (!main || function.table != &main->GetMembers()) return false;
-  function.function->CallFunction(result, *this, arguments);
+  function.function->CallFunction(result, *this, call.arguments);
   return true;
 }
 
 void CScriptStageDriver::CallFunction(CVariant& result, const CFunctionCall& call) {
+  ++callsByName;
   const CScriptMethod* function = FindFunction(call.name);
   if (!function && RegisterClassBuiltins().Find(call.name)) {
     RegisterClassBuiltins().Call(result, m_scene.Root(), call);

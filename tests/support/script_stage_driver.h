@@ -109,8 +109,9 @@ class CScriptStageDriver : public CScriptRunner,
   CScriptType GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) override;
   bool GetSideEffect(const std::string& name, bool& flag) override;
   void CallFunction(CVariant& result, const CFunctionCall& call) override;
-  bool CallResolved(CVariant& result, const CResolvedFunction& function,
-                    const std::vector<CVariant>& arguments) override;
+  bool CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) override;
+  // The calls that reached the stage by their name.
+  int callsByName = 0;
   void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
                           const CFunctionCall& call) override;
 

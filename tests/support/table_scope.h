@@ -75,6 +75,7 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
     return slot.variable;
   }
   CVariable* GetSlotVariable(const CVariableSlot& slot) override { return ReachLocalOrMember(scopes, &variables, slot); }
+  CScopeStack* GetLocalSlots() override { return lendNames ? &scopes : nullptr; }
   // No node tree: the table answers names only.
   CNodeBase* GetRootNode() override { return nullptr; }
   const CStructDeclaration* FindStruct(const std::string& className) override {
@@ -123,6 +124,11 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
     CNameScope scope(this, this);
     return scope.Evaluate(expression);
   }
+  bool LendNames(CObjectScope*& objectScope, CFunctionResolver*& resolver) override {
+    objectScope = this;
+    resolver = this;
+    return lendNames;
+  }
   CScopeStack& GetScopeStack() override { return scopes; }
   void Execute(const std::string& target, CInstruction& instruction) override {
     if (target.empty() && instruction.GetKind() == kKindStatement) {
@@ -134,6 +140,9 @@ class CTableScope : public CObjectScope, public CFunctionResolver, public CScrip
 
   CVariableTable variables;
   bool variablesAsMembers = false;
+  // Function bodies evaluate in one scope over the table and reach locals by themselves; off,
+  // every expression goes through Evaluate and every local through GetSlotVariable.
+  bool lendNames = true;
   std::map<std::string, std::unique_ptr<CMemberTable>> structs;
   std::map<std::string, Function> functions;
   // Keyed "Struct.function".

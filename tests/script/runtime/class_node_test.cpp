@@ -154,6 +154,29 @@ TEST_F(ClassNodes, FunctionsOfTheNodesClassCallEachOtherAndThemselves) {
   EXPECT_EQ(Member(box, "a"), 120 + 5 * 4);
 }
 
+// A class nested in a file calls the file class's functions as settled when compiled: they run
+// on the stage, over the file's members, without a name look-up; a name that one of the node's
+// built-ins answers still goes to the built-in, as a call by name does.
+TEST(ClassNodeCalls, NestedClassCallsTheEnclosingClassesFunctionsWithoutTheirNames) {
+  CScriptStageDriver stage;
+  stage.Load({{"main.txt", R"(int $base = 4;
+function int Triple(int $v) { return $v * 3 + $base; }
+function float GetDecorX(string $name) { return 99.0; }
+class Box {
+  int $a = 1;
+  float $x = 0.0;
+  method Box() { }
+  method Go() { operate $a = Triple($a + 1); operate $x = GetDecorX("nothing"); }
+}
+)"}});
+  CClassNode& box = stage.Scene().AddObject(
+      "box", std::make_unique<CClassNode>(0, 0, 0, CFilePath("main.txt"), CCommandValue("Box")));
+  box.OnCommand(CCommandValue("Go"));
+  EXPECT_EQ(box.GetMemberVariables().Find("a")->GetValue().GetInt(), (1 + 1) * 3 + 4);
+  EXPECT_EQ(box.GetMemberVariables().Find("x")->GetValue().GetDouble(), 0.0) << "the node's built-in answers";
+  EXPECT_EQ(stage.callsByName, 0);
+}
+
 TEST_F(ClassNodes, BuiltInNodeQueriesAnswerFromTheNode) {
   CClassNode& box = AddBox("box");
   AddLoggedChild(box, 12.5);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "script/compiler/function_run.h"
 #include "script/compiler/scope_instruction.h"
 #include "script/compiler/script_method.h"
 #include "foundation/exception.h"
@@ -23,15 +24,19 @@ using namespace test;
 TEST(StatementInstructions, StepsInsideFunctionRuns) {
   CTableScope object;
   object.Declare("x", Int(2));
-  int32_t pc = 10;
-  CJumpInstruction(-3, true).AdvanceInFunction(pc);
-  EXPECT_EQ(pc, 7);
-  CJumpInstruction(4, false).AdvanceInFunction(pc);
-  EXPECT_EQ(pc, 4);
-  CConditionalJump(object.Compile("$x == 2"), 5).AdvanceInFunction(object, pc);
-  EXPECT_EQ(pc, 4) << "a true condition falls through";
-  CConditionalJump(object.Compile("$x == 3"), 5).AdvanceInFunction(object, pc);
-  EXPECT_EQ(pc, 9);
+  for (const bool lend : {true, false}) {
+    SCOPED_TRACE(lend ? "in the run's own scope" : "through the object");
+    object.lendNames = lend;
+    CFunctionRun run(object);
+    EXPECT_EQ(run.IsDirect(), lend);
+    EXPECT_EQ(CJumpInstruction(-3, true).RunInFunction(run, 10), 7);
+    EXPECT_EQ(CJumpInstruction(4, false).RunInFunction(run, 10), 4);
+    EXPECT_EQ(CConditionalJump(object.Compile("$x == 2"), 5).RunInFunction(run, 4), 4)
+        << "a true condition falls through";
+    EXPECT_EQ(CConditionalJump(object.Compile("$x == 3"), 5).RunInFunction(run, 4), 9);
+    EXPECT_EQ(CConditionalJump(object.Compile("$x == 2 && \"a\" == \"b\""), 5).RunInFunction(run, 4), 9)
+        << "a condition of mixed kinds goes through a value";
+  }
 }
 
 // A table scope with a script thread, which a switch asks for even inside a function run.
@@ -47,11 +52,12 @@ TEST(StatementInstructions, SwitchCasesMatchValueAndType) {
   onString.AddCase(String("a"), 0);
   onString.AddCase(String("b"), 3);
   onString.SetDefault(7);
-  EXPECT_EQ(onString.NextProgramCounter(object, 0), 3);
+  CFunctionRun run(object);
+  EXPECT_EQ(onString.RunInFunction(run, 0), 3);
   CSwitchInstruction onFloat(object.Compile("2.0"));
   onFloat.AddCase(Int(2), 1);
   onFloat.SetDefault(6);
-  EXPECT_EQ(onFloat.NextProgramCounter(object, 0), 6) << "the float 2.0 is not the int 2";
+  EXPECT_EQ(onFloat.RunInFunction(run, 0), 6) << "the float 2.0 is not the int 2";
   // A copy holds its own case values.
   std::unique_ptr<CInstruction> copy(onString.Clone());
   onString.AddCase(String("c"), 9);
@@ -59,7 +65,8 @@ TEST(StatementInstructions, SwitchCasesMatchValueAndType) {
 
   CRecordedMessageBoxes boxes;
   CTableScope withoutThread;
-  EXPECT_THROW(onString.NextProgramCounter(withoutThread, 0), CException_Internal);
+  CFunctionRun runWithoutThread(withoutThread);
+  EXPECT_THROW(onString.RunInFunction(runWithoutThread, 0), CException_Internal);
   EXPECT_EQ(boxes.GetBoxes().size(), 1u);
 }
 

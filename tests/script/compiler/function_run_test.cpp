@@ -1,0 +1,119 @@
+// Function bodies run in one name scope of their own (the object lends its names) exactly as they
+// run through the object's Evaluate and Execute: the same values, the same wrap-around and the
+// same refusals, for every kind of value.
+#include "script/compiler/function_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+
+#include "foundation/exception.h"
+#include "script/compiler/member_table.h"
+#include "script/compiler/script_class.h"
+#include "script/compiler/script_compiler.h"
+#include "tests/support/memory_script_loader.h"
+#include "tests/support/recorded_message_boxes.h"
+#include "tests/support/table_scope.h"
+
+namespace kvq {
+namespace {
+
+// What a run gives: the value's text and kind, or the kind of failure.
+struct Outcome {
+  std::string text;
+  int32_t kind = 0;
+  std::string failure;
+
+  bool operator==(const Outcome& other) const {
+    return text == other.text && kind == other.kind && failure == other.failure;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  return out << (outcome.failure.empty() ? outcome.text + " (kind " + std::to_string(outcome.kind) + ")"
+                                         : "failure " + outcome.failure);
+}
+
+// Compiles "function <type> f() { <body> }" and calls f() on a table scope that lends its names
+// to the run or not.
+Outcome RunFunction(const std::string& type, const std::string& body, bool lendNames) {
+  test::CMemoryScriptLoader loader;
+  loader.Add("f.txt", "function " + type + " f() {\n" + body + "\n}\n");
+  CScriptCompiler compiler(nullptr, nullptr, 500);
+  compiler.SetFileLoader(&loader);
+  CScriptClass compiled;
+  {
+    CRecordedMessageBoxes compileBoxes;
+    try {
+      compiler.Compile(CFilePath("f.txt"), compiled);
+    } catch (...) {
+      ADD_FAILURE() << "does not compile";
+      return {"", 0, "does not compile"};
+    }
+  }
+  const CScriptMethod* function = compiled.GetMembers().FindFunction("f");
+  if (!function) return {"", 0, "does not compile"};
+  test::CTableScope object;
+  object.lendNames = lendNames;
+  Outcome outcome;
+  CRecordedMessageBoxes boxes;
+  try {
+    CVariant result;
+    function->CallFunction(result, object, {});
+    outcome.text = result.ToText();
+    outcome.kind = result.GetKind();
+  } catch (const CException& e) {
+    outcome.failure = typeid(e).name();
+  }
+  for (const auto& box : boxes.GetBoxes()) outcome.failure += " | " + box.caption + ": " + box.text;
+  EXPECT_EQ(object.GetScopeStack().GetFrameCount(), outcome.failure.empty() ? 0 : 1);
+  return outcome;
+}
+
+TEST(FunctionRuns, OwnScopeAndObjectGiveTheSameOutcomes) {
+  const struct {
+    const char* type;
+    const char* body;
+    const char* expected;  // the value's text; "" where the run fails
+  } cases[] = {
+      // ints, their wrap-around and their refusals
+      {"int", "int $x = 1; $x = $x + 2147483647; return $x;", "-2147483648"},
+      {"int", "int $x = 3; int $m = 65536; $x = $x * $m * $m; return $x;", "0"},
+      {"int", "int $x = 0 - 2147483647 - 1; int $m = -1; $x = $x / $m; return $x;", "-2147483648"},
+      {"int", "int $x = 7; int $z = 0; $x = $x / $z; return $x;", ""},
+      {"int", "int $x = 7; int $z = 0; $x /= $z; return $x;", ""},
+      {"int", "int $x = 7; $x += 3; $x -= 1; $x *= 2; $x /= 4; return $x;", "4"},
+      {"int", "int $s = 0; int $i = 0; while ($i < 10) { $s = $s + $i * 2; $i = $i + 1; } return $s;", "90"},
+      {"int", "int $x = 5; $x++; ++$x; $x--; return $x;", "6"},
+      // reals and percents
+      {"float", "float $x = 1.5; $x = $x * 2.0 + 0.25; return $x;", "3.25"},
+      {"float", "float $x = 1.5; float $z = 0.0; $x /= $z; return $x;", ""},
+      {"float", "float $x = 1.0; while ($x < 100.0) { $x *= 3.0; } return $x;", "243.0"},
+      {"percent", "percent $p = 50%; $p = $p * 50%; $p += 1%; return $p;", "26.0%"},
+      // strings
+      {"string", "string $x = \"a\"; $x = $x + \"b\"; $x += \"c\"; $x = $x; return $x;", "\"abc\""},
+      {"string", "string $x = \"\"; int $i = 0; while ($x != \"aaa\") { $x += \"a\"; $i++; } return $x;", "\"aaa\""},
+      // mixed: bool results of non-int operands, an int assigned from a conversion
+      {"bool", "bool $b = false; $b = 1 < 2 && \"a\" == \"a\"; return $b;", "true"},
+      {"int", "int $x = 1; $x = 2.5 > 1.0 ? $x + 1 : $x - 1; return $x;", "2"},
+      // locals declared in a block at every pass of a loop
+      {"int", "int $t = 0; int $i = 0; while ($i < 3) { int $k = $i * 10; $t += $k; $i++; } return $t;", "30"},
+      {"int", "int $x = 1; if (2.0 > 1.5) { $x = 2; } else { $x = 3; } return $x;", "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " f() { " + c.body + " }");
+    const Outcome direct = RunFunction(c.type, c.body, true);
+    const Outcome general = RunFunction(c.type, c.body, false);
+    EXPECT_EQ(direct, general);
+    if (direct.failure == "does not compile") continue;
+    if (*c.expected) {
+      EXPECT_EQ(direct.text, c.expected);
+    } else {
+      EXPECT_FALSE(direct.failure.empty()) << direct;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvq
