@@ -122,11 +122,49 @@ template <class Set, class Op>
   Blend8<Set>(op, s, dst);
 }
 
-// Thirty-two pixels: whole opaque or clear runs are found with one test
-// each, then each half of sixteen the same way; any other half is mixed
-// whole, without a test per register, since a mix of opaque or clear pixels
-// gives the same bytes and mispredicted branches at the edges of sprites
-// cost more than the arithmetic.
+// Bit masks of thirty-two pixels: opaque, or clear, where the formula is
+// known to copy the source or keep the destination there. The packs work
+// within each 128-bit half, so the four pixels of register k's low half are
+// bits 4k to 4k + 3 and those of its high half bits 16 + 4k to 19 + 4k.
+struct ThirtyTwoAlphas {
+  unsigned opaque = 0;
+  unsigned clear = 0;
+  static constexpr unsigned Register(int k) { return 0x000F000Fu << (4 * k); }
+};
+
+template <class Op>
+[[gnu::always_inline]] inline ThirtyTwoAlphas ClassifyThirtyTwo(const __m256i (&s)[4]) {
+  const __m256i ab = _mm256_packs_epi32(_mm256_srli_epi32(s[0], 24), _mm256_srli_epi32(s[1], 24));
+  const __m256i cd = _mm256_packs_epi32(_mm256_srli_epi32(s[2], 24), _mm256_srli_epi32(s[3], 24));
+  const __m256i alphas = _mm256_packus_epi16(ab, cd);
+  ThirtyTwoAlphas r;
+  if constexpr (kTestsOpaque<Op>) {
+    r.opaque = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(alphas, _mm256_set1_epi32(-1))));
+  }
+  if constexpr (requires { Op::kClearKeeps; }) {
+    r.clear = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(alphas, _mm256_setzero_si256())));
+  }
+  return r;
+}
+
+// Register k of the thirty-two, by its bits. The index is a template
+// argument so that the four registers stay in registers (a loop over an
+// array of them went through the stack and cost a third of a sprite row).
+template <int k, class Set, class Op>
+[[gnu::always_inline]] inline void RegisterOfThirtyTwo(const Op& op, const ThirtyTwoAlphas& a, __m256i s, u32* dst) {
+  constexpr unsigned m = ThirtyTwoAlphas::Register(k);
+  if ((a.opaque & m) == m) {
+    Opaque8<Set>(op, s, dst + 8 * k);
+  } else if ((a.clear & m) != m) {
+    Blend8<Set>(op, s, dst + 8 * k);
+  }
+}
+
+// Thirty-two pixels: whole opaque or clear runs are found with one cheap
+// test each; otherwise one classification of all thirty-two picks, for each
+// register of eight, a copy (or the opaque form), nothing, or the mix.
+// Pictures without such runs (noise) are mixed whole after that one
+// classification.
 template <class Set, class Op>
 [[gnu::always_inline]] inline void ThirtyTwo(const Op& op, const u32* src, u32* dst) {
   const __m256i s[4] = {Load(src), Load(src + 8), Load(src + 16), Load(src + 24)};
@@ -141,20 +179,26 @@ template <class Set, class Op>
     const __m256i any = _mm256_or_si256(_mm256_or_si256(s[0], s[1]), _mm256_or_si256(s[2], s[3]));
     if (AlphaBytesAll(any, _mm256_setzero_si256())) return;
   }
-  for (int half = 0; half < 4; half += 2) {
-    if constexpr (kTestsOpaque<Op>) {
-      if (AlphaBytesAll(_mm256_and_si256(s[half], s[half + 1]), _mm256_set1_epi32(-1))) {
-        Opaque8<Set>(op, s[half], dst + 8 * half);
-        Opaque8<Set>(op, s[half + 1], dst + 8 * half + 8);
-        continue;
-      }
-    }
-    if constexpr (requires { Op::kClearKeeps; }) {
-      if (AlphaBytesAll(_mm256_or_si256(s[half], s[half + 1]), _mm256_setzero_si256())) continue;
-    }
-    Blend8<Set>(op, s[half], dst + 8 * half);
-    Blend8<Set>(op, s[half + 1], dst + 8 * half + 8);
+  const ThirtyTwoAlphas a = ClassifyThirtyTwo<Op>(s);
+  if ((a.opaque | a.clear) == 0) {
+    for (int k = 0; k < 4; ++k) Blend8<Set>(op, s[k], dst + 8 * k);
+    return;
   }
+  RegisterOfThirtyTwo<0, Set>(op, a, s[0], dst);
+  RegisterOfThirtyTwo<1, Set>(op, a, s[1], dst);
+  RegisterOfThirtyTwo<2, Set>(op, a, s[2], dst);
+  RegisterOfThirtyTwo<3, Set>(op, a, s[3], dst);
+}
+
+// The last one to seven pixels of a row go through a small buffer, so that
+// nothing past the row's end is read or written.
+template <class Set, class Op>
+[[gnu::noinline]] void Tail(const Op& op, const u32* src, u32* dst, int rest) {
+  alignas(32) u32 s[8] = {}, d[8] = {};
+  std::memcpy(s, src, static_cast<std::size_t>(rest) * 4);
+  std::memcpy(d, dst, static_cast<std::size_t>(rest) * 4);
+  Store(d, Apply8<Set>(op, Load(s), Load(d)));
+  std::memcpy(dst, d, static_cast<std::size_t>(rest) * 4);
 }
 
 }  // namespace
@@ -162,24 +206,22 @@ template <class Set, class Op>
 bool HasWideRows() { return CCpuInfo::HasAvx2(); }
 
 template <class Set, class Op>
-void WideRow(const Op& kernelOp, const u32* src, u32* dst, int width) {
+void WideRows(const Op& kernelOp, const TranslateBlock& block) {
   // A copy the stores to dst cannot alias, so that its lane constants stay
-  // in registers.
+  // in registers across all rows.
   const Op op = kernelOp;
-  int i = 0;
-  if constexpr (kTakesWholeBlocks<Op>) {
-    for (; i + 32 <= width; i += 32) ThirtyTwo<Set>(op, src + i, dst + i);
+  const int width = block.width;
+  for (int j = 0; j < block.height; ++j) {
+    const u32* src = block.src + j * block.srcPitch;
+    u32* dst = block.dst + j * block.dstPitch;
+    int i = 0;
+    if constexpr (kTakesWholeBlocks<Op>) {
+      for (; i + 32 <= width; i += 32) ThirtyTwo<Set>(op, src + i, dst + i);
+    }
+    for (; i + 8 <= width; i += 8) Eight<Set>(op, Load(src + i), dst + i);
+    const int rest = width - i;
+    if (rest != 0) Tail<Set>(op, src + i, dst + i, rest);
   }
-  for (; i + 8 <= width; i += 8) Eight<Set>(op, Load(src + i), dst + i);
-  const int rest = width - i;
-  if (rest == 0) return;
-  // The last one to seven pixels go through a small buffer, so that nothing
-  // past the row's end is read or written.
-  alignas(32) u32 s[8] = {}, d[8] = {};
-  std::memcpy(s, src + i, static_cast<std::size_t>(rest) * 4);
-  std::memcpy(d, dst + i, static_cast<std::size_t>(rest) * 4);
-  Store(d, Apply8<Set>(op, Load(s), Load(d)));
-  std::memcpy(dst + i, d, static_cast<std::size_t>(rest) * 4);
 }
 
 // ---- Bilinear stretch -----------------------------------------------------
@@ -318,8 +360,10 @@ int WideMixLines(KernelCase kc, const u32* top, const u32* bottom, int wy, int o
 bool HasWideRows() { return false; }
 
 template <class Set, class Op>
-void WideRow(const Op& op, const std::uint32_t* src, std::uint32_t* dst, int width) {
-  EmulatedRow<Set>(op, ContiguousSource{src}, dst, width);
+void WideRows(const Op& op, const TranslateBlock& block) {
+  ForEachRow(block, [&](ContiguousSource source, std::uint32_t* dst, int width) {
+    EmulatedRow<Set>(op, source, dst, width);
+  });
 }
 
 int WideInterpolateColumns(const std::uint32_t* const*, std::uint32_t* const*, int, int, const int*, const int*,
@@ -331,10 +375,10 @@ int WideMixLines(KernelCase, const std::uint32_t*, const std::uint32_t*, int, in
 
 #endif
 
-template void WideRow<MmxSet>(const blit_ops::NormalHalf&, const std::uint32_t*, std::uint32_t*, int);
-template void WideRow<SseSet>(const blit_ops::NormalHalf&, const std::uint32_t*, std::uint32_t*, int);
-template void WideRow<MmxSet>(const blit_ops::NormalOpacity&, const std::uint32_t*, std::uint32_t*, int);
-template void WideRow<MmxSet>(const blit_ops::NormalAlpha&, const std::uint32_t*, std::uint32_t*, int);
-template void WideRow<MmxSet>(const blit_ops::NormalAlphaOpacity&, const std::uint32_t*, std::uint32_t*, int);
+template void WideRows<MmxSet>(const blit_ops::NormalHalf&, const TranslateBlock&);
+template void WideRows<SseSet>(const blit_ops::NormalHalf&, const TranslateBlock&);
+template void WideRows<MmxSet>(const blit_ops::NormalOpacity&, const TranslateBlock&);
+template void WideRows<MmxSet>(const blit_ops::NormalAlpha&, const TranslateBlock&);
+template void WideRows<MmxSet>(const blit_ops::NormalAlphaOpacity&, const TranslateBlock&);
 
 }  // namespace kvq

@@ -17,9 +17,9 @@ namespace kvq {
 // True when this build has the rows and the processor runs them.
 bool HasWideRows();
 
-// One row of `width` pixels of the op, source and destination side by side.
+// The rows of the block by the op.
 template <class Set, class Op>
-void WideRow(const Op& op, const std::uint32_t* src, std::uint32_t* dst, int width);
+void WideRows(const Op& op, const TranslateBlock& block);
 
 // The rows that exist: every op whose formulas stay within bytes, in the MMX
 // set and, where the op has one, the SSE set.
