@@ -1,6 +1,7 @@
 #include "graphics/wide_lane_rows.h"
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/cpu_info.h"
 #include "graphics/bilinear_sample.h"
@@ -290,27 +291,43 @@ struct EightColumns {
 
 // (left (256 - w) + right w) >> 8 of eight columns of one row, as
 // left + ((right - left) w) >> 8; weights: w in both 16-bit lanes of each pixel.
-[[gnu::always_inline]] inline void InterpolateEight(const EightColumns& c, __m256i weights, const u32* src,
-                                                    u32* line) {
+[[gnu::always_inline]] inline LaneAvx2Quad InterpolateEight(const EightColumns& c, __m256i weights,
+                                                            const u32* src) {
   __m256i left, right;
   FindEightTaps(c, src, left, right);
-  Store(line, MixLanes(LaneAvx2Quad::Split(right), LaneAvx2Quad::Split(left), LaneAvx2Quad{weights, weights})
-                  .JoinBytes());
+  return MixLanes(LaneAvx2Quad::Split(right), LaneAvx2Quad::Split(left), LaneAvx2Quad{weights, weights});
+}
+
+// The weights of columns i .. i + 7, each in both 16-bit lanes of its pixel.
+[[gnu::always_inline]] inline __m256i EightWeights(const int* wx, int i) {
+  static_assert(sizeof(int) == 4, "columns and weights are loaded as 32-bit lanes");
+  const __m256i w = Load(reinterpret_cast<const u32*>(wx + i));
+  return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
 }
 
 template <int kRows>
 int InterpolateColumns(const u32* const* srcRows, u32* const* lines, int readable, const int* col0, const int* wx,
                        int first, int last) {
-  static_assert(sizeof(int) == 4, "columns and weights are loaded as 32-bit lanes");
   int i = first;
   for (; i + 8 <= last; i += 8) {
     const EightColumns c = FindEightColumns(readable, col0 + i);
-    const __m256i w = Load(reinterpret_cast<const u32*>(wx + i));
-    const __m256i weights = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    InterpolateEight(c, weights, srcRows[0], lines[0] + i);
-    if constexpr (kRows == 2) InterpolateEight(c, weights, srcRows[1], lines[1] + i);
+    const __m256i weights = EightWeights(wx, i);
+    Store(lines[0] + i, InterpolateEight(c, weights, srcRows[0]).JoinBytes());
+    if constexpr (kRows == 2) Store(lines[1] + i, InterpolateEight(c, weights, srcRows[1]).JoinBytes());
   }
   return i;
+}
+
+// Eight samples, split into lanes, combined with the destination as the
+// case asks.
+template <KernelCase kc>
+[[gnu::always_inline]] inline void StoreSamples(const LaneAvx2Quad& sample, int o, u32* dst) {
+  if constexpr (kc == KernelCase::Opaque) {
+    (void)o;
+    Store(dst, sample.JoinBytes());
+  } else {
+    Store(dst, CombineLanes(kc, o, sample, LaneAvx2Quad::Split(Load(dst))).JoinBytes());
+  }
 }
 
 }  // namespace
@@ -328,15 +345,37 @@ int MixLines(const u32* top, const u32* bottom, int wy, int o, u32* dst, int wid
   const LaneAvx2Quad weight = LaneAvx2Quad::All(wy);
   int i = 0;
   for (; i + 8 <= width; i += 8) {
-    const LaneAvx2Quad sample =
-        MixLanes(LaneAvx2Quad::Split(Load(bottom + i)), LaneAvx2Quad::Split(Load(top + i)), weight);
-    if constexpr (kc == KernelCase::Opaque) {
-      Store(dst + i, sample.JoinBytes());
-    } else {
-      Store(dst + i, CombineLanes(kc, o, sample, LaneAvx2Quad::Split(Load(dst + i))).JoinBytes());
-    }
+    StoreSamples<kc>(MixLanes(LaneAvx2Quad::Split(Load(bottom + i)), LaneAvx2Quad::Split(Load(top + i)), weight), o,
+                     dst + i);
   }
   return i;
+}
+
+// Both passes at once: the two rows' interpolations stay in lanes and are
+// mixed straight into the destination. The column groups' tap positions are
+// the same in every row, so they are found once.
+template <KernelCase kc>
+int InterpolateAndMix(const ReductionRows& rows, int readable, const int* col0, const int* wx, int first, int last,
+                      int o) {
+  struct Group {
+    EightColumns c;
+    __m256i weights;
+  };
+  std::vector<Group> groups;
+  int end = first;
+  for (; end + 8 <= last; end += 8) groups.push_back({FindEightColumns(readable, col0 + end), EightWeights(wx, end)});
+  for (int j = 0; j < rows.count; ++j) {
+    const LaneAvx2Quad weight = LaneAvx2Quad::All(rows.wy[j]);
+    const u32* const top = rows.src[2 * j];
+    const u32* const bottom = rows.src[2 * j + 1];
+    u32* dst = rows.dst + j * rows.dstPitch + first;
+    for (const Group& g : groups) {
+      const LaneAvx2Quad upper = InterpolateEight(g.c, g.weights, top);
+      StoreSamples<kc>(MixLanes(InterpolateEight(g.c, g.weights, bottom), upper, weight), o, dst);
+      dst += 8;
+    }
+  }
+  return end;
 }
 
 }  // namespace
@@ -351,6 +390,20 @@ int WideMixLines(KernelCase kc, const u32* top, const u32* bottom, int wy, int o
       return MixLines<KernelCase::AlphaOpacity>(top, bottom, wy, o, dst, width);
     default:
       return MixLines<KernelCase::Opaque>(top, bottom, wy, o, dst, width);
+  }
+}
+
+int WideInterpolateAndMix(KernelCase kc, const ReductionRows& rows, int readable, const int* col0, const int* wx,
+                          int first, int last, int o) {
+  switch (kc) {
+    case KernelCase::Opacity:
+      return InterpolateAndMix<KernelCase::Opacity>(rows, readable, col0, wx, first, last, o);
+    case KernelCase::Alpha:
+      return InterpolateAndMix<KernelCase::Alpha>(rows, readable, col0, wx, first, last, o);
+    case KernelCase::AlphaOpacity:
+      return InterpolateAndMix<KernelCase::AlphaOpacity>(rows, readable, col0, wx, first, last, o);
+    default:
+      return InterpolateAndMix<KernelCase::Opaque>(rows, readable, col0, wx, first, last, o);
   }
 }
 
@@ -372,6 +425,10 @@ int WideInterpolateColumns(const std::uint32_t* const*, std::uint32_t* const*, i
 }
 
 int WideMixLines(KernelCase, const std::uint32_t*, const std::uint32_t*, int, int, std::uint32_t*, int) { return 0; }
+
+int WideInterpolateAndMix(KernelCase, const ReductionRows&, int, const int*, const int*, int first, int, int) {
+  return first;
+}
 
 #endif
 
