@@ -1,6 +1,5 @@
 #include "graphics/wide_lane_rows.h"
 
-#include <cstring>
 #include <vector>
 
 #include "foundation/cpu_info.h"
@@ -191,15 +190,15 @@ template <class Set, class Op>
   RegisterOfThirtyTwo<3, Set>(op, a, s[3], dst);
 }
 
-// The last one to seven pixels of a row go through a small buffer, so that
-// nothing past the row's end is read or written.
+// The last one to seven pixels of a row, by masked loads and stores: the
+// lanes past the row's end are neither read nor written (nor can they fault)
+// and load as zero.
 template <class Set, class Op>
-[[gnu::noinline]] void Tail(const Op& op, const u32* src, u32* dst, int rest) {
-  alignas(32) u32 s[8] = {}, d[8] = {};
-  std::memcpy(s, src, static_cast<std::size_t>(rest) * 4);
-  std::memcpy(d, dst, static_cast<std::size_t>(rest) * 4);
-  Store(d, Apply8<Set>(op, Load(s), Load(d)));
-  std::memcpy(dst, d, static_cast<std::size_t>(rest) * 4);
+[[gnu::always_inline]] inline void Tail(const Op& op, const u32* src, u32* dst, int rest) {
+  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const auto* s = reinterpret_cast<const int*>(src);
+  auto* d = reinterpret_cast<int*>(dst);
+  _mm256_maskstore_epi32(d, mask, Apply8<Set>(op, _mm256_maskload_epi32(s, mask), _mm256_maskload_epi32(d, mask)));
 }
 
 }  // namespace
