@@ -43,11 +43,15 @@ void BM_Kvq_EffectFrame(benchmark::State& state) {
   back.CreateFilled(kFrameWidth, kFrameHeight, 0xFF000000u);
   const CDrawTransform identity;
   const CIntRect screen{0, 0, kFrameWidth, kFrameHeight};
-  for (auto _ : state) {
+  auto runFrame = [&] {
     root.Update(16);
     root.UpdateTransform(identity);
     root.Draw(back, identity, &screen);
     root.CommitDirtyRects();
+  };
+  runFrame();  // tables built on first use are not timed
+  for (auto _ : state) {
+    runFrame();
     benchmark::DoNotOptimize(back.GetPixels());
   }
   state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

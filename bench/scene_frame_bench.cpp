@@ -172,13 +172,17 @@ void BM_Ref_SceneFrame(benchmark::State& state) {
   };
   for (int i = 0; i < kPictures; ++i) place(i, scene.places[size_t(i)]);
   const CDrawTransform identity;
-  for (auto _ : state) {
-    scene.MoveSome(place);
+  auto drawFrame = [&] {
     FillBlended(scene.back, kBackground, identity, kFrameWidth, kFrameHeight, nullptr, kBlendNormal);
     for (const CDrawTransform& transform : transforms) {
       DrawImageBlended(scene.back, scene.picture, transform, nullptr, nullptr, kBlendNormal, false, false, false,
                        0xFFFFFFFFu);
     }
+  };
+  drawFrame();  // as on our side, a first frame before timing (tables built on first use are not timed)
+  for (auto _ : state) {
+    scene.MoveSome(place);
+    drawFrame();
     benchmark::ClobberMemory();
   }
   SetFrames(state);

@@ -264,22 +264,18 @@ FILE* OpenArchiveFile(const std::string& archivePath, uint64_t& size) {
   return file;
 }
 
-// Opens the archive at the entry's first byte, after checking the record
-// against the file. A whole-entry read checks
-// against the size the archive had when first opened (a file cut since then
-// reads short, which the read reports as damage) and goes without the
-// stream's buffer, straight into the caller's memory; a stream asks for the
-// size now.
+// Opens the archive, after checking the record against the file. A
+// whole-entry read checks against the size the archive had when first opened
+// (a file cut since then reads short, which the read reports as damage) and
+// then reads the entry by its offset, straight into the caller's memory; a
+// stream asks for the size now and is left at the entry's first byte.
 int OpenAtEntry(const std::string& archivePath, const CPackRecord& record, bool wholeRead, FileHandle& file) {
   uint64_t fileSize = 0;
   file.reset(OpenArchiveFile(archivePath, fileSize));
   if (!file) return kArchiveUnopenable;
-  if (wholeRead) {
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
-  } else if (!GetOpenFileSize(file.get(), fileSize)) {
-    return kEntryDamaged;
-  }
+  if (!wholeRead && !GetOpenFileSize(file.get(), fileSize)) return kEntryDamaged;
   if (!IsPackRecordSound(record, fileSize)) return kEntryDamaged;
+  if (wholeRead) return kEntryOk;
   return fseeko(file.get(), record.offset, SEEK_SET) == 0 ? kEntryOk : kEntryDamaged;
 }
 
@@ -292,12 +288,12 @@ CFileBlock AllocateBlock(uint32_t size) {
 int ReadStoredInto(const CPackFormat& format, const PackLookup& lookup, FILE* file, uint8_t* out) {
   const CPackRecord& record = lookup.record;
   if (!IsCompressed(record)) {
-    if (!ReadExact(file, out, record.storedSize)) return kEntryDamaged;
+    if (!ReadFileAt(file, record.offset, out, record.storedSize)) return kEntryDamaged;
     DescrambleStored(format, lookup, out, record.storedSize);
     return kEntryOk;
   }
   CFileBlock stored(new (std::nothrow) uint8_t[record.storedSize]);
-  if (!stored || !ReadExact(file, stored.get(), record.storedSize)) return kEntryDamaged;
+  if (!stored || !ReadFileAt(file, record.offset, stored.get(), record.storedSize)) return kEntryDamaged;
   DescrambleStored(format, lookup, stored.get(), record.storedSize);
   return LzssDecode(stored.get(), record.storedSize, out, record.size) == kLzssInputEnded ? kEntryDamaged : kEntryOk;
 }

@@ -24,7 +24,7 @@ void RunLanes(const Op& op, LaneBuild build, const Block& block) {
 #if KVQ_HAVE_SSE2
   if constexpr (kHasWideRow<Set, Op> && std::is_same_v<Block, TranslateBlock>) {
     if (build == LaneBuild::Wide && HasWideRows()) {
-      ForEachRow(block, [&](ContiguousSource source, u32* dst, int width) { WideRow<Set>(op, source.p, dst, width); });
+      WideRows<Set>(op, block);
       return;
     }
   }

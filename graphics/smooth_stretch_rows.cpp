@@ -264,21 +264,28 @@ void FillPixelLineFrom(int first, const u32* src, const ColumnTaps& cols, const 
   for (; i < width; ++i) line[i] = src[cols.col0[i]];
 }
 
-// The lines of one or two source rows (srcRows: their first pixels). Wide:
-// the AVX2 pass takes the interior columns it can of both rows at once;
-// `readable` pixels of each row from its first may be read.
-void FillPixelLines(const u32* const* srcRows, PixelLine* const* lines, int count, int readable,
-                    const ColumnTaps& cols, const std::vector<TapWeights>& weights, bool wide) {
+// The clamped columns left of the interior and the columns from `first` on
+// of the lines of one or two source rows (srcRows: their first pixels).
+void FillPixelLinesOutside(int first, const u32* const* srcRows, PixelLine* const* lines, int count,
+                           const ColumnTaps& cols, const std::vector<TapWeights>& weights) {
   for (int k = 0; k < count; ++k) {
     for (int i = 0; i < cols.interiorBegin; ++i) (*lines[k])[i] = srcRows[k][cols.col0[i]];
+    FillPixelLineFrom(first, srcRows[k], cols, weights, *lines[k]);
   }
+}
+
+// The lines of one or two source rows. Wide: the AVX2 pass takes the
+// interior columns it can of both rows at once; `readable` pixels of each
+// row from its first may be read.
+void FillPixelLines(const u32* const* srcRows, PixelLine* const* lines, int count, int readable,
+                    const ColumnTaps& cols, const std::vector<TapWeights>& weights, bool wide) {
   int first = cols.interiorBegin;
   if (wide) {
     u32* out[2] = {lines[0]->data(), count == 2 ? lines[1]->data() : nullptr};
     first = WideInterpolateColumns(srcRows, out, count, readable, cols.col0.data(), cols.wx.data(), first,
                                    cols.interiorEnd);
   }
-  for (int k = 0; k < count; ++k) FillPixelLineFrom(first, srcRows[k], cols, weights, *lines[k]);
+  FillPixelLinesOutside(first, srcRows, lines, count, cols, weights);
 }
 
 // The rows mixed by wy and combined with four destination pixels.
@@ -298,17 +305,17 @@ __m128i MixFour(__m128i top, __m128i bottom, LaneSse2 wy, int o, const u32* dst)
   }
 }
 
+// Columns begin .. end - 1 of two lines mixed into the destination row.
 template <KernelCase kc>
-void MixRow(const PixelLine& top, const PixelLine& bottom, int wy, int o, bool wide, u32* dst) {
-  const int width = int(top.size());
+void MixColumns(const PixelLine& top, const PixelLine& bottom, int wy, int o, u32* dst, int begin, int end) {
   const LaneSse2 weight = LaneSse2::All(wy);
   auto load = [](const u32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-  int i = wide ? WideMixLines(kc, top.data(), bottom.data(), wy, o, dst, width) : 0;
-  for (; i + 4 <= width; i += 4) {
+  int i = begin;
+  for (; i + 4 <= end; i += 4) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), MixFour<kc>(load(&top[i]), load(&bottom[i]), weight, o, dst + i));
   }
-  const int rest = width - i;
-  if (rest == 0) return;
+  const int rest = end - i;
+  if (rest <= 0) return;
   alignas(16) u32 t[4] = {}, b[4] = {}, d[4] = {};
   std::memcpy(t, &top[i], std::size_t(rest) * 4);
   std::memcpy(b, &bottom[i], std::size_t(rest) * 4);
@@ -318,11 +325,51 @@ void MixRow(const PixelLine& top, const PixelLine& bottom, int wy, int o, bool w
 }
 
 template <KernelCase kc>
+void MixRow(const PixelLine& top, const PixelLine& bottom, int wy, int o, bool wide, u32* dst) {
+  const int width = int(top.size());
+  const int first = wide ? WideMixLines(kc, top.data(), bottom.data(), wy, o, dst, width) : 0;
+  MixColumns<kc>(top, bottom, wy, o, dst, first, width);
+}
+
+// Reductions to half or less: no source row serves two destination rows, so
+// nothing is gained by keeping lines; the AVX2 pass interpolates each
+// destination row's two source rows and mixes them in registers, and the
+// columns it leaves go through lines as elsewhere.
+template <KernelCase kc>
+void RunReduction(int o, const SmoothBlock& b, const ColumnTaps& cols, const std::vector<TapWeights>& weights) {
+  std::vector<const u32*> srcRows;
+  std::vector<int> wy;
+  std::int64_t y = b.startY;
+  for (int j = 0; j < b.height; ++j, y += b.stepY) {
+    const SampleTaps t = FindSampleTaps(b.bounds, b.srcPitch, b.startX, y);
+    srcRows.push_back(b.srcOrigin + t.row0);
+    srcRows.push_back(b.srcOrigin + t.row1);
+    wy.push_back(t.wy);
+  }
+  const int first = WideInterpolateAndMix(kc, {srcRows.data(), wy.data(), b.height, b.dst, b.dstPitch},
+                                          b.bounds.xMax + 1, cols.col0.data(), cols.wx.data(), cols.interiorBegin,
+                                          cols.interiorEnd, o);
+  if (cols.interiorBegin == 0 && first == b.width) return;
+  PixelLine top(std::size_t(b.width)), bottom(std::size_t(b.width));
+  PixelLine* const lines[2] = {&top, &bottom};
+  for (int j = 0; j < b.height; ++j) {
+    u32* const dst = b.dst + j * b.dstPitch;
+    FillPixelLinesOutside(first, &srcRows[2 * std::size_t(j)], lines, 2, cols, weights);
+    MixColumns<kc>(top, bottom, wy[std::size_t(j)], o, dst, 0, cols.interiorBegin);
+    MixColumns<kc>(top, bottom, wy[std::size_t(j)], o, dst, first, b.width);
+  }
+}
+
+template <KernelCase kc>
 void RunVectorCase(int o, const SmoothBlock& b, bool wide) {
   const ColumnTaps cols = FindColumnTaps(b);
   std::vector<TapWeights> weights;
   weights.reserve(std::size_t(b.width));
   for (int i = 0; i < b.width; ++i) weights.emplace_back(cols.wx[i]);
+  if (wide && b.stepY >= 2 * 65536) {
+    RunReduction<kc>(o, b, cols, weights);
+    return;
+  }
   ForEachLinePair<PixelLine>(
       b,
       [&](const std::ptrdiff_t* rows, PixelLine* const* lines, int count) {

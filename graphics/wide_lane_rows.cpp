@@ -1,6 +1,6 @@
 #include "graphics/wide_lane_rows.h"
 
-#include <cstring>
+#include <vector>
 
 #include "foundation/cpu_info.h"
 #include "graphics/bilinear_sample.h"
@@ -122,11 +122,49 @@ template <class Set, class Op>
   Blend8<Set>(op, s, dst);
 }
 
-// Thirty-two pixels: whole opaque or clear runs are found with one test
-// each, then each half of sixteen the same way; any other half is mixed
-// whole, without a test per register, since a mix of opaque or clear pixels
-// gives the same bytes and mispredicted branches at the edges of sprites
-// cost more than the arithmetic.
+// Bit masks of thirty-two pixels: opaque, or clear, where the formula is
+// known to copy the source or keep the destination there. The packs work
+// within each 128-bit half, so the four pixels of register k's low half are
+// bits 4k to 4k + 3 and those of its high half bits 16 + 4k to 19 + 4k.
+struct ThirtyTwoAlphas {
+  unsigned opaque = 0;
+  unsigned clear = 0;
+  static constexpr unsigned Register(int k) { return 0x000F000Fu << (4 * k); }
+};
+
+template <class Op>
+[[gnu::always_inline]] inline ThirtyTwoAlphas ClassifyThirtyTwo(const __m256i (&s)[4]) {
+  const __m256i ab = _mm256_packs_epi32(_mm256_srli_epi32(s[0], 24), _mm256_srli_epi32(s[1], 24));
+  const __m256i cd = _mm256_packs_epi32(_mm256_srli_epi32(s[2], 24), _mm256_srli_epi32(s[3], 24));
+  const __m256i alphas = _mm256_packus_epi16(ab, cd);
+  ThirtyTwoAlphas r;
+  if constexpr (kTestsOpaque<Op>) {
+    r.opaque = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(alphas, _mm256_set1_epi32(-1))));
+  }
+  if constexpr (requires { Op::kClearKeeps; }) {
+    r.clear = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(alphas, _mm256_setzero_si256())));
+  }
+  return r;
+}
+
+// Register k of the thirty-two, by its bits. The index is a template
+// argument so that the four registers stay in registers (a loop over an
+// array of them went through the stack and cost a third of a sprite row).
+template <int k, class Set, class Op>
+[[gnu::always_inline]] inline void RegisterOfThirtyTwo(const Op& op, const ThirtyTwoAlphas& a, __m256i s, u32* dst) {
+  constexpr unsigned m = ThirtyTwoAlphas::Register(k);
+  if ((a.opaque & m) == m) {
+    Opaque8<Set>(op, s, dst + 8 * k);
+  } else if ((a.clear & m) != m) {
+    Blend8<Set>(op, s, dst + 8 * k);
+  }
+}
+
+// Thirty-two pixels: whole opaque or clear runs are found with one cheap
+// test each; otherwise one classification of all thirty-two picks, for each
+// register of eight, a copy (or the opaque form), nothing, or the mix.
+// Pictures without such runs (noise) are mixed whole after that one
+// classification.
 template <class Set, class Op>
 [[gnu::always_inline]] inline void ThirtyTwo(const Op& op, const u32* src, u32* dst) {
   const __m256i s[4] = {Load(src), Load(src + 8), Load(src + 16), Load(src + 24)};
@@ -141,20 +179,26 @@ template <class Set, class Op>
     const __m256i any = _mm256_or_si256(_mm256_or_si256(s[0], s[1]), _mm256_or_si256(s[2], s[3]));
     if (AlphaBytesAll(any, _mm256_setzero_si256())) return;
   }
-  for (int half = 0; half < 4; half += 2) {
-    if constexpr (kTestsOpaque<Op>) {
-      if (AlphaBytesAll(_mm256_and_si256(s[half], s[half + 1]), _mm256_set1_epi32(-1))) {
-        Opaque8<Set>(op, s[half], dst + 8 * half);
-        Opaque8<Set>(op, s[half + 1], dst + 8 * half + 8);
-        continue;
-      }
-    }
-    if constexpr (requires { Op::kClearKeeps; }) {
-      if (AlphaBytesAll(_mm256_or_si256(s[half], s[half + 1]), _mm256_setzero_si256())) continue;
-    }
-    Blend8<Set>(op, s[half], dst + 8 * half);
-    Blend8<Set>(op, s[half + 1], dst + 8 * half + 8);
+  const ThirtyTwoAlphas a = ClassifyThirtyTwo<Op>(s);
+  if ((a.opaque | a.clear) == 0) {
+    for (int k = 0; k < 4; ++k) Blend8<Set>(op, s[k], dst + 8 * k);
+    return;
   }
+  RegisterOfThirtyTwo<0, Set>(op, a, s[0], dst);
+  RegisterOfThirtyTwo<1, Set>(op, a, s[1], dst);
+  RegisterOfThirtyTwo<2, Set>(op, a, s[2], dst);
+  RegisterOfThirtyTwo<3, Set>(op, a, s[3], dst);
+}
+
+// The last one to seven pixels of a row, by masked loads and stores: the
+// lanes past the row's end are neither read nor written (nor can they fault)
+// and load as zero.
+template <class Set, class Op>
+[[gnu::always_inline]] inline void Tail(const Op& op, const u32* src, u32* dst, int rest) {
+  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const auto* s = reinterpret_cast<const int*>(src);
+  auto* d = reinterpret_cast<int*>(dst);
+  _mm256_maskstore_epi32(d, mask, Apply8<Set>(op, _mm256_maskload_epi32(s, mask), _mm256_maskload_epi32(d, mask)));
 }
 
 }  // namespace
@@ -162,24 +206,22 @@ template <class Set, class Op>
 bool HasWideRows() { return CCpuInfo::HasAvx2(); }
 
 template <class Set, class Op>
-void WideRow(const Op& kernelOp, const u32* src, u32* dst, int width) {
+void WideRows(const Op& kernelOp, const TranslateBlock& block) {
   // A copy the stores to dst cannot alias, so that its lane constants stay
-  // in registers.
+  // in registers across all rows.
   const Op op = kernelOp;
-  int i = 0;
-  if constexpr (kTakesWholeBlocks<Op>) {
-    for (; i + 32 <= width; i += 32) ThirtyTwo<Set>(op, src + i, dst + i);
+  const int width = block.width;
+  for (int j = 0; j < block.height; ++j) {
+    const u32* src = block.src + j * block.srcPitch;
+    u32* dst = block.dst + j * block.dstPitch;
+    int i = 0;
+    if constexpr (kTakesWholeBlocks<Op>) {
+      for (; i + 32 <= width; i += 32) ThirtyTwo<Set>(op, src + i, dst + i);
+    }
+    for (; i + 8 <= width; i += 8) Eight<Set>(op, Load(src + i), dst + i);
+    const int rest = width - i;
+    if (rest != 0) Tail<Set>(op, src + i, dst + i, rest);
   }
-  for (; i + 8 <= width; i += 8) Eight<Set>(op, Load(src + i), dst + i);
-  const int rest = width - i;
-  if (rest == 0) return;
-  // The last one to seven pixels go through a small buffer, so that nothing
-  // past the row's end is read or written.
-  alignas(32) u32 s[8] = {}, d[8] = {};
-  std::memcpy(s, src + i, static_cast<std::size_t>(rest) * 4);
-  std::memcpy(d, dst + i, static_cast<std::size_t>(rest) * 4);
-  Store(d, Apply8<Set>(op, Load(s), Load(d)));
-  std::memcpy(dst + i, d, static_cast<std::size_t>(rest) * 4);
 }
 
 // ---- Bilinear stretch -----------------------------------------------------
@@ -248,27 +290,43 @@ struct EightColumns {
 
 // (left (256 - w) + right w) >> 8 of eight columns of one row, as
 // left + ((right - left) w) >> 8; weights: w in both 16-bit lanes of each pixel.
-[[gnu::always_inline]] inline void InterpolateEight(const EightColumns& c, __m256i weights, const u32* src,
-                                                    u32* line) {
+[[gnu::always_inline]] inline LaneAvx2Quad InterpolateEight(const EightColumns& c, __m256i weights,
+                                                            const u32* src) {
   __m256i left, right;
   FindEightTaps(c, src, left, right);
-  Store(line, MixLanes(LaneAvx2Quad::Split(right), LaneAvx2Quad::Split(left), LaneAvx2Quad{weights, weights})
-                  .JoinBytes());
+  return MixLanes(LaneAvx2Quad::Split(right), LaneAvx2Quad::Split(left), LaneAvx2Quad{weights, weights});
+}
+
+// The weights of columns i .. i + 7, each in both 16-bit lanes of its pixel.
+[[gnu::always_inline]] inline __m256i EightWeights(const int* wx, int i) {
+  static_assert(sizeof(int) == 4, "columns and weights are loaded as 32-bit lanes");
+  const __m256i w = Load(reinterpret_cast<const u32*>(wx + i));
+  return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
 }
 
 template <int kRows>
 int InterpolateColumns(const u32* const* srcRows, u32* const* lines, int readable, const int* col0, const int* wx,
                        int first, int last) {
-  static_assert(sizeof(int) == 4, "columns and weights are loaded as 32-bit lanes");
   int i = first;
   for (; i + 8 <= last; i += 8) {
     const EightColumns c = FindEightColumns(readable, col0 + i);
-    const __m256i w = Load(reinterpret_cast<const u32*>(wx + i));
-    const __m256i weights = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    InterpolateEight(c, weights, srcRows[0], lines[0] + i);
-    if constexpr (kRows == 2) InterpolateEight(c, weights, srcRows[1], lines[1] + i);
+    const __m256i weights = EightWeights(wx, i);
+    Store(lines[0] + i, InterpolateEight(c, weights, srcRows[0]).JoinBytes());
+    if constexpr (kRows == 2) Store(lines[1] + i, InterpolateEight(c, weights, srcRows[1]).JoinBytes());
   }
   return i;
+}
+
+// Eight samples, split into lanes, combined with the destination as the
+// case asks.
+template <KernelCase kc>
+[[gnu::always_inline]] inline void StoreSamples(const LaneAvx2Quad& sample, int o, u32* dst) {
+  if constexpr (kc == KernelCase::Opaque) {
+    (void)o;
+    Store(dst, sample.JoinBytes());
+  } else {
+    Store(dst, CombineLanes(kc, o, sample, LaneAvx2Quad::Split(Load(dst))).JoinBytes());
+  }
 }
 
 }  // namespace
@@ -286,15 +344,37 @@ int MixLines(const u32* top, const u32* bottom, int wy, int o, u32* dst, int wid
   const LaneAvx2Quad weight = LaneAvx2Quad::All(wy);
   int i = 0;
   for (; i + 8 <= width; i += 8) {
-    const LaneAvx2Quad sample =
-        MixLanes(LaneAvx2Quad::Split(Load(bottom + i)), LaneAvx2Quad::Split(Load(top + i)), weight);
-    if constexpr (kc == KernelCase::Opaque) {
-      Store(dst + i, sample.JoinBytes());
-    } else {
-      Store(dst + i, CombineLanes(kc, o, sample, LaneAvx2Quad::Split(Load(dst + i))).JoinBytes());
-    }
+    StoreSamples<kc>(MixLanes(LaneAvx2Quad::Split(Load(bottom + i)), LaneAvx2Quad::Split(Load(top + i)), weight), o,
+                     dst + i);
   }
   return i;
+}
+
+// Both passes at once: the two rows' interpolations stay in lanes and are
+// mixed straight into the destination. The column groups' tap positions are
+// the same in every row, so they are found once.
+template <KernelCase kc>
+int InterpolateAndMix(const ReductionRows& rows, int readable, const int* col0, const int* wx, int first, int last,
+                      int o) {
+  struct Group {
+    EightColumns c;
+    __m256i weights;
+  };
+  std::vector<Group> groups;
+  int end = first;
+  for (; end + 8 <= last; end += 8) groups.push_back({FindEightColumns(readable, col0 + end), EightWeights(wx, end)});
+  for (int j = 0; j < rows.count; ++j) {
+    const LaneAvx2Quad weight = LaneAvx2Quad::All(rows.wy[j]);
+    const u32* const top = rows.src[2 * j];
+    const u32* const bottom = rows.src[2 * j + 1];
+    u32* dst = rows.dst + j * rows.dstPitch + first;
+    for (const Group& g : groups) {
+      const LaneAvx2Quad upper = InterpolateEight(g.c, g.weights, top);
+      StoreSamples<kc>(MixLanes(InterpolateEight(g.c, g.weights, bottom), upper, weight), o, dst);
+      dst += 8;
+    }
+  }
+  return end;
 }
 
 }  // namespace
@@ -312,14 +392,30 @@ int WideMixLines(KernelCase kc, const u32* top, const u32* bottom, int wy, int o
   }
 }
 
+int WideInterpolateAndMix(KernelCase kc, const ReductionRows& rows, int readable, const int* col0, const int* wx,
+                          int first, int last, int o) {
+  switch (kc) {
+    case KernelCase::Opacity:
+      return InterpolateAndMix<KernelCase::Opacity>(rows, readable, col0, wx, first, last, o);
+    case KernelCase::Alpha:
+      return InterpolateAndMix<KernelCase::Alpha>(rows, readable, col0, wx, first, last, o);
+    case KernelCase::AlphaOpacity:
+      return InterpolateAndMix<KernelCase::AlphaOpacity>(rows, readable, col0, wx, first, last, o);
+    default:
+      return InterpolateAndMix<KernelCase::Opaque>(rows, readable, col0, wx, first, last, o);
+  }
+}
+
 #else
 
 // Built without AVX2: the rows are never chosen; they would be the model's.
 bool HasWideRows() { return false; }
 
 template <class Set, class Op>
-void WideRow(const Op& op, const std::uint32_t* src, std::uint32_t* dst, int width) {
-  EmulatedRow<Set>(op, ContiguousSource{src}, dst, width);
+void WideRows(const Op& op, const TranslateBlock& block) {
+  ForEachRow(block, [&](ContiguousSource source, std::uint32_t* dst, int width) {
+    EmulatedRow<Set>(op, source, dst, width);
+  });
 }
 
 int WideInterpolateColumns(const std::uint32_t* const*, std::uint32_t* const*, int, int, const int*, const int*,
@@ -329,12 +425,16 @@ int WideInterpolateColumns(const std::uint32_t* const*, std::uint32_t* const*, i
 
 int WideMixLines(KernelCase, const std::uint32_t*, const std::uint32_t*, int, int, std::uint32_t*, int) { return 0; }
 
+int WideInterpolateAndMix(KernelCase, const ReductionRows&, int, const int*, const int*, int first, int, int) {
+  return first;
+}
+
 #endif
 
-template void WideRow<MmxSet>(const blit_ops::NormalHalf&, const std::uint32_t*, std::uint32_t*, int);
-template void WideRow<SseSet>(const blit_ops::NormalHalf&, const std::uint32_t*, std::uint32_t*, int);
-template void WideRow<MmxSet>(const blit_ops::NormalOpacity&, const std::uint32_t*, std::uint32_t*, int);
-template void WideRow<MmxSet>(const blit_ops::NormalAlpha&, const std::uint32_t*, std::uint32_t*, int);
-template void WideRow<MmxSet>(const blit_ops::NormalAlphaOpacity&, const std::uint32_t*, std::uint32_t*, int);
+template void WideRows<MmxSet>(const blit_ops::NormalHalf&, const TranslateBlock&);
+template void WideRows<SseSet>(const blit_ops::NormalHalf&, const TranslateBlock&);
+template void WideRows<MmxSet>(const blit_ops::NormalOpacity&, const TranslateBlock&);
+template void WideRows<MmxSet>(const blit_ops::NormalAlpha&, const TranslateBlock&);
+template void WideRows<MmxSet>(const blit_ops::NormalAlphaOpacity&, const TranslateBlock&);
 
 }  // namespace kvq

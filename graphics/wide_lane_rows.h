@@ -6,6 +6,7 @@
 // bilinear stretch's MMX set (smooth_stretch_rows.cpp). They are compiled for
 // AVX2 in a file of their own and run only where HasWideRows () holds.
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -17,9 +18,9 @@ namespace kvq {
 // True when this build has the rows and the processor runs them.
 bool HasWideRows();
 
-// One row of `width` pixels of the op, source and destination side by side.
+// The rows of the block by the op.
 template <class Set, class Op>
-void WideRow(const Op& op, const std::uint32_t* src, std::uint32_t* dst, int width);
+void WideRows(const Op& op, const TranslateBlock& block);
 
 // The rows that exist: every op whose formulas stay within bytes, in the MMX
 // set and, where the op has one, the SSE set.
@@ -40,5 +41,21 @@ int WideInterpolateColumns(const std::uint32_t* const* srcRows, std::uint32_t* c
 // the case asks, eight pixels at a time; returns the number of pixels done.
 int WideMixLines(KernelCase kernelCase, const std::uint32_t* top, const std::uint32_t* bottom, int wy, int opacity,
                  std::uint32_t* dst, int width);
+
+// The destination rows of a reduction to half or less, whose source rows
+// serve one destination row each: row j takes source rows src[2j] (top) and
+// src[2j + 1] (bottom), mixed by wy[j].
+struct ReductionRows {
+  const std::uint32_t* const* src;
+  const int* wy;
+  int count;
+  std::uint32_t* dst;  // the first row's first pixel
+  std::ptrdiff_t dstPitch;
+};
+
+// Both passes at once for the columns first .. last - 1 of every row, eight
+// columns at a time; returns the first column it leaves to the caller.
+int WideInterpolateAndMix(KernelCase kernelCase, const ReductionRows& rows, int readable, const int* col0,
+                          const int* wx, int first, int last, int opacity);
 
 }  // namespace kvq

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <limits>
 #include <optional>
 
 #include "platform/system_path.h"
@@ -88,6 +89,21 @@ bool GetOpenFileSize(FILE* file, uint64_t& size) {
   struct stat info;
   if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   size = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+bool ReadFileAt(FILE* file, uint64_t offset, void* data, size_t count) {
+  const int fd = fileno(file);
+  auto* out = static_cast<char*>(data);
+  while (count != 0) {
+    if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return false;
+    const ssize_t got = pread(fd, out, count, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out += got;
+    offset += static_cast<uint64_t>(got);
+    count -= static_cast<size_t>(got);
+  }
   return true;
 }
 

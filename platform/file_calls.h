@@ -30,6 +30,10 @@ int64_t SetWriteLimitForTest(int64_t bytes);
 
 // Size of an open file; false when it cannot be read.
 bool GetOpenFileSize(FILE* file, uint64_t& size);
+// Reads count bytes from the given offset of an open file without moving its
+// position (one call where a seek and a read would take two); false when
+// fewer bytes are there or the read fails. For files read only this way.
+bool ReadFileAt(FILE* file, uint64_t offset, void* data, size_t count);
 // The system error of the last failed call (errno).
 uint32_t GetLastSystemError();
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "foundation/file_path.h"
 #include "platform/file_calls.h"
@@ -98,6 +100,33 @@ TEST(FileCallsTest, ReplacingFileKeepsTheOldFileUntilCommitted) {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.GetPath() + "UserData")) ++names;
   EXPECT_EQ(names, 1u) << "no temporary is left behind";
   EXPECT_FALSE(CReplacingFile().Open(CFilePath("NoFolder/x").GetFullPath(), "wb"));
+}
+
+TEST(FileCallsTest, ReadFileAtTakesBytesByOffsetAndFailsWhenShort) {
+  CTempGameFolder folder;
+  folder.WriteFile("pack.dat", std::string("0123456789"));
+  FILE* file = std::fopen((folder.GetPath() + "pack.dat").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  struct Case {
+    uint64_t offset;
+    size_t count;
+    bool ok;
+    const char* want;
+  };
+  const Case cases[] = {
+      {3, 4, true, "3456"}, {0, 10, true, "0123456789"}, {6, 4, true, "6789"}, {0, 0, true, ""},
+      {7, 4, false, ""},  // one byte past the end
+      {10, 1, false, ""}, {uint64_t{1} << 63, 1, false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string bytes(c.count, '\0');
+    EXPECT_EQ(ReadFileAt(file, c.offset, bytes.data(), c.count), c.ok) << c.offset << "+" << c.count;
+    if (c.ok) {
+      EXPECT_EQ(bytes, c.want) << c.offset << "+" << c.count;
+    }
+  }
+  EXPECT_EQ(std::fgetc(file), '0') << "the stream's position stays where it was";
+  std::fclose(file);
 }
 
 }  // namespace
