@@ -48,10 +48,13 @@ class CHeadlessBackend : public IWindowBackend {
   int ShowMessageBox(HWND owner, const std::string& textUtf8, const std::string& captionUtf8,
                      unsigned type) override;
   void SetInputMethodEnabled(bool enabled) override { m_inputMethodEnabled = enabled; }
+  void SetCompositionSpot(int clientX, int clientY, int fontHeight) override;
 
   // Input, posted to the window's queue as the toolkit would post it.
   void InjectMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void InjectMouse(UINT message, int clientX, int clientY, WPARAM keys = 0);
+  // A composition the input method finished, as Shift_JIS; dropped while the input method is off.
+  void InjectComposition(const std::string& resultSjis);
   // A click on the menu bar that chooses the command (0: the menu is dismissed).
   void ChooseMenuCommand(UINT command);
   void SetIconic(bool iconic) { m_iconic = iconic; }
@@ -79,6 +82,9 @@ class CHeadlessBackend : public IWindowBackend {
   bool IsCursorShown() const { return m_cursorShown; }
   bool IsMouseCaptured() const { return m_captured; }
   bool IsInputMethodEnabled() const { return m_inputMethodEnabled; }
+  // The last composition spot set: client x, y and the font's height (all 0 before any).
+  POINT GetCompositionSpot() const { return m_compositionSpot; }
+  int GetCompositionFontHeight() const { return m_compositionFontHeight; }
 
  private:
   int MenuHeight() const;
@@ -97,6 +103,8 @@ class CHeadlessBackend : public IWindowBackend {
   bool m_cursorShown = true;
   bool m_captured = false;
   bool m_inputMethodEnabled = true;
+  POINT m_compositionSpot;
+  int m_compositionFontHeight = 0;
   POINT m_cursor;
   int m_screenWidth = 1024;
   int m_screenHeight = 768;
