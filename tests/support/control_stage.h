@@ -49,6 +49,7 @@ class CControlStage : public CScriptStageDriver {
   void BeginMouseCapture() override { m_mainWindow.BeginMouseCapture(); }
   void EndMouseCapture() override { m_mainWindow.EndMouseCapture(); }
   bool IsMouseCaptured() override { return GetCapture() != nullptr; }
+  CMainWindow* GetMainWindow() override { return &m_mainWindow; }
 
  private:
   // The engine key messages of the key filter: down, repeat while held, up.
