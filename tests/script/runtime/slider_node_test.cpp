@@ -307,6 +307,29 @@ TEST_F(Sliders, DragsOnATrackOfNoLengthAreIgnored) {
   }
 }
 
+// A lost activation never leaves the mouse captured; only one press is released per message.
+TEST_F(Sliders, DeactivationReleasesThePressAndSuspendingDropsItQuietly) {
+  CSliderNode& slider = AddSlider(Settings());
+  stage.MoveMouse(kLeft + 5, kTop + 5);
+  stage.PressMouse();
+  TakeLog(slider);
+  PostMessage(stage.Window().GetHandle(), WM_ACTIVATE, WA_INACTIVE, 0);
+  stage.Pump();
+  EXPECT_FALSE(slider.IsHeadPressed());
+  EXPECT_FALSE(stage.IsMouseCaptured());
+  EXPECT_EQ(TakeLog(slider), "HeadUp;");
+
+  PostMessage(stage.Window().GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+  stage.MoveMouse(kLeft + 150, kTop + 10);
+  stage.PressMouse();
+  ASSERT_TRUE(slider.IsBarPressed());
+  TakeLog(slider);
+  slider.Suspend();
+  EXPECT_FALSE(slider.IsBarPressed());
+  EXPECT_FALSE(stage.IsMouseCaptured());
+  EXPECT_EQ(TakeLog(slider), "");
+}
+
 TEST_F(Sliders, ChangesGoToTheNotifyPathAndStoppingReleasesTheCapture) {
   stage.Scene().AddObject(
       "listener", std::make_unique<CObjectNode>(0, 0, 0, CFilePath("sld.txt"), CCommandValue("Sld")));
