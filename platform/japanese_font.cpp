@@ -22,22 +22,25 @@ std::string JapaneseFamilyOf(FcPattern* match) {
 
 }  // namespace
 
+// A configuration of its own, destroyed after the one question, so that nothing of
+// fontconfig's stays behind.
 std::string FindJapaneseFontFamily() {
-  FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return {};
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  FcPattern* pattern = config ? FcPatternCreate() : nullptr;
   std::string family;
-  FcLangSet* languages = FcLangSetCreate();
+  FcLangSet* languages = pattern ? FcLangSetCreate() : nullptr;
   if (languages && FcLangSetAdd(languages, kJapanese) && FcPatternAddLangSet(pattern, FC_LANG, languages) &&
-      FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
+      FcConfigSubstitute(config, pattern, FcMatchPattern)) {
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
       family = JapaneseFamilyOf(match);
       FcPatternDestroy(match);
     }
   }
   if (languages) FcLangSetDestroy(languages);
-  FcPatternDestroy(pattern);
+  if (pattern) FcPatternDestroy(pattern);
+  if (config) FcConfigDestroy(config);
   return family;
 }
 
