@@ -118,6 +118,20 @@ TEST_F(ScreenScriptTest, ScriptsSeeTheSharedVariablesAndStructFunctionsTheirOwnM
   EXPECT_TRUE(screen.IsFinished());
 }
 
+TEST_F(ScreenScriptTest, NameLookupsEndAtTheSystemFunctionsAfterTheScriptsOwn) {
+  Scripts({{"system.txt",
+            "bool $exists = true;\n"
+            "int $mx = 0;\n"
+            "function int GetMouseX() { return 77; }\n"
+            "motion Main() { operate $exists = IsExistDecor(\"nobody\"); operate $mx = GetMouseX(); }\n"}});
+  CScreen& screen = Start("sc/system.txt");
+  const CScriptClass* scriptClass = screen.GetRegistry().Find(CFilePath("sc/system.txt"));
+  ASSERT_NE(scriptClass, nullptr);
+  EXPECT_FALSE(scriptClass->GetMembers().GetDeclarations().Find("exists")->GetValue().GetBool());
+  EXPECT_EQ(Member(screen, "sc/system.txt", "mx"), 77) << "the script's own function hides the system one";
+  EXPECT_TRUE(screen.IsFinished());
+}
+
 TEST_F(ScreenScriptTest, APageTheScriptLacksIsAnInternalError) {
   Scripts({{"nopage.txt", "int $n = 0;\n"}});
   ExpectInternalError([this] { Start("sc/nopage.txt"); }, 20529, 1694);
