@@ -10,7 +10,7 @@ void DeliverToNode(CNodeBase& node, CInstruction& instruction) {
     object->Execute(instruction);
     return;
   }
-  if (auto* carrier = dynamic_cast<CNodeActionInstruction*>(&instruction)) node.AttachAction(carrier->GetAction());
+  if (auto* carrier = dynamic_cast<CActionInstruction*>(&instruction)) node.AttachAction(carrier->GetAction());
 }
 
 }  // namespace kvq
