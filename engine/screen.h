@@ -80,7 +80,7 @@ class CScreen : public CScreenBase, public CScriptObject, public CNodeScreen {
   // The pop result, or -1 when the screen is on no stack.
   int Close(const std::string& result);
   void GetMousePosition(int& x, int& y) const;
-  std::string GetHitNameAtMouse();
+  std::string GetHitNameAtMouse() override;
   std::unique_ptr<CImage32> TakeSnapshot();
 
   // The merged rectangles the last Present drew, empty when nothing changed.

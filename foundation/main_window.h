@@ -51,6 +51,8 @@ class CMainWindow : public CMessageListener {
   void SetCursorVisible(bool visible);
   void BeginMouseCapture();
   void EndMouseCapture();
+  // A capture begun here and not yet ended holds the mouse.
+  bool IsMouseCaptured() const { return m_captureCount > 0; }
   bool IsKeyboardInput() const { return m_keyboardInput; }
   bool IsActive() const { return m_active; }
   // The factors that divide client coordinates, less the picture's offset,

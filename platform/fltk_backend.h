@@ -45,6 +45,9 @@ class CFltkBackend : public IWindowBackend {
   POINT GetCursorPos() const override;
   void ShowCursor(bool show) override;
   void SetMouseCapture(bool) override {}  // FLTK sends a drag to the pushing widget anyway
+  // The keys whose presses this window saw and whose releases it has not; the table empties
+  // when the window loses the keyboard.
+  bool IsKeyDown(int virtualKey) const override { return m_keysDown[size_t(virtualKey) & 0xFF]; }
   void GetScreenSize(int& width, int& height) const override;
   int GetScreenBitsPerPixel() const override;
   void Present(int x, int y, const CPixelView& picture) override;

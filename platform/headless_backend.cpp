@@ -92,7 +92,21 @@ int CHeadlessBackend::ShowMessageBox(HWND owner, const std::string& textUtf8, co
 }
 
 void CHeadlessBackend::InjectMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) m_keysDown[wParam & 0xFF] = true;
+  if (message == WM_KEYUP || message == WM_SYSKEYUP) m_keysDown[wParam & 0xFF] = false;
   if (m_queue) m_queue->Post(MSG{m_handle, message, wParam, lParam});
+}
+
+void CHeadlessBackend::InjectKey(int virtualKey, bool down) {
+  const bool wasDown = m_keysDown[size_t(virtualKey) & 0xFF];
+  LPARAM lParam = 1;
+  if (wasDown) lParam |= KEY_PREVIOUS_STATE;
+  if (!down) lParam |= KEY_PREVIOUS_STATE | KEY_TRANSITION;
+  InjectMessage(down ? WM_KEYDOWN : WM_KEYUP, WPARAM(virtualKey), lParam);
+}
+
+void CHeadlessBackend::InjectWheel(int notches, int screenX, int screenY) {
+  InjectMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, notches * WHEEL_DELTA), MAKELPARAM(screenX, screenY));
 }
 
 void CHeadlessBackend::InjectMouse(UINT message, int clientX, int clientY, WPARAM keys) {

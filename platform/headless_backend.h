@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <deque>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ class CHeadlessBackend : public IWindowBackend {
   POINT GetCursorPos() const override { return m_cursor; }
   void ShowCursor(bool show) override { m_cursorShown = show; }
   void SetMouseCapture(bool capture) override { m_captured = capture; }
+  bool IsKeyDown(int virtualKey) const override { return m_keysDown[size_t(virtualKey) & 0xFF]; }
   void GetScreenSize(int& width, int& height) const override;
   int GetScreenBitsPerPixel() const override { return m_screenBits; }
   void Present(int x, int y, const CPixelView& picture) override;
@@ -49,9 +51,16 @@ class CHeadlessBackend : public IWindowBackend {
                      unsigned type) override;
   void SetInputMethodEnabled(bool enabled) override { m_inputMethodEnabled = enabled; }
 
-  // Input, posted to the window's queue as the toolkit would post it.
+  // Input, posted to the window's queue as the toolkit would post it. Key messages
+  // also press and release the key in the table IsKeyDown answers from, at once, as
+  // a keyboard would before the message is read.
   void InjectMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void InjectMouse(UINT message, int clientX, int clientY, WPARAM keys = 0);
+  // WM_KEYDOWN or WM_KEYUP of the virtual key.
+  void InjectKey(int virtualKey, bool down);
+  // WM_MOUSEWHEEL of that many notches (positive: away from the user), 120 each, at the
+  // screen position, as a window system reports the wheel.
+  void InjectWheel(int notches, int screenX, int screenY);
   // A click on the menu bar that chooses the command (0: the menu is dismissed).
   void ChooseMenuCommand(UINT command);
   void SetIconic(bool iconic) { m_iconic = iconic; }
@@ -97,6 +106,7 @@ class CHeadlessBackend : public IWindowBackend {
   bool m_cursorShown = true;
   bool m_captured = false;
   bool m_inputMethodEnabled = true;
+  std::bitset<256> m_keysDown;
   POINT m_cursor;
   int m_screenWidth = 1024;
   int m_screenHeight = 768;

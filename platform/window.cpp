@@ -20,6 +20,7 @@ struct CWindowRecord {
   bool visible = false;
   bool invalid = false;
   bool erase = false;
+  bool captured = false;
 };
 
 std::unique_ptr<IWindowBackend> g_backend;
@@ -272,11 +273,22 @@ void ShowCursor(bool show) {
 }
 
 void SetCapture(HWND window) {
-  if (Find(window)) g_backend->SetMouseCapture(true);
+  if (CWindowRecord* record = Find(window)) {
+    record->captured = true;
+    g_backend->SetMouseCapture(true);
+  }
 }
 
 void ReleaseCapture() {
-  if (g_window) g_backend->SetMouseCapture(false);
+  if (!g_window) return;
+  g_window->captured = false;
+  g_backend->SetMouseCapture(false);
+}
+
+HWND GetCapture() { return g_window && g_window->captured ? g_window->handle : nullptr; }
+
+bool IsKeyDown(int virtualKey) {
+  return g_backend && virtualKey > 0 && virtualKey < 256 && g_backend->IsKeyDown(virtualKey);
 }
 
 int GetSystemMetrics(int index) {

@@ -81,6 +81,11 @@ bool GetCursorPos(POINT& point);
 void ShowCursor(bool show);
 void SetCapture(HWND window);
 void ReleaseCapture();
+// The window that holds the mouse capture, or null.
+HWND GetCapture();
+// Whether the key (a virtual key, 1 to 255) is down now, as the keyboard reports it
+// (GetAsyncKeyState's high bit); false without a back end.
+bool IsKeyDown(int virtualKey);
 int GetSystemMetrics(int index);
 // The screen's bits per pixel (planes times bits of a pixel); 0 without a back end.
 int GetScreenColorDepth();

@@ -56,6 +56,8 @@ class IWindowBackend {
   virtual POINT GetCursorPos() const = 0;
   virtual void ShowCursor(bool show) = 0;
   virtual void SetMouseCapture(bool capture) = 0;
+  // Whether the virtual key (1 to 255) is held down now.
+  virtual bool IsKeyDown(int virtualKey) const = 0;
   virtual void GetScreenSize(int& width, int& height) const = 0;
   // Bits per pixel of the screen's pixels.
   virtual int GetScreenBitsPerPixel() const = 0;

@@ -28,6 +28,17 @@ std::pair<std::string, std::string> SplitPathHead(const std::string& path) {
   return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+std::vector<std::string> SplitCommaList(const std::string& list) {
+  std::vector<std::string> parts;
+  int start = 0;
+  for (;;) {
+    const int comma = FindCharFrom(list, start, ',');
+    parts.push_back(list.substr(size_t(start), comma < 0 ? std::string::npos : size_t(comma - start)));
+    if (comma < 0) return parts;
+    start = comma + 1;
+  }
+}
+
 bool MatchControlPath(const std::string& pattern, const std::string& name) {
   if (pattern.empty() || name.empty()) return false;
   if (pattern == "*") return true;

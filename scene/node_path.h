@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 // The path helpers of the node tree. Paths are Shift_JIS names joined by "/";
 // no scan ever takes the trail byte of a double-byte character for "/" or "*".
@@ -23,6 +24,9 @@ bool IsSameOrSubPath(const std::string& prefix, const std::string& path);
 // The text before the first "/" and the text after it; without "/" the whole
 // path and an empty rest.
 std::pair<std::string, std::string> SplitPathHead(const std::string& path);
+
+// The parts of a comma-separated list in order, empty ones included ("" gives one empty part).
+std::vector<std::string> SplitCommaList(const std::string& list);
 
 // The one wildcard match of the system: a "*" stands for any run of whole
 // characters, none included; an empty pattern or name never matches.

@@ -13,8 +13,26 @@ void CTextAlphaGroup::SetAlpha(double alpha) {
   for (CNodeBase* node : m_members) node->Invalidate();
 }
 
+void CTextAlphaGroup::Register(CNodeBase* node) {
+  if (std::find(m_members.begin(), m_members.end(), node) == m_members.end()) m_members.push_back(node);
+}
+
 void CTextAlphaGroup::Unregister(CNodeBase* node) {
   m_members.erase(std::remove(m_members.begin(), m_members.end(), node), m_members.end());
+}
+
+void CTextAlphaLink::Join(CTextAlphaGroup* group, CNodeBase* node) {
+  if (m_group || !group) return;
+  m_group = group;
+  m_node = node;
+  m_group->Register(node);
+}
+
+void CTextAlphaLink::Leave() {
+  if (!m_group) return;
+  m_group->Unregister(m_node);
+  m_group = nullptr;
+  m_node = nullptr;
 }
 
 }  // namespace kvq

@@ -15,13 +15,36 @@ class CTextAlphaGroup {
   double GetAlpha() const { return m_opacity; }
   // A change of less than 2^-23 does nothing; any other invalidates every member.
   void SetAlpha(double alpha);
-  void Register(CNodeBase* node) { m_members.push_back(node); }
+  // A node registers once however often it asks.
+  void Register(CNodeBase* node);
   void Unregister(CNodeBase* node);
   size_t GetMemberCount() const { return m_members.size(); }
 
  private:
   double m_opacity = 1.0;
   std::vector<CNodeBase*> m_members;  // not owned
+};
+
+// A node's place in a text opacity group: joining twice is joining once, and the node
+// leaves the group it joined whenever it is a member (also when the link goes), so a
+// group never keeps a node that is gone.
+class CTextAlphaLink {
+ public:
+  CTextAlphaLink() = default;
+  // A copied node has not joined anything.
+  CTextAlphaLink(const CTextAlphaLink&) {}
+  CTextAlphaLink& operator=(const CTextAlphaLink&) = delete;
+  ~CTextAlphaLink() { Leave(); }
+
+  // Nothing when already joined or the group is null.
+  void Join(CTextAlphaGroup* group, CNodeBase* node);
+  void Leave();
+  bool IsJoined() const { return m_group != nullptr; }
+  CTextAlphaGroup* GetGroup() const { return m_group; }
+
+ private:
+  CTextAlphaGroup* m_group = nullptr;
+  CNodeBase* m_node = nullptr;
 };
 
 }  // namespace kvq

@@ -114,6 +114,9 @@ CSubStageNode::CSubStageNode(const CSubStageNode& other)
 }
 
 CSubStageNode::~CSubStageNode() {
+  // The children go while the stage is whole: they leave its listener list, its text opacity
+  // group and the controls' registrations through it before those are gone.
+  FinalizeBase();
   // Listeners and regions point into this node; the enclosing stage must not keep it.
   LeaveEnclosing();
   EndRegions();

@@ -2,8 +2,9 @@
 
 namespace kvq {
 
-// The state of the window and the input that choice menus read: whether the window is active,
-// the automatic pause setting, the keyboard, and the mouse cursor in picture coordinates.
+// The state of the window and the input that choice menus and controls read: whether the window
+// is active, the automatic pause setting, the keyboard, the mouse cursor in picture coordinates
+// and the mouse capture.
 class CInputSurroundings {
  public:
   virtual ~CInputSurroundings() = default;
@@ -14,6 +15,13 @@ class CInputSurroundings {
   virtual void GetCursorPosition(int& x, int& y) = 0;
   // The automatic hiding has hidden the cursor.
   virtual bool IsCursorHidden() = 0;
+  // The last input came from the keyboard rather than the mouse.
+  virtual bool IsKeyboardInput() { return false; }
+  // The main window's mouse capture, counted: a control holds it while it is pressed.
+  virtual void BeginMouseCapture() {}
+  virtual void EndMouseCapture() {}
+  // Some window holds the mouse capture.
+  virtual bool IsMouseCaptured() { return false; }
 };
 
 }  // namespace kvq

@@ -321,8 +321,23 @@ TEST_F(MainWindowTest, MouseCaptureIsCountedAndNeverUnbalanced) {
   m_window.EndMouseCapture();
   EXPECT_FALSE(m_backend.IsMouseCaptured());
   m_window.EndMouseCapture();  // one too many: ignored
+  EXPECT_FALSE(m_window.IsMouseCaptured());
+  EXPECT_EQ(GetCapture(), nullptr);
   m_window.BeginMouseCapture();
   EXPECT_TRUE(m_backend.IsMouseCaptured());
+  EXPECT_TRUE(m_window.IsMouseCaptured());
+  EXPECT_EQ(GetCapture(), m_window.GetHandle());
+}
+
+TEST_F(MainWindowTest, WheelNotchesReachTheListenersAsMultiplesOf120) {
+  for (const int notches : {1, -1, 3, -2}) {
+    Pump();
+    m_backend.InjectWheel(notches, 10, 20);
+    Pump();
+    ASSERT_EQ(m_recorder.messages.size(), 1u) << notches;
+    EXPECT_EQ(m_recorder.messages[0].message, UINT(WM_MOUSEWHEEL));
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(m_recorder.messages[0].wParam), notches * 120);
+  }
 }
 
 TEST_F(MainWindowTest, CursorVisibilityChangesOnlyOnChange) {

@@ -235,10 +235,45 @@ TEST_F(WindowTest, DestroyedWindowTakesNothingAndItsHandleIsNeverReused) {
       << "one window at a time";
 }
 
+TEST_F(WindowTest, InjectedKeysFillTheKeyTableAtOnceAndMarkRepeats) {
+  EXPECT_FALSE(IsKeyDown(VK_SHIFT));
+  m_backend.InjectKey(VK_SHIFT, true);
+  EXPECT_TRUE(IsKeyDown(VK_SHIFT)) << "down before the message is read";
+  m_backend.InjectKey(VK_SHIFT, true);
+  m_backend.InjectMessage(WM_SYSKEYDOWN, VK_MENU, 1);
+  EXPECT_TRUE(IsKeyDown(VK_MENU));
+  m_backend.InjectKey(VK_SHIFT, false);
+  m_backend.InjectMessage(WM_SYSKEYUP, VK_MENU, 1);
+  EXPECT_FALSE(IsKeyDown(VK_SHIFT));
+  EXPECT_FALSE(IsKeyDown(VK_MENU));
+  EXPECT_FALSE(IsKeyDown(0));
+  EXPECT_FALSE(IsKeyDown(300));
+  PumpWaitingMessages();
+  ASSERT_EQ(g_seen.size(), 5u);
+  EXPECT_EQ(g_seen[0].lParam & KEY_PREVIOUS_STATE, 0);
+  EXPECT_NE(g_seen[1].lParam & KEY_PREVIOUS_STATE, 0) << "a held key repeats";
+  EXPECT_EQ(g_seen[3].message, UINT(WM_KEYUP));
+  EXPECT_NE(g_seen[3].lParam & KEY_TRANSITION, 0);
+}
+
+TEST_F(WindowTest, CaptureIsHeldUntilReleasedOrTheWindowGoes) {
+  EXPECT_EQ(GetCapture(), nullptr);
+  SetCapture(m_window);
+  EXPECT_EQ(GetCapture(), m_window);
+  ReleaseCapture();
+  EXPECT_EQ(GetCapture(), nullptr);
+  SetCapture(m_window);
+  DestroyWindow(m_window);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_FALSE(m_backend.IsOpen());
+}
+
 TEST(WindowWithoutBackendTest, CreatingFailsAndCallsDoNothing) {
   EXPECT_EQ(CreateMainWindow(CWindowCreateInfo{"TEST", "", 0, nullptr, TestProcedure}), nullptr);
   PumpWaitingMessages();
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 0);
+  EXPECT_FALSE(IsKeyDown(VK_SHIFT));
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 }  // namespace

@@ -49,6 +49,15 @@ TEST(NodePathTest, SplitsAtTheFirstSlashOutsideDoubleByteCharacters) {
   }
 }
 
+TEST(NodePathTest, CommaListsKeepEmptyPartsAndDoubleByteCharacters) {
+  // 0x81 0x2C is a double-byte character whose trail byte is ",".
+  const std::string commaTrail = "\x81,";
+  EXPECT_EQ(SplitCommaList("a,b"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(SplitCommaList(""), (std::vector<std::string>{""}));
+  EXPECT_EQ(SplitCommaList(",a,"), (std::vector<std::string>{"", "a", ""}));
+  EXPECT_EQ(SplitCommaList(commaTrail + ",x"), (std::vector<std::string>{commaTrail, "x"}));
+}
+
 TEST(NodePathTest, WildcardMatch) {
   struct Case {
     std::string pattern, name;

@@ -54,6 +54,9 @@ class CSceneFrameDriver : public CScriptObject, public CNodeScreen {
   void ClearFinishedGroups() { m_finishedGroups.clear(); }
   // The path of the topmost node at a point of the picture, "" when none.
   std::string HitNameAt(int x, int y) const;
+  std::string GetHitNameAtMouse() override { return HitNameAt(mouse.x, mouse.y); }
+  // Where the screen saw the mouse last, in picture coordinates.
+  CIntPoint mouse{-1, -1};
 
   CVariant Evaluate(const CCompiledExpression& expression) override;
   CNodeBase* GetRootNode() override { return m_root.get(); }

@@ -58,6 +58,8 @@ class CScriptStageDriver : public CScriptRunner,
   int Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   int PostKey(int virtualKey) { return Post(0x800A, static_cast<WPARAM>(virtualKey)); }
   int PostClick(int x, int y);
+  // The stage's listeners, where a window's messages enter the stage.
+  CMessageListenerList& GetListeners() { return m_listeners; }
   // A member variable of main.txt's class.
   CVariant& ValueOf(const std::string& name);
   CSceneFrameDriver& Scene() { return m_scene; }

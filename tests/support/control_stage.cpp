@@ -1,0 +1,100 @@
+#include "tests/support/control_stage.h"
+
+#include "platform/window.h"
+#include "scene/cursor_visibility.h"
+
+namespace kvq::test {
+
+namespace {
+
+CWindowConfig GameWindow() {
+  CWindowConfig config;
+  config.title = "Pavane";
+  config.className = "QD47_GAME";
+  config.clientWidth = 800;
+  config.clientHeight = 600;
+  return config;
+}
+
+}  // namespace
+
+CControlStage::CControlStage() {
+  m_mainWindow.Create(GameWindow());
+  m_mainWindow.Show(true);
+  m_mainWindow.Attach();
+  m_mainWindow.GetListeners().Add(&m_keyFilter, 0);
+  m_mainWindow.GetListeners().Add(&GetListeners(), 0);
+  m_navigator.Attach(GetListeners());
+  Pump();
+}
+
+CControlStage::~CControlStage() {
+  Scene().Root().RemoveAllChildren();
+  Scene().Root().FlushRemoved();
+}
+
+void CControlStage::GetCursorPosition(int& x, int& y) {
+  const CIntPoint point = kvq::GetCursorPosition(m_mainWindow);
+  x = point.x;
+  y = point.y;
+}
+
+void CControlStage::Pump() {
+  Scene().mouse = kvq::GetCursorPosition(m_mainWindow);
+  PumpWaitingMessages();
+}
+
+void CControlStage::MoveMouse(int x, int y) {
+  POINT origin{0, 0};
+  ScreenToClient(m_mainWindow.GetHandle(), origin);
+  Backend().SetCursorPos(POINT{x - origin.x, y - origin.y});
+  Backend().InjectMouse(WM_MOUSEMOVE, x, y);
+  Pump();
+}
+
+void CControlStage::PressMouse(UINT message) {
+  const CIntPoint point = kvq::GetCursorPosition(m_mainWindow);
+  Backend().InjectMouse(message, point.x, point.y);
+  Pump();
+}
+
+void CControlStage::ReleaseMouse(UINT message) { PressMouse(message); }
+
+void CControlStage::Click(int x, int y) {
+  MoveMouse(x, y);
+  PressMouse(WM_LBUTTONDOWN);
+  ReleaseMouse(WM_LBUTTONUP);
+}
+
+void CControlStage::KeyDown(int virtualKey) {
+  Backend().InjectKey(virtualKey, true);
+  Pump();
+}
+
+void CControlStage::KeyUp(int virtualKey) {
+  Backend().InjectKey(virtualKey, false);
+  Pump();
+}
+
+void CControlStage::Wheel(int notches) {
+  POINT cursor{};
+  kvq::GetCursorPos(cursor);
+  Backend().InjectWheel(notches, cursor.x, cursor.y);
+  Pump();
+}
+
+int CControlStage::CKeyFilter::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_KEYDOWN) {
+    SendMessage(window, m_held ? WM_ENGINE_KEYREPEAT : WM_ENGINE_KEYDOWN, wParam, 0);
+    m_held = true;
+    return 1;
+  }
+  if (message == WM_KEYUP) {
+    if (m_held) SendMessage(window, WM_ENGINE_KEYUP, wParam, 0);
+    m_held = false;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kvq::test
