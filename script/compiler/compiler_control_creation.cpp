@@ -1,11 +1,11 @@
-// The creation commands of nodes that run script of their own: class nodes (CreateObject) and
+// The creation commands of nodes that run script of their own: object nodes (CreateObject) and
 // nested stages (CreateSubStage). A class node finds its class in the script file being
 // compiled; a nested stage runs the script file it is given.
 #include <memory>
 
 #include "script/compiler/creation_arguments.h"
 #include "script/compiler/script_compiler.h"
-#include "script/runtime/class_node.h"
+#include "script/runtime/object_node.h"
 #include "script/runtime/sub_stage_node.h"
 #include "script/values/command_value.h"
 
@@ -18,7 +18,7 @@ void CScriptCompiler::CompileCreateObject(const CArgumentList& arguments, CScrip
   bool silent = false;
   ReadCreationArguments(arguments, common, {CArgumentRequest("class", command), CArgumentRequest("silent", silent)});
   if (IsCheckOnly()) return;
-  auto node = std::make_unique<CClassNode>(0, 0, common.z, GetLocation().filePath, command);
+  auto node = std::make_unique<CObjectNode>(0, 0, common.z, GetLocation().filePath, command);
   node->SetSilent(silent);
   EmitCreation(method, std::move(node), common);
 }

@@ -17,7 +17,7 @@
 #include "script/compiler/script_class.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_method.h"
-#include "script/runtime/class_node.h"
+#include "script/runtime/object_node.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
@@ -304,7 +304,7 @@ TEST_F(CreationCommands, ClassNodesRunTheirClassFromTheScriptBeingCompiled) {
   Run("CreateObject(name=\"ball\", class=@Ball(speed=3), silent=true);",
       "class Ball { int $speed = 0; method Ball(int $speed = 1) { operate $speed = $speed; "
       "CreateColor(name=\"dot\", w=2, h=2, x=5); } }\n");
-  auto* ball = dynamic_cast<CClassNode*>(Find("ball"));
+  auto* ball = dynamic_cast<CObjectNode*>(Find("ball"));
   ASSERT_NE(ball, nullptr);
   EXPECT_TRUE(ball->IsSilent());
   // The class's constructor ran on the node: its own creation went below it.

@@ -15,6 +15,8 @@
 #include "scene/node_setting_instructions.h"
 #include "scene/number_node.h"
 #include "script/runtime/class_node.h"
+#include "script/runtime/control_node.h"
+#include "script/runtime/key_focus_instruction.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/script_stage_driver.h"
@@ -230,6 +232,23 @@ TEST_F(NodeSettingCommands, ClassNodesLockThemselvesAndRequestTheirChildren) {
   stage.Start();
   stage.RunFrame(0);
   EXPECT_FALSE(piece.IsLocked());
+}
+
+// The scenario language's key focus instruction sets a control's focus and arrow targets, and
+// leaves other nodes alone.
+TEST_F(NodeSettingCommands, KeyFocusReachesControlsOnly) {
+  stage.Load({{"piece.txt", kPieceScript}});
+  auto& control = stage.Scene().AddObject(
+      "ctl", std::make_unique<CControlNode>(0, 0, 0, CFilePath("piece.txt"), CCommandValue("Piece"), true, 1));
+  CNode& plain = stage.Scene().AddObject("p", std::make_unique<CNode>(0, 0, 0));
+  const CKeyFocusInstruction instruction(false, 7, "l", "r", "u", "d");
+  control.AttachAction(instruction);
+  plain.AttachAction(instruction);
+  EXPECT_FALSE(control.IsKeyFocusable());
+  EXPECT_EQ(control.GetFocusOrder(), 7);
+  EXPECT_EQ(control.GetKeyTarget(CControlNode::kKeyLeft), "l");
+  EXPECT_EQ(control.GetKeyTarget(CControlNode::kKeyDown), "d");
+  EXPECT_EQ(instruction.GetTypeId(), 40028);
 }
 
 }  // namespace
