@@ -74,6 +74,12 @@ CSoundChannels::CSoundChannels() = default;
 
 CSoundChannels::~CSoundChannels() { Shutdown(); }
 
+// The group itself does nothing while sound is unavailable.
+void CSoundChannels::PlaySystemSound(const CFilePath& path) {
+  m_system.Load(0, path);
+  m_system.Play(0, false, 1.0f, 1.0f, 1.0f);
+}
+
 CSoundChannelGroup& CSoundChannels::GetGroup(int32_t kind) {
   switch (kind) {
     case kSoundGroupSE: return m_se;

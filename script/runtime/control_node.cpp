@@ -116,7 +116,10 @@ bool CControlNode::CanFocus() const {
   return m_keyFocusable && IsEffectivelyVisible() && !IsLocked() && !m_groupDisabled;
 }
 
-// A class node is its own script object, so the enclosing one is found from the parent.
+CNodeBase* CControlNode::ResolveTargetBase() {
+  return GetParent() ? ResolveBaseNode(*GetParent(), m_keyTargetBase) : nullptr;
+}
+
 bool CControlNode::FollowKeyTarget(CFocusNavigator& navigator, int virtualKey) {
   KeySide side;
   double direction;
@@ -141,8 +144,7 @@ bool CControlNode::FollowKeyTarget(CFocusNavigator& navigator, int virtualKey) {
       return false;
   }
   if (m_keyTargets[side].empty()) return false;
-  const CNodeBase* base = GetParent() ? ResolveBaseNode(*GetParent(), m_keyTargetBase) : nullptr;
-  navigator.FocusByPath(base, m_keyTargets[side], direction);
+  navigator.FocusByPath(ResolveTargetBase(), m_keyTargets[side], direction);
   return true;
 }
 

@@ -70,6 +70,9 @@ class CControlNode : public CObjectNode, public CControlGroupMember {
   // An arrow key whose key target is set: the navigator moves the focus along that target,
   // resolved from the root of the nearest script object enclosing the control; true then.
   bool FollowKeyTarget(CFocusNavigator& navigator, int virtualKey);
+  // Where the control's target paths start: the root of the nearest script object enclosing
+  // it (a class node is its own script object, so the search starts at the parent).
+  CNodeBase* ResolveTargetBase();
 
  private:
   // The focus navigator's view of the control.

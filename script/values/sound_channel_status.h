@@ -5,6 +5,8 @@
 
 namespace kvq {
 
+class CFilePath;
+
 // What the sound waits ask of a stage's sound channels. The channel list is comma-separated
 // with wildcards; the mode picks what makes a channel busy: 1 anything, 2 playing, 3 a volume
 // fade, 4 a pan fade, 5 a frequency fade.
@@ -17,6 +19,9 @@ class CSoundChannelStatus {
   virtual bool IsBusy(const std::string& channels, int mode) = 0;
   // The milliseconds until the named channels are no longer busy in the mode.
   virtual uint32_t GetRestTime(const std::string& channels, int mode) = 0;
+  // A control's click: the sound is loaded into channel 0 of the SYSTEM group and played
+  // with its default volume, pan and frequency; nothing while sound is unavailable.
+  virtual void PlaySystemSound(const CFilePath& /*path*/) {}
 };
 
 }  // namespace kvq

@@ -49,6 +49,14 @@ class CControlStage : public CScriptStageDriver {
   void BeginMouseCapture() override { m_mainWindow.BeginMouseCapture(); }
   void EndMouseCapture() override { m_mainWindow.EndMouseCapture(); }
   bool IsMouseCaptured() override { return GetCapture() != nullptr; }
+  int32_t GetScriptVersion() override { return scriptVersion; }
+  // The left button, and with wheelPresses the wheel's values -1 and 1 too.
+  bool AcceptsControlMouseMessage(int message) override {
+    return message == WM_LBUTTONDOWN || (wheelPresses && (message == -1 || message == 1));
+  }
+
+  int32_t scriptVersion = 500;
+  bool wheelPresses = false;
 
  private:
   // The engine key messages of the key filter: down, repeat while held, up.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/file_path.h"
 #include "script/values/sound_channel_status.h"
 
 namespace kvq::test {
@@ -22,10 +23,13 @@ class CSilentSoundChannels : public CSoundChannelStatus {
     return restTime;
   }
   void Advance(uint32_t elapsed) { restTime = restTime == kEndless ? kEndless : restTime - std::min(restTime, elapsed); }
+  void PlaySystemSound(const CFilePath& path) override { clicks.push_back(path.GetRawPath()); }
 
   uint32_t restTime = 0;
   // Each question: the channel list and the mode.
   std::vector<std::string> asked;
+  // The clicks played, by path.
+  std::vector<std::string> clicks;
 };
 
 }  // namespace kvq::test
