@@ -1,10 +1,14 @@
-// The creation commands of nodes that run script of their own: object nodes (CreateObject) and
-// nested stages (CreateSubStage). A class node finds its class in the script file being
-// compiled; a nested stage runs the script file it is given.
+// The creation commands of nodes that run script of their own: object nodes (CreateObject),
+// buttons (CreateButton, CreateButtonEx) and nested stages (CreateSubStage). Objects and
+// controls find their class in the script file being compiled; a nested stage runs the script
+// file it is given.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "script/compiler/creation_arguments.h"
 #include "script/compiler/script_compiler.h"
+#include "script/runtime/button_node.h"
 #include "script/runtime/object_node.h"
 #include "script/runtime/sub_stage_node.h"
 #include "script/values/command_value.h"
@@ -31,6 +35,85 @@ void CScriptCompiler::CompileCreateSubStage(const CArgumentList& arguments, CScr
   ReadCreationArguments(arguments, common, {CArgumentRequest("script", script), CArgumentRequest("begin", begin)});
   if (IsCheckOnly()) return;
   EmitCreation(method, std::make_unique<CSubStageNode>(0, 0, common.z, script, begin), common);
+}
+
+namespace {
+
+// What the buttons and the slider read besides the common arguments: their class, focus
+// order, groups and the controls the arrow keys reach.
+struct ControlArguments {
+  CCommandValue command;
+  CVariant tab = MakeIntVariant(0);
+  std::string group;
+  std::string keyLeft, keyRight, keyUp, keyDown;
+
+  std::vector<CArgumentRequest> Requests() {
+    return {CArgumentRequest("class", command), CArgumentRequest("tab", tab),     CArgumentRequest("group", group),
+            CArgumentRequest("key_left", keyLeft), CArgumentRequest("key_right", keyRight),
+            CArgumentRequest("key_up", keyUp),     CArgumentRequest("key_down", keyDown)};
+  }
+  // The settings that follow construction, in the order keys, then groups.
+  void Apply(CControlNode& control) const {
+    control.SetKeyTargets(keyLeft, keyRight, keyUp, keyDown);
+    control.SetGroup(group);
+  }
+};
+
+// The press auto-repeat of both buttons.
+struct PressArguments {
+  int32_t begin = 0;
+  int32_t cycle = 0;
+};
+
+std::vector<CArgumentRequest> Join(std::vector<CArgumentRequest> first, const std::vector<CArgumentRequest>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+}  // namespace
+
+// CreateButton(common, class, tab, group, press_begin, press_cycle, key_left, key_right,
+// key_up, key_down)
+void CScriptCompiler::CompileCreateButton(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  ControlArguments control;
+  PressArguments press;
+  ReadCreationArguments(arguments, common,
+                        Join(control.Requests(), {CArgumentRequest("press_begin", press.begin),
+                                                  CArgumentRequest("press_cycle", press.cycle)}));
+  bool tabValid = true;
+  int32_t tab = 0;
+  ReadIntOrInvalid(control.tab, tabValid, tab);
+  if (IsCheckOnly()) return;
+  auto node = std::make_unique<CButtonNode>(0, 0, common.z, GetLocation().filePath, control.command, tabValid, tab,
+                                            press.begin, press.cycle);
+  control.Apply(*node);
+  EmitCreation(method, std::move(node), common);
+}
+
+// CreateButtonEx(common, the button's arguments, normal, focus, down, invalid, sound, target,
+// order): four state pictures, a click sound and a command sent when pressed.
+void CScriptCompiler::CompileCreateButtonEx(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  ControlArguments control;
+  PressArguments press;
+  CButtonExLook look;
+  ReadCreationArguments(
+      arguments, common,
+      Join(control.Requests(),
+           {CArgumentRequest("press_begin", press.begin), CArgumentRequest("press_cycle", press.cycle),
+            CArgumentRequest("normal", look.normal), CArgumentRequest("focus", look.focus),
+            CArgumentRequest("down", look.down), CArgumentRequest("invalid", look.invalid),
+            CArgumentRequest("sound", look.sound), CArgumentRequest("target", look.target),
+            CArgumentRequest("order", look.order)}));
+  bool tabValid = true;
+  int32_t tab = 0;
+  ReadIntOrInvalid(control.tab, tabValid, tab);
+  if (IsCheckOnly()) return;
+  auto node = std::make_unique<CButtonExNode>(0, 0, common.z, GetLocation().filePath, control.command, tabValid, tab,
+                                              press.begin, press.cycle, look);
+  control.Apply(*node);
+  EmitCreation(method, std::move(node), common);
 }
 
 }  // namespace kvq

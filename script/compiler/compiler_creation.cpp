@@ -54,7 +54,7 @@ int HitModeFromName(const std::string& word) {
 }
 
 void CScriptCompiler::ReadCreationArguments(const CArgumentList& arguments, CCreationArguments& common,
-                                            std::initializer_list<CArgumentRequest> own) {
+                                            const std::vector<CArgumentRequest>& own) {
   std::vector<CArgumentRequest> requests = {
       CArgumentRequest("name", common.name, kParamObjectName),
       CArgumentRequest("ox", common.ox),

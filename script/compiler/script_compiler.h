@@ -238,7 +238,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   // Creation commands: the thirteen common arguments read together with the command's own,
   // and the registration of a built prototype with the zero-time actions that place it.
   void ReadCreationArguments(const CArgumentList& arguments, CCreationArguments& common,
-                             std::initializer_list<CArgumentRequest> own);
+                             const std::vector<CArgumentRequest>& own);
   void EmitCreation(CScriptMethod& method, std::unique_ptr<CNodeBase> prototype, const CCreationArguments& common);
   void CompileCreateNode(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateImage(const CArgumentList& arguments, CScriptMethod& method);
@@ -257,6 +257,8 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void CompileCreateAnimationEx(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateAnimationEx2(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateObject(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateButton(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateButtonEx(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateSubStage(const CArgumentList& arguments, CScriptMethod& method);
   // Node setting commands and the object's own statements.
   void CompileSetDepth(const CArgumentList& arguments, CScriptMethod& method);

@@ -17,6 +17,7 @@
 #include "script/compiler/script_class.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_method.h"
+#include "script/runtime/button_node.h"
 #include "script/runtime/object_node.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/internal_error_check.h"
@@ -332,6 +333,32 @@ TEST_F(CreationCommands, PicturesThatFailedToLoadDrawNothing) {
   for (int y = 195; y < 215; ++y) {
     for (int x = 195; x < 215; ++x) EXPECT_EQ(stage.Scene().GetPicture().GetPixel(x, y), 0xFF000000u) << x << "," << y;
   }
+}
+
+TEST_F(CreationCommands, ButtonsTakeTheirFocusOrderGroupsAndKeyTargets) {
+  Run("CreateButton(name=\"b1\", class=@Ball(), group=\"menu\", key_left=\"b2\", press_begin=300);"
+      " CreateButton(name=\"b2\", class=@Ball(), tab=\"Invalid\");"
+      " CreateButtonEx(name=\"b3\", class=@Ball(), tab=4, normal=\"cg/a.bmp\", order=@Go(), target=\"b1\","
+      " key_down=\"b1\", x=30);",
+      "class Ball { method Ball() { } }\n");
+  auto* first = dynamic_cast<CButtonNode*>(Find("b1"));
+  auto* second = dynamic_cast<CButtonNode*>(Find("b2"));
+  auto* third = dynamic_cast<CButtonExNode*>(Find("b3"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(first->GetKind(), kNodeKindButton);
+  EXPECT_TRUE(first->IsKeyFocusable());
+  EXPECT_EQ(first->GetFocusOrder(), 0);
+  EXPECT_EQ(first->GetGroupNames(), "menu");
+  EXPECT_EQ(first->GetKeyTarget(CControlNode::kKeyLeft), "b2");
+  EXPECT_FALSE(second->IsKeyFocusable());
+  EXPECT_EQ(third->GetKind(), kNodeKindButtonEx);
+  EXPECT_EQ(third->GetFocusOrder(), 4);
+  EXPECT_EQ(third->GetKeyTarget(CControlNode::kKeyDown), "b1");
+  EXPECT_EQ(third->GetPosition().x, 30.0);
+  ExpectRefused("CreateButton(name=\"b\", tab=\"None\");", 20512);
+  ExpectRefused("CreateButton(name=\"b\", tab=1.5);", 20512);
 }
 
 }  // namespace
