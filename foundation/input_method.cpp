@@ -1,5 +1,8 @@
 #include "foundation/input_method.h"
 
+#include <cmath>
+
+#include "foundation/main_window.h"
 #include "platform/window.h"
 
 namespace kvq {
@@ -22,6 +25,17 @@ void RestoreIme(HWND window) {
   if (!g_switchedOff) return;
   if (IsWindow(window)) GetWindowBackend()->SetInputMethodEnabled(true);
   g_switchedOff = false;
+}
+
+void SetImeCompositionSpot(const CMainWindow& window, int pictureX, int pictureY, int fontHeight) {
+  double scaleX = 1;
+  double scaleY = 1;
+  window.GetMouseScale(scaleX, scaleY);
+  int offsetX = 0;
+  int offsetY = 0;
+  window.GetPictureOffset(offsetX, offsetY);
+  const POINT client{offsetX + LONG(std::lround(pictureX * scaleX)), offsetY + LONG(std::lround(pictureY * scaleY))};
+  SetCompositionSpot(window.GetHandle(), client, int(std::lround(fontHeight * scaleY)));
 }
 
 }  // namespace kvq

@@ -16,7 +16,7 @@ std::string EscapeMarkupText(const std::string& text) {
       escaped += text[++i];
       continue;
     }
-    if (c != '\0' && std::strchr("&,.<>", c)) escaped += '&';
+    if (c != '\0' && std::strchr("&,.<>()", c)) escaped += '&';
     escaped += c;
   }
   return escaped;

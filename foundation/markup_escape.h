@@ -4,8 +4,9 @@
 
 namespace kvq {
 
-// The text with an "&" put in front of every "&", ",", ".", "<" and ">", so that the text markup
-// shows it literally. Double-byte characters are copied whole.
+// The text with an "&" put in front of every character that means something in the text
+// markup ("&", ",", ".", "<", ">", "(" and ")"), so that the markup shows the text literally.
+// Double-byte characters are copied whole.
 std::string EscapeMarkupText(const std::string& text);
 
 }  // namespace kvq

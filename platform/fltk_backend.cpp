@@ -15,6 +15,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/composition_result.h"
+#include "platform/japanese_font.h"
 #include "platform/menu.h"
 #include "platform/message_queue.h"
 #include "platform/sjis_utf8.h"
@@ -138,6 +140,19 @@ void AppendMenuItems(std::vector<Fl_Menu_Item>& out, const std::vector<CMenuItem
   }
 }
 
+// A Japanese face that fontconfig finds, registered once in the toolkit's font
+// table; the toolkit's default face (already a Japanese one) when none is found.
+Fl_Font CompositionFont() {
+  static const Fl_Font font = [] {
+    const std::string family = FindJapaneseFontFamily();
+    if (family.empty()) return FL_HELVETICA;
+    static const std::string name = " " + family;  // plain style; the toolkit keeps the pointer
+    Fl::set_font(FL_FREE_FONT, name.c_str());
+    return FL_FREE_FONT;
+  }();
+  return font;
+}
+
 }  // namespace
 
 int VirtualKeyFromFltkKey(int key) {
@@ -151,10 +166,11 @@ int VirtualKeyFromFltkKey(int key) {
   return 0;
 }
 
-std::string TypedTextForWindow(const char* utf8, bool inputMethodEnabled) {
+CTypedText SplitTypedText(const char* utf8, bool inputMethodEnabled) {
   const std::string_view text = utf8 != nullptr ? utf8 : "";
-  if (!inputMethodEnabled && (text.size() != 1 || uint8_t(text[0]) >= 0x80)) return {};
-  return Utf8ToSjis(text);
+  if (text.size() == 1 && uint8_t(text[0]) < 0x80) return CTypedText{std::string(text), {}};
+  if (text.empty() || !inputMethodEnabled) return {};
+  return CTypedText{{}, Utf8ToSjis(text)};
 }
 
 // The client area: shows the presented picture, turns mouse and keys into messages.
@@ -639,12 +655,21 @@ void CFltkBackend::OnKey(int fltkKey, bool down) {
       Post(system ? WM_SYSKEYUP : WM_KEYUP, WPARAM(virtualKey), lParam | KEY_PREVIOUS_STATE | KEY_TRANSITION);
     }
   }
-  // Typed text, input-method results included, arrives as Shift_JIS bytes.
   if (down && !alt) {
-    for (const char byte : TypedTextForWindow(Fl::event_text(), m_inputMethodEnabled)) {
-      Post(WM_CHAR, WPARAM(uint8_t(byte)), 1);
-    }
+    const CTypedText typed = SplitTypedText(Fl::event_text(), m_inputMethodEnabled);
+    for (const char byte : typed.characters) Post(WM_CHAR, WPARAM(uint8_t(byte)), 1);
+    if (!typed.composition.empty() && m_queue) PostCompositionResult(*m_queue, m_handle, typed.composition);
   }
+}
+
+// The input method draws what is being composed itself, over the spot. X
+// places that text by its baseline, one font height below the top-left the
+// engine gives.
+void CFltkBackend::SetCompositionSpot(int clientX, int clientY, int fontHeight) {
+  if (!m_window || !m_picture) return;
+  const int height = std::clamp(fontHeight, 1, kMaxWindowSide);
+  fl_set_spot(CompositionFont(), height, m_picture->x() + clientX, m_picture->y() + clientY + height, 1, height,
+              m_window.get());
 }
 
 void CFltkBackend::Layout() {

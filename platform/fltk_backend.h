@@ -54,6 +54,7 @@ class CFltkBackend : public IWindowBackend {
   int ShowMessageBox(HWND owner, const std::string& textUtf8, const std::string& captionUtf8,
                      unsigned type) override;
   void SetInputMethodEnabled(bool enabled) override { m_inputMethodEnabled = enabled; }
+  void SetCompositionSpot(int clientX, int clientY, int fontHeight) override;
 
  private:
   friend class CFltkTopWindow;
@@ -105,9 +106,14 @@ class CFltkBackend : public IWindowBackend {
 // The Windows virtual key of an FLTK key code (Japanese keyboard layout), 0 for none.
 int VirtualKeyFromFltkKey(int fltkKey);
 
-// The Shift_JIS bytes that a key event's text (UTF-8) sends as WM_CHAR. With
-// the input method off only a single ASCII character, what a key types by
-// itself, gets through: a composition's result is dropped.
-std::string TypedTextForWindow(const char* utf8, bool inputMethodEnabled);
+// What a key event's text (UTF-8) sends to the window, in Shift_JIS. A single
+// ASCII character is what a key types by itself and goes as WM_CHAR; any other
+// text is a composition the input method finished, whose result goes as
+// WM_IME_COMPOSITION, and is dropped while the input method is off.
+struct CTypedText {
+  std::string characters;
+  std::string composition;
+};
+CTypedText SplitTypedText(const char* utf8, bool inputMethodEnabled);
 
 }  // namespace kvq

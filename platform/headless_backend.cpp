@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/composition_result.h"
 #include "platform/message_queue.h"
 
 namespace kvq {
@@ -111,6 +112,15 @@ void CHeadlessBackend::InjectWheel(int notches, int screenX, int screenY) {
 
 void CHeadlessBackend::InjectMouse(UINT message, int clientX, int clientY, WPARAM keys) {
   InjectMessage(message, keys, MAKELPARAM(clientX, clientY));
+}
+
+void CHeadlessBackend::InjectComposition(const std::string& resultSjis) {
+  if (m_queue && m_inputMethodEnabled) PostCompositionResult(*m_queue, m_handle, resultSjis);
+}
+
+void CHeadlessBackend::SetCompositionSpot(int clientX, int clientY, int fontHeight) {
+  m_compositionSpot = POINT{clientX, clientY};
+  m_compositionFontHeight = fontHeight;
 }
 
 void CHeadlessBackend::ChooseMenuCommand(UINT command) {

@@ -50,12 +50,15 @@ class CHeadlessBackend : public IWindowBackend {
   int ShowMessageBox(HWND owner, const std::string& textUtf8, const std::string& captionUtf8,
                      unsigned type) override;
   void SetInputMethodEnabled(bool enabled) override { m_inputMethodEnabled = enabled; }
+  void SetCompositionSpot(int clientX, int clientY, int fontHeight) override;
 
   // Input, posted to the window's queue as the toolkit would post it. Key messages
   // also press and release the key in the table IsKeyDown answers from, at once, as
   // a keyboard would before the message is read.
   void InjectMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void InjectMouse(UINT message, int clientX, int clientY, WPARAM keys = 0);
+  // A composition the input method finished, as Shift_JIS; dropped while the input method is off.
+  void InjectComposition(const std::string& resultSjis);
   // WM_KEYDOWN or WM_KEYUP of the virtual key.
   void InjectKey(int virtualKey, bool down);
   // WM_MOUSEWHEEL of that many notches (positive: away from the user), 120 each, at the
@@ -88,6 +91,9 @@ class CHeadlessBackend : public IWindowBackend {
   bool IsCursorShown() const { return m_cursorShown; }
   bool IsMouseCaptured() const { return m_captured; }
   bool IsInputMethodEnabled() const { return m_inputMethodEnabled; }
+  // The last composition spot set: client x, y and the font's height (all 0 before any).
+  POINT GetCompositionSpot() const { return m_compositionSpot; }
+  int GetCompositionFontHeight() const { return m_compositionFontHeight; }
 
  private:
   int MenuHeight() const;
@@ -106,6 +112,8 @@ class CHeadlessBackend : public IWindowBackend {
   bool m_cursorShown = true;
   bool m_captured = false;
   bool m_inputMethodEnabled = true;
+  POINT m_compositionSpot;
+  int m_compositionFontHeight = 0;
   std::bitset<256> m_keysDown;
   POINT m_cursor;
   int m_screenWidth = 1024;

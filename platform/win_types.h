@@ -164,6 +164,8 @@ constexpr LPARAM KEY_TRANSITION = static_cast<LPARAM>(int32_t(0x80000000u));
 
 // WM_IME_NOTIFY and WM_POWERBROADCAST.
 constexpr WPARAM IMN_OPENSTATUSWINDOW = 0x0002;
+// WM_IME_COMPOSITION lparam: the message carries a finished result string.
+constexpr LPARAM GCS_RESULTSTR = 0x0800;
 constexpr LRESULT BROADCAST_QUERY_DENY = 0x424D5144;
 
 // Window styles.

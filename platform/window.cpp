@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/close_signal.h"
+#include "platform/composition_result.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/sjis_utf8.h"
@@ -68,6 +69,7 @@ void RunMenuLoop(HWND window) {
 
 void DispatchMessage(const MSG& message) {
   if (CWindowRecord* record = Find(message.hwnd)) {
+    const CCompositionDispatch composition(message);
     record->procedure(message.hwnd, message.message, message.wParam, message.lParam);
   }
 }
@@ -300,6 +302,10 @@ int GetSystemMetrics(int index) {
 }
 
 int GetScreenColorDepth() { return g_backend ? g_backend->GetScreenBitsPerPixel() : 0; }
+
+void SetCompositionSpot(HWND window, POINT client, int fontHeight) {
+  if (Find(window)) g_backend->SetCompositionSpot(client.x, client.y, fontHeight);
+}
 
 void BitBlt(HWND window, int x, int y, int width, int height, const CPixelView& source, int sourceX,
             int sourceY) {

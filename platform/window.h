@@ -89,6 +89,9 @@ bool IsKeyDown(int virtualKey);
 int GetSystemMetrics(int index);
 // The screen's bits per pixel (planes times bits of a pixel); 0 without a back end.
 int GetScreenColorDepth();
+// Where the input method shows the text being composed (the composition
+// window's point): client coordinates of its top-left and its font's height.
+void SetCompositionSpot(HWND window, POINT client, int fontHeight);
 
 // Copies width x height pixels from (sourceX, sourceY) of the source to (x, y)
 // of the client area; both sides clip.

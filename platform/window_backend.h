@@ -72,6 +72,9 @@ class IWindowBackend {
   // composed text reaches the window, only what keys type by themselves. On
   // when the window opens.
   virtual void SetInputMethodEnabled(bool enabled) = 0;
+  // The input method shows the text being composed from this client point
+  // (its top-left) on, in a font of this height.
+  virtual void SetCompositionSpot(int clientX, int clientY, int fontHeight) = 0;
 };
 
 // What a window system posts when a window's outer rectangle or its menu bar

@@ -2,6 +2,8 @@
 
 namespace kvq {
 
+class CMainWindow;
+
 // The state of the window and the input that choice menus and controls read: whether the window
 // is active, the automatic pause setting, the keyboard, the mouse cursor in picture coordinates
 // and the mouse capture.
@@ -22,6 +24,8 @@ class CInputSurroundings {
   virtual void EndMouseCapture() {}
   // Some window holds the mouse capture.
   virtual bool IsMouseCaptured() { return false; }
+  // The main window, whose input method an edit switches and places; null without one.
+  virtual CMainWindow* GetMainWindow() { return nullptr; }
 };
 
 }  // namespace kvq

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/main_window.h"
 #include "platform/window.h"
 #include "tests/support/headless_window.h"
 
@@ -63,6 +64,34 @@ TEST_F(InputMethodTest, WindowDestroyedWhileOffIsForgottenByRestore) {
   EXPECT_TRUE(DisableIme(next));
   EXPECT_FALSE(m_backend.IsInputMethodEnabled());
   RestoreIme(next);
+}
+
+// The composition shows where the picture point is shown, in a font scaled
+// as the picture is.
+TEST(ImeCompositionSpotTest, PicturePointsAreShownWhereTheWindowShowsThem) {
+  CHeadlessWindowScope scope;
+  CWindowConfig config;
+  config.className = "TEST";
+  config.clientWidth = 800;
+  config.clientHeight = 600;
+  config.style = WS_CAPTION | WS_THICKFRAME;
+  CMainWindow window;
+  ASSERT_EQ(window.Create(config), 0);
+  const struct {
+    int clientWidth, clientHeight;
+    int x, y, height;
+  } cases[] = {
+      {800, 600, 100, 50, 16},
+      {1600, 1200, 200, 100, 32},
+      {400, 300, 50, 25, 8},
+  };
+  for (const auto& c : cases) {
+    window.SetClientSize(c.clientWidth, c.clientHeight);
+    SetImeCompositionSpot(window, 100, 50, 16);
+    EXPECT_EQ(scope.Backend().GetCompositionSpot().x, c.x) << c.clientWidth;
+    EXPECT_EQ(scope.Backend().GetCompositionSpot().y, c.y) << c.clientWidth;
+    EXPECT_EQ(scope.Backend().GetCompositionFontHeight(), c.height) << c.clientWidth;
+  }
 }
 
 }  // namespace

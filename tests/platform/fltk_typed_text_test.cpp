@@ -6,19 +6,29 @@
 namespace kvq {
 namespace {
 
-TEST(FltkTypedTextTest, InputMethodOffLetsOnlyASingleAsciiCharacterThrough) {
+// A single ASCII character is what a key types; anything else is a finished
+// composition, which only passes while the input method is on.
+TEST(FltkTypedTextTest, SingleAsciiIsTypedAndOtherTextIsAComposition) {
   const struct {
     const char* utf8;
-    bool passesWhenOff;
+    bool typed;
   } cases[] = {
-      {"a", true}, {"Z", true}, {"\r", true}, {"\x1b", true}, {" ", true},
-      {"", false}, {"ab", false}, {"あ", false}, {"日本語", false}, {"ｱ", false}, {"é", false},
+      {"a", true}, {"Z", true}, {"\r", true}, {"\x1b", true}, {" ", true}, {"(", true},
+      {"ab", false}, {"あ", false}, {"日本語", false}, {"ｱ", false}, {"é", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TypedTextForWindow(c.utf8, true), Utf8ToSjis(c.utf8)) << c.utf8;
-    EXPECT_EQ(TypedTextForWindow(c.utf8, false), c.passesWhenOff ? std::string(c.utf8) : "") << c.utf8;
+    for (const bool inputMethodOn : {true, false}) {
+      const CTypedText typed = SplitTypedText(c.utf8, inputMethodOn);
+      EXPECT_EQ(typed.characters, c.typed ? std::string(c.utf8) : "") << c.utf8 << " " << inputMethodOn;
+      EXPECT_EQ(typed.composition, !c.typed && inputMethodOn ? Utf8ToSjis(c.utf8) : "")
+          << c.utf8 << " " << inputMethodOn;
+    }
   }
-  EXPECT_EQ(TypedTextForWindow(nullptr, true), "");
+  for (const char* nothing : {"", static_cast<const char*>(nullptr)}) {
+    const CTypedText typed = SplitTypedText(nothing, true);
+    EXPECT_TRUE(typed.characters.empty());
+    EXPECT_TRUE(typed.composition.empty());
+  }
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ class CControlStage : public CScriptStageDriver {
   void BeginMouseCapture() override { m_mainWindow.BeginMouseCapture(); }
   void EndMouseCapture() override { m_mainWindow.EndMouseCapture(); }
   bool IsMouseCaptured() override { return GetCapture() != nullptr; }
+  CMainWindow* GetMainWindow() override { return &m_mainWindow; }
   int32_t GetScriptVersion() override { return scriptVersion; }
   // The left button, and with wheelPresses the wheel's values -1 and 1 too.
   bool AcceptsControlMouseMessage(int message) override {

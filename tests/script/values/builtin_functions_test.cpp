@@ -204,7 +204,7 @@ TEST_F(BuiltinTest, ExactResults) {
       {"Text(\"a<b>\")", String("a&<b&>")},
       {"Text(\"&,.\")", String("&&&,&.")},
       {"Text(\"\x95\x5C.\")", String("\x95\x5C&.")},  // a double-byte character is copied whole
-      {"Text(@A(x=1))", String("@A(x=1)")},
+      {"Text(@A(x=1))", String("@A&(x=1&)")},
       {"Replace(\"aaa\", \"aa\", \"b\")", String("ba")},
       {"Replace(\"abc\", \"\", \"x\")", String("abc")},
       {"Replace(\"ab\", \"abc\", \"x\")", String("ab")},
