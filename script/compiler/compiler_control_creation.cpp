@@ -1,5 +1,5 @@
 // The creation commands of nodes that run script of their own: object nodes (CreateObject),
-// buttons (CreateButton, CreateButtonEx) and nested stages (CreateSubStage). Objects and
+// hit areas, buttons, sliders and edits, and nested stages (CreateSubStage). Objects and
 // controls find their class in the script file being compiled; a nested stage runs the script
 // file it is given.
 #include <memory>
@@ -9,9 +9,13 @@
 #include "script/compiler/creation_arguments.h"
 #include "script/compiler/script_compiler.h"
 #include "script/runtime/button_node.h"
+#include "script/runtime/edit_node.h"
+#include "script/runtime/hit_node.h"
 #include "script/runtime/object_node.h"
+#include "script/runtime/slider_node.h"
 #include "script/runtime/sub_stage_node.h"
 #include "script/values/command_value.h"
+#include "script/values/script_errors.h"
 
 namespace kvq {
 
@@ -113,6 +117,89 @@ void CScriptCompiler::CompileCreateButtonEx(const CArgumentList& arguments, CScr
   auto node = std::make_unique<CButtonExNode>(0, 0, common.z, GetLocation().filePath, control.command, tabValid, tab,
                                               press.begin, press.cycle, look);
   control.Apply(*node);
+  EmitCreation(method, std::move(node), common);
+}
+
+namespace {
+
+constexpr int kFileCode = 20508;
+// Fixed report lines of this file, one per refused condition.
+enum Line : int {
+  kLineHitWidth = 160,
+  kLineHitHeight = 162,
+  kLineSliderDirection = 190,
+};
+
+[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+
+}  // namespace
+
+// CreateHit(common, w, h, class, hold): the size must be ints.
+void CScriptCompiler::CompileCreateHit(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  CVariant w = MakePercentVariant(100.0), h = MakePercentVariant(100.0);
+  CCommandValue command;
+  bool hold = true;
+  ReadCreationArguments(arguments, common,
+                        {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("class", command),
+                         CArgumentRequest("hold", hold)});
+  if (IsCheckOnly()) return;
+  const int32_t width = RequireIntArgument(w, kLineHitWidth);
+  const int32_t height = RequireIntArgument(h, kLineHitHeight);
+  EmitCreation(method,
+               std::make_unique<CHitNode>(0, 0, common.z, width, height, hold, GetLocation().filePath, command),
+               common);
+}
+
+// CreateSlider(common, class, tab, group, key_left, key_right, key_up, key_down, notify, min,
+// max, init, pitch, snap, page, reverse, direction, length)
+void CScriptCompiler::CompileCreateSlider(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  ControlArguments control;
+  CSliderSettings settings;
+  settings.max = 0;
+  settings.page = 0;
+  settings.length = 0;
+  std::string direction = "Horizonal";
+  ReadCreationArguments(
+      arguments, common,
+      Join(control.Requests(),
+           {CArgumentRequest("notify", settings.notify, kParamObjectNameList), CArgumentRequest("min", settings.min),
+            CArgumentRequest("max", settings.max), CArgumentRequest("init", settings.init),
+            CArgumentRequest("pitch", settings.pitch), CArgumentRequest("snap", settings.snap),
+            CArgumentRequest("page", settings.page), CArgumentRequest("reverse", settings.reverse),
+            CArgumentRequest("direction", direction), CArgumentRequest("length", settings.length)}));
+  bool tabValid = true;
+  int32_t tab = 0;
+  ReadIntOrInvalid(control.tab, tabValid, tab);
+  if (IsCheckOnly()) return;
+  if (direction != "Horizonal" && direction != "Vertical") SyntaxError(kLineSliderDirection);
+  settings.vertical = direction == "Vertical";
+  auto node = std::make_unique<CSliderNode>(0, 0, common.z, GetLocation().filePath, control.command, settings,
+                                            tabValid, tab);
+  control.Apply(*node);
+  EmitCreation(method, std::move(node), common);
+}
+
+// CreateEdit(common, class, tab, group, w, h, format, default): no key targets.
+void CScriptCompiler::CompileCreateEdit(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  CCommandValue command;
+  CVariant tabValue = MakeIntVariant(0);
+  std::string group;
+  CEditSettings settings;
+  ReadCreationArguments(arguments, common,
+                        {CArgumentRequest("class", command), CArgumentRequest("tab", tabValue),
+                         CArgumentRequest("group", group), CArgumentRequest("w", settings.width),
+                         CArgumentRequest("h", settings.height), CArgumentRequest("format", settings.format),
+                         CArgumentRequest("default", settings.defaultText)});
+  bool tabValid = true;
+  int32_t tab = 0;
+  ReadIntOrInvalid(tabValue, tabValid, tab);
+  if (IsCheckOnly()) return;
+  auto node = std::make_unique<CEditNode>(0, 0, common.z, GetLocation().filePath, command, settings);
+  node->SetKeyFocus(tabValid, tab);
+  node->SetGroup(group);
   EmitCreation(method, std::move(node), common);
 }
 

@@ -53,6 +53,11 @@ int HitModeFromName(const std::string& word) {
   return 0;
 }
 
+int32_t RequireIntArgument(const CVariant& value, int badLine) {
+  if (value.GetKind() != kKindInt) SyntaxError(badLine);
+  return value.GetInt();
+}
+
 void CScriptCompiler::ReadCreationArguments(const CArgumentList& arguments, CCreationArguments& common,
                                             const std::vector<CArgumentRequest>& own) {
   std::vector<CArgumentRequest> requests = {

@@ -103,11 +103,6 @@ int ReadDecorStyle(const std::string& name, int badLine) {
   return style;
 }
 
-int32_t RequireInt(const CVariant& value, int badLine) {
-  if (value.GetKind() != kKindInt) SyntaxError(badLine);
-  return value.GetInt();
-}
-
 // The blend mode and sampling most picture commands read.
 struct Drawing {
   int32_t blend = kBlendNormal;
@@ -268,8 +263,8 @@ void CScriptCompiler::CompileCreateEffect(const CArgumentList& arguments, CScrip
   const EffectKind kind = EffectKindFromName(std::string(effect.GetName()));
   if (kind == kEffectUnknown || (kind == kEffectNoName && !IsCheckOnly())) SyntaxError(kLineEffectName);
   if (IsCheckOnly()) return;
-  const int32_t width = RequireInt(w, kLineEffectWidth);
-  const int32_t height = RequireInt(h, kLineEffectHeight);
+  const int32_t width = RequireIntArgument(w, kLineEffectWidth);
+  const int32_t height = RequireIntArgument(h, kLineEffectHeight);
   EmitCreation(method, std::make_unique<CEffectNode>(0, 0, common.z, width, height, effect, GetCurrentBasePath()),
                common);
 }
@@ -327,8 +322,8 @@ void CScriptCompiler::CompileCreateOutline(const CArgumentList& arguments, CScri
   outline.parts = ReadOutlineParts(words.part, kLineOutlinePart);
   outline.style = ReadDecorStyle(words.shape, kLineOutlineStyle);
   if (IsCheckOnly()) return;
-  outline.width = RequireInt(w, kLineOutlineWidth);
-  outline.height = RequireInt(h, kLineOutlineHeight);
+  outline.width = RequireIntArgument(w, kLineOutlineWidth);
+  outline.height = RequireIntArgument(h, kLineOutlineHeight);
   outline.blend = words.drawing.blend;
   outline.sampling = words.drawing.sampling != 0;
   EmitCreation(method, std::make_unique<COutlineNode>(0, 0, common.z, outline), common);
@@ -340,8 +335,8 @@ void CScriptCompiler::CompileCreateWindow(const CArgumentList& arguments, CScrip
   CVariant w = MakePercentVariant(100.0), h = MakePercentVariant(100.0);
   ReadCreationArguments(arguments, common, {CArgumentRequest("w", w), CArgumentRequest("h", h)});
   if (IsCheckOnly()) return;
-  const int32_t width = RequireInt(w, kLineWindowWidth);
-  const int32_t height = RequireInt(h, kLineWindowHeight);
+  const int32_t width = RequireIntArgument(w, kLineWindowWidth);
+  const int32_t height = RequireIntArgument(h, kLineWindowHeight);
   EmitCreation(method, std::make_unique<CWindowNode>(0, 0, common.z, width, height), common);
 }
 

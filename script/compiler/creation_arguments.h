@@ -27,4 +27,8 @@ struct CCreationArguments {
 // "None" 1, "Rect" 2, "Ellipse" 3, "Detail" 4; 0 for any other word.
 int HitModeFromName(const std::string& word);
 
+// A size given as any value must be an int when the node is built; otherwise the creation
+// commands' syntax error at that report line.
+int32_t RequireIntArgument(const CVariant& value, int badLine);
+
 }  // namespace kvq

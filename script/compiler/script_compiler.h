@@ -259,6 +259,9 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void CompileCreateObject(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateButton(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateButtonEx(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateHit(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateSlider(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateEdit(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateSubStage(const CArgumentList& arguments, CScriptMethod& method);
   // Node setting commands and the object's own statements.
   void CompileSetDepth(const CArgumentList& arguments, CScriptMethod& method);

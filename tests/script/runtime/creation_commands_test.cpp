@@ -18,7 +18,10 @@
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/button_node.h"
+#include "script/runtime/edit_node.h"
+#include "script/runtime/hit_node.h"
 #include "script/runtime/object_node.h"
+#include "script/runtime/slider_node.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
@@ -359,6 +362,36 @@ TEST_F(CreationCommands, ButtonsTakeTheirFocusOrderGroupsAndKeyTargets) {
   EXPECT_EQ(third->GetPosition().x, 30.0);
   ExpectRefused("CreateButton(name=\"b\", tab=\"None\");", 20512);
   ExpectRefused("CreateButton(name=\"b\", tab=1.5);", 20512);
+}
+
+TEST_F(CreationCommands, HitAreasSlidersAndEdits) {
+  Run("CreateHit(name=\"hit\", w=40, h=30, class=@Ball(), hold=false, z=2);"
+      " CreateSlider(name=\"slider\", class=@Ball(), min=10, max=90, init=50, direction=\"Vertical\","
+      " tab=\"Invalid\", key_up=\"hit\", group=\"g\");"
+      " CreateEdit(name=\"edit\", class=@Ball(), w=100, h=20, tab=3, group=\"g\", y=40);",
+      "class Ball { method Ball() { } }\n");
+  auto* hit = dynamic_cast<CHitNode*>(Find("hit"));
+  auto* slider = dynamic_cast<CSliderNode*>(Find("slider"));
+  auto* edit = dynamic_cast<CEditNode*>(Find("edit"));
+  ASSERT_NE(hit, nullptr);
+  ASSERT_NE(slider, nullptr);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(hit->GetKind(), kNodeKindHit);
+  EXPECT_EQ(hit->GetSize().width, 40);
+  EXPECT_EQ(hit->GetZ(), 2);
+  EXPECT_EQ(slider->GetKind(), kNodeKindSlider);
+  EXPECT_EQ(slider->GetValue(), 50);
+  EXPECT_FALSE(slider->IsKeyFocusable());
+  EXPECT_EQ(slider->GetKeyTarget(CControlNode::kKeyUp), "hit");
+  EXPECT_EQ(slider->GetGroupNames(), "g");
+  EXPECT_EQ(edit->GetKind(), kNodeKindEdit);
+  EXPECT_EQ(edit->GetFocusOrder(), 3);
+  EXPECT_TRUE(edit->IsKeyFocusable());
+  EXPECT_EQ(edit->GetGroupNames(), "g");
+  EXPECT_EQ(edit->GetPosition().y, 40.0);
+  ExpectRefused("CreateHit(name=\"h\", w=10);", kCreationCode);
+  ExpectRefused("CreateSlider(name=\"s\", direction=\"Horizontal\");", kCreationCode);
+  ExpectRefused("CreateEdit(name=\"e\", key_left=\"a\");", 20506);
 }
 
 }  // namespace
