@@ -144,7 +144,7 @@ const CommandWord kCommandWords[] = {
     {"SoundFlow", kConstructorReserved, &CScriptCompiler::CompileSoundFlow},
     {"System", kConstructorReserved, kRefuse},
     {"Draw", kConstructorReserved, kRefuse},
-    {"Trace", kConstructorHandled, &CScriptCompiler::CompileTrace},
+    {"Trace", kConstructorHandled, kRefuse},
     {"SetSource", kConstructorReserved, kRefuse},
     {"SetChip", kConstructorReserved, kRefuse},
     {"FlipDirection", kConstructorReserved, kRefuse},

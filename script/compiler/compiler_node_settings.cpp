@@ -1,6 +1,5 @@
 // The node setting commands (SetDepth, SetBlend, SetSampling, SetHitMode, SetFlip, SetOrigin,
-// Lock, Unlock), the tree edits (Rename, Delete) and the object's own statements (Request,
-// Trace). Each compiles to one instruction that does its work when the script reaches it.
+// Lock, Unlock), the tree edits (Rename, Delete) and Request, which the object performs itself. Each compiles to one instruction that does its work when the script reaches it.
 #include <memory>
 #include <string>
 
@@ -10,7 +9,7 @@
 #include "script/compiler/action_instruction.h"
 #include "script/compiler/creation_arguments.h"
 #include "script/compiler/script_compiler.h"
-#include "script/runtime/object_statements.h"
+#include "script/runtime/request_instruction.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
 
@@ -162,15 +161,6 @@ void CScriptCompiler::CompileRequest(const CArgumentList& arguments, CScriptMeth
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("order", order)});
   if (IsCheckOnly()) return;
   method.AppendInstruction(std::make_unique<CRequestInstruction>(to, order));
-}
-
-// Trace(text, sound): the text goes to the object's trace hook.
-void CScriptCompiler::CompileTrace(const CArgumentList& arguments, CScriptMethod& method) {
-  std::string text;
-  std::string sound = "None";
-  GetArguments(arguments, {CArgumentRequest("text", text), CArgumentRequest("sound", sound)});
-  if (IsCheckOnly()) return;
-  method.AppendInstruction(std::make_unique<CTraceInstruction>(text));
 }
 
 }  // namespace kvq

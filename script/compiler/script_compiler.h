@@ -263,7 +263,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void CompileCreateSlider(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateEdit(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateSubStage(const CArgumentList& arguments, CScriptMethod& method);
-  // Node setting commands and the object's own statements.
+  // Node setting commands, tree edits and Request.
   void CompileSetDepth(const CArgumentList& arguments, CScriptMethod& method);
   void CompileSetBlend(const CArgumentList& arguments, CScriptMethod& method);
   void CompileSetSampling(const CArgumentList& arguments, CScriptMethod& method);
@@ -275,7 +275,6 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void CompileRename(const CArgumentList& arguments, CScriptMethod& method);
   void CompileDelete(const CArgumentList& arguments, CScriptMethod& method);
   void CompileRequest(const CArgumentList& arguments, CScriptMethod& method);
-  void CompileTrace(const CArgumentList& arguments, CScriptMethod& method);
   // expression ";", run for its effect.
   void CompileExpressionStatement(CTokenSource& tokens, CScriptMethod& method);
 

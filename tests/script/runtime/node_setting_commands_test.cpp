@@ -39,13 +39,6 @@ const char kPieceScript[] = R"(class Piece {
 }
 )";
 
-// A stage that keeps what its scripts trace.
-class CTracingStage : public CScriptStageDriver {
- public:
-  void Trace(const std::string& text, bool) override { traced.push_back(text); }
-  std::vector<std::string> traced;
-};
-
 class NodeSettingCommands : public ::testing::Test {
  protected:
   void Load(const std::string& body, const std::string& more = "") {
@@ -79,7 +72,7 @@ class NodeSettingCommands : public ::testing::Test {
         << boxes.GetBoxes()[0].text;
   }
 
-  CTracingStage stage;
+  CScriptStageDriver stage;
 };
 
 TEST_F(NodeSettingCommands, DepthHitModeBlendAndSampling) {
@@ -161,14 +154,13 @@ TEST_F(NodeSettingCommands, DeleteRenameAndRequest) {
   Find("menu/OK")->Start();
   auto& second = stage.Scene().AddObject("B", Piece());
   Run("Delete(to=\"Icon*\"); Rename(old=\"Other\", new=\"Renamed\");"
-      " Request(to=\"menu/OK,B\", order=@SetValue(value=42)); Trace(text=\"done\");");
+      " Request(to=\"menu/OK,B\", order=@SetValue(value=42));");
   EXPECT_EQ(Find("Icon1"), nullptr);
   EXPECT_EQ(Find("Icon2"), nullptr);
   EXPECT_EQ(Find("Other"), nullptr);
   EXPECT_NE(Find("Renamed"), nullptr);
   EXPECT_EQ(Value(static_cast<CClassNode&>(*Find("menu/OK"))), 42);
   EXPECT_EQ(Value(second), 42);
-  EXPECT_EQ(stage.traced, std::vector<std::string>{"done"});
 }
 
 // A class node that deletes itself, an ancestor or every sibling with a wildcard keeps its

@@ -1,4 +1,4 @@
-#include "script/runtime/object_statements.h"
+#include "script/runtime/request_instruction.h"
 
 #include "scene/node_base.h"
 #include "script/values/script_object.h"
@@ -8,7 +8,5 @@ namespace kvq {
 void CRequestInstruction::Execute(CScriptObject& object) {
   if (CNodeBase* root = object.GetRootNode()) root->SendCommandByPath(m_path, m_command);
 }
-
-void CTraceInstruction::Execute(CScriptObject& object) { object.Trace(m_text, true); }
 
 }  // namespace kvq
