@@ -284,6 +284,9 @@ class CNodeBase {
   void RenameChild(const std::string& oldPath, const std::string& newPath);
   std::map<std::string, std::string> ExpandPath(const std::string& path) const;
   void RemoveByPath(const std::string& path);
+  // Removes the node once this node's running update has returned (the node is this one or an
+  // ancestor, whose script or update loop must not lose its state halfway).
+  void RemoveAfterUpdate(CNodeBase& node);
   // Visits every node the path selects ("" and "." this node, ".." the parent, wildcards and
   // alternatives); act answers true to stop, and the answer tells whether it stopped.
   bool VisitByPath(const std::string& path, const std::function<bool(CNodeBase&)>& act);
@@ -389,6 +392,8 @@ class CNodeBase {
   // Counts additions to the removed set and edits of the child map, so that walks notice them.
   uint64_t m_removedSerial = 0;
   uint64_t m_mapSerial = 0;
+  // Nodes to remove when the current update of this node returns.
+  std::vector<CNodeRef> m_removeAfterUpdate;
   // Shared with the references handed out; emptied when the node is deleted.
   std::shared_ptr<CNodeBase*> m_selfSlot;
 };

@@ -71,7 +71,14 @@ void CNodeBase::ProcessChildrenReady() {
 }
 
 void CNodeBase::UpdateChildren(uint32_t ms) {
-  ForEachChildSafely([ms](CNodeBase& child) { child.Update(ms); });
+  ForEachChildSafely([ms](CNodeBase& child) {
+    child.Update(ms);
+    const std::vector<CNodeRef> removing = std::move(child.m_removeAfterUpdate);
+    child.m_removeAfterUpdate.clear();
+    for (const CNodeRef& ref : removing) {
+      if (CNodeBase* node = ref.Get(); node && node->m_parent) node->m_parent->RemoveChildNode(*node);
+    }
+  });
 }
 
 CNodeBase* CNodeBase::FindChildByPath(const std::string& path) {
@@ -405,6 +412,8 @@ bool CNodeBase::ExistsByPath(const std::string& path) {
   if (path == "*") return !m_childMap.empty();
   return ForEachResolved(path, [](CNodeBase&) { return true; });
 }
+
+void CNodeBase::RemoveAfterUpdate(CNodeBase& node) { m_removeAfterUpdate.push_back(node.GetRef()); }
 
 void CNodeBase::RemoveByPath(const std::string& path) {
   if (path.empty()) {

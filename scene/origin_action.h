@@ -19,6 +19,11 @@ class COriginAction : public CAction {
   COriginAction(const CVariant& horizontal, const CVariant& vertical, bool save);
   COriginAction(const COriginAction& other) = default;
 
+  // Compile-time checks of an origin value: numbers and percents pass, a string must be a word
+  // of its axis, anything else is a syntax error.
+  static void CheckX(const CVariant& value);
+  static void CheckY(const CVariant& value);
+
   std::unique_ptr<CAction> Clone() const override { return std::make_unique<COriginAction>(*this); }
   int GetKind() const override { return kActionInstant; }
   int GetTypeId() const override { return kTypeId; }

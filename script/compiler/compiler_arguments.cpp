@@ -110,6 +110,10 @@ void CScriptCompiler::ReadArgumentAs(int32_t code, void* out, const CVariant& va
 }
 
 void CScriptCompiler::GetArguments(const CArgumentList& arguments, std::initializer_list<CArgumentRequest> requests) {
+  GetArguments(arguments, std::span<const CArgumentRequest>(requests.begin(), requests.size()));
+}
+
+void CScriptCompiler::GetArguments(const CArgumentList& arguments, std::span<const CArgumentRequest> requests) {
   CNameScope scope(this, this);
   try {
     const int count = arguments.GetCount();

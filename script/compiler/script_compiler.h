@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ namespace kvq {
 
 class CArgumentList;
 class CCommandValue;
+struct CCreationArguments;
+class CNodeBase;
 class CMemberTable;
 class CScriptClass;
 class CScriptFileLoader;
@@ -134,6 +137,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
 
   // Command arguments.
   void GetArguments(const CArgumentList& arguments, std::initializer_list<CArgumentRequest> requests);
+  void GetArguments(const CArgumentList& arguments, std::span<const CArgumentRequest> requests);
   void GetExpressionArguments(const CCommandExpression& call,
                               std::initializer_list<std::pair<std::string_view, CCompiledExpression*>> requests);
   void ReadArgumentAs(int32_t code, void* out, const CVariant& value);
@@ -248,6 +252,46 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void CompileSetSource(const CArgumentList& arguments, CScriptMethod& method);
   void CompileSetChip(const CArgumentList& arguments, CScriptMethod& method);
   void CompileFlipDirection(const CArgumentList& arguments, CScriptMethod& method);
+  // Creation commands: the thirteen common arguments read together with the command's own,
+  // and the registration of a built prototype with the zero-time actions that place it.
+  void ReadCreationArguments(const CArgumentList& arguments, CCreationArguments& common,
+                             const std::vector<CArgumentRequest>& own);
+  void EmitCreation(CScriptMethod& method, std::unique_ptr<CNodeBase> prototype, const CCreationArguments& common);
+  void CompileCreateNode(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateImage(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateColor(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateLine(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateBuffer(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateMask(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateSnapshot(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateCopy(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateNumber(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateEffect(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateFrame(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateOutline(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateWindow(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateAnimation(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateAnimationEx(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateAnimationEx2(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateObject(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateButton(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateButtonEx(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateHit(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateSlider(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateEdit(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateSubStage(const CArgumentList& arguments, CScriptMethod& method);
+  // Node setting commands, tree edits and Request.
+  void CompileSetDepth(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSetBlend(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSetSampling(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSetHitMode(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSetFlip(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileSetOrigin(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileLock(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileUnlock(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileRename(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileDelete(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileRequest(const CArgumentList& arguments, CScriptMethod& method);
   // expression ";", run for its effect.
   void CompileExpressionStatement(CTokenSource& tokens, CScriptMethod& method);
 

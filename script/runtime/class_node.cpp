@@ -434,7 +434,7 @@ void CClassNode::AdvanceNodes(uint32_t elapsed) {
 void CClassNode::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
   if (target.empty()) {
     // Actions of the node itself, one per kind.
-    if (auto* action = dynamic_cast<CNodeActionInstruction*>(&instruction)) CNode::AttachAction(action->GetAction());
+    if (auto* action = dynamic_cast<CActionInstruction*>(&instruction)) CNode::AttachAction(action->GetAction());
     return;
   }
   VisitByPath(target, [&instruction](CNodeBase& node) {

@@ -8,7 +8,6 @@ namespace kvq {
 
 const CAction* CarriedAction(const CInstruction& instruction) {
   if (const auto* motion = dynamic_cast<const CActionInstruction*>(&instruction)) return &motion->GetAction();
-  if (const auto* carrier = dynamic_cast<const CNodeActionInstruction*>(&instruction)) return &carrier->GetAction();
   return nullptr;
 }
 

@@ -39,7 +39,7 @@ void CollectCreation(CScriptObject& owner, CReadyRunner::EntryList& list, const 
   made.SetStage(owner.GetStage());
   if (root) made.SetOwnerScreen(root->GetOwnerScreen());
   list.push_back(std::make_unique<CCodeEntry>(
-      std::string(), std::make_unique<CNodeActionInstruction>(std::make_unique<CAddNodeEntry>(path, std::move(node)))));
+      std::string(), std::make_unique<CActionInstruction>(std::make_unique<CAddNodeEntry>(path, std::move(node)))));
   if (!made.IsObject()) return;
   made.SetParent(root);
   if (auto* classNode = dynamic_cast<CClassNode*>(&made)) classNode->RunConstructorAhead(path, list);
@@ -136,7 +136,7 @@ void CReadyRunner::GatherPreloads() {
       if (preparable->HasPreload()) m_preloads.Add([preparable] { return preparable->PreloadStep(); });
       continue;
     }
-    const auto* carrier = dynamic_cast<const CNodeActionInstruction*>(&instruction);
+    const auto* carrier = dynamic_cast<const CActionInstruction*>(&instruction);
     const auto* adding = carrier ? dynamic_cast<const CAddNodeEntry*>(&carrier->GetAction()) : nullptr;
     CNodeBase* node = adding ? adding->GetNode() : nullptr;
     if (!node) continue;
@@ -217,7 +217,7 @@ void CollectReadyEntry(CScriptObject& owner, CReadyRunner::EntryList& list, cons
     default: break;
   }
   if (instruction.GetTypeId() == static_cast<uint32_t>(kTypeCreateEntry)) {
-    const auto* carrier = dynamic_cast<const CNodeActionInstruction*>(&instruction);
+    const auto* carrier = dynamic_cast<const CActionInstruction*>(&instruction);
     const auto* creation = carrier ? dynamic_cast<const CCreateEntry*>(&carrier->GetAction()) : nullptr;
     if (creation) {
       CollectCreation(owner, list, prefix, *creation);

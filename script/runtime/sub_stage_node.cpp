@@ -599,7 +599,7 @@ void CSubStageNode::AdvanceNodes(uint32_t elapsed) {
 
 void CSubStageNode::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
   if (target.empty()) {
-    if (auto* carrier = dynamic_cast<CNodeActionInstruction*>(&instruction)) AttachAction(carrier->GetAction());
+    if (auto* carrier = dynamic_cast<CActionInstruction*>(&instruction)) AttachAction(carrier->GetAction());
     return;
   }
   VisitByPath(target, [&instruction](CNodeBase& node) {

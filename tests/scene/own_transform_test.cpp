@@ -198,11 +198,28 @@ TEST(OriginActionTest, UnknownWordsAndTypesAreInternalErrors) {
     int line;
   };
   const std::vector<Case> cases = {
-      {Word("center"), Int(0), 50}, {flag, Int(0), 56}, {Int(0), Word("Up"), 83}, {Int(0), flag, 89}};
+      {Word("center"), Int(0), 50}, {flag, Int(0), 56}, {Int(0), Word("Up"), 83}, {Int(0), flag, 89},
+      // Each axis has words of its own: the other axis's words are unknown to it.
+      {Word("Middle"), Int(0), 50}, {Int(0), Word("Center"), 83}, {Word("Top"), Int(0), 50},
+      {Int(0), Word("EvenCenter"), 83}};
   for (const Case& c : cases) {
     CColorNode node(0, 0, 0, 10, 10, kRed, kBlendNormal);
     ExpectInternalError([&] { COriginAction(c.horizontal, c.vertical, false).Apply(node); }, 20206, c.line);
   }
+}
+
+// The compile-time checks take numbers, percents and the words of their own axis only.
+TEST(OriginActionTest, ChecksTakeNumbersAndTheWordsOfTheirAxis) {
+  for (const CVariant& fine : {Int(3), Float(2.5), Percent(50), Word("Center"), Word("Intact"), Word("EvenCenter")}) {
+    COriginAction::CheckX(fine);
+  }
+  for (const CVariant& fine : {Int(3), Word("Middle"), Word("Bottom"), Word("EvenMiddle")}) COriginAction::CheckY(fine);
+  CVariant flag;
+  flag.SetBool(true);
+  ExpectSyntaxError([] { COriginAction::CheckX(Word("Middle")); }, 20206);
+  ExpectSyntaxError([&] { COriginAction::CheckX(flag); }, 20206);
+  ExpectSyntaxError([] { COriginAction::CheckY(Word("Left")); }, 20206);
+  ExpectSyntaxError([&] { COriginAction::CheckY(flag); }, 20206);
 }
 
 }  // namespace

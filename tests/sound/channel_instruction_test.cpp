@@ -54,7 +54,7 @@ class ReadyBlocksWithSound : public test::CSoundChannelsFixture,
   }
 
   void AppendNode(CScriptMethod& method, const std::string& name) {
-    method.AppendInstruction(std::make_unique<CNodeActionInstruction>(
+    method.AppendInstruction(std::make_unique<CActionInstruction>(
         std::make_unique<CCreateEntry>(name, std::make_unique<test::CLoadCountingNode>(loads, false))));
   }
 

@@ -26,7 +26,12 @@ CScriptStageDriver::CScriptStageDriver() : m_registry(&m_cache) {
   m_registry.SetOwner(this, this);
 }
 
-CScriptStageDriver::~CScriptStageDriver() { m_registry.Clear(); }
+CScriptStageDriver::~CScriptStageDriver() {
+  // Object nodes leave the stage's listener list as they stop: they go while it still exists.
+  m_scene.Root().RemoveAllChildren();
+  m_scene.Root().FlushRemoved();
+  m_registry.Clear();
+}
 
 std::unique_ptr<CScriptClass> CompileFromMemory(const std::map<std::string, std::string>& files, const std::string& name,
                                                 CObjectScope* variables, CFunctionResolver* functions, int32_t version) {

@@ -45,7 +45,7 @@ class ReadyBlocks : public ::testing::TestWithParam<ReadyCase> {
     method->AppendInstruction(std::make_unique<CReadyBeginInstruction>(names.Compile("500")));
     for (int i = 0; i < c.nodes; ++i) {
       auto prototype = std::make_unique<CLoadCountingNode>(loads, c.failingLoads);
-      method->AppendInstruction(std::make_unique<CNodeActionInstruction>(
+      method->AppendInstruction(std::make_unique<CActionInstruction>(
           std::make_unique<CCreateEntry>("n" + std::to_string(i), std::move(prototype))));
     }
     method->AppendInstruction(std::make_unique<CReadyEndInstruction>());

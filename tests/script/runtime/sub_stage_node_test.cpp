@@ -86,7 +86,7 @@ TEST_F(SubStages, ChildBelowZeroKeepsItsOpacityWhileTheStageFades) {
   }
   stage.RunFrame(0);
   EXPECT_EQ(stage.Scene().GetPicture().GetPixel(110, 10), 0xFF00FF00u);
-  CNodeActionInstruction fade(std::make_unique<CTestStageAlphaAction>(0.0, 100));
+  CActionInstruction fade(std::make_unique<CTestStageAlphaAction>(0.0, 100));
   sub.Execute(fade);
   Frames(5);
   EXPECT_NEAR((stage.Scene().GetPicture().GetPixel(110, 10) >> 8) & 0xFF, 127, 2);  // half way

@@ -1,0 +1,418 @@
+// The creation commands of plain, picture, shape, effect and animation nodes. Each reads the
+// common creation arguments with its own, checks its words (some before the check-only test,
+// so that constant bad words are refused even when another argument is a variable), builds its
+// prototype at (0, 0) with the "z" given and registers it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/shift_jis.h"
+#include "graphics/blend_mode.h"
+#include "scene/animation_node.h"
+#include "scene/color_node.h"
+#include "scene/copy_node.h"
+#include "scene/effect_node.h"
+#include "scene/effect_renderer.h"
+#include "scene/frame_node.h"
+#include "scene/line_node.h"
+#include "scene/node.h"
+#include "scene/number_node.h"
+#include "scene/offscreen_node.h"
+#include "scene/outline_node.h"
+#include "scene/sequence_animation_node.h"
+#include "scene/window_node.h"
+#include "script/compiler/creation_arguments.h"
+#include "script/compiler/script_compiler.h"
+#include "script/values/command_value.h"
+#include "script/values/script_errors.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr int kFileCode = 20508;
+// Fixed report lines of this file, one per refused condition.
+enum Line : int {
+  kLineImageEmpty = 120,
+  kLineLineShape = 150,
+  kLineLineConnect = 152,
+  kLineLineQuality = 154,
+  kLineNumberAlign = 220,
+  kLineEffectName = 250,
+  kLineEffectWidth = 255,
+  kLineEffectHeight = 257,
+  kLineFrameStyle = 280,
+  kLineFramePart = 282,
+  kLineOutlinePart = 310,
+  kLineOutlineStyle = 312,
+  kLineOutlineWidth = 316,
+  kLineOutlineHeight = 318,
+  kLineWindowWidth = 340,
+  kLineWindowHeight = 342,
+  kLineAnimationExVersion = 380,
+  kLineAnimationExInterval = 390,
+  kLineAnimationEx2Version = 400,
+};
+
+// Scripts below this version make cell animations and know no Ex forms.
+constexpr int32_t kSequenceVersion = 500;
+
+[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+
+struct WordCode {
+  const char* word;
+  int code;
+};
+
+// The code of an exact word of the table; a word outside it is refused at that line.
+template <size_t N>
+int CodeOfWord(const std::string& word, const WordCode (&table)[N], int badLine) {
+  for (const WordCode& entry : table) {
+    if (word == entry.word) return entry.code;
+  }
+  SyntaxError(badLine);
+}
+
+constexpr WordCode kLineShapes[] = {
+    {"Point", kLinePoint}, {"Linear", kLineLinear}, {"Hermite", kLineHermite}, {"Bezier", kLineBezier},
+    {"BSpline", kLineBSpline}};
+constexpr WordCode kLineConnects[] = {{"Normal", kConnectNormal}, {"Loop", kConnectLoop}, {"Break", kConnectBreak}};
+constexpr WordCode kLineQualities[] = {{"Rough", 0}, {"Fine", 1}};
+constexpr WordCode kNumberAligns[] = {
+    {"Left", kNumberAlignLeft}, {"Center", kNumberAlignCenter}, {"Right", kNumberAlignRight}};
+constexpr WordCode kOutlineParts[] = {{"Left", kOutlineLeft},
+                                      {"Top", kOutlineTop},
+                                      {"Right", kOutlineRight},
+                                      {"Bottom", kOutlineBottom},
+                                      {"All", kOutlineAll}};
+
+// "Left, Top": the flags of the items ORed, blanks around each item removed.
+int ReadOutlineParts(const std::string& text, int badLine) {
+  std::vector<std::string> items;
+  SplitString(',', text, items);
+  int parts = 0;
+  for (const std::string& item : items) parts |= CodeOfWord(item, kOutlineParts, badLine);
+  return parts;
+}
+
+int ReadDecorStyle(const std::string& name, int badLine) {
+  const int style = DecorStyleFromName(name);
+  if (style == 0) SyntaxError(badLine);
+  return style;
+}
+
+// The blend mode and sampling most picture commands read.
+struct Drawing {
+  int32_t blend = kBlendNormal;
+  uint8_t sampling = 0;
+};
+
+CArgumentRequest BlendRequest(Drawing& drawing) { return CArgumentRequest("blend", drawing.blend, kParamBlendMode); }
+CArgumentRequest SamplingRequest(Drawing& drawing) { return CArgumentRequest("sampling", drawing.sampling); }
+
+bool IsEmpty(const CFilePath& path) { return path.GetRawPath().empty(); }
+
+}  // namespace
+
+// CreateNode(common)
+void CScriptCompiler::CompileCreateNode(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  ReadCreationArguments(arguments, common, {});
+  if (IsCheckOnly()) return;
+  EmitCreation(method, std::make_unique<CNode>(0, 0, common.z), common);
+}
+
+// CreateImage(common, image, blend, sampling, flip_h, flip_v, color, source_x, source_y,
+// source_w, source_h)
+void CScriptCompiler::CompileCreateImage(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  CFilePath image;
+  Drawing drawing;
+  bool flipH = false, flipV = false;
+  uint32_t color = 0;
+  CVariant sourceX = MakePercentVariant(0.0), sourceY = MakePercentVariant(0.0);
+  CVariant sourceW = MakePercentVariant(100.0), sourceH = MakePercentVariant(100.0);
+  ReadCreationArguments(arguments, common,
+                        {CArgumentRequest("image", image), BlendRequest(drawing), SamplingRequest(drawing),
+                         CArgumentRequest("flip_h", flipH), CArgumentRequest("flip_v", flipV),
+                         CArgumentRequest("color", color), CArgumentRequest("source_x", sourceX),
+                         CArgumentRequest("source_y", sourceY), CArgumentRequest("source_w", sourceW),
+                         CArgumentRequest("source_h", sourceH)});
+  if (IsCheckOnly()) return;
+  if (IsEmpty(image)) SyntaxError(kLineImageEmpty);
+  auto node = std::make_unique<CAnimationNode>(0, 0, common.z, image, drawing.blend, drawing.sampling != 0);
+  node->SetFlipH(flipH);
+  node->SetFlipV(flipV);
+  node->SetColor(color);
+  node->SetSourceValues(sourceX, sourceY, sourceW, sourceH);
+  EmitCreation(method, std::move(node), common);
+}
+
+// CreateColor(common, w, h, color, blend)
+void CScriptCompiler::CompileCreateColor(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  int32_t w = 0, h = 0;
+  uint32_t color = 0xFF000000u;
+  Drawing drawing;
+  ReadCreationArguments(arguments, common,
+                        {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("color", color),
+                         BlendRequest(drawing)});
+  if (IsCheckOnly()) return;
+  EmitCreation(method,
+               std::make_unique<CColorNode>(0, 0, common.z, w, h, color, static_cast<BlendMode>(drawing.blend)),
+               common);
+}
+
+// CreateLine(common, shape, connect, quality, color, blend)
+void CScriptCompiler::CompileCreateLine(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  std::string shape = "Linear", connect = "Normal", quality = "Fine";
+  uint32_t color = 0xFF000000u;
+  Drawing drawing;
+  ReadCreationArguments(arguments, common,
+                        {CArgumentRequest("shape", shape), CArgumentRequest("connect", connect),
+                         CArgumentRequest("quality", quality), CArgumentRequest("color", color),
+                         BlendRequest(drawing)});
+  const int shapeCode = CodeOfWord(shape, kLineShapes, kLineLineShape);
+  const int connectCode = CodeOfWord(connect, kLineConnects, kLineLineConnect);
+  const bool fine = CodeOfWord(quality, kLineQualities, kLineLineQuality) != 0;
+  if (IsCheckOnly()) return;
+  EmitCreation(method,
+               std::make_unique<CLineNode>(0, 0, common.z, shapeCode, connectCode, fine, color, drawing.blend),
+               common);
+}
+
+// CreateBuffer(common, w, h, color, blend, sampling)
+void CScriptCompiler::CompileCreateBuffer(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  int32_t w = 0, h = 0;
+  uint32_t color = 0xFF000000u;
+  Drawing drawing;
+  ReadCreationArguments(arguments, common,
+                        {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("color", color),
+                         BlendRequest(drawing), SamplingRequest(drawing)});
+  if (IsCheckOnly()) return;
+  EmitCreation(method,
+               std::make_unique<CBufferNode>(0, 0, common.z, w, h, color, drawing.blend, drawing.sampling != 0),
+               common);
+}
+
+// CreateMask(common, mask, blend, sampling)
+void CScriptCompiler::CompileCreateMask(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  CFilePath mask;
+  Drawing drawing;
+  ReadCreationArguments(arguments, common,
+                        {CArgumentRequest("mask", mask), BlendRequest(drawing), SamplingRequest(drawing)});
+  if (IsCheckOnly()) return;
+  EmitCreation(method, std::make_unique<CMaskNode>(0, 0, common.z, mask, drawing.blend, drawing.sampling != 0),
+               common);
+}
+
+// CreateSnapshot(common, blend, sampling)
+void CScriptCompiler::CompileCreateSnapshot(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  Drawing drawing;
+  ReadCreationArguments(arguments, common, {BlendRequest(drawing), SamplingRequest(drawing)});
+  if (IsCheckOnly()) return;
+  EmitCreation(method, std::make_unique<CSnapshotNode>(0, 0, common.z, drawing.blend, drawing.sampling != 0),
+               common);
+}
+
+// CreateCopy(common, target)
+void CScriptCompiler::CompileCreateCopy(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  std::string target;
+  ReadCreationArguments(arguments, common, {CArgumentRequest("target", target)});
+  if (IsCheckOnly()) return;
+  EmitCreation(method, std::make_unique<CCopyNode>(0, 0, common.z, target), common);
+}
+
+// CreateNumber(common, image, blend, sampling, w, h, value, digit, fill, offset, align)
+void CScriptCompiler::CompileCreateNumber(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  CNumberSettings settings;
+  settings.width = MakeStringVariant("Auto");
+  settings.height = MakeStringVariant("Auto");
+  Drawing drawing;
+  std::string align = "Right";
+  ReadCreationArguments(arguments, common,
+                        {CArgumentRequest("image", settings.image), BlendRequest(drawing), SamplingRequest(drawing),
+                         CArgumentRequest("w", settings.width), CArgumentRequest("h", settings.height),
+                         CArgumentRequest("value", settings.value), CArgumentRequest("digit", settings.digit),
+                         CArgumentRequest("fill", settings.fill), CArgumentRequest("offset", settings.offset),
+                         CArgumentRequest("align", align)});
+  settings.align = CodeOfWord(align, kNumberAligns, kLineNumberAlign);
+  if (IsCheckOnly()) return;
+  EmitCreation(method,
+               std::make_unique<CNumberNode>(0, 0, common.z, settings, drawing.blend, drawing.sampling != 0),
+               common);
+}
+
+// CreateEffect(common, w, h, effect): the effect command's name picks the effect and its
+// parameters go to the node unchanged. The size must be ints; left out it is 100 x 100.
+void CScriptCompiler::CompileCreateEffect(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  CVariant w = MakeIntVariant(100), h = MakeIntVariant(100);
+  CCommandValue effect;
+  ReadCreationArguments(arguments, common,
+                        {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("effect", effect)});
+  // A variable effect leaves the name empty while only checking.
+  const EffectKind kind = EffectKindFromName(std::string(effect.GetName()));
+  if (kind == kEffectUnknown || (kind == kEffectNoName && !IsCheckOnly())) SyntaxError(kLineEffectName);
+  if (IsCheckOnly()) return;
+  const int32_t width = RequireIntArgument(w, kLineEffectWidth);
+  const int32_t height = RequireIntArgument(h, kLineEffectHeight);
+  EmitCreation(method, std::make_unique<CEffectNode>(0, 0, common.z, width, height, effect, GetCurrentBasePath()),
+               common);
+}
+
+namespace {
+
+// The outline arguments of CreateFrame ("outline_" names) and CreateOutline (plain names).
+struct OutlineWords {
+  std::string shape = "Fade";
+  std::string part = "All";
+  Drawing drawing;
+};
+
+}  // namespace
+
+// CreateFrame(common, image, blend, sampling, outline_shape, outline_color, outline_thick,
+// outline_blend, outline_sampling, outline_part, outline_adaptive)
+void CScriptCompiler::CompileCreateFrame(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  CFilePath image;
+  Drawing drawing;
+  OutlineWords words;
+  COutlineNode::Settings outline;
+  ReadCreationArguments(arguments, common,
+                        {CArgumentRequest("image", image), BlendRequest(drawing), SamplingRequest(drawing),
+                         CArgumentRequest("outline_shape", words.shape),
+                         CArgumentRequest("outline_color", outline.color),
+                         CArgumentRequest("outline_thick", outline.thick),
+                         CArgumentRequest("outline_blend", words.drawing.blend, kParamBlendMode),
+                         CArgumentRequest("outline_sampling", words.drawing.sampling),
+                         CArgumentRequest("outline_part", words.part),
+                         CArgumentRequest("outline_adaptive", outline.adaptive)});
+  outline.style = ReadDecorStyle(words.shape, kLineFrameStyle);
+  outline.parts = ReadOutlineParts(words.part, kLineFramePart);
+  if (IsCheckOnly()) return;
+  outline.blend = words.drawing.blend;
+  outline.sampling = words.drawing.sampling != 0;
+  EmitCreation(method,
+               std::make_unique<CFrameNode>(0, 0, common.z, image, drawing.blend, drawing.sampling != 0, outline),
+               common);
+}
+
+// CreateOutline(common, w, h, shape, color, thick, blend, sampling, part, adaptive): the size
+// must be ints; left out it is 100 x 100.
+void CScriptCompiler::CompileCreateOutline(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  CVariant w = MakeIntVariant(100), h = MakeIntVariant(100);
+  OutlineWords words;
+  COutlineNode::Settings outline;
+  ReadCreationArguments(arguments, common,
+                        {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("shape", words.shape),
+                         CArgumentRequest("color", outline.color), CArgumentRequest("thick", outline.thick),
+                         BlendRequest(words.drawing), SamplingRequest(words.drawing),
+                         CArgumentRequest("part", words.part), CArgumentRequest("adaptive", outline.adaptive)});
+  outline.parts = ReadOutlineParts(words.part, kLineOutlinePart);
+  outline.style = ReadDecorStyle(words.shape, kLineOutlineStyle);
+  if (IsCheckOnly()) return;
+  outline.width = RequireIntArgument(w, kLineOutlineWidth);
+  outline.height = RequireIntArgument(h, kLineOutlineHeight);
+  outline.blend = words.drawing.blend;
+  outline.sampling = words.drawing.sampling != 0;
+  EmitCreation(method, std::make_unique<COutlineNode>(0, 0, common.z, outline), common);
+}
+
+// CreateWindow(common, w, h): the size must be given as ints.
+void CScriptCompiler::CompileCreateWindow(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  CVariant w = MakePercentVariant(100.0), h = MakePercentVariant(100.0);
+  ReadCreationArguments(arguments, common, {CArgumentRequest("w", w), CArgumentRequest("h", h)});
+  if (IsCheckOnly()) return;
+  const int32_t width = RequireIntArgument(w, kLineWindowWidth);
+  const int32_t height = RequireIntArgument(h, kLineWindowHeight);
+  EmitCreation(method, std::make_unique<CWindowNode>(0, 0, common.z, width, height), common);
+}
+
+namespace {
+
+// The sequence form of the animation commands: (common, script, cache, blend, sampling), a
+// definition file played by its actions.
+void CompileSequenceAnimation(CScriptCompiler& compiler, const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  CFilePath script;
+  bool cache = true;
+  Drawing drawing;
+  compiler.ReadCreationArguments(arguments, common,
+                                 {CArgumentRequest("script", script), CArgumentRequest("cache", cache),
+                                  BlendRequest(drawing), SamplingRequest(drawing)});
+  if (compiler.IsCheckOnly()) return;
+  compiler.EmitCreation(
+      method,
+      std::make_unique<CSequenceAnimationNode>(0, 0, common.z, script, cache, drawing.blend, drawing.sampling != 0),
+      common);
+}
+
+}  // namespace
+
+// CreateAnimation: below version 500 (common, image, blend, sampling, source_x, source_y,
+// source_w, source_h), a cell of one picture; from 500 on the sequence form.
+void CScriptCompiler::CompileCreateAnimation(const CArgumentList& arguments, CScriptMethod& method) {
+  if (GetOwnerVersion() >= kSequenceVersion) {
+    CompileSequenceAnimation(*this, arguments, method);
+    return;
+  }
+  CCreationArguments common;
+  CFilePath image;
+  Drawing drawing;
+  int32_t sourceX = 0, sourceY = 0, sourceW = 0, sourceH = 0;
+  ReadCreationArguments(arguments, common,
+                        {CArgumentRequest("image", image), BlendRequest(drawing), SamplingRequest(drawing),
+                         CArgumentRequest("source_x", sourceX), CArgumentRequest("source_y", sourceY),
+                         CArgumentRequest("source_w", sourceW), CArgumentRequest("source_h", sourceH)});
+  if (IsCheckOnly()) return;
+  auto node = std::make_unique<CAnimationNode>(0, 0, common.z, image, drawing.blend, drawing.sampling != 0);
+  node->SetSourceInts(sourceX, sourceY, sourceW, sourceH);
+  EmitCreation(method, std::move(node), common);
+}
+
+// CreateAnimationEx(common, script, cache, interval, loop, blend, sampling): plays "Main" at
+// its own interval; scripts of version 500 and later use CreateAnimation instead.
+void CScriptCompiler::CompileCreateAnimationEx(const CArgumentList& arguments, CScriptMethod& method) {
+  if (GetOwnerVersion() >= kSequenceVersion) SyntaxError(kLineAnimationExVersion);
+  CCreationArguments common;
+  CFilePath script;
+  bool cache = true;
+  CVariant interval = MakeIntVariant(33);
+  bool loop = false;
+  Drawing drawing;
+  ReadCreationArguments(arguments, common,
+                        {CArgumentRequest("script", script), CArgumentRequest("cache", cache),
+                         CArgumentRequest("interval", interval), CArgumentRequest("loop", loop),
+                         BlendRequest(drawing), SamplingRequest(drawing)});
+  double period = 0.0;
+  switch (interval.GetKind()) {
+    case kKindInt: period = interval.GetInt(); break;
+    case kKindFloat: period = interval.GetDouble(); break;
+    default: SyntaxError(kLineAnimationExInterval);
+  }
+  if (IsCheckOnly()) return;
+  EmitCreation(method,
+               std::make_unique<CSequenceAnimationExNode>(0, 0, common.z, script, period, loop, cache, drawing.blend,
+                                                          drawing.sampling != 0),
+               common);
+}
+
+// CreateAnimationEx2: the sequence form, for scripts below version 500.
+void CScriptCompiler::CompileCreateAnimationEx2(const CArgumentList& arguments, CScriptMethod& method) {
+  if (GetOwnerVersion() >= kSequenceVersion) SyntaxError(kLineAnimationEx2Version);
+  CompileSequenceAnimation(*this, arguments, method);
+}
+
+}  // namespace kvq
