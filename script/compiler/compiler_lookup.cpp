@@ -59,7 +59,7 @@ CVariable* CScriptCompiler::ResolveVariable(const std::string& name, CVariableSl
     CVariableTable& declarations = table->GetDeclarations();
     const int32_t position = declarations.PositionOf(name);
     if (position >= 0) {
-      slot = CVariableSlot::Member(position, depth);
+      slot = CVariableSlot::Member(position, depth, declarations.GetCount());
       return declarations.At(position);
     }
     ++depth;

@@ -321,7 +321,7 @@ CVariable* CClassNode::ResolveVariable(const std::string& name, CVariableSlot& s
 // Compiled code names the node class's members at depth 0 and the file class's at depth 1.
 CVariable* CClassNode::GetSlotVariable(const CVariableSlot& slot) {
   if (slot.place == CVariableSlot::kMember && slot.depth == 1) {
-    return m_fileClass ? m_fileClass->GetMembers().GetDeclarations().At(slot.index) : nullptr;
+    return m_fileClass ? m_fileClass->GetMembers().GetDeclarations().At(slot) : nullptr;
   }
   return ReachLocalOrMember(m_scopes, &m_members, slot);
 }

@@ -42,8 +42,8 @@ const CScriptMethod* CStructCall::FindFunction(const std::string& name) const {
 CVariable* CStructCall::Reach(CScopeStack& locals, CVariableTable* classMembers, const CVariableSlot& slot) const {
   if (!m_members) return ReachLocalOrMember(locals, classMembers, slot);
   if (slot.place != CVariableSlot::kMember) return ReachLocalOrMember(locals, nullptr, slot);
-  if (slot.depth == 0) return m_members->At(slot.index);
-  return slot.depth == 1 && classMembers ? classMembers->At(slot.index) : nullptr;
+  if (slot.depth == 0) return m_members->At(slot);
+  return slot.depth == 1 && classMembers ? classMembers->At(slot) : nullptr;
 }
 
 }  // namespace kvq

@@ -137,14 +137,14 @@ CVariable* ResolveLocalOrMember(CScopeStack& locals, CVariableTable* members, co
   }
   const int32_t position = members ? members->PositionOf(name) : -1;
   if (position < 0) return nullptr;
-  slot = CVariableSlot::Member(position, 0);
+  slot = CVariableSlot::Member(position, 0, members->GetCount());
   return members->At(position);
 }
 
 CVariable* ReachLocalOrMember(CScopeStack& locals, CVariableTable* members, const CVariableSlot& slot) {
   switch (slot.place) {
     case CVariableSlot::kLocal: return locals.GetSlot(slot.index);
-    case CVariableSlot::kMember: return members && slot.depth == 0 ? members->At(slot.index) : nullptr;
+    case CVariableSlot::kMember: return members && slot.depth == 0 ? members->At(slot) : nullptr;
     case CVariableSlot::kDirect: return slot.variable;
     default: return nullptr;
   }

@@ -7,6 +7,7 @@
 
 #include "foundation/serial_stream.h"
 #include "script/values/script_type.h"
+#include "script/values/variable_slot.h"
 #include "script/values/variant.h"
 
 namespace kvq {
@@ -64,6 +65,8 @@ class CVariableTable : public CSerializable {
   // The variable at a position in name order, or null past the end; what compiled code reaches
   // members by (every table of one declaration holds the same names).
   CVariable* At(int32_t position);
+  // The member a settled slot names, or null when the table's size differs from the slot's.
+  CVariable* At(const CVariableSlot& slot) { return slot.count == GetCount() ? At(slot.index) : nullptr; }
   // The position of a name in name order, or -1.
   int32_t PositionOf(const std::string& name) const;
   // Inserts an empty variable (kind 0) when the name is new.

@@ -118,6 +118,21 @@ TEST_F(ScreenScriptTest, ScriptsSeeTheSharedVariablesAndStructFunctionsTheirOwnM
   EXPECT_TRUE(screen.IsFinished());
 }
 
+TEST_F(ScreenScriptTest, CodeCompiledBeforeALaterMemberStillReachesItsOwnMember) {
+  // $acc sorts before $out and $sum and is declared after F: F must still read $sum.
+  Scripts({{"later.txt",
+            "int $sum = 100;\n"
+            "int $out = 0;\n"
+            "function int F() { return $sum; }\n"
+            "struct A { int $x = 0; }\n"
+            "A $acc;\n"
+            "motion Main() { operate $out = F() + 1; }\n"}});
+  CScreen& screen = Start("sc/later.txt");
+  EXPECT_EQ(Member(screen, "sc/later.txt", "out"), 101);
+  EXPECT_EQ(Member(screen, "sc/later.txt", "sum"), 100);
+  EXPECT_TRUE(screen.IsFinished());
+}
+
 TEST_F(ScreenScriptTest, NameLookupsEndAtTheSystemFunctionsAfterTheScriptsOwn) {
   Scripts({{"system.txt",
             "bool $exists = true;\n"
