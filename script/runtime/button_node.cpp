@@ -1,6 +1,5 @@
 #include "script/runtime/button_node.h"
 
-#include <utility>
 
 #include "foundation/clock.h"
 #include "graphics/blend_mode.h"
@@ -400,16 +399,12 @@ CInputSurroundings* CButtonNode::Input() { return GetInputSurroundings(); }
 
 bool CButtonNode::IsActiveStateOk() { return m_enabled && !IsLocked() && !m_pressLocked; }
 
-void CButtonNode::BeginCapture() {
-  if (m_captureOwner) return;
-  m_captureOwner = Input();
-  if (m_captureOwner) m_captureOwner->BeginMouseCapture();
-}
+void CButtonNode::BeginCapture() { m_capture.Begin(*this); }
 
 bool CButtonNode::EndCapture() {
-  if (!m_captureOwner) return false;
-  std::exchange(m_captureOwner, nullptr)->EndMouseCapture();
-  return true;
+  const bool held = m_capture.IsHeld();
+  m_capture.End();
+  return held;
 }
 
 void CButtonNode::DropPress() {

@@ -6,6 +6,7 @@
 
 #include "foundation/easing.h"
 #include "script/runtime/button_handler.h"
+#include "script/runtime/control_input.h"
 #include "script/runtime/control_node.h"
 
 namespace kvq {
@@ -126,8 +127,7 @@ class CButtonNode : public CControlNode {
   bool m_hoverRunning = false;
   uint32_t m_pressTime = 0;
   int m_repeatCount = 0;
-  // Where the capture was taken; null when the button holds none.
-  CInputSurroundings* m_captureOwner = nullptr;
+  CControlCapture m_capture;
 };
 
 // Pictures and sounds of an extended button.
