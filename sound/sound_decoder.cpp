@@ -21,7 +21,8 @@ WAVEFORMATEX MakePcmFormat(WORD channels, DWORD rate, WORD bitsPerSample) {
   format.nChannels = channels;
   format.nSamplesPerSec = rate;
   format.wBitsPerSample = bitsPerSample;
-  format.nBlockAlign = static_cast<WORD>(channels * bitsPerSample / 8);
+  // Header fields of a damaged file can be anything: multiply unsigned, as the field is.
+  format.nBlockAlign = static_cast<WORD>(uint32_t{channels} * bitsPerSample / 8);
   format.nAvgBytesPerSec = format.nBlockAlign * rate;
   format.cbSize = 0;
   return format;

@@ -177,6 +177,13 @@ TEST(WaveDecoderTest, DamagedFilesGiveTheirLoadErrorCode) {
 
 // Random damage to a good file: every result is a code or a decoder that
 // reads what is there (run under the sanitizers).
+TEST(WaveDecoderTest, AbsurdHeaderFieldsGiveWrappedSizesNotOverflow) {
+  // The seed of a damaged-file case once gave these fields.
+  const WAVEFORMATEX format = MakePcmFormat(62978, 44100, 42768);
+  EXPECT_EQ(format.nBlockAlign, static_cast<WORD>(62978u * 42768u / 8));
+  EXPECT_EQ(format.nAvgBytesPerSec, static_cast<DWORD>(uint32_t{format.nBlockAlign} * 44100u));
+}
+
 TEST(WaveDecoderTest, RandomlyDamagedFilesNeverReadOutsideThemselves) {
   const Bytes good = test::RiffWave({test::WavChunk("LIST", Bytes(9, 1)), Fmt(2, 22050, 16),
                                      test::WavChunk("data", test::CountingPcm16(2, 300))});
