@@ -1,5 +1,6 @@
 #include "tools/demo_button/demo_button.h"
 
+#include <cstdint>
 #include <span>
 #include <stdexcept>
 
@@ -39,9 +40,85 @@ void Fill(CImage32& picture, uint32_t colour, double x, double y, int width, int
   FillBlended(picture, colour, place.GetDrawTransform(), width, height, nullptr, kBlendNormal);
 }
 
+// Capital letters of five by seven dots, one row a byte (bit 4 the left column).
+constexpr int kGlyphColumns = 5;
+constexpr int kGlyphRows = 7;
+constexpr uint8_t kGlyphs[26][kGlyphRows] = {
+    {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // A
+    {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E},  // B
+    {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E},  // C
+    {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E},  // D
+    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F},  // E
+    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10},  // F
+    {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0E},  // G
+    {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // H
+    {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E},  // I
+    {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C},  // J
+    {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11},  // K
+    {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F},  // L
+    {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11},  // M
+    {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11},  // N
+    {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // O
+    {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10},  // P
+    {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D},  // Q
+    {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11},  // R
+    {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E},  // S
+    {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04},  // T
+    {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // U
+    {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04},  // V
+    {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A},  // W
+    {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11},  // X
+    {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04},  // Y
+    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F},  // Z
+};
+// Each dot is a square of this many pixels; a letter and the gap after it take six dots.
+constexpr int kDot = 2;
+constexpr int kAdvance = (kGlyphColumns + 1) * kDot;
+
+bool IsDrawable(const std::string& label) {
+  for (const char c : label) {
+    if (c != ' ' && (c < 'A' || c > 'Z')) return false;
+  }
+  return label.size() * kAdvance <= static_cast<size_t>(kDemoButtonWidth - 12);
+}
+
+// The label centred on the plate, a dot-sized square per lit dot.
+void DrawLabel(CImage32& picture, const std::string& label, uint32_t colour, int shift) {
+  const int width = static_cast<int>(label.size()) * kAdvance - kDot;
+  const int left = (kDemoButtonWidth - width) / 2 + shift;
+  const int top = (kDemoButtonHeight - kGlyphRows * kDot) / 2 + shift;
+  for (size_t i = 0; i < label.size(); ++i) {
+    if (label[i] == ' ') continue;
+    const uint8_t* rows = kGlyphs[label[i] - 'A'];
+    for (int row = 0; row < kGlyphRows; ++row) {
+      for (int column = 0; column < kGlyphColumns; ++column) {
+        if ((rows[row] >> (kGlyphColumns - 1 - column) & 1) == 0) continue;
+        Fill(picture, colour, left + static_cast<int>(i) * kAdvance + column * kDot, top + row * kDot, kDot, kDot);
+      }
+    }
+  }
+}
+
+constexpr DemoButtonLook kLooks[] = {DemoButtonLook::kNormal, DemoButtonLook::kFocus, DemoButtonLook::kDown,
+                                     DemoButtonLook::kInvalid};
+
+const char* LookName(DemoButtonLook look) {
+  switch (look) {
+    case DemoButtonLook::kFocus:
+      return "focus";
+    case DemoButtonLook::kDown:
+      return "down";
+    case DemoButtonLook::kInvalid:
+      return "invalid";
+    case DemoButtonLook::kNormal:
+    default:
+      return "normal";
+  }
+}
+
 }  // namespace
 
-void MakeDemoButton(CImage32& picture, DemoButtonLook look) {
+void MakeDemoButton(CImage32& picture, DemoButtonLook look, const std::string& label) {
   const CButtonColours colours = ColoursOf(look);
   picture.Create(kDemoButtonWidth, kDemoButtonHeight);
   picture.SetHasAlpha(false);
@@ -50,53 +127,75 @@ void MakeDemoButton(CImage32& picture, DemoButtonLook look) {
   // A pressed plate is lit from below, the others from above.
   const double edgeY = look == DemoButtonLook::kDown ? kDemoButtonHeight - 7 : 3;
   Fill(picture, colours.edge, 3, edgeY, kDemoButtonWidth - 6, 4);
-  const double shift = look == DemoButtonLook::kDown ? 1 : 0;
-  Fill(picture, colours.label, 40 + shift, 19 + shift, kDemoButtonWidth - 80, 6);
+  const int shift = look == DemoButtonLook::kDown ? 1 : 0;
+  if (label.empty()) {
+    Fill(picture, colours.label, 40 + shift, 19 + shift, kDemoButtonWidth - 80, 6);
+  } else {
+    DrawLabel(picture, label, colours.label, shift);
+  }
   // The fills' accelerated sets leave their own alpha bytes behind.
   for (int y = 0; y < kDemoButtonHeight; ++y) {
     for (uint32_t& pixel : std::span(picture.GetRow(y), kDemoButtonWidth)) pixel |= 0xFF000000u;
   }
 }
 
-std::string DemoButtonFileName(DemoButtonLook look) {
-  switch (look) {
-    case DemoButtonLook::kFocus:
-      return "btn_focus.png";
-    case DemoButtonLook::kDown:
-      return "btn_down.png";
-    case DemoButtonLook::kInvalid:
-      return "btn_invalid.png";
-    case DemoButtonLook::kNormal:
-    default:
-      return "btn_normal.png";
+std::string DemoButtonFileName(DemoButtonLook look, const std::string& label) {
+  std::string name = "btn_";
+  for (const char c : label) name += c == ' ' ? '-' : static_cast<char>(c - 'A' + 'a');
+  if (!label.empty()) name += "_";
+  return name + LookName(look) + ".png";
+}
+
+bool MakeDemoButtonForFileName(CImage32& picture, const std::string& fileName) {
+  const std::string prefix = "btn_";
+  const std::string suffix = ".png";
+  if (fileName.size() <= prefix.size() + suffix.size() || fileName.rfind(prefix, 0) != 0 ||
+      fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return false;
   }
+  const std::string stem = fileName.substr(prefix.size(), fileName.size() - prefix.size() - suffix.size());
+  const size_t underscore = stem.find_last_of('_');
+  std::string label;
+  if (underscore != std::string::npos) {
+    for (const char c : stem.substr(0, underscore)) {
+      if (c != '-' && (c < 'a' || c > 'z')) return false;
+      label += c == '-' ? ' ' : static_cast<char>(c - 'a' + 'A');
+    }
+    if (label.empty() || !IsDrawable(label)) return false;
+  }
+  const std::string lookName = underscore == std::string::npos ? stem : stem.substr(underscore + 1);
+  for (const DemoButtonLook look : kLooks) {
+    if (lookName != LookName(look)) continue;
+    MakeDemoButton(picture, look, label);
+    return true;
+  }
+  return false;
 }
 
 int RunDemoButton(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const std::string usage = "demo_button OUT.png (named btn_normal, btn_focus, btn_down or btn_invalid)";
+  const std::string usage =
+      "demo_button OUT.png (named btn_LOOK.png or btn_LABEL_LOOK.png; LOOK normal, focus, down or invalid, "
+      "LABEL letters and hyphens)";
   if (const auto exit = CheckOneOutputArgument(args, usage, out, err)) return *exit;
   const size_t slash = args[0].find_last_of('/');
   const std::string name = slash == std::string::npos ? args[0] : args[0].substr(slash + 1);
-  for (const DemoButtonLook look :
-       {DemoButtonLook::kNormal, DemoButtonLook::kFocus, DemoButtonLook::kDown, DemoButtonLook::kInvalid}) {
-    if (name != DemoButtonFileName(look)) continue;
-    CImage32 picture;
-    MakeDemoButton(picture, look);
-    std::vector<uint8_t> png;
-    if (EncodePng(&picture, png) != kPngOk) {
-      err << "demo_button: the picture could not be encoded\n";
-      return 1;
-    }
-    try {
-      WriteOutputFile(args[0], png);
-    } catch (const std::runtime_error& error) {
-      err << "demo_button: " << error.what() << "\n";
-      return 1;
-    }
-    return 0;
+  CImage32 picture;
+  if (!MakeDemoButtonForFileName(picture, name)) {
+    err << "usage: " << usage << "\n";
+    return 2;
   }
-  err << "usage: " << usage << "\n";
-  return 2;
+  std::vector<uint8_t> png;
+  if (EncodePng(&picture, png) != kPngOk) {
+    err << "demo_button: the picture could not be encoded\n";
+    return 1;
+  }
+  try {
+    WriteOutputFile(args[0], png);
+  } catch (const std::runtime_error& error) {
+    err << "demo_button: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace kvq
