@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/script_screen.h"
+#include "game/screens/title_screen.h"
 #include "foundation/pack_archive.h"
 #include "tests/support/fixture_bytes.h"
 #include "tests/support/temp_game_folder.h"
@@ -14,7 +14,7 @@
 namespace kvq {
 namespace {
 
-TEST(FirstScreenTest, AScriptScreenOnTheTitleScriptWhenTheGameHasItElseTheStandIn) {
+TEST(FirstScreenTest, TheTitleScreenOnTheTitleScriptWhenTheGameHasItElseTheStandIn) {
   CTempGameFolder folder;
   ClearPackIndexCaches();
   const std::unique_ptr<CScreenBase> standIn = MakeFirstScreen();
@@ -25,7 +25,7 @@ TEST(FirstScreenTest, AScriptScreenOnTheTitleScriptWhenTheGameHasItElseTheStandI
   ClearPackIndexCaches();
   const std::unique_ptr<CScreenBase> title = MakeFirstScreen();
   ASSERT_EQ(title->GetKind(), 3);
-  const auto& screen = static_cast<const CScriptScreen&>(*title);
+  const auto& screen = dynamic_cast<const CTitleScreen&>(*title);
   EXPECT_EQ(screen.GetScriptPath().GetRawPath(), kTitleScriptPath);
   EXPECT_EQ(screen.GetStartCommand(), "Main");
 }
