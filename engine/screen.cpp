@@ -65,6 +65,7 @@ void CScreen::OnStart(CScreenStack& stack) {
   m_ready.SetOwner(this);
   m_ready.SetReadyableQuery([] { return GetSystemConfig().IsReadyable(); });
   m_registry.SetOwner(this, this);
+  m_navigator.Attach(*this);
   m_root->SetScriptVersion(GetScriptVersion());
   m_root->SetStage(this);
   m_root->SetOwnerScreen(this);
@@ -106,6 +107,8 @@ void CScreen::Clear() {
   GetThread().Reset();
   m_scopes.Clear();
   m_ready.Clear();
+  m_navigator.Detach(*this);
+  m_groups.Clear();
   if (IsAttached()) Detach();
 }
 
@@ -179,9 +182,19 @@ void CScreen::AddObject(const std::string& path, std::unique_ptr<CNodeBase> node
 
 void CScreen::RemoveObjects(const std::string& path) { m_root->RemoveByPath(path); }
 
-int CScreen::PushScreen(std::unique_ptr<CScreenBase> screen) { return GetOwner()->Push(std::move(screen)); }
+int CScreen::PushScreen(std::unique_ptr<CScreenBase> screen) {
+  m_navigator.SaveFocus();
+  return GetOwner()->Push(std::move(screen));
+}
 
-int CScreen::ReplaceScreen(std::unique_ptr<CScreenBase> screen) { return GetOwner()->Replace(std::move(screen)); }
+int CScreen::ReplaceScreen(std::unique_ptr<CScreenBase> screen) {
+  m_navigator.SaveFocus();
+  return GetOwner()->Replace(std::move(screen));
+}
+
+void CScreen::OnChildResult(CScreenBase& child, const std::string& /*result*/) {
+  if (child.HasRootNode()) m_navigator.RestoreFocus();
+}
 
 int CScreen::Close(const std::string& result) {
   if (GetOwner() == nullptr) return -1;

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "engine/screen_base.h"
+#include "engine/screen_input.h"
 #include "foundation/file_path.h"
 #include "graphics/int_rect.h"
 #include "scene/color_node.h"
+#include "scene/control_group.h"
 #include "scene/dirty_grid.h"
+#include "scene/focus_navigator.h"
 #include "scene/node_screen.h"
 #include "script/compiler/class_registry.h"
 #include "script/runtime/ready_runner.h"
@@ -59,6 +62,8 @@ class CScreen : public CScreenBase,
   void OnCommand(int /*command*/) override {}
   int GetKind() const override { return 1; }
   bool HasRootNode() const override { return true; }
+  // A child screen with a picture of its own took the focus away at the push: it comes back.
+  void OnChildResult(CScreenBase& child, const std::string& result) override;
 
   // Advances the shared sound channels and the node tree by ms.
   void UpdateObjects(uint32_t ms);
@@ -109,6 +114,9 @@ class CScreen : public CScreenBase,
   void RemoveMessageListener(CMessageListener* listener) override { Remove(listener); }
   CScriptObject* GetScriptObject() override { return this; }
   CScreenStackControl* GetScreenStack() override;
+  CFocusNavigator* GetFocusNavigator() override { return &m_navigator; }
+  CControlGroupRegistry* GetControlGroupRegistry() override { return &m_groups; }
+  CInputSurroundings* GetInputSurroundings() override { return &m_input; }
   // The sound channels of the stack the screen is on.
   CSoundChannelStatus* GetSoundChannels() override;
   bool BeginReady(int32_t time) override { return m_ready.Begin(time); }
@@ -152,6 +160,10 @@ class CScreen : public CScreenBase,
   CScriptClass* CurrentClass(int missingLine);
   const CScriptMethod* FindOwnFunction(const std::string& name, int missingLine);
 
+  // Before the tree: the controls leave the navigator and their groups as the tree goes.
+  CScreenInput m_input{*this};
+  CFocusNavigator m_navigator{&m_input};
+  CControlGroupRegistry m_groups;
   std::unique_ptr<CColorNode> m_root;
   CClassRegistry m_registry;
   CScopeStack m_scopes;

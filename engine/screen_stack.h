@@ -64,6 +64,8 @@ class CScreenStack : public CMessageListenerList, public CScreenStackControl {
   size_t GetLeftCount() const { return m_left.size(); }
   CSoundChannels& GetSoundChannels() { return m_soundChannels; }
   CFrameTime& GetFrameTime() { return m_frameTime; }
+  // The cursor was hidden for resting over the window.
+  bool IsCursorHidden() const { return m_cursorVisibility && m_cursorVisibility->IsHidden(); }
   // The shared variables the screens' scripts see; null when none were given.
   CSharedData* GetSharedData() const { return m_sharedData; }
 

@@ -96,6 +96,19 @@ void CEditNode::EndEdit() {
   if (!m_editing) return;
   m_editing = false;
   SendEvent("OnEdit_End");
+  SwitchInputMethodOff();
+}
+
+// An edit that goes away while input runs must not leave the input method on for the game.
+void CEditNode::Stop() {
+  if (m_editing) {
+    m_editing = false;
+    SwitchInputMethodOff();
+  }
+  CControlNode::Stop();
+}
+
+void CEditNode::SwitchInputMethodOff() {
   if (CMainWindow* window = MainWindowOf(*this)) DisableIme(window->GetHandle());
 }
 

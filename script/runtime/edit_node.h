@@ -37,6 +37,7 @@ class CEditNode : public CControlNode {
   ~CEditNode() override;
 
   void Start() override;
+  void Stop() override;
   std::unique_ptr<CNodeBase> Clone() const override;
   void UpdateActions(int ms) override;
   int GetKind() const override { return kNodeKindEdit; }
@@ -75,6 +76,7 @@ class CEditNode : public CControlNode {
   // The main window's input method shows what is being composed at the caret, in the
   // text's font height.
   void PlaceComposition();
+  void SwitchInputMethodOff();
 
   CEditSettings m_settings;
   bool m_focused = false;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/frame_time.h"
 #include "engine/screen_stack.h"
 #include "foundation/exception.h"
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
+#include "scene/focus_navigator.h"
 #include "script/runtime/screen_instructions.h"
 
 namespace kvq {
@@ -91,6 +94,46 @@ TEST_F(ScreenTest, SceneReturnLeavesTheScreenThatRunsIt) {
   CSceneReturnInstruction().Execute(pushed);
   EXPECT_EQ(m_stack.GetTop(), &lower);
   EXPECT_EQ(m_stack.GetDepth(), 0u);
+}
+
+// A control of the screen as the focus navigator sees it.
+class CFakeTarget : public CFocusTarget {
+ public:
+  explicit CFakeTarget(std::string path) : m_path(std::move(path)) {}
+  int GetFocusOrder() const override { return 1; }
+  std::string GetPath() const override { return m_path; }
+  bool CanFocus() const override { return true; }
+  CDoublePoint GetGlobalPosition() const override { return {}; }
+  void OnFocus() override {}
+  void OnUnFocus() override {}
+  bool OnKeyDown(CFocusNavigator&, int) override { return false; }
+  bool OnKeyUp(int) override { return false; }
+
+ private:
+  std::string m_path;
+};
+
+// The focus leaves with a push and comes back when a screen with its own picture returns; a
+// cleared screen's navigator forgets its controls.
+TEST_F(ScreenTest, TheFocusIsKeptOverAPushedScreenAndDroppedWhenTheScreenClears) {
+  CScreen& lower = StartScreen();
+  CFocusNavigator& navigator = *lower.GetFocusNavigator();
+  CFakeTarget start("start");
+  navigator.Add(&start);
+  navigator.SetFocus(&start);
+  auto upper = std::make_unique<CScreen>(CFilePath(""), "Main");
+  CScreen& pushed = *upper;
+  ASSERT_EQ(lower.PushScreen(std::move(upper)), 0);
+  EXPECT_EQ(navigator.GetFocus(), nullptr);
+  EXPECT_NE(pushed.GetFocusNavigator(), &navigator) << "each screen has its own";
+  EXPECT_EQ(pushed.Close("ok"), CScreenStack::kPopDone);
+  EXPECT_EQ(navigator.GetFocus(), &start);
+  EXPECT_NE(lower.GetInputSurroundings(), nullptr);
+  EXPECT_NE(lower.GetControlGroupRegistry(), nullptr);
+
+  lower.Clear();
+  EXPECT_TRUE(navigator.GetTargets().empty());
+  EXPECT_EQ(navigator.GetFocus(), nullptr);
 }
 
 TEST(ScreenAlone, CloseOffAStackAndAScriptWithoutARuntime) {

@@ -156,6 +156,61 @@ TEST_F(KvqrunTest, AGameWithATitleScriptStartsOnIt) {
   EXPECT_EQ(SeenAfterRun(Path("game/")), 3);
 }
 
+// Buttons a script screen creates react as a player sees them: lit under the mouse, focused by
+// Tab, answering a click with their events.
+TEST_F(KvqrunTest, ButtonsOnAScriptScreenLightUnderTheMouseTakeTheFocusByTabAndAnswerClicks) {
+  const uint32_t kNormal = 0xFF203040u;
+  const uint32_t kFocus = 0xFFE0C020u;
+  std::vector<CPackInputFile> pictures;
+  for (const auto& [name, colour] : {std::pair{"n.png", kNormal}, {"f.png", kFocus}, {"d.png", 0xFF802020u},
+                                     {"i.png", 0xFF808080u}}) {
+    CImage32 picture;
+    picture.CreateFilled(60, 40, colour);
+    std::vector<uint8_t> png;
+    ASSERT_EQ(EncodePng(&picture, png), kPngOk);
+    pictures.push_back({name, png});
+  }
+  m_folder.WriteFile("game/cg.dat", BuildPackArchive(kPackFormatV5, "cg.dat", pictures));
+  const std::string text = TextToShiftJis(
+      "class Btn {\n"
+      "  method OnButton_Focus() { operate $Seen = $Seen + 1; }\n"
+      "  method OnButton_Up() { operate $Seen = $Seen + 100; }\n"
+      "}\n"
+      "motion Main() {\n"
+      "  CreateButtonEx(name=\"a\", class=@Btn(), tab=1, x=100, y=100, normal=\"../cg/n.png\",\n"
+      "                 focus=\"../cg/f.png\", down=\"../cg/d.png\", invalid=\"../cg/i.png\");\n"
+      "  CreateButtonEx(name=\"b\", class=@Btn(), tab=2, x=100, y=300, normal=\"../cg/n.png\",\n"
+      "                 focus=\"../cg/f.png\", down=\"../cg/d.png\", invalid=\"../cg/i.png\");\n"
+      "  Enter(to=\"a\");\n"
+      "  Enter(to=\"b\");\n"
+      "  wait 100000;\n"
+      "}\n",
+      "menu.txt");
+  m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat", {{"menu.txt", test::Bytes(text.begin(), text.end())}}));
+  m_folder.WriteFile("input.txt", "300 move 120 120\n700 click 120 120\n1000 move 700 550\n1200 key TAB\n1300 key TAB\n");
+  ClearPackIndexCaches();
+  const Result result = Run({"--script", "sc/menu.txt", "--ms", "1600", "--input", Path("input.txt"), "--shot",
+                             "250:" + Path("still.png"), "--shot", "600:" + Path("hover.png"), "--shot",
+                             "1500:" + Path("tab.png")});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.err.find("box:"), std::string::npos) << result.err;
+  struct Shot {
+    const char* name;
+    uint32_t upper;
+    uint32_t lower;
+  };
+  for (const Shot& shot : {Shot{"still.png", kNormal, kNormal}, Shot{"hover.png", kFocus, kNormal},
+                           Shot{"tab.png", kNormal, kFocus}}) {
+    const std::vector<uint8_t> bytes = m_folder.ReadFile(shot.name);
+    CImage32 picture;
+    ASSERT_EQ(DecodePng(picture, ByteSpan(bytes.data(), bytes.size())), kPngOk) << shot.name;
+    EXPECT_EQ(picture.GetPixel(130, 120) | 0xFF000000u, shot.upper) << shot.name;
+    EXPECT_EQ(picture.GetPixel(130, 320) | 0xFF000000u, shot.lower) << shot.name;
+  }
+  // Focus under the mouse, a click, then Tab to the first button and on to the second.
+  EXPECT_EQ(SeenAfterRun(Path("game/")), 1 + 100 + 1 + 1);
+}
+
 TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
   m_folder.WriteFile("bad_key.txt", "10 key NOSUCHKEY\n");
   m_folder.WriteFile("bad_kind.txt", "10 jump 1 2\n");

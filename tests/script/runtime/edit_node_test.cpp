@@ -112,6 +112,15 @@ TEST_F(Edits, ClicksInsideBeginInputAndClicksOutsideEndIt) {
   EXPECT_EQ(TakeLog(edit), "End;UnFocus;");
 }
 
+// The game's keys must reach it as keys again once the field taking text is gone.
+TEST_F(Edits, RemovingAnEditWhileInputRunsSwitchesTheInputMethodOff) {
+  AddEdit();
+  stage.Click(kLeft + 10, kTop + 10);
+  ASSERT_TRUE(stage.Backend().IsInputMethodEnabled());
+  stage.Scene().Root().RemoveByPath("ed");
+  EXPECT_FALSE(stage.Backend().IsInputMethodEnabled());
+}
+
 TEST_F(Edits, TypedCharactersAndEnterAreAppendedWhileEditingAndNothingDeletes) {
   CEditNode& edit = AddEdit();
   Type("xy");
