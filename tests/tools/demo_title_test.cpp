@@ -74,6 +74,16 @@ TEST_F(DemoTitleTest, TheTitleFadesInItsButtonsLightUpAndSettingsOpensThePanel) 
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the title's golden pictures";
 }
 
+// title_keys: the same by keys: Tab lit SETTINGS, Return opened the panel, Tab lit SOFTER,
+// Return pressed it (the bar at 90%), the right arrow lit LOUDER, the button its key_right names.
+TEST_F(DemoTitleTest, KeysMoveTheFocusAndPressTheFocusedButton) {
+  const std::string input = "2000 key TAB\n2200 key RETURN\n2700 key TAB\n2900 key RETURN\n3100 key RIGHT\n";
+  ASSERT_EQ(Run(4000, input, {"3800:" + Path("title_keys.png")}), 0) << m_err;
+  EXPECT_EQ(m_err.find("box:"), std::string::npos) << m_err;
+  CheckShot("title_keys.png");
+  if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the title's golden pictures";
+}
+
 // title_quit: 150 ms after END, the menu and the title fading out to black (END, pressed, fades
 // its three stacked pictures at once and so stays brighter). The game then ends
 // by itself, long before the run's time is up.
