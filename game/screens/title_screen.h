@@ -12,9 +12,9 @@ extern const char kTitleScriptPath[];
 
 // The game's title: the page "Main" of the title script makes everything it shows, and the
 // events the script sends (a button's press command, or the System command) choose what
-// happens next. An event whose state has a page of that name in the script runs the page
-// first (a fade-out, say) and enters the state when the page has finished. The title runs
-// the engine script until the game's own screens take it over.
+// happens next. An event runs its page of the script first (a fade-out, say) and enters its
+// state when the page has finished; the title script is an engine script, so a page it lacks
+// is an internal error. The title takes only the events whose screens exist.
 class CTitleScreen : public CScriptScreen {
  public:
   // The menu, where the title waits for a choice, and the end of the program.
@@ -32,7 +32,7 @@ class CTitleScreen : public CScriptScreen {
 
   using CScreen::OnCommand;
   // An event of the title script: "Quit" ends the program after the script's page "Quit".
-  // Other events do nothing.
+  // Other events do nothing, and so does any event while a change waits for its page.
   void OnCommand(const CCommandValue& event);
   // Events from the script and its buttons reach the title's event hook.
   void PostCommand(const CCommandValue& command) override { OnCommand(command); }

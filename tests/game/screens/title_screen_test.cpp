@@ -14,8 +14,10 @@
 #include "platform/win_types.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_class.h"
+#include "script/compiler/shared_class_cache.h"
 #include "tests/support/fixture_bytes.h"
 #include "tests/support/headless_window.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_folder.h"
 #include "tools/kvqpack/pack_writer.h"
@@ -34,8 +36,12 @@ const char kTitle[] =
 
 class TitleScreenTest : public testing::Test {
  protected:
-  void SetUp() override {
-    const std::string text = TextToShiftJis(kTitle, "title_long.txt");
+  void SetUp() override { StartOn(kTitle); }
+  // The stack starts a title on the script. A compiled script stays shared under its path while
+  // a screen holds it: the classes no screen holds are dropped first, as a new game run does.
+  void StartOn(const std::string& script) {
+    GetSharedClassCache().DropUnheld();
+    const std::string text = TextToShiftJis(script, "title_long.txt");
     m_folder.WriteFile("Ti.dat", BuildPackArchive(kPackFormatV5, "Ti.dat",
                                                   {{"title_long.txt", test::Bytes(text.begin(), text.end())}}));
     ClearPackIndexCaches();
@@ -43,8 +49,10 @@ class TitleScreenTest : public testing::Test {
     auto screen = std::make_unique<CTitleScreen>();
     m_title = screen.get();
     m_stack.Start(std::move(screen));
-    Member("main") = MakeIntVariant(0);
-    Member("quit") = MakeIntVariant(0);
+    if (script == kTitle) {
+      Member("main") = MakeIntVariant(0);
+      Member("quit") = MakeIntVariant(0);
+    }
   }
   void TearDown() override { m_stack.Shutdown(); }
   void Frames(int count, uint32_t ms) {
@@ -100,6 +108,13 @@ TEST_F(TitleScreenTest, CtrlRunsTheTitleThirtyTwoTimesFaster) {
   Frames(1, 16);
   EXPECT_EQ(m_title->GetState(), CTitleScreen::kQuitState) << "16 ms count 512";
   m_window.Backend().InjectKey(VK_CONTROL, false);
+}
+
+// The title script is an engine script: an event whose page it lacks is a fault of the game.
+TEST_F(TitleScreenTest, QuitWithoutItsPageIsAnInternalError) {
+  m_stack.Shutdown();
+  StartOn("motion Main() { }\n");
+  ExpectInternalError([&] { m_title->OnCommand(CCommandValue("Quit")); }, 20543, 290);
 }
 
 TEST_F(TitleScreenTest, CloneIsAFreshTitleOnTheSameScript) {
