@@ -3,17 +3,13 @@
 // KVQ_UPDATE_GOLDEN=1 the test writes the golden picture anew instead of comparing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "graphics/image32.h"
-#include "graphics/png_file.h"
 #include "script/runtime/button_node.h"
 #include "tests/support/control_stage.h"
+#include "tests/support/golden_picture.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/temp_game_folder.h"
@@ -71,30 +67,7 @@ TEST(ButtonScreenshotTest, HoveredAndPressedDemoButtonsMatchTheGoldenPicture) {
   ASSERT_TRUE(boxes.GetBoxes().empty()) << "every picture was found";
   CImage32 shot;
   Crop(stage.Scene().GetPicture(), shot);
-
-  if (const char* update = std::getenv("KVQ_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    std::vector<uint8_t> png;
-    ASSERT_EQ(EncodePng(&shot, png), kPngOk);
-    WriteOutputFile(kGolden, png);
-    GTEST_SKIP() << "wrote " << kGolden;
-  }
-  std::ifstream file(kGolden, std::ios::binary);
-  ASSERT_TRUE(file) << kGolden << " is missing; KVQ_UPDATE_GOLDEN=1 writes it";
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  CImage32 golden;
-  ASSERT_EQ(DecodePng(golden, bytes), kPngOk);
-  ASSERT_EQ(golden.GetWidth(), kWidth);
-  ASSERT_EQ(golden.GetHeight(), kHeight);
-  int differing = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      if ((golden.GetPixel(x, y) | 0xFF000000u) != shot.GetPixel(x, y) && differing++ < 5) {
-        ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << shot.GetPixel(x, y) << " against "
-                      << golden.GetPixel(x, y);
-      }
-    }
-  }
-  EXPECT_EQ(differing, 0);
+  if (test::CompareWithGolden(shot, kGolden)) GTEST_SKIP() << "wrote " << kGolden;
 }
 
 }  // namespace
