@@ -4,6 +4,7 @@
 #include <sys/utsname.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace kvq {
 
@@ -30,5 +31,24 @@ void GetOsVersionInfo(int& major, int& minor, int& build, int& platform, std::st
   std::sscanf(name.release, "%d.%d.%d", &major, &minor, &build);
   servicePack = name.version;
 }
+
+namespace {
+
+std::optional<uint32_t> g_systemVersionOverride;
+
+}  // namespace
+
+uint32_t GetSystemVersion() {
+  if (g_systemVersionOverride) return *g_systemVersionOverride;
+  struct utsname name;
+  if (uname(&name) != 0) return 0;
+  unsigned major = 0, minor = 0;
+  std::sscanf(name.release, "%u.%u", &major, &minor);
+  unsigned build = 0;
+  if (name.version[0] == '#') build = static_cast<unsigned>(std::strtoul(name.version + 1, nullptr, 10));
+  return (major & 0xFFu) | (minor & 0xFFu) << 8 | (build & 0x7FFFu) << 16;
+}
+
+void OverrideSystemVersionForTest(std::optional<uint32_t> value) { g_systemVersionOverride = value; }
 
 }  // namespace kvq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // What the diagnosis report and the memory pool ask about the machine,
@@ -23,5 +24,14 @@ std::string GetOsName();
 // The release's leading numbers (6.1.0 gives 6, 1, 0), kOsPlatformLinux, and
 // the kernel's build text where Windows has its service pack.
 void GetOsVersionInfo(int& major, int& minor, int& build, int& platform, std::string& servicePack);
+
+// The system's version packed as Windows packs it into one 32-bit value: the major number in the
+// low byte, the minor number in the next, the build number in the upper half (its top bit clear).
+// Here the kernel's release gives the two numbers and its build count ("#N" of its version text)
+// the build; 0 when the system does not tell.
+uint32_t GetSystemVersion();
+// Replaces GetSystemVersion's answer, so that tests can play an old system; std::nullopt asks
+// the system again.
+void OverrideSystemVersionForTest(std::optional<uint32_t> value);
 
 }  // namespace kvq

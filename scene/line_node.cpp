@@ -49,8 +49,10 @@ void CLineNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect*
 
 void CLineNode::UpdateTransform(const CDrawTransform& transform) {
   CSurfaceNodeBase::UpdateTransform(transform);
-  // A moved point redraws the whole line.
-  if (HasPendingChanges()) Invalidate();
+  // A moved, added or removed point redraws the whole line.
+  const size_t count = GetChildren().size();
+  if (HasPendingChanges() || count != m_pointCount) Invalidate();
+  m_pointCount = count;
 }
 
 std::vector<CDoublePoint> CLineNode::CollectPoints(const CDrawTransform& combined) const {

@@ -47,6 +47,9 @@ class CLineNode : public CSurfaceNodeBase {
   int m_shape;
   int m_connect;
   bool m_fine;
+  // How many children the line had at the last transform pass: a point taken away leaves no
+  // dirty area of its own (a point draws nothing), so the count tells the line to redraw.
+  size_t m_pointCount = 0;
 };
 
 }  // namespace kvq

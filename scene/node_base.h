@@ -123,6 +123,10 @@ class CNodeBase {
   virtual void FillDirtyGrid(CDirtyGrid& grid, const CDrawTransform& transform, const CIntRect* clip);
   virtual void CollectDirtyRects(CDirtyGrid& grid, const CDrawTransform& transform, const CIntRect* clip);
   virtual void FillChildrenDirtyGrid(CDirtyGrid& grid, const CDrawTransform& transform, const CIntRect* clip);
+  // Once the grid is saturated nothing more needs to reach it, but the nodes still record where
+  // they are drawn: the commit keeps that as their previous rectangle, which must be cleared when
+  // they later move or vanish.
+  void RecordDirtyAreas(const CDrawTransform& transform, const CIntRect* clip);
   virtual void AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* clip) = 0;
   // Moves the previous rectangle and the listed old areas, mapped and clipped, into rects.
   virtual void TakeDirtyRects(std::vector<CIntRect>& rects, const CDrawTransform& transform, const CIntRect* clip);

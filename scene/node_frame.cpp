@@ -50,7 +50,10 @@ void CNodeBase::AddMappedTo(std::vector<CIntRect>& rects, const CIntRect& rect, 
 }
 
 void CNodeBase::FillDirtyGrid(CDirtyGrid& grid, const CDrawTransform& transform, const CIntRect* clip) {
-  if (grid.IsSaturated()) return;
+  if (grid.IsSaturated()) {
+    RecordDirtyAreas(transform, clip);
+    return;
+  }
   CollectDirtyRects(grid, transform, clip);
   FillChildrenDirtyGrid(grid, transform, clip);
   if (IsOpaque(transform)) {
@@ -58,6 +61,14 @@ void CNodeBase::FillDirtyGrid(CDirtyGrid& grid, const CDrawTransform& transform,
     combined.Combine(GetLocalTransform());
     grid.AddOpaqueRect(ClipRect(MapRectOutward(GetRect(), combined), clip));
   }
+}
+
+void CNodeBase::RecordDirtyAreas(const CDrawTransform& transform, const CIntRect* clip) {
+  if (m_needsRedraw) AddOwnDirtyArea(transform, clip);
+  if (m_childList.empty()) return;
+  const CDrawTransform combined = CombineChildTransform(transform);
+  CDrawTransform scratch;
+  for (CNodeBase* child : m_childList) child->RecordDirtyAreas(ChildLayerTransform(combined, *child, scratch), clip);
 }
 
 void CNodeBase::CollectDirtyRects(CDirtyGrid& grid, const CDrawTransform& transform, const CIntRect* clip) {

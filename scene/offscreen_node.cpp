@@ -173,7 +173,10 @@ void COffscreenNode::GatherChildDirtyRects(const CIntRect* clip) {
 }
 
 void COffscreenNode::FillDirtyGrid(CDirtyGrid& grid, const CDrawTransform& transform, const CIntRect* clip) {
-  if (grid.IsSaturated()) return;
+  if (grid.IsSaturated()) {
+    RecordDirtyAreas(transform, clip);
+    return;
+  }
   CollectDirtyRects(grid, transform, clip);
   // Nothing outside the node's picture reaches the grid.
   const CIntRect drawn = MapRectOutward(GetDrawRect(), CombinedTransform(transform));

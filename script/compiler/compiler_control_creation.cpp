@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_info.h"
 #include "script/compiler/creation_arguments.h"
 #include "script/compiler/script_compiler.h"
 #include "script/runtime/button_node.h"
@@ -56,9 +57,11 @@ struct ControlArguments {
             CArgumentRequest("key_left", keyLeft), CArgumentRequest("key_right", keyRight),
             CArgumentRequest("key_up", keyUp),     CArgumentRequest("key_down", keyDown)};
   }
-  // The settings that follow construction, in the order keys, then groups.
+  // The settings that follow construction, in the order keys, input mode, groups. Controls
+  // made on an old system take that system's input mode; elsewhere they keep their own.
   void Apply(CControlNode& control) const {
     control.SetKeyTargets(keyLeft, keyRight, keyUp, keyDown);
+    if (GetSystemVersion() <= CControlNode::kOldSystemVersion) control.SetInputMode(CControlNode::kOldSystemInputMode);
     control.SetGroup(group);
   }
 };

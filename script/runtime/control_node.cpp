@@ -17,7 +17,8 @@ CControlNode::CControlNode(const CControlNode& other)
       m_keyFocusable(other.m_keyFocusable),
       m_focusOrder(other.m_focusOrder),
       m_keyTargets{other.m_keyTargets[0], other.m_keyTargets[1], other.m_keyTargets[2], other.m_keyTargets[3]},
-      m_keyTargetBase(other.m_keyTargetBase) {}
+      m_keyTargetBase(other.m_keyTargetBase),
+      m_inputMode(other.m_inputMode) {}
 
 CControlNode::~CControlNode() { Unregister(); }
 

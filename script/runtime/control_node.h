@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "scene/control_group.h"
@@ -21,6 +22,13 @@ class CControlGroupRegistry;
 // neither is ever left holding a control that is gone.
 class CControlNode : public CObjectNode, public CControlGroupMember {
  public:
+  // The input mode every control starts with, and the one controls created on an old system
+  // take (see kOldSystemVersion).
+  static constexpr int kDefaultInputMode = 2;
+  static constexpr int kOldSystemInputMode = 4;
+  // Packed system versions (GetSystemVersion) up to this one count as old systems.
+  static constexpr uint32_t kOldSystemVersion = 400;
+
   // The key targets, in the order Left, Right, Up, Down.
   enum KeySide : int { kKeyLeft, kKeyRight, kKeyUp, kKeyDown };
 
@@ -58,6 +66,8 @@ class CControlNode : public CObjectNode, public CControlGroupMember {
   bool IsKeyFocusable() const { return m_keyFocusable; }
   int GetFocusOrder() const { return m_focusOrder; }
   bool IsGroupDisabled() const { return m_groupDisabled; }
+  void SetInputMode(int mode) { m_inputMode = mode; }
+  int GetInputMode() const { return m_inputMode; }
 
  protected:
   // What the focus navigator asks of the control. The base answers whether keys may focus
@@ -100,6 +110,7 @@ class CControlNode : public CObjectNode, public CControlGroupMember {
   int m_focusOrder;
   std::string m_keyTargets[4];
   int m_keyTargetBase = 2;
+  int m_inputMode = kDefaultInputMode;
   bool m_groupDisabled = false;
   bool m_registered = false;
   // Where the control joined (either may be null: a stage without one).

@@ -161,6 +161,23 @@ TEST(LineNodeTest, NothingWithoutShownPoints) {
             (CIntRect{-32768, -32768, 32768, 32768}));
 }
 
+TEST(LineNodeTest, RemovingAPointRedrawsTheLineWithoutIt) {
+  CSceneFrameDriver driver(kBackground);
+  driver.AddObject("back", std::make_unique<CColorNode>(0, 0, -1, CSceneFrameDriver::kWidth, CSceneFrameDriver::kHeight,
+                                                        kBackground, kBlendNormal));
+  CLineNode& line = AddLine(driver, kLineLinear, kConnectNormal, 3);
+  driver.RunFrame();
+  driver.RunFrame();
+  line.RemoveChildNode(*line.FindChildByPath("p2"));
+  driver.RunFrame();
+  EXPECT_EQ(Differences(driver, line,
+                        [](CImage32& picture, const CIntRect* clip) {
+                          DrawLineBlended(picture, kPoints[0].x, kPoints[0].y, kPoints[1].x, kPoints[1].y, kWhite, clip,
+                                          kBlendNormal, true);
+                        }),
+            "");
+}
+
 TEST(LineNodeTest, MovingAPointRedrawsTheLine) {
   CSceneFrameDriver driver(kBackground);
   // The redrawn area needs something that paints the background again.

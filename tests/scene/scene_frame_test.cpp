@@ -79,6 +79,25 @@ TEST_F(SceneFrameTest, TenPixelMoveRedrawsExactlyTheOldAndNewRectangles) {
   EXPECT_EQ(m_driver.RedrawnArea(), 0);
 }
 
+// A whole-screen node that is redrawn saturates the grid before its child is visited; the
+// child must still keep the area it was drawn in, or moving it later leaves a trail behind.
+TEST_F(SceneFrameTest, AChildDrawnWhileTheGridIsFullClearsItsOldAreaWhenItMoves) {
+  CRecordingColorNode& panel = m_driver.AddObject("Panel", Rect(0, 0, 1, 800, 600, kCoverColor));
+  auto card = Rect(20, 20, 0, 200, 150, kCardColor);
+  CRecordingColorNode& placed = *card;
+  panel.AddChild("Card", std::move(card));
+  placed.Start();
+  placed.Show();
+  m_driver.RunFrame();
+  EXPECT_EQ(placed.GetPreviousRect(), (CIntRect{20, 20, 220, 170}));
+  m_driver.RunFrame();
+
+  placed.SetPosition(26, 20);
+  m_driver.RunFrame();
+  EXPECT_EQ(Pixel(21, 100), kCoverColor);
+  EXPECT_EQ(Pixel(26, 100), kCardColor);
+}
+
 TEST_F(SceneFrameTest, NothingUnderAnOpaqueColourNodeIsRedrawn) {
   CRecordingColorNode& card = m_driver.AddObject("Card", Rect(100, 100, 1, 200, 150, kCardColor));
   CRecordingColorNode& cover = m_driver.AddObject("Cover", Rect(150, 120, 2, 100, 200, kCoverColor));

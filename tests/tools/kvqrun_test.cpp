@@ -146,6 +146,34 @@ TEST_F(KvqrunTest, AScriptRunsItsMainMotionOnTheVirtualClockInPlaceOfTheFirstScr
   EXPECT_NE(result.err.find("box: Pavane"), std::string::npos) << result.err;
 }
 
+// Every run seeds the generator anew; the random table the blend operators fill once per
+// process, at the first drawing, must not take its values in one run and not in the next.
+TEST_F(KvqrunTest, RunsInOneProcessDrawTheSameRain) {
+  const std::string text =
+      TextToShiftJis("motion Main() { CreateLine(name=\"l\", x=300); CreateNode(name=\"l/a\"); CreateNode(name=\"l/b\", x=50);"
+                     " Enter(to=\"l,l/*\"); wait 100;"
+                     " CreateEffect(name=\"rain\", effect=@Rain(), w=200, h=150); Enter(to=\"rain\"); }\n",
+                     "rain.txt");
+  m_folder.WriteFile("game/sc.dat",
+                     BuildPackArchive(kPackFormatV5, "sc.dat", {{"rain.txt", test::Bytes(text.begin(), text.end())}}));
+  ClearPackIndexCaches();
+  std::vector<uint8_t> shots[2];
+  for (int run = 0; run < 2; ++run) {
+    const std::string name = "rain" + std::to_string(run) + ".png";
+    const Result result = Run({"--script", "sc/rain.txt", "--ms", "600", "--shot", "500:" + Path(name)});
+    ASSERT_EQ(result.code, 0) << result.err;
+    shots[run] = m_folder.ReadFile(name);
+  }
+  CImage32 first;
+  ASSERT_EQ(DecodePng(first, ByteSpan(shots[0].data(), shots[0].size())), kPngOk);
+  int drops = 0;
+  for (int y = 0; y < 150; ++y) {
+    for (int x = 0; x < 200; ++x) drops += (first.GetPixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
+  }
+  EXPECT_GT(drops, 0) << "the rain falls over the white root";
+  EXPECT_EQ(shots[0], shots[1]);
+}
+
 TEST_F(KvqrunTest, AGameWithATitleScriptStartsOnIt) {
   const std::string text = TextToShiftJis("motion Main() { wait 100; operate $Seen = 3; }\n", "title_long.txt");
   m_folder.WriteFile("game/Ti.dat",

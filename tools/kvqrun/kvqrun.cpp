@@ -16,6 +16,7 @@
 #include "engine/system_config.h"
 #include "foundation/clock.h"
 #include "game/screens/first_screen.h"
+#include "graphics/blend_op.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
 #include "platform/headless_backend.h"
@@ -360,6 +361,10 @@ int FirstButton(unsigned type) {
 class CRunEnvironment {
  public:
   explicit CRunEnvironment(CRunState& state) : m_previousBase(GetSystemBaseDirectory()) {
+    // The blend operators fill their random table from the generator the game system seeds,
+    // once per process. Made before any run, they draw nothing from it while a run goes on, so
+    // the weather and the other random effects come out the same in every run of a process.
+    GetBlendOp(kBlendNormal);
     auto backend = std::make_unique<CHeadlessBackend>();
     state.backend = backend.get();
     state.clock = &m_clock;

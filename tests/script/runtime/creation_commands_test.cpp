@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/exception.h"
+#include "platform/system_info.h"
 #include "scene/animation_node.h"
 #include "scene/line_node.h"
 #include "scene/node_base.h"
@@ -362,6 +364,38 @@ TEST_F(CreationCommands, ButtonsTakeTheirFocusOrderGroupsAndKeyTargets) {
   EXPECT_EQ(third->GetPosition().x, 30.0);
   ExpectRefused("CreateButton(name=\"b\", tab=\"None\");", 20512);
   ExpectRefused("CreateButton(name=\"b\", tab=1.5);", 20512);
+}
+
+// Buttons and sliders made on an old system (a packed version of 400 or less) take input mode 4;
+// on any other they keep the mode they were built with. The edit never asks.
+TEST_F(CreationCommands, ControlsMadeOnAnOldSystemTakeItsInputMode) {
+  struct Case {
+    uint32_t systemVersion;
+    int controlMode;
+  };
+  const Case cases[] = {
+      {0, 4}, {4, 4}, {0x0106, 4}, {400, 4}, {401, 2}, {0x0001'0106, 2}, {0x23F0'0206, 2}, {0xC000'0004, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.systemVersion);
+    OverrideSystemVersionForTest(c.systemVersion);
+    CScriptStageDriver other;
+    other.Load({{"main.txt", "class Ball { method Ball() { } }\n"
+                             "motion Main() { CreateButton(name=\"b\", class=@Ball());"
+                             " CreateButtonEx(name=\"x\", class=@Ball()); CreateSlider(name=\"s\", class=@Ball());"
+                             " CreateEdit(name=\"e\", class=@Ball()); }"}});
+    OverrideSystemVersionForTest(std::nullopt);
+    other.Start();
+    other.RunFrame(0);
+    for (const char* name : {"b", "x", "s"}) {
+      auto* control = dynamic_cast<CControlNode*>(other.Scene().Root().FindChildByPath(name));
+      ASSERT_NE(control, nullptr) << name;
+      EXPECT_EQ(control->GetInputMode(), c.controlMode) << name;
+    }
+    auto* edit = dynamic_cast<CControlNode*>(other.Scene().Root().FindChildByPath("e"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetInputMode(), CControlNode::kDefaultInputMode);
+  }
 }
 
 TEST_F(CreationCommands, HitAreasSlidersAndEdits) {
