@@ -124,10 +124,7 @@ void CScreen::CallFunction(CVariant& result, const CFunctionCall& call) {
 }
 
 bool CScreen::CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) {
-  const CMemberTable* running = GetMemberTable();
-  if (m_structCall.IsActive() || !running || function.table != running) return false;
-  function.function->CallFunction(result, *this, call.arguments);
-  return true;
+  return m_structCall.CallResolved(result, *this, GetMemberTable(), function, call.arguments);
 }
 
 void CScreen::CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,

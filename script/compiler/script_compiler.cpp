@@ -107,7 +107,11 @@ void CScriptCompiler::Compile(const CFilePath& path, CScriptClass& scriptClass) 
   m_typeNesting = 0;
   m_scopes.Clear();
   m_labelNames.clear();
+  m_checkingPlaces.clear();
+  m_memberPlaces.clear();
+  m_placeTrees.clear();
   CompileFile(path, scriptClass, false);
+  SettleMemberPlaces();
   ClearBaseInstructions();
 }
 

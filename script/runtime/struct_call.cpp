@@ -33,6 +33,21 @@ void CStructCall::Call(CVariant& result, CScriptObject& object, const CMemberTab
   function.CallFunction(result, object, arguments);
 }
 
+bool CStructCall::CallResolved(CVariant& result, CScriptObject& object, const CMemberTable* running,
+                               const CResolvedFunction& function, const std::vector<CVariant>& arguments) {
+  if (IsActive() && function.table == m_table) {
+    function.function->CallFunction(result, object, arguments);
+    return true;
+  }
+  if (!running || function.table != running) return false;
+  if (IsActive()) {
+    RunOutside(result, object, *function.function, arguments);
+  } else {
+    function.function->CallFunction(result, object, arguments);
+  }
+  return true;
+}
+
 CVariable* CStructCall::FindMember(const std::string& name) const { return m_members ? m_members->Find(name) : nullptr; }
 
 const CScriptMethod* CStructCall::FindFunction(const std::string& name) const {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "script/values/function_call.h"
+#include "script/values/resolved_function.h"
 #include "script/values/variant.h"
 #include "script/values/variable_slot.h"
 
@@ -29,6 +30,12 @@ class CStructCall {
   // returns.
   void RunOutside(CVariant& result, CScriptObject& object, const CScriptMethod& function,
                   const std::vector<CVariant>& arguments);
+
+  // A call settled when compiled, from code running on the object whose running class is
+  // running: a function of the running struct keeps the struct's members in sight, one of the
+  // running class runs outside them. False, and nothing called, for any other table.
+  bool CallResolved(CVariant& result, CScriptObject& object, const CMemberTable* running,
+                    const CResolvedFunction& function, const std::vector<CVariant>& arguments);
 
   bool IsActive() const { return m_members != nullptr; }
   // A member of the running struct value, or null.

@@ -293,16 +293,6 @@ CScriptType CVariableNode::ResultType(CNameScope& scope) const {
 
 CVariable& CVariableNode::Reach(CNameScope& scope) const {
   CVariable* variable = scope.GetSlotVariable(m_slot);
-  if (!variable && m_slot.place == CVariableSlot::kMember) {
-    // Members declared after this code was compiled moved the positions: settle the name again
-    // against the running object's table (a settlement outside the members is not shared).
-    CVariableSlot settled;
-    CVariable* found = scope.ResolveVariable(m_name, settled);
-    if (settled.place == CVariableSlot::kMember) {
-      m_slot = settled;
-      variable = found;
-    }
-  }
   if (!variable) Refuse();
   return *variable;
 }

@@ -35,11 +35,12 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
                                          : "failure " + outcome.failure);
 }
 
-// Compiles "function <type> f() { <body> }" and calls f() on a table scope that lends its names
-// to the run or not.
-Outcome RunFunction(const std::string& type, const std::string& body, bool lendNames) {
+// Compiles "<before> function <type> f() { <body> } <after>" and calls f() on a table scope that
+// lends its names to the run or not and whose variables are the file's members.
+Outcome RunFunction(const std::string& type, const std::string& body, bool lendNames, const std::string& before = "",
+                    const std::string& after = "") {
   test::CMemoryScriptLoader loader;
-  loader.Add("f.txt", "function " + type + " f() {\n" + body + "\n}\n");
+  loader.Add("f.txt", before + "\nfunction " + type + " f() {\n" + body + "\n}\n" + after);
   CScriptCompiler compiler(nullptr, nullptr, 500);
   compiler.SetFileLoader(&loader);
   CScriptClass compiled;
@@ -56,6 +57,7 @@ Outcome RunFunction(const std::string& type, const std::string& body, bool lendN
   if (!function) return {"", 0, "does not compile"};
   test::CTableScope object;
   object.lendNames = lendNames;
+  object.variables = compiled.GetMembers().GetDeclarations();
   Outcome outcome;
   CRecordedMessageBoxes boxes;
   try {
@@ -112,6 +114,28 @@ TEST(FunctionRuns, OwnScopeAndObjectGiveTheSameOutcomes) {
     } else {
       EXPECT_FALSE(direct.failure.empty()) << direct;
     }
+  }
+}
+
+// Members declared after the body sort before the ones it names, or between them: the body still
+// reads and writes its own.
+TEST(FunctionRuns, MembersDeclaredAfterTheBodyLeaveItsMembersInPlace) {
+  const struct {
+    const char* before;
+    const char* body;
+    const char* after;
+    const char* expected;
+  } cases[] = {
+      {"int $m = 5;", "return $m * 2;", "int $a = 1;", "10"},
+      {"int $m = 5; int $z = 7;", "$z = $z + $m; return $z;", "int $n = 1; int $b = 2;", "12"},
+      {"string $s = \"x\";", "$s += \"y\"; return $s;", "int $a = 0; float $r = 1.0;", "\"xy\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " f() { " + c.body + " } " + c.after);
+    const char* type = c.expected[0] == '"' ? "string" : "int";
+    const Outcome direct = RunFunction(type, c.body, true, c.before, c.after);
+    EXPECT_EQ(direct, RunFunction(type, c.body, false, c.before, c.after));
+    EXPECT_EQ(direct.text, c.expected) << direct;
   }
 }
 

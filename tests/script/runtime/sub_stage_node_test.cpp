@@ -153,6 +153,42 @@ TEST_F(SubStages, StructFunctionsRunInTheSubStageWithTheStructsMembers) {
   EXPECT_EQ(Member(sub, "sub_struct.txt", "sum"), 100);
 }
 
+// Counts the calls that reach the sub-stage by their names.
+class CCountingSubStage : public CSubStageNode {
+ public:
+  CCountingSubStage() : CSubStageNode(0, 0, 0, CFilePath(), CCommandValue()) {}
+  void CallFunction(CVariant& result, const CFunctionCall& call) override {
+    ++callsByName;
+    CSubStageNode::CallFunction(result, call);
+  }
+  int callsByName = 0;
+};
+
+TEST_F(SubStages, StructFunctionsReachMembersDeclaredLaterAndCallFunctionsSettledWhenCompiled) {
+  auto& sub = stage.Scene().AddObject("sub", std::make_unique<CCountingSubStage>());
+  // $A (the struct's) and $B (the file's) come after the code and sort before every other
+  // member; Add calls its sibling Bump and the class's Twice, which reads the class's $sum.
+  Share(sub, {{"sub_struct_late.txt",
+               "int $sum = 100;\n"
+               "int $out = 0;\n"
+               "function int Twice(int $v) { return $v * 2 + $sum; }\n"
+               "struct Acc {\n"
+               "  int $sum = 0;\n  int $step = 1;\n"
+               "  function int Bump(int $v) { return $v + $step; }\n"
+               "  function int Add(int $k) { $sum = $sum + $k; return Bump(Twice($sum)); }\n"
+               "  int $A = 0;\n"
+               "}\n"
+               "Acc $tally;\n"
+               "motion Main() { operate $out = $tally.Add(3); operate $out = $out + $tally.Add(4); }\n"
+               "int $B = 0;\n"}});
+  sub.Load(CFilePath("sub_struct_late.txt"), CCommandValue(), false);
+  stage.RunFrame(10);
+  EXPECT_EQ(Member(sub, "sub_struct_late.txt", "out"), (3 * 2 + 100 + 1) + (7 * 2 + 100 + 1));
+  EXPECT_EQ(Member(sub, "sub_struct_late.txt", "sum"), 100);
+  EXPECT_EQ(Member(sub, "sub_struct_late.txt", "B"), 0);
+  EXPECT_EQ(sub.callsByName, 0);
+}
+
 TEST_F(SubStages, OwnControlsTakeClicksUnlessTheControlLockPassesThemOn) {
   CSubStageNode& sub = AddStage();
   sub.AddChild("button", std::make_unique<CTestControl>());
