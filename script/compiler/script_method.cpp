@@ -64,9 +64,13 @@ void CScriptMethod::AppendInstruction(std::unique_ptr<CInstruction> instruction)
 
 void CScriptMethod::AppendTargetInstruction(const std::string& target, std::unique_ptr<CInstruction> instruction) {
   m_code.push_back(std::make_unique<CCodeEntry>(target, std::move(instruction)));
+  CodeChanged();
 }
 
-void CScriptMethod::AppendCodeEntry(std::unique_ptr<CCodeEntry> entry) { m_code.push_back(std::move(entry)); }
+void CScriptMethod::AppendCodeEntry(std::unique_ptr<CCodeEntry> entry) {
+  m_code.push_back(std::move(entry));
+  CodeChanged();
+}
 
 const CCodeEntry* CScriptMethod::GetCodeEntry(int32_t index) const {
   if (index < 0) RaiseScriptInternalError(kFileCode, kLineNegativeIndex);
@@ -76,16 +80,20 @@ const CCodeEntry* CScriptMethod::GetCodeEntry(int32_t index) const {
 void CScriptMethod::SetCodeEntry(int32_t index, std::unique_ptr<CInstruction> instruction) {
   if (index < 0 || static_cast<size_t>(index) >= m_code.size()) RaiseScriptInternalError(kFileCode, kLineSetIndex);
   m_code[static_cast<size_t>(index)] = std::make_unique<CCodeEntry>(std::string(), std::move(instruction));
+  CodeChanged();
 }
 
 void CScriptMethod::RemoveLastCode() {
   if (!m_code.empty()) m_code.pop_back();
+  CodeChanged();
 }
 
 void CScriptMethod::MoveCodeTo(CScriptMethod& other) {
   other.m_code.reserve(other.m_code.size() + m_code.size());
   for (auto& entry : m_code) other.m_code.push_back(std::move(entry));
   m_code.clear();
+  CodeChanged();
+  other.CodeChanged();
 }
 
 std::unique_ptr<CScriptMethod> CScriptMethod::CloneCode() const {
@@ -98,6 +106,7 @@ std::unique_ptr<CScriptMethod> CScriptMethod::CloneCode() const {
 void CScriptMethod::Clear() {
   m_code.clear();
   m_parameters.clear();
+  CodeChanged();
 }
 
 void CScriptMethod::BindArguments(CScriptObject& object, const CCommandValue& arguments) const {
@@ -148,8 +157,40 @@ void CScriptMethod::CallFunction(CVariant& result, CScriptObject& object, const 
   result = std::move(value);
 }
 
+const std::vector<CScriptMethod::PlanStep>& CScriptMethod::GetPlan() const {
+  if (m_planned) return m_plan;
+  m_plan.clear();
+  m_plan.resize(m_code.size());
+  for (size_t i = 0; i < m_code.size(); ++i) {
+    const CFunctionStep* step = m_code[i]->GetFunctionStep();
+    if (!step) continue;
+    const CFunctionStep::Form form = step->GetForm();
+    PlanStep& planned = m_plan[i];
+    planned.offset = form.offset;
+    planned.relative = form.relative;
+    if (form.kind == CFunctionStep::Form::kJump) {
+      planned.kind = form.kind;
+      continue;
+    }
+    const CExprNode* root = form.expression ? form.expression->GetRoot() : nullptr;
+    // A condition's int code must give a bool; an int there is the tree's to refuse.
+    if (!root || (form.kind == CFunctionStep::Form::kCondition && !root->GivesBool())) continue;
+    planned.code = CIntCode::Build(*root);
+    if (planned.code) planned.kind = form.kind;
+  }
+  m_planned = true;
+  return m_plan;
+}
+
 void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
   CFunctionRun run(object);
+  // Where the run has a scope of its own over the call's locals, int statements, int conditions
+  // and jumps run from the plan; int code that meets what its tree refuses leaves the entry to
+  // the instruction, which refuses it.
+  CScopeStack* scopes = run.IsDirect() ? run.GetNames().GetLocalSlots() : nullptr;
+  const PlanStep* plan = scopes ? GetPlan().data() : nullptr;
+  // Plan steps leave the frame's slots as they are; anything else may change them.
+  CScopeStack::CIntRow locals = scopes ? scopes->GetTopIntRow() : CScopeStack::CIntRow();
   const int32_t size = GetCodeSize();
   int64_t entriesBeforeWarning = kEntriesBeforeLoopWarning;
   int32_t pc = 0;
@@ -158,6 +199,28 @@ void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
     if (--entriesBeforeWarning == 0) {
       entriesBeforeWarning = kEntriesBeforeLoopWarning;
       ShowInfiniteLoopError(kFileCode, kLineLoop, 0);
+    }
+    if (plan) {
+      const PlanStep& step = plan[pc];
+      int32_t value = 0;
+      switch (step.kind) {
+        case CFunctionStep::Form::kEffect:
+          if (step.code->Run(locals, value)) {
+            ++pc;
+            continue;
+          }
+          break;
+        case CFunctionStep::Form::kCondition:
+          if (step.code->Run(locals, value)) {
+            pc += value ? 1 : 1 + step.offset;
+            continue;
+          }
+          break;
+        case CFunctionStep::Form::kJump:
+          pc = step.relative ? pc + 1 + step.offset : step.offset;
+          continue;
+        default: break;
+      }
     }
     const CCodeEntry& entry = *m_code[static_cast<size_t>(pc)];
     ++pc;
@@ -187,6 +250,7 @@ void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
         }
         break;
     }
+    if (scopes) locals = scopes->GetTopIntRow();
   }
 }
 

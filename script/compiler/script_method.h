@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "script/compiler/code_entry.h"
+#include "script/values/int_code.h"
 #include "script/values/script_type.h"
 #include "script/values/variable_table.h"
 
@@ -63,11 +64,25 @@ class CScriptMethod {
   void CallFunction(CVariant& result, CScriptObject& object, const std::vector<CVariant>& arguments) const;
 
  private:
+  // An entry as a run in a name scope of its own takes it without calling the instruction: int
+  // code in place of its expression, or a jump; kCalled for every other entry.
+  struct PlanStep {
+    CFunctionStep::Form::Kind kind = CFunctionStep::Form::kCalled;
+    int32_t offset = 0;
+    bool relative = true;
+    std::unique_ptr<CIntCode> code;
+  };
+
   void RunBody(CVariant& result, CScriptObject& object) const;
+  // One step per entry, made at the first run after the code last changed.
+  const std::vector<PlanStep>& GetPlan() const;
+  void CodeChanged() { m_planned = false; }
 
   std::vector<CMethodParameter> m_parameters;
   std::vector<std::unique_ptr<CCodeEntry>> m_code;
   CScriptType m_resultType{kKindVoid};
+  mutable std::vector<PlanStep> m_plan;
+  mutable bool m_planned = false;
 };
 
 }  // namespace kvq
