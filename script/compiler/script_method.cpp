@@ -157,70 +157,52 @@ void CScriptMethod::CallFunction(CVariant& result, CScriptObject& object, const 
   result = std::move(value);
 }
 
-const std::vector<CScriptMethod::PlanStep>& CScriptMethod::GetPlan() const {
-  if (m_planned) return m_plan;
-  m_plan.clear();
-  m_plan.resize(m_code.size());
-  for (size_t i = 0; i < m_code.size(); ++i) {
-    const CFunctionStep* step = m_code[i]->GetFunctionStep();
+const CIntCode& CScriptMethod::GetIntCode() const {
+  if (m_intCodeMade) return m_intCode;
+  m_intCode = CIntCode();
+  const int32_t size = GetCodeSize();
+  for (int32_t i = 0; i < size; ++i) {
+    const CFunctionStep* step = m_code[static_cast<size_t>(i)]->GetFunctionStep();
     if (!step) continue;
     const CFunctionStep::Form form = step->GetForm();
-    PlanStep& planned = m_plan[i];
-    planned.offset = form.offset;
-    planned.relative = form.relative;
-    if (form.kind == CFunctionStep::Form::kJump) {
-      planned.kind = form.kind;
-      continue;
-    }
     const CExprNode* root = form.expression ? form.expression->GetRoot() : nullptr;
-    // A condition's int code must give a bool; an int there is the tree's to refuse.
-    if (!root || (form.kind == CFunctionStep::Form::kCondition && !root->GivesBool())) continue;
-    planned.code = CIntCode::Build(*root);
-    if (planned.code) planned.kind = form.kind;
+    switch (form.kind) {
+      case CFunctionStep::Form::kJump: m_intCode.AppendJump(i, form.relative ? i + 1 + form.offset : form.offset); break;
+      case CFunctionStep::Form::kEffect:
+        if (root) m_intCode.AppendEffect(i, *root);
+        break;
+      case CFunctionStep::Form::kCondition:
+        if (root) m_intCode.AppendCondition(i, *root, i + 1 + form.offset);
+        break;
+      default: break;
+    }
   }
-  m_planned = true;
-  return m_plan;
+  m_intCode.Finish(size);
+  m_intCodeMade = true;
+  return m_intCode;
 }
 
 void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
   CFunctionRun run(object);
-  // Where the run has a scope of its own over the call's locals, int statements, int conditions
-  // and jumps run from the plan; int code that meets what its tree refuses leaves the entry to
-  // the instruction, which refuses it.
+  // Where the run has a scope of its own over the call's locals, the int code runs the int
+  // statements, int conditions and jumps; it leaves to the instructions every other entry and
+  // every entry whose int step meets what its tree refuses.
   CScopeStack* scopes = run.IsDirect() ? run.GetNames().GetLocalSlots() : nullptr;
-  const PlanStep* plan = scopes ? GetPlan().data() : nullptr;
-  // Plan steps leave the frame's slots as they are; anything else may change them.
+  const CIntCode* intCode = scopes ? &GetIntCode() : nullptr;
+  // The int code leaves the frame's slots as they are; an instruction may change them.
   CScopeStack::CIntRow locals = scopes ? scopes->GetTopIntRow() : CScopeStack::CIntRow();
   const int32_t size = GetCodeSize();
   int64_t entriesBeforeWarning = kEntriesBeforeLoopWarning;
   int32_t pc = 0;
   // A jump before the first entry ends the run as a jump past the last one does.
   while (pc >= 0 && pc < size) {
+    if (intCode && intCode->Starts(pc)) {
+      pc = intCode->Run(locals, pc, entriesBeforeWarning);
+      if (pc < 0 || pc >= size) break;
+    }
     if (--entriesBeforeWarning == 0) {
       entriesBeforeWarning = kEntriesBeforeLoopWarning;
       ShowInfiniteLoopError(kFileCode, kLineLoop, 0);
-    }
-    if (plan) {
-      const PlanStep& step = plan[pc];
-      int32_t value = 0;
-      switch (step.kind) {
-        case CFunctionStep::Form::kEffect:
-          if (step.code->Run(locals, value)) {
-            ++pc;
-            continue;
-          }
-          break;
-        case CFunctionStep::Form::kCondition:
-          if (step.code->Run(locals, value)) {
-            pc += value ? 1 : 1 + step.offset;
-            continue;
-          }
-          break;
-        case CFunctionStep::Form::kJump:
-          pc = step.relative ? pc + 1 + step.offset : step.offset;
-          continue;
-        default: break;
-      }
     }
     const CCodeEntry& entry = *m_code[static_cast<size_t>(pc)];
     ++pc;

@@ -64,25 +64,17 @@ class CScriptMethod {
   void CallFunction(CVariant& result, CScriptObject& object, const std::vector<CVariant>& arguments) const;
 
  private:
-  // An entry as a run in a name scope of its own takes it without calling the instruction: int
-  // code in place of its expression, or a jump; kCalled for every other entry.
-  struct PlanStep {
-    CFunctionStep::Form::Kind kind = CFunctionStep::Form::kCalled;
-    int32_t offset = 0;
-    bool relative = true;
-    std::unique_ptr<CIntCode> code;
-  };
-
   void RunBody(CVariant& result, CScriptObject& object) const;
-  // One step per entry, made at the first run after the code last changed.
-  const std::vector<PlanStep>& GetPlan() const;
-  void CodeChanged() { m_planned = false; }
+  // The int code of the body's entries that have one, made at the first run after the code last
+  // changed.
+  const CIntCode& GetIntCode() const;
+  void CodeChanged() { m_intCodeMade = false; }
 
   std::vector<CMethodParameter> m_parameters;
   std::vector<std::unique_ptr<CCodeEntry>> m_code;
   CScriptType m_resultType{kKindVoid};
-  mutable std::vector<PlanStep> m_plan;
-  mutable bool m_planned = false;
+  mutable CIntCode m_intCode;
+  mutable bool m_intCodeMade = false;
 };
 
 }  // namespace kvq
