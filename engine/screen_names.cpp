@@ -109,7 +109,7 @@ bool CScreen::GetSideEffect(const std::string& name, bool& flag) {
 
 void CScreen::CallFunction(CVariant& result, const CFunctionCall& call) {
   if (const CScriptMethod* sibling = m_structCall.FindFunction(call.name)) {
-    sibling->CallFunction(result, *this, call.arguments);
+    m_structCall.RunSibling(result, *this, *sibling, call.arguments);
     return;
   }
   CScriptClass* current = CurrentClass(kLineCallClass);

@@ -85,6 +85,7 @@ void CScriptCompiler::SettleMemberPlaces() {
   }
   m_memberPlaces.clear();
   m_placeTrees.clear();
+  for (const auto& entry : m_class->GetStructs()) entry.second->SettleInheritedPlaces();
 }
 
 CVariable* CScriptCompiler::FindOuterVariable(const std::string& name) {

@@ -353,6 +353,7 @@ void CScriptCompiler::CompileFunction(CTokenSource& tokens, CMemberTable& member
   auto owned = std::make_unique<CScriptMethod>();
   CScriptMethod& function = *owned;
   function.SetResultType(resultType);
+  function.SetMemberHome(m_struct);
   members.AddFunction(name, std::move(owned));
   m_scopes.PushFrame();
   function.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushFrame, 0));

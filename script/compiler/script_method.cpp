@@ -49,7 +49,8 @@ class CCallDepth {
 
 }  // namespace
 
-CScriptMethod::CScriptMethod(const CScriptMethod& other) : m_parameters(other.m_parameters), m_resultType(other.m_resultType) {
+CScriptMethod::CScriptMethod(const CScriptMethod& other)
+    : m_parameters(other.m_parameters), m_resultType(other.m_resultType), m_memberHome(other.m_memberHome) {
   m_code.reserve(other.m_code.size());
   for (const auto& entry : other.m_code) m_code.push_back(std::make_unique<CCodeEntry>(*entry));
 }

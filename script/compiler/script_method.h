@@ -13,6 +13,7 @@
 namespace kvq {
 
 class CCommandValue;
+class CMemberTable;
 class CScriptObject;
 
 // A declared parameter: its name and its default (declared type and default value).
@@ -39,6 +40,10 @@ class CScriptMethod {
   // Void (300) until a function declares another.
   void SetResultType(const CScriptType& type) { m_resultType = type; }
   const CScriptType& GetResultType() const { return m_resultType; }
+  // The struct whose members the body's code names by their places (a struct function's own,
+  // kept by copies that a derived struct takes over); null for other bodies.
+  void SetMemberHome(const CMemberTable* home) { m_memberHome = home; }
+  const CMemberTable* GetMemberHome() const { return m_memberHome; }
 
   void AppendInstruction(std::unique_ptr<CInstruction> instruction);
   void AppendTargetInstruction(const std::string& target, std::unique_ptr<CInstruction> instruction);
@@ -73,6 +78,7 @@ class CScriptMethod {
   std::vector<CMethodParameter> m_parameters;
   std::vector<std::unique_ptr<CCodeEntry>> m_code;
   CScriptType m_resultType{kKindVoid};
+  const CMemberTable* m_memberHome = nullptr;
   mutable CIntCode m_intCode;
   mutable bool m_intCodeMade = false;
 };

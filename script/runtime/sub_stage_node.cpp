@@ -546,7 +546,7 @@ bool CSubStageNode::GetSideEffect(const std::string& name, bool& flag) {
 
 void CSubStageNode::CallFunction(CVariant& result, const CFunctionCall& call) {
   if (const CScriptMethod* sibling = m_structCall.FindFunction(call.name)) {
-    sibling->CallFunction(result, *this, call.arguments);
+    m_structCall.RunSibling(result, *this, *sibling, call.arguments);
     return;
   }
   CScriptClass* current = CurrentClass(kLineCallClass);

@@ -1,6 +1,7 @@
 #include "script/values/int_code.h"
 
 #include "script/values/expr_node.h"
+#include "script/values/value_operators.h"
 
 namespace kvq {
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "script/values/scope_stack.h"
-#include "script/values/value_operators.h"
 
 namespace kvq {
 

@@ -189,6 +189,24 @@ TEST_F(SubStages, StructFunctionsReachMembersDeclaredLaterAndCallFunctionsSettle
   EXPECT_EQ(sub.callsByName, 0);
 }
 
+// Functions a struct takes over from its bases were compiled against the bases' members; the
+// derived structs add members that sort before and between them.
+TEST_F(SubStages, InheritedStructFunctionsReachTheirMembersInTheDerivedStruct) {
+  CSubStageNode& sub = AddStage();
+  Share(sub, {{"sub_struct_base.txt",
+               "int $out = 0;\n"
+               "struct P { int $x = 1; function int Bump() { $x = $x + 1; return $x; }\n"
+               "  function int Get() { return Bump() * 10; } }\n"
+               "struct Q : P { int $a = 5; function int Both() { return Get() + $a; } }\n"
+               "struct R : Q { int $b = 7; int $m = 3; function int All() { return Both() + $b * $m + $x; } }\n"
+               "Q $q;\n"
+               "R $r;\n"
+               "motion Main() { operate $out = $q.Get() * 1000 + $r.All(); }\n"}});
+  sub.Load(CFilePath("sub_struct_base.txt"), CCommandValue(), false);
+  stage.RunFrame(10);
+  EXPECT_EQ(Member(sub, "sub_struct_base.txt", "out"), 20 * 1000 + (20 + 5 + 7 * 3 + 2));
+}
+
 TEST_F(SubStages, OwnControlsTakeClicksUnlessTheControlLockPassesThemOn) {
   CSubStageNode& sub = AddStage();
   sub.AddChild("button", std::make_unique<CTestControl>());
