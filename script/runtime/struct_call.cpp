@@ -43,7 +43,9 @@ void CStructCall::Call(CVariant& result, CScriptObject& object, const CStructDef
 
 bool CStructCall::CallResolved(CVariant& result, CScriptObject& object, const CMemberTable* running,
                                const CResolvedFunction& function, const std::vector<CVariant>& arguments) {
-  if (IsActive() && function.table == m_table) {
+  // A function of the running struct, or of a base it took the function over from (the same
+  // code, run over the places the struct keeps for that base).
+  if (IsActive() && (function.table == m_table || m_table->FindInheritedPlaces(function.table))) {
     RunSibling(result, object, *function.function, arguments);
     return true;
   }

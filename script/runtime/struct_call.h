@@ -35,8 +35,9 @@ class CStructCall {
                   const std::vector<CVariant>& arguments);
 
   // A call settled when compiled, from code running on the object whose running class is
-  // running: a function of the running struct keeps the struct's members in sight, one of the
-  // running class runs outside them. False, and nothing called, for any other table.
+  // running: a function of the running struct (or of a base it took it over from) keeps the
+  // struct's members in sight, one of the running class runs outside them. False, and nothing
+  // called, for any other table.
   bool CallResolved(CVariant& result, CScriptObject& object, const CMemberTable* running,
                     const CResolvedFunction& function, const std::vector<CVariant>& arguments);
 

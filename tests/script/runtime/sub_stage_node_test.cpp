@@ -190,9 +190,10 @@ TEST_F(SubStages, StructFunctionsReachMembersDeclaredLaterAndCallFunctionsSettle
 }
 
 // Functions a struct takes over from its bases were compiled against the bases' members; the
-// derived structs add members that sort before and between them.
+// derived structs add members that sort before and between them. Their calls of each other are
+// settled when compiled.
 TEST_F(SubStages, InheritedStructFunctionsReachTheirMembersInTheDerivedStruct) {
-  CSubStageNode& sub = AddStage();
+  auto& sub = stage.Scene().AddObject("sub", std::make_unique<CCountingSubStage>());
   Share(sub, {{"sub_struct_base.txt",
                "int $out = 0;\n"
                "struct P { int $x = 1; function int Bump() { $x = $x + 1; return $x; }\n"
@@ -205,6 +206,7 @@ TEST_F(SubStages, InheritedStructFunctionsReachTheirMembersInTheDerivedStruct) {
   sub.Load(CFilePath("sub_struct_base.txt"), CCommandValue(), false);
   stage.RunFrame(10);
   EXPECT_EQ(Member(sub, "sub_struct_base.txt", "out"), 20 * 1000 + (20 + 5 + 7 * 3 + 2));
+  EXPECT_EQ(sub.callsByName, 0);
 }
 
 TEST_F(SubStages, OwnControlsTakeClicksUnlessTheControlLockPassesThemOn) {
