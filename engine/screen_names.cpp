@@ -109,7 +109,7 @@ bool CScreen::GetSideEffect(const std::string& name, bool& flag) {
 
 void CScreen::CallFunction(CVariant& result, const CFunctionCall& call) {
   if (const CScriptMethod* sibling = m_structCall.FindFunction(call.name)) {
-    sibling->CallFunction(result, *this, call.arguments);
+    m_structCall.RunSibling(result, *this, *sibling, call.arguments);
     return;
   }
   CScriptClass* current = CurrentClass(kLineCallClass);
@@ -124,10 +124,7 @@ void CScreen::CallFunction(CVariant& result, const CFunctionCall& call) {
 }
 
 bool CScreen::CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) {
-  const CMemberTable* running = GetMemberTable();
-  if (m_structCall.IsActive() || !running || function.table != running) return false;
-  function.function->CallFunction(result, *this, call.arguments);
-  return true;
+  return m_structCall.CallResolved(result, *this, GetMemberTable(), function, call.arguments);
 }
 
 void CScreen::CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,

@@ -60,6 +60,7 @@ CVariable* CScriptCompiler::ResolveVariable(const std::string& name, CVariableSl
     const int32_t position = declarations.PositionOf(name);
     if (position >= 0) {
       slot = CVariableSlot::Member(position, depth, declarations.GetCount());
+      m_checkingPlaces.push_back({&slot, name, &declarations});
       return declarations.At(position);
     }
     ++depth;
@@ -67,6 +68,24 @@ CVariable* CScriptCompiler::ResolveVariable(const std::string& name, CVariableSl
   CVariable* outer = FindOuterVariable(name);
   slot = CVariableSlot::Direct(outer);
   return outer;
+}
+
+void CScriptCompiler::OnTreeChecked(const CCompiledExpression& expression) {
+  if (expression.GetRoot() && !m_checkingPlaces.empty()) {
+    m_memberPlaces.insert(m_memberPlaces.end(), m_checkingPlaces.begin(), m_checkingPlaces.end());
+    m_placeTrees.push_back(expression);
+  }
+  m_checkingPlaces.clear();
+}
+
+void CScriptCompiler::SettleMemberPlaces() {
+  for (const MemberPlace& place : m_memberPlaces) {
+    place.slot->index = place.table->PositionOf(place.name);
+    place.slot->count = place.table->GetCount();
+  }
+  m_memberPlaces.clear();
+  m_placeTrees.clear();
+  for (const auto& entry : m_class->GetStructs()) entry.second->SettleInheritedPlaces();
 }
 
 CVariable* CScriptCompiler::FindOuterVariable(const std::string& name) {
@@ -107,12 +126,11 @@ void CScriptCompiler::CallFunction(CVariant& result, const CFunctionCall& call) 
   }
 }
 
-// The table that runs the code, then the class enclosing a nested class, in the order of the
-// type tests; inside a struct (whose functions run through the struct's owner) calls still go
-// by name.
+// The table that runs the code, then the class enclosing a nested class or a struct, in the
+// order of the type tests.
 CResolvedFunction CScriptCompiler::ResolveFunction(const std::string& name) {
-  if (m_struct) return {};
   for (const CMemberTable* table : {static_cast<const CMemberTable*>(m_nestedClass),
+                                    static_cast<const CMemberTable*>(m_struct),
                                     static_cast<const CMemberTable*>(m_class ? &m_class->GetMembers() : nullptr)}) {
     if (!table) continue;
     if (const CScriptMethod* function = table->FindFunction(name)) return {table, function};

@@ -63,8 +63,20 @@ class CFunctionRun;
 // this one.
 class CFunctionStep {
  public:
+  // What a run may do in place of RunInFunction when it evaluates in a name scope of its own:
+  // evaluate the expression for its effect, jump by the offset unless the expression's bool
+  // holds, or jump (by the offset, or to it when not relative).
+  struct Form {
+    enum Kind : int32_t { kCalled = 0, kEffect = 1, kCondition = 2, kJump = 3 };
+    Kind kind = kCalled;
+    const CCompiledExpression* expression = nullptr;
+    int32_t offset = 0;
+    bool relative = true;
+  };
+
   virtual ~CFunctionStep() = default;
   virtual int32_t RunInFunction(CFunctionRun& run, int32_t pc) const = 0;
+  virtual Form GetForm() const { return {}; }
 };
 
 // What a function run needs of a return with a value: the expression whose value it returns.

@@ -2,7 +2,29 @@
 
 #include <utility>
 
+#include "script/compiler/script_method.h"
+
 namespace kvq {
+
+void CStructDefinition::SettleInheritedPlaces() {
+  m_inherited.clear();
+  for (const auto& entry : GetFunctions()) {
+    const CMemberTable* base = entry.second->GetMemberHome();
+    if (!base || base == this || FindInheritedPlaces(base)) continue;
+    InheritedPlaces places{base, {}, GetDeclarations().GetCount()};
+    for (const auto& member : base->GetDeclarations().GetVariables()) {
+      places.positions.push_back(GetDeclarations().PositionOf(member.first));
+    }
+    m_inherited.push_back(std::move(places));
+  }
+}
+
+const CStructDefinition::InheritedPlaces* CStructDefinition::FindInheritedPlaces(const CMemberTable* base) const {
+  for (const InheritedPlaces& places : m_inherited) {
+    if (places.base == base) return &places;
+  }
+  return nullptr;
+}
 
 namespace {
 

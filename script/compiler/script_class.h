@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "script/compiler/member_table.h"
 
@@ -13,7 +14,24 @@ namespace kvq {
 // struct's fields with their initial values; a struct value is a copy of that table.
 class CStructDefinition : public CMemberTable {
  public:
+  // Where the members of a struct it derives from sit in its own declarations: by the base's
+  // position, the position here, and the size of its own declarations.
+  struct InheritedPlaces {
+    const CMemberTable* base;
+    std::vector<int32_t> positions;
+    int32_t count;
+  };
+
   ~CStructDefinition() override = default;
+
+  // Once the file is complete: the places for the struct of every function taken over from a
+  // base, whose code names the base's members by the base's positions.
+  void SettleInheritedPlaces();
+  // The places for a base, or null for this struct itself or a table it does not derive from.
+  const InheritedPlaces* FindInheritedPlaces(const CMemberTable* base) const;
+
+ private:
+  std::vector<InheritedPlaces> m_inherited;
 };
 
 // One compiled script file: its own members, its nested classes (member tables) and structs.

@@ -107,7 +107,11 @@ void CScriptCompiler::Compile(const CFilePath& path, CScriptClass& scriptClass) 
   m_typeNesting = 0;
   m_scopes.Clear();
   m_labelNames.clear();
+  m_checkingPlaces.clear();
+  m_memberPlaces.clear();
+  m_placeTrees.clear();
   CompileFile(path, scriptClass, false);
+  SettleMemberPlaces();
   ClearBaseInstructions();
 }
 
@@ -349,6 +353,7 @@ void CScriptCompiler::CompileFunction(CTokenSource& tokens, CMemberTable& member
   auto owned = std::make_unique<CScriptMethod>();
   CScriptMethod& function = *owned;
   function.SetResultType(resultType);
+  function.SetMemberHome(m_struct);
   members.AddFunction(name, std::move(owned));
   m_scopes.PushFrame();
   function.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushFrame, 0));

@@ -121,6 +121,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   CVariable* FindVariable(const std::string& name) override;
   CVariable* FindOuterVariable(const std::string& name) override;
   CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) override;
+  void OnTreeChecked(const CCompiledExpression& expression) override;
   const CStructDeclaration* FindStruct(const std::string& className) override;
   int32_t GetScriptVersion() override { return m_ownerVersion; }
   bool HasFunction(const std::string& name) override;
@@ -320,6 +321,16 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
     CFilePath path;
     CTokenSource* tokens;
   };
+  // A member's place settled in a tree while its table could still grow: members declared later
+  // move the positions in name order, so the place is settled again once the file is complete.
+  struct MemberPlace {
+    CVariableSlot* slot;
+    std::string name;
+    const CVariableTable* table;
+  };
+
+  // Every member place settled during the compilation, against the tables as they end.
+  void SettleMemberPlaces();
 
   void CompileTopLevel(CTokenSource& tokens, CScriptClass& scriptClass);
   void CompileDirective(CTokenSource& tokens, CScriptClass& scriptClass);
@@ -376,6 +387,10 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   CScriptFileLoader* m_loader;
   // The files being read, outermost first: a file already among them is not included again.
   std::vector<OpenFile> m_openFiles;
+  // Member places of the tree being type-tested, then of the trees kept until the file ends.
+  std::vector<MemberPlace> m_checkingPlaces;
+  std::vector<MemberPlace> m_memberPlaces;
+  std::vector<CCompiledExpression> m_placeTrees;
 };
 
 }  // namespace kvq

@@ -49,7 +49,8 @@ class CCallDepth {
 
 }  // namespace
 
-CScriptMethod::CScriptMethod(const CScriptMethod& other) : m_parameters(other.m_parameters), m_resultType(other.m_resultType) {
+CScriptMethod::CScriptMethod(const CScriptMethod& other)
+    : m_parameters(other.m_parameters), m_resultType(other.m_resultType), m_memberHome(other.m_memberHome) {
   m_code.reserve(other.m_code.size());
   for (const auto& entry : other.m_code) m_code.push_back(std::make_unique<CCodeEntry>(*entry));
 }
@@ -64,9 +65,13 @@ void CScriptMethod::AppendInstruction(std::unique_ptr<CInstruction> instruction)
 
 void CScriptMethod::AppendTargetInstruction(const std::string& target, std::unique_ptr<CInstruction> instruction) {
   m_code.push_back(std::make_unique<CCodeEntry>(target, std::move(instruction)));
+  CodeChanged();
 }
 
-void CScriptMethod::AppendCodeEntry(std::unique_ptr<CCodeEntry> entry) { m_code.push_back(std::move(entry)); }
+void CScriptMethod::AppendCodeEntry(std::unique_ptr<CCodeEntry> entry) {
+  m_code.push_back(std::move(entry));
+  CodeChanged();
+}
 
 const CCodeEntry* CScriptMethod::GetCodeEntry(int32_t index) const {
   if (index < 0) RaiseScriptInternalError(kFileCode, kLineNegativeIndex);
@@ -76,16 +81,20 @@ const CCodeEntry* CScriptMethod::GetCodeEntry(int32_t index) const {
 void CScriptMethod::SetCodeEntry(int32_t index, std::unique_ptr<CInstruction> instruction) {
   if (index < 0 || static_cast<size_t>(index) >= m_code.size()) RaiseScriptInternalError(kFileCode, kLineSetIndex);
   m_code[static_cast<size_t>(index)] = std::make_unique<CCodeEntry>(std::string(), std::move(instruction));
+  CodeChanged();
 }
 
 void CScriptMethod::RemoveLastCode() {
   if (!m_code.empty()) m_code.pop_back();
+  CodeChanged();
 }
 
 void CScriptMethod::MoveCodeTo(CScriptMethod& other) {
   other.m_code.reserve(other.m_code.size() + m_code.size());
   for (auto& entry : m_code) other.m_code.push_back(std::move(entry));
   m_code.clear();
+  CodeChanged();
+  other.CodeChanged();
 }
 
 std::unique_ptr<CScriptMethod> CScriptMethod::CloneCode() const {
@@ -98,6 +107,7 @@ std::unique_ptr<CScriptMethod> CScriptMethod::CloneCode() const {
 void CScriptMethod::Clear() {
   m_code.clear();
   m_parameters.clear();
+  CodeChanged();
 }
 
 void CScriptMethod::BindArguments(CScriptObject& object, const CCommandValue& arguments) const {
@@ -148,13 +158,49 @@ void CScriptMethod::CallFunction(CVariant& result, CScriptObject& object, const 
   result = std::move(value);
 }
 
+const CIntCode& CScriptMethod::GetIntCode() const {
+  if (m_intCodeMade) return m_intCode;
+  m_intCode = CIntCode();
+  const int32_t size = GetCodeSize();
+  for (int32_t i = 0; i < size; ++i) {
+    const CFunctionStep* step = m_code[static_cast<size_t>(i)]->GetFunctionStep();
+    if (!step) continue;
+    const CFunctionStep::Form form = step->GetForm();
+    const CExprNode* root = form.expression ? form.expression->GetRoot() : nullptr;
+    switch (form.kind) {
+      case CFunctionStep::Form::kJump: m_intCode.AppendJump(i, form.relative ? i + 1 + form.offset : form.offset); break;
+      case CFunctionStep::Form::kEffect:
+        if (root) m_intCode.AppendEffect(i, *root);
+        break;
+      case CFunctionStep::Form::kCondition:
+        if (root) m_intCode.AppendCondition(i, *root, i + 1 + form.offset);
+        break;
+      default: break;
+    }
+  }
+  m_intCode.Finish(size);
+  m_intCodeMade = true;
+  return m_intCode;
+}
+
 void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
   CFunctionRun run(object);
+  // Where the run has a scope of its own over the call's locals, the int code runs the int
+  // statements, int conditions and jumps; it leaves to the instructions every other entry and
+  // every entry whose int step meets what its tree refuses.
+  CScopeStack* scopes = run.IsDirect() ? run.GetNames().GetLocalSlots() : nullptr;
+  const CIntCode* intCode = scopes ? &GetIntCode() : nullptr;
+  // The int code leaves the frame's slots as they are; an instruction may change them.
+  CScopeStack::CIntRow locals = scopes ? scopes->GetTopIntRow() : CScopeStack::CIntRow();
   const int32_t size = GetCodeSize();
   int64_t entriesBeforeWarning = kEntriesBeforeLoopWarning;
   int32_t pc = 0;
   // A jump before the first entry ends the run as a jump past the last one does.
   while (pc >= 0 && pc < size) {
+    if (intCode && intCode->Starts(pc)) {
+      pc = intCode->Run(locals, pc, entriesBeforeWarning);
+      if (pc < 0 || pc >= size) break;
+    }
     if (--entriesBeforeWarning == 0) {
       entriesBeforeWarning = kEntriesBeforeLoopWarning;
       ShowInfiniteLoopError(kFileCode, kLineLoop, 0);
@@ -187,6 +233,7 @@ void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
         }
         break;
     }
+    if (scopes) locals = scopes->GetTopIntRow();
   }
 }
 

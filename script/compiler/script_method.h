@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "script/compiler/code_entry.h"
+#include "script/values/int_code.h"
 #include "script/values/script_type.h"
 #include "script/values/variable_table.h"
 
 namespace kvq {
 
 class CCommandValue;
+class CMemberTable;
 class CScriptObject;
 
 // A declared parameter: its name and its default (declared type and default value).
@@ -38,6 +40,10 @@ class CScriptMethod {
   // Void (300) until a function declares another.
   void SetResultType(const CScriptType& type) { m_resultType = type; }
   const CScriptType& GetResultType() const { return m_resultType; }
+  // The struct whose members the body's code names by their places (a struct function's own,
+  // kept by copies that a derived struct takes over); null for other bodies.
+  void SetMemberHome(const CMemberTable* home) { m_memberHome = home; }
+  const CMemberTable* GetMemberHome() const { return m_memberHome; }
 
   void AppendInstruction(std::unique_ptr<CInstruction> instruction);
   void AppendTargetInstruction(const std::string& target, std::unique_ptr<CInstruction> instruction);
@@ -64,10 +70,17 @@ class CScriptMethod {
 
  private:
   void RunBody(CVariant& result, CScriptObject& object) const;
+  // The int code of the body's entries that have one, made at the first run after the code last
+  // changed.
+  const CIntCode& GetIntCode() const;
+  void CodeChanged() { m_intCodeMade = false; }
 
   std::vector<CMethodParameter> m_parameters;
   std::vector<std::unique_ptr<CCodeEntry>> m_code;
   CScriptType m_resultType{kKindVoid};
+  const CMemberTable* m_memberHome = nullptr;
+  mutable CIntCode m_intCode;
+  mutable bool m_intCodeMade = false;
 };
 
 }  // namespace kvq

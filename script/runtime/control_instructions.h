@@ -31,6 +31,7 @@ class CJumpInstruction : public CControlInstruction, public CFunctionStep {
   void Execute(CScriptThread& thread) override;
   // Inside a function run: the counter after the jump.
   int32_t RunInFunction(CFunctionRun& run, int32_t pc) const override;
+  Form GetForm() const override { return {Form::kJump, nullptr, m_offset, m_relative}; }
 
   int32_t GetOffset() const { return m_offset; }
   bool IsRelative() const { return m_relative; }

@@ -96,6 +96,7 @@ class CExpressionInstruction : public CExpressionStatement, public CFunctionStep
   uint32_t GetTypeId() const override { return kTypeExpression; }
   void Execute(CScriptObject& object) override;
   int32_t RunInFunction(CFunctionRun& run, int32_t pc) const override;
+  Form GetForm() const override { return {Form::kEffect, &m_expression, 0, true}; }
 };
 
 // Jumps by its offset when the condition is false.
@@ -107,6 +108,7 @@ class CConditionalJump : public CExpressionStatement, public CFunctionStep {
   uint32_t GetTypeId() const override { return kTypeConditionalJump; }
   void Execute(CScriptObject& object) override;
   int32_t RunInFunction(CFunctionRun& run, int32_t pc) const override;
+  Form GetForm() const override { return {Form::kCondition, &m_expression, m_offset, true}; }
   int32_t GetOffset() const { return m_offset; }
 
  private:

@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "script/compiler/script_class.h"
 #include "script/values/function_call.h"
+#include "script/values/resolved_function.h"
 #include "script/values/variant.h"
 #include "script/values/variable_slot.h"
 
 namespace kvq {
 
-class CMemberTable;
 class CScopeStack;
 class CScriptMethod;
 class CScriptObject;
@@ -23,12 +24,22 @@ class CStructCall {
  public:
   // Runs the function on the object with the members visible; a call from inside it nests, and
   // the outer call is back when the inner one returns or throws.
-  void Run(CVariant& result, CScriptObject& object, const CMemberTable& structTable, const CScriptMethod& function,
+  void Run(CVariant& result, CScriptObject& object, const CStructDefinition& structTable, const CScriptMethod& function,
            CVariableTable& members, const CFunctionCall& call);
+  // Runs another function of the running struct with its members still visible.
+  void RunSibling(CVariant& result, CScriptObject& object, const CScriptMethod& function,
+                  const std::vector<CVariant>& arguments);
   // Runs a function of the class: the struct's members and functions are out of sight until it
   // returns.
   void RunOutside(CVariant& result, CScriptObject& object, const CScriptMethod& function,
                   const std::vector<CVariant>& arguments);
+
+  // A call settled when compiled, from code running on the object whose running class is
+  // running: a function of the running struct (or of a base it took it over from) keeps the
+  // struct's members in sight, one of the running class runs outside them. False, and nothing
+  // called, for any other table.
+  bool CallResolved(CVariant& result, CScriptObject& object, const CMemberTable* running,
+                    const CResolvedFunction& function, const std::vector<CVariant>& arguments);
 
   bool IsActive() const { return m_members != nullptr; }
   // A member of the running struct value, or null.
@@ -40,11 +51,13 @@ class CStructCall {
   CVariable* Reach(CScopeStack& locals, CVariableTable* classMembers, const CVariableSlot& slot) const;
 
  private:
-  void Call(CVariant& result, CScriptObject& object, const CMemberTable* table, CVariableTable* members,
+  void Call(CVariant& result, CScriptObject& object, const CStructDefinition* table, CVariableTable* members,
             const CScriptMethod& function, const std::vector<CVariant>& arguments);
 
-  const CMemberTable* m_table = nullptr;
+  const CStructDefinition* m_table = nullptr;
   CVariableTable* m_members = nullptr;
+  // For a function the struct took over from a base: where the base's members sit here.
+  const CStructDefinition::InheritedPlaces* m_places = nullptr;
 };
 
 }  // namespace kvq

@@ -546,7 +546,7 @@ bool CSubStageNode::GetSideEffect(const std::string& name, bool& flag) {
 
 void CSubStageNode::CallFunction(CVariant& result, const CFunctionCall& call) {
   if (const CScriptMethod* sibling = m_structCall.FindFunction(call.name)) {
-    sibling->CallFunction(result, *this, call.arguments);
+    m_structCall.RunSibling(result, *this, *sibling, call.arguments);
     return;
   }
   CScriptClass* current = CurrentClass(kLineCallClass);
@@ -564,10 +564,7 @@ void CSubStageNode::CallFunction(CVariant& result, const CFunctionCall& call) {
 }
 
 bool CSubStageNode::CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) {
-  const CMemberTable* running = GetMemberTable();
-  if (m_structCall.IsActive() || !running || function.table != running) return false;
-  function.function->CallFunction(result, *this, call.arguments);
-  return true;
+  return m_structCall.CallResolved(result, *this, GetMemberTable(), function, call.arguments);
 }
 
 void CSubStageNode::CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,

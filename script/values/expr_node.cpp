@@ -6,6 +6,7 @@
 #include "foundation/exception.h"
 #include "script/values/command_value.h"
 #include "script/values/function_call.h"
+#include "script/values/int_code.h"
 #include "script/values/name_scope.h"
 #include "script/values/script_containers.h"
 #include "script/values/script_method_target.h"
@@ -293,16 +294,6 @@ CScriptType CVariableNode::ResultType(CNameScope& scope) const {
 
 CVariable& CVariableNode::Reach(CNameScope& scope) const {
   CVariable* variable = scope.GetSlotVariable(m_slot);
-  if (!variable && m_slot.place == CVariableSlot::kMember) {
-    // Members declared after this code was compiled moved the positions: settle the name again
-    // against the running object's table (a settlement outside the members is not shared).
-    CVariableSlot settled;
-    CVariable* found = scope.ResolveVariable(m_name, settled);
-    if (settled.place == CVariableSlot::kMember) {
-      m_slot = settled;
-      variable = found;
-    }
-  }
   if (!variable) Refuse();
   return *variable;
 }
@@ -317,6 +308,18 @@ int32_t CVariableNode::EvaluateInt(CNameScope& scope) const {
   // What the value operators say of an operand that is not the declared int.
   if (value.GetKind() != kKindInt) throw CException_Variant();
   return value.GetInt();
+}
+
+bool CConstantNode::AppendIntCode(CIntCode&, CIntOperand& value, bool) const {
+  if (!GivesInt()) return false;
+  value = CIntOperand::Constant(m_value.GetInt());
+  return true;
+}
+
+bool CVariableNode::AppendIntCode(CIntCode&, CIntOperand& value, bool) const {
+  if (!m_int || m_slot.place != CVariableSlot::kLocal) return false;
+  value = CIntOperand::Local(m_slot.index);
+  return true;
 }
 
 // ---- object "[" index "]" ----
@@ -672,6 +675,23 @@ bool CAssignNode::EvaluateForEffect(CNameScope& scope) const {
   return true;
 }
 
+bool CAssignNode::AppendIntCode(CIntCode& code, CIntOperand& value, bool root) const {
+  static constexpr CIntCode::OpCode kCompound[] = {CIntCode::kMove, CIntCode::kMove, CIntCode::kAdd,
+                                                    CIntCode::kSubtract, CIntCode::kMultiply, CIntCode::kDivide};
+  CIntOperand target;
+  if (!root || !m_intTarget || m_code < kAssign || m_code > kDivideAssign ||
+      !m_intTarget->AppendIntCode(code, target, false) || !m_value->AppendIntCode(code, value, false)) {
+    return false;
+  }
+  if (m_code == kAssign) {
+    code.StoreInLocal(value, target);
+  } else {
+    code.AppendToLocal(kCompound[m_code], target, value);
+  }
+  value = target;
+  return true;
+}
+
 // ---- binary operators ----
 
 std::string CBinaryNode::ToText() const {
@@ -736,6 +756,18 @@ bool CBinaryNode::EvaluateBool(CNameScope& scope) const {
     case kBinaryGreaterEqual: return left >= right;
     default: return left <= right;
   }
+}
+
+bool CBinaryNode::AppendIntCode(CIntCode& code, CIntOperand& value, bool) const {
+  static constexpr CIntCode::OpCode kOps[] = {
+      CIntCode::kMove,    CIntCode::kAdd,      CIntCode::kSubtract, CIntCode::kMultiply,
+      CIntCode::kDivide,  CIntCode::kEqual,    CIntCode::kNotEqual, CIntCode::kGreater,
+      CIntCode::kLess,    CIntCode::kGreaterEqual, CIntCode::kLessEqual};
+  if (!m_intOperands || m_code < kBinaryAdd || m_code > kBinaryLessEqual) return false;
+  CIntOperand left;
+  CIntOperand right;
+  return m_left->AppendIntCode(code, left, false) && m_right->AppendIntCode(code, right, false) &&
+         code.AppendToRegister(kOps[m_code], left, right, value);
 }
 
 CEvalResult CBinaryNode::Evaluate(CNameScope& scope) const {

@@ -23,7 +23,9 @@
 // throw CException_Variant).
 namespace kvq {
 
+class CIntCode;
 class CNameScope;
+struct CIntOperand;
 
 enum ExprNodeKind : int32_t {
   kExprConstant = 1,
@@ -124,6 +126,10 @@ class CExprNode {
   // Evaluates for the effect alone, as a statement does: no value is built that nobody reads.
   // False for a value without a type.
   virtual bool EvaluateForEffect(CNameScope& scope) const;
+  // Appends the node's int code (CIntCode) and gives the operand that holds its value; false
+  // where the node has none: only int nodes over locals and int constants have one, and an
+  // assignment only at the root.
+  virtual bool AppendIntCode(CIntCode& /*code*/, CIntOperand& /*value*/, bool /*root*/) const { return false; }
 };
 
 using ExprNodePtr = std::unique_ptr<CExprNode>;
@@ -140,6 +146,7 @@ class CConstantNode : public CExprNode {
   ExprNodeKind GetKind() const override { return kExprConstant; }
   bool GivesInt() const override { return m_value.GetType().Is(kKindInt); }
   int32_t EvaluateInt(CNameScope&) const override { return m_value.GetInt(); }
+  bool AppendIntCode(CIntCode& code, CIntOperand& value, bool root) const override;
 
   const CVariant& GetValue() const { return m_value; }
 
@@ -159,6 +166,7 @@ class CVariableNode : public CExprNode {
   ExprNodeKind GetKind() const override { return kExprVariable; }
   bool GivesInt() const override { return m_int; }
   int32_t EvaluateInt(CNameScope& scope) const override;
+  bool AppendIntCode(CIntCode& code, CIntOperand& value, bool root) const override;
   // The variable at the settled place; CException_Operate when there is none.
   CVariable& Reach(CNameScope& scope) const;
 
@@ -325,6 +333,7 @@ class CAssignNode : public CExprNode {
   // The value goes straight into the target: no copy of the stored value comes back, and a
   // value computed here is moved in.
   bool EvaluateForEffect(CNameScope& scope) const override;
+  bool AppendIntCode(CIntCode& code, CIntOperand& value, bool root) const override;
 
  private:
   AssignCode m_code;
@@ -364,6 +373,7 @@ class CBinaryNode : public CExprNode {
   bool GivesBool() const override { return m_intOperands && IsComparison(); }
   int32_t EvaluateInt(CNameScope& scope) const override;
   bool EvaluateBool(CNameScope& scope) const override;
+  bool AppendIntCode(CIntCode& code, CIntOperand& value, bool root) const override;
 
  private:
   bool IsComparison() const { return m_code >= kBinaryEqual && m_code <= kBinaryLessEqual; }

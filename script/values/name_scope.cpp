@@ -92,13 +92,15 @@ CCompiledExpression CNameScope::CompileExpressionText(const std::string& text, b
 }
 
 CCompiledExpression CNameScope::CheckTree(std::unique_ptr<CExprNode> root) {
+  CCompiledExpression checked;
   try {
     const CScriptType type = root->ResultType(*this);
-    return CCompiledExpression(type, std::move(root));
+    checked = CCompiledExpression(type, std::move(root));
   } catch (const CException& e) {
     m_diagnosticText = root->ToText() + "\n" + e.GetMessage();
-    return CCompiledExpression();
   }
+  if (m_variables) m_variables->OnTreeChecked(checked);
+  return checked;
 }
 
 CVariant CNameScope::Evaluate(const CCompiledExpression& expression) {

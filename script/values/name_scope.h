@@ -51,6 +51,8 @@ class CNameScope {
   virtual CVariable* FindVariable(const std::string& name);
   // Settles where a name's variable lives (while compiling); null when nobody knows the name.
   CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot);
+  // The locals that settled slots reach in this scope; null where the object reaches them.
+  CScopeStack* GetLocalSlots() const { return m_locals; }
   // The variable at a settled place (while running); null when there is none.
   CVariable* GetSlotVariable(const CVariableSlot& slot) {
     if (slot.place == CVariableSlot::kLocal && m_locals) return m_locals->GetSlot(slot.index);

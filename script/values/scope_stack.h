@@ -45,6 +45,11 @@ class CScopeStack {
     Slot& target = *slots[static_cast<size_t>(slot)];
     return target.name.empty() ? nullptr : &target.variable;
   }
+  // The top frame's slots as int code reads and writes them, for as long as the frame's scopes
+  // and declarations stay as they are.
+  class CIntRow;
+  CIntRow GetTopIntRow() const;
+
   // Innermost to outermost scope of the top frame: the slot of that name, or -1.
   int32_t FindSlot(const std::string& name) const;
   CVariable* FindVariable(const std::string& name);
@@ -79,6 +84,31 @@ class CScopeStack {
   Frame* m_top = nullptr;                         // the last frame, kept for GetSlot
   bool m_prepared = false;
 };
+
+class CScopeStack::CIntRow {
+ public:
+  // The value of a slot holding an int, or null: past the end, or not declared (an undeclared
+  // slot holds no value), or holding another kind.
+  CVariant* IntAt(int32_t slot) const {
+    if (static_cast<size_t>(slot) >= m_count) return nullptr;
+    CVariant& value = m_slots[static_cast<size_t>(slot)]->variable.GetValue();
+    return value.GetKind() == kKindInt ? &value : nullptr;
+  }
+
+ private:
+  friend class CScopeStack;
+  const std::unique_ptr<Slot>* m_slots = nullptr;
+  size_t m_count = 0;
+};
+
+inline CScopeStack::CIntRow CScopeStack::GetTopIntRow() const {
+  CIntRow row;
+  if (m_top) {
+    row.m_slots = m_top->slots.data();
+    row.m_count = m_top->slots.size();
+  }
+  return row;
+}
 
 // The steps shared by objects whose names are the locals of their running call, then a table of
 // members (null for none): settling a name, and reaching a settled place.

@@ -64,6 +64,9 @@ class CObjectScope {
   // The stack whose top frame holds the locals that GetSlotVariable reaches by their slots, so
   // that a name scope reaches them itself; null where locals are reached otherwise.
   virtual CScopeStack* GetLocalSlots() { return nullptr; }
+  // The type test of a tree whose names were settled here has ended (an empty expression when it
+  // failed): a scope whose members can still be declared keeps the tree to settle them again.
+  virtual void OnTreeChecked(const CCompiledExpression& /*expression*/) {}
 };
 
 // The functions an object offers to its expressions; names it does not know fall to the

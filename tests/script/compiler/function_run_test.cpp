@@ -35,11 +35,12 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
                                          : "failure " + outcome.failure);
 }
 
-// Compiles "function <type> f() { <body> }" and calls f() on a table scope that lends its names
-// to the run or not.
-Outcome RunFunction(const std::string& type, const std::string& body, bool lendNames) {
+// Compiles "<before> function <type> f() { <body> } <after>" and calls f() on a table scope that
+// lends its names to the run or not and whose variables are the file's members.
+Outcome RunFunction(const std::string& type, const std::string& body, bool lendNames, const std::string& before = "",
+                    const std::string& after = "") {
   test::CMemoryScriptLoader loader;
-  loader.Add("f.txt", "function " + type + " f() {\n" + body + "\n}\n");
+  loader.Add("f.txt", before + "\nfunction " + type + " f() {\n" + body + "\n}\n" + after);
   CScriptCompiler compiler(nullptr, nullptr, 500);
   compiler.SetFileLoader(&loader);
   CScriptClass compiled;
@@ -56,6 +57,7 @@ Outcome RunFunction(const std::string& type, const std::string& body, bool lendN
   if (!function) return {"", 0, "does not compile"};
   test::CTableScope object;
   object.lendNames = lendNames;
+  object.variables = compiled.GetMembers().GetDeclarations();
   Outcome outcome;
   CRecordedMessageBoxes boxes;
   try {
@@ -100,6 +102,22 @@ TEST(FunctionRuns, OwnScopeAndObjectGiveTheSameOutcomes) {
       // locals declared in a block at every pass of a loop
       {"int", "int $t = 0; int $i = 0; while ($i < 3) { int $k = $i * 10; $t += $k; $i++; } return $t;", "30"},
       {"int", "int $x = 1; if (2.0 > 1.5) { $x = 2; } else { $x = 3; } return $x;", "2"},
+      // int statements and conditions over locals: every comparison, moves, compound steps
+      {"int",
+       "int $a = 7; int $b = 3; int $c = 0; if ($a > $b) { $c += 1; } if ($a >= 7) { $c += 10; } "
+       "if ($b <= 2) { $c += 100; } if ($a != $b) { $c += 1000; } if ($a == 7) { $c += 10000; } "
+       "if ($a < $b) { $c += 100000; } return $c;",
+       "11011"},
+      {"int", "int $x = 5; int $y = 0; $y = $x; $x = 3; $y = $y * 10 + $x; $y -= 2; $y /= 3; return $y;", "17"},
+      {"int", "int $x = 0 - 2147483647 - 1; int $m = -1; $x /= $m; $x = $x - 1; return $x;", "2147483647"},
+      {"int", "int $x = 9; int $z = 0; $x = $x + $x / $z; return $x;", ""},
+      // more operands waiting at once than int code holds
+      {"int",
+       "int $a = 2; int $r = 0; $r = $a * $a + ($a * $a + ($a * $a + ($a * $a + ($a * $a + ($a * $a + "
+       "($a * $a + ($a * $a + ($a * $a + $a * $a)))))))); return $r;",
+       "40"},
+      // a block local that only some passes declare
+      {"int", "int $t = 0; int $i = 0; while ($i < 4) { if ($i > 1) { int $k = $i; $t += $k; } $i++; } return $t;", "5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " f() { " + c.body + " }");
@@ -111,6 +129,55 @@ TEST(FunctionRuns, OwnScopeAndObjectGiveTheSameOutcomes) {
       EXPECT_EQ(direct.text, c.expected);
     } else {
       EXPECT_FALSE(direct.failure.empty()) << direct;
+    }
+  }
+}
+
+// Members declared after the body sort before the ones it names, or between them: the body still
+// reads and writes its own.
+TEST(FunctionRuns, MembersDeclaredAfterTheBodyLeaveItsMembersInPlace) {
+  const struct {
+    const char* before;
+    const char* body;
+    const char* after;
+    const char* expected;
+  } cases[] = {
+      {"int $m = 5;", "return $m * 2;", "int $a = 1;", "10"},
+      {"int $m = 5; int $z = 7;", "$z = $z + $m; return $z;", "int $n = 1; int $b = 2;", "12"},
+      {"string $s = \"x\";", "$s += \"y\"; return $s;", "int $a = 0; float $r = 1.0;", "\"xy\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " f() { " + c.body + " } " + c.after);
+    const char* type = c.expected[0] == '"' ? "string" : "int";
+    const Outcome direct = RunFunction(type, c.body, true, c.before, c.after);
+    EXPECT_EQ(direct, RunFunction(type, c.body, false, c.before, c.after));
+    EXPECT_EQ(direct.text, c.expected) << direct;
+  }
+}
+
+// The entries of a loop count alike whether its int statements run as int code or through the
+// object: a run of 999,999 entries asks nothing, one of 1,000,001 asks once (answered to go on).
+TEST(FunctionRuns, LoopsAskAfterTheSameMillionEntriesEitherWay) {
+  // Three entries before the loop, three per pass, the last test and the return: 3n + 5.
+  for (const int passes : {333331, 333332}) {
+    test::CMemoryScriptLoader loader;
+    loader.Add("loop.txt", "function int f() { int $i = 0; while ($i < " + std::to_string(passes) +
+                               ") { $i = $i + 1; } return $i; }");
+    CScriptCompiler compiler(nullptr, nullptr, 500);
+    compiler.SetFileLoader(&loader);
+    CScriptClass compiled;
+    compiler.Compile(CFilePath("loop.txt"), compiled);
+    const CScriptMethod* function = compiled.GetMembers().FindFunction("f");
+    ASSERT_NE(function, nullptr);
+    for (const bool lendNames : {true, false}) {
+      SCOPED_TRACE(std::to_string(passes) + (lendNames ? " passes, own scope" : " passes, through the object"));
+      test::CTableScope object;
+      object.lendNames = lendNames;
+      CRecordedMessageBoxes boxes(IDYES);
+      CVariant result;
+      function->CallFunction(result, object, {});
+      EXPECT_EQ(result.GetInt(), passes);
+      EXPECT_EQ(boxes.GetBoxes().size(), passes == 333331 ? 0u : 1u);
     }
   }
 }

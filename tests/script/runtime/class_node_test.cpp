@@ -177,6 +177,27 @@ class Box {
   EXPECT_EQ(stage.callsByName, 0);
 }
 
+// $B and $A are declared after the code that names the members around them, and sort before
+// them: the nested class still reaches its own members and the file's.
+TEST(ClassNodeCalls, NestedClassReachesMembersDeclaredAfterItsCode) {
+  CScriptStageDriver stage;
+  stage.Load({{"late.txt", R"(int $base = 4;
+class Box {
+  int $a = 1;
+  method Box() { }
+  function int Triple(int $v) { return $v * 3 + $base; }
+  method Go() { operate $a = $a + $base + Triple(2); }
+  int $B = 0;
+}
+int $A = 0;
+)"}});
+  CClassNode& box = stage.Scene().AddObject(
+      "box", std::make_unique<CClassNode>(0, 0, 0, CFilePath("late.txt"), CCommandValue("Box")));
+  box.OnCommand(CCommandValue("Go"));
+  EXPECT_EQ(box.GetMemberVariables().Find("a")->GetValue().GetInt(), 1 + 4 + (2 * 3 + 4));
+  EXPECT_EQ(box.GetMemberVariables().Find("B")->GetValue().GetInt(), 0);
+}
+
 TEST_F(ClassNodes, BuiltInNodeQueriesAnswerFromTheNode) {
   CClassNode& box = AddBox("box");
   AddLoggedChild(box, 12.5);

@@ -153,6 +153,62 @@ TEST_F(SubStages, StructFunctionsRunInTheSubStageWithTheStructsMembers) {
   EXPECT_EQ(Member(sub, "sub_struct.txt", "sum"), 100);
 }
 
+// Counts the calls that reach the sub-stage by their names.
+class CCountingSubStage : public CSubStageNode {
+ public:
+  CCountingSubStage() : CSubStageNode(0, 0, 0, CFilePath(), CCommandValue()) {}
+  void CallFunction(CVariant& result, const CFunctionCall& call) override {
+    ++callsByName;
+    CSubStageNode::CallFunction(result, call);
+  }
+  int callsByName = 0;
+};
+
+TEST_F(SubStages, StructFunctionsReachMembersDeclaredLaterAndCallFunctionsSettledWhenCompiled) {
+  auto& sub = stage.Scene().AddObject("sub", std::make_unique<CCountingSubStage>());
+  // $A (the struct's) and $B (the file's) come after the code and sort before every other
+  // member; Add calls its sibling Bump and the class's Twice, which reads the class's $sum.
+  Share(sub, {{"sub_struct_late.txt",
+               "int $sum = 100;\n"
+               "int $out = 0;\n"
+               "function int Twice(int $v) { return $v * 2 + $sum; }\n"
+               "struct Acc {\n"
+               "  int $sum = 0;\n  int $step = 1;\n"
+               "  function int Bump(int $v) { return $v + $step; }\n"
+               "  function int Add(int $k) { $sum = $sum + $k; return Bump(Twice($sum)); }\n"
+               "  int $A = 0;\n"
+               "}\n"
+               "Acc $tally;\n"
+               "motion Main() { operate $out = $tally.Add(3); operate $out = $out + $tally.Add(4); }\n"
+               "int $B = 0;\n"}});
+  sub.Load(CFilePath("sub_struct_late.txt"), CCommandValue(), false);
+  stage.RunFrame(10);
+  EXPECT_EQ(Member(sub, "sub_struct_late.txt", "out"), (3 * 2 + 100 + 1) + (7 * 2 + 100 + 1));
+  EXPECT_EQ(Member(sub, "sub_struct_late.txt", "sum"), 100);
+  EXPECT_EQ(Member(sub, "sub_struct_late.txt", "B"), 0);
+  EXPECT_EQ(sub.callsByName, 0);
+}
+
+// Functions a struct takes over from its bases were compiled against the bases' members; the
+// derived structs add members that sort before and between them. Their calls of each other are
+// settled when compiled.
+TEST_F(SubStages, InheritedStructFunctionsReachTheirMembersInTheDerivedStruct) {
+  auto& sub = stage.Scene().AddObject("sub", std::make_unique<CCountingSubStage>());
+  Share(sub, {{"sub_struct_base.txt",
+               "int $out = 0;\n"
+               "struct P { int $x = 1; function int Bump() { $x = $x + 1; return $x; }\n"
+               "  function int Get() { return Bump() * 10; } }\n"
+               "struct Q : P { int $a = 5; function int Both() { return Get() + $a; } }\n"
+               "struct R : Q { int $b = 7; int $m = 3; function int All() { return Both() + $b * $m + $x; } }\n"
+               "Q $q;\n"
+               "R $r;\n"
+               "motion Main() { operate $out = $q.Get() * 1000 + $r.All(); }\n"}});
+  sub.Load(CFilePath("sub_struct_base.txt"), CCommandValue(), false);
+  stage.RunFrame(10);
+  EXPECT_EQ(Member(sub, "sub_struct_base.txt", "out"), 20 * 1000 + (20 + 5 + 7 * 3 + 2));
+  EXPECT_EQ(sub.callsByName, 0);
+}
+
 TEST_F(SubStages, OwnControlsTakeClicksUnlessTheControlLockPassesThemOn) {
   CSubStageNode& sub = AddStage();
   sub.AddChild("button", std::make_unique<CTestControl>());
