@@ -1,6 +1,12 @@
 #include "tools/tool_arguments.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <stdexcept>
+
+#include "graphics/image32.h"
+#include "graphics/png_file.h"
+#include "tools/kvqpack/pack_folder.h"
 
 namespace kvq {
 
@@ -22,6 +28,26 @@ std::optional<int> CheckOneOutputArgument(const std::vector<std::string>& args, 
     return 1;
   }
   return std::nullopt;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int WritePngOutput(const CImage32& picture, const std::string& path, const std::string& tool, std::ostream& err) {
+  std::vector<uint8_t> png;
+  if (EncodePng(&picture, png) != kPngOk) {
+    err << tool << ": the picture could not be encoded\n";
+    return 1;
+  }
+  try {
+    WriteOutputFile(path, png);
+  } catch (const std::runtime_error& error) {
+    err << tool << ": " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace kvq

@@ -7,6 +7,8 @@
 
 namespace kvq {
 
+class CImage32;
+
 // The command line of a tool that writes one file, "TOOL OUT.ext": --help or
 // -h prints the usage to out (exit 0); anything but one argument that does
 // not start with "-" prints it to err (exit 2), so that an option is never
@@ -14,5 +16,11 @@ namespace kvq {
 // The usage begins with the tool's name. Nothing when the tool goes on with args[0].
 std::optional<int> CheckOneOutputArgument(const std::vector<std::string>& args, const std::string& usage,
                                           std::ostream& out, std::ostream& err);
+
+// The file name of a path without its folders.
+std::string FileNameOf(const std::string& path);
+
+// Writes the picture as a PNG file: 0, or 1 after saying on err, as "TOOL: ...", why not.
+int WritePngOutput(const CImage32& picture, const std::string& path, const std::string& tool, std::ostream& err);
 
 }  // namespace kvq

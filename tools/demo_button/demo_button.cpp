@@ -2,13 +2,10 @@
 
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 
 #include "graphics/draw_transform.h"
 #include "graphics/fill_blended.h"
 #include "graphics/image32.h"
-#include "graphics/png_file.h"
-#include "tools/kvqpack/pack_folder.h"
 #include "tools/tool_arguments.h"
 
 namespace kvq {
@@ -177,24 +174,13 @@ int RunDemoButton(const std::vector<std::string>& args, std::ostream& out, std::
       "demo_button OUT.png (named btn_LOOK.png or btn_LABEL_LOOK.png; LOOK normal, focus, down or invalid, "
       "LABEL letters and hyphens)";
   if (const auto exit = CheckOneOutputArgument(args, usage, out, err)) return *exit;
-  const size_t slash = args[0].find_last_of('/');
-  const std::string name = slash == std::string::npos ? args[0] : args[0].substr(slash + 1);
+  const std::string name = FileNameOf(args[0]);
   CImage32 picture;
   if (!MakeDemoButtonForFileName(picture, name)) {
     err << "usage: " << usage << "\n";
     return 2;
   }
-  std::vector<uint8_t> png;
-  if (EncodePng(&picture, png) != kPngOk) {
-    err << "demo_button: the picture could not be encoded\n";
-    return 1;
-  }
-  try {
-    WriteOutputFile(args[0], png);
-  } catch (const std::runtime_error& error) {
-    err << "demo_button: " << error.what() << "\n";
-    return 1;
-  }
+  if (const int written = WritePngOutput(picture, args[0], "demo_button", err)) return written;
   return 0;
 }
 

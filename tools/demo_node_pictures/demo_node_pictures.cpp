@@ -1,10 +1,7 @@
 #include "tools/demo_node_pictures/demo_node_pictures.h"
 
-#include <stdexcept>
 
 #include "graphics/image32.h"
-#include "graphics/png_file.h"
-#include "tools/kvqpack/pack_folder.h"
 #include "tools/tool_arguments.h"
 
 namespace kvq {
@@ -130,24 +127,13 @@ bool MakeDemoNodePicture(const std::string& name, CImage32& picture) {
 int RunDemoNodePictures(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const std::string usage = "demo_node_pictures OUT.png (named digits, rule, orb0 to orb3 or lamp)";
   if (const auto exit = CheckOneOutputArgument(args, usage, out, err)) return *exit;
-  const size_t slash = args[0].find_last_of('/');
-  const std::string name = slash == std::string::npos ? args[0] : args[0].substr(slash + 1);
+  const std::string name = FileNameOf(args[0]);
   CImage32 picture;
   if (!MakeDemoNodePicture(name, picture)) {
     err << "usage: " << usage << "\n";
     return 2;
   }
-  std::vector<uint8_t> png;
-  if (EncodePng(&picture, png) != kPngOk) {
-    err << "demo_node_pictures: the picture could not be encoded\n";
-    return 1;
-  }
-  try {
-    WriteOutputFile(args[0], png);
-  } catch (const std::runtime_error& error) {
-    err << "demo_node_pictures: " << error.what() << "\n";
-    return 1;
-  }
+  if (const int written = WritePngOutput(picture, args[0], "demo_node_pictures", err)) return written;
   return 0;
 }
 

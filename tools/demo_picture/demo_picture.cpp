@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
-#include <stdexcept>
 
 #include "graphics/draw_transform.h"
 #include "graphics/fill_blended.h"
 #include "graphics/image32.h"
-#include "graphics/png_file.h"
-#include "tools/kvqpack/pack_folder.h"
 #include "tools/tool_arguments.h"
 
 namespace kvq {
@@ -76,17 +73,7 @@ int RunDemoPicture(const std::vector<std::string>& args, std::ostream& out, std:
   if (const auto exit = CheckOneOutputArgument(args, "demo_picture OUT.png", out, err)) return *exit;
   CImage32 picture;
   MakeDemoPicture(picture);
-  std::vector<uint8_t> png;
-  if (EncodePng(&picture, png) != kPngOk) {
-    err << "demo_picture: the picture could not be encoded\n";
-    return 1;
-  }
-  try {
-    WriteOutputFile(args[0], png);
-  } catch (const std::runtime_error& error) {
-    err << "demo_picture: " << error.what() << "\n";
-    return 1;
-  }
+  if (const int written = WritePngOutput(picture, args[0], "demo_picture", err)) return written;
   return 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
 #include <memory>
 
 #include "graphics/draw_transform.h"
@@ -21,6 +20,7 @@
 #include "tools/kvqpack/pack_writer.h"
 #include "tools/scene_sheet/sheet_nodes.h"
 #include "tools/scene_sheet/show_style_sheet.h"
+#include "tools/tool_arguments.h"
 
 namespace kvq {
 namespace {
@@ -288,17 +288,7 @@ int WriteSheet(void (*make)(CImage32&), const std::string& path, std::ostream& o
     err << "scene_sheet: " << error.what() << "\n";
     return 1;
   }
-  std::vector<uint8_t> png;
-  if (EncodePng(&sheet, png) != kPngOk) {
-    err << "scene_sheet: cannot encode the sheet\n";
-    return 1;
-  }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  if (!file) {
-    err << "scene_sheet: cannot write " << path << "\n";
-    return 1;
-  }
+  if (const int written = WritePngOutput(sheet, path, "scene_sheet", err)) return written;
   out << "scene_sheet: written to " << path << "\n";
   return 0;
 }

@@ -1,13 +1,10 @@
 #include "tools/transition_sheet/transition_sheet.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "foundation/runtime_random.h"
 #include "graphics/image32.h"
-#include "graphics/png_file.h"
 #include "graphics/transition_catalogue.h"
-#include "tools/kvqpack/pack_folder.h"
 #include "tools/tool_arguments.h"
 
 namespace kvq {
@@ -104,17 +101,7 @@ int RunTransitionSheet(const std::vector<std::string>& args, std::ostream& out, 
   if (const auto exit = CheckOneOutputArgument(args, "transition_sheet OUT.png", out, err)) return *exit;
   CImage32 sheet;
   MakeTransitionSheet(sheet, TransitionSheetProgresses());
-  std::vector<uint8_t> png;
-  if (EncodePng(&sheet, png) != kPngOk) {
-    err << "transition_sheet: cannot encode the sheet\n";
-    return 1;
-  }
-  try {
-    WriteOutputFile(args[0], png);
-  } catch (const std::runtime_error& error) {
-    err << "transition_sheet: " << error.what() << "\n";
-    return 1;
-  }
+  if (const int written = WritePngOutput(sheet, args[0], "transition_sheet", err)) return written;
   out << "transition_sheet: " << GetTransitionRoutines().size() << " transitions written to " << args[0] << "\n";
   return 0;
 }
