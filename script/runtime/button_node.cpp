@@ -150,7 +150,7 @@ int CButtonNode::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       // the button's hit test needs.
       int x = 0;
       int y = 0;
-      if (CInputSurroundings* input = Input()) input->GetCursorPosition(x, y);
+      CursorPositionOf(*this, x, y);
       return MousePress(notches > 0 ? kWheelForward : kWheelBack, x, y) ? 1 : 0;
     }
     default:

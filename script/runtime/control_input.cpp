@@ -22,6 +22,12 @@ bool HoverInputAllowed(const CControlNode& control) {
          (input->IsWindowActive() || !input->IsAutoPause());
 }
 
+void CursorPositionOf(const CControlNode& control, int& x, int& y) {
+  x = 0;
+  y = 0;
+  if (CInputSurroundings* input = InputOf(control)) input->GetCursorPosition(x, y);
+}
+
 std::string HitPathAt(const CControlNode& control, int x, int y) {
   CScriptObject* stage = control.GetStage();
   CScriptObject* host = stage ? stage->GetHostStage() : nullptr;

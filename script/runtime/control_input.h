@@ -16,6 +16,8 @@ CFocusNavigator* NavigatorOf(const CControlNode& control);
 // A hover test may run: the control is on a screen, no window holds the mouse capture, and
 // the window is active or the game does not pause in the background.
 bool HoverInputAllowed(const CControlNode& control);
+// The cursor's picture position, (0, 0) without a stage or its input surroundings.
+void CursorPositionOf(const CControlNode& control, int& x, int& y);
 // The path of the topmost node at a picture point of the host stage's tree, "" for none.
 std::string HitPathAt(const CControlNode& control, int x, int y);
 // The screen's path of the node under the mouse, "" for none or without a screen.

@@ -231,8 +231,12 @@ int CEditNode::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_MBUTTONDOWN:
       return MousePress(static_cast<int>(message), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     case WM_MOUSEWHEEL:
+      // The wheel's position is the screen's; the hit test needs the cursor's picture position.
       if (const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA) {
-        return MousePress(notches > 0 ? -1 : 1, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        int x = 0;
+        int y = 0;
+        CursorPositionOf(*this, x, y);
+        return MousePress(notches > 0 ? -1 : 1, x, y);
       }
       break;
     default:

@@ -260,7 +260,7 @@ void CSliderNode::PressBar() {
 double CSliderNode::CursorAlongTrack() const {
   int cursorX = 0;
   int cursorY = 0;
-  if (CInputSurroundings* input = InputOf(*this)) input->GetCursorPosition(cursorX, cursorY);
+  CursorPositionOf(*this, cursorX, cursorY);
   double x = cursorX;
   double y = cursorY;
   GetChildGlobalTransform().InverseTransformPoint(x, y);

@@ -202,6 +202,20 @@ TEST_F(Edits, TheCompositionIsPlacedAtTheCaretOnTheScreen) {
   EXPECT_EQ(stage.Backend().GetCompositionSpot().y, 200);
 }
 
+// The wheel reports where it turned on the screen; the edit is hit where the cursor is in the
+// picture, wherever the window stands.
+TEST_F(Edits, TheWheelBeginsInputWhereTheCursorIsInAMovedWindow) {
+  CEditNode& edit = AddEdit();
+  stage.wheelPresses = true;
+  SetWindowPos(stage.Window().GetHandle(), 400, 300, 0, 0, SWP_NOSIZE);
+  stage.MoveMouse(kLeft + 10, kTop + 10);
+  stage.Wheel(1);
+  EXPECT_TRUE(edit.IsEditing());
+  stage.MoveMouse(kLeft + 10, kTop + 300);
+  stage.Wheel(-1);
+  EXPECT_FALSE(edit.IsEditing()) << "a wheel press outside ends input";
+}
+
 TEST_F(Edits, AHiddenOrLockedEditNeitherFocusesNorBeginsInput) {
   CEditNode& edit = AddEdit();
   edit.OnCommand(CCommandValue("#Lock"));
