@@ -277,11 +277,7 @@ bool CButtonNode::MousePress(int message, int x, int y) {
   CScriptObject* stage = GetStage();
   if (!stage || !stage->AcceptsControlMouseMessage(message)) return false;
   if (IsGroupDisabled() || m_pressed || !IsActiveStateOk() || !IsShown()) return false;
-  CScriptObject* host = stage->GetHostStage();
-  CNodeBase* root = host ? host->GetRootNode() : nullptr;
-  std::string hit;
-  if (!root || !root->HitTestPath(x, y, CDrawTransform(), false, hit)) return false;
-  if (!IsSameOrSubPath(CNodeBase::GetPath(), hit)) return false;
+  if (!IsSameOrSubPath(CNodeBase::GetPath(), HitPathAt(*this, x, y))) return false;
   Press();
   return true;
 }
