@@ -434,7 +434,7 @@ void CClassNode::AdvanceNodes(uint32_t elapsed) {
 void CClassNode::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
   if (target.empty()) {
     // Actions of the node itself, one per kind.
-    if (auto* action = dynamic_cast<CActionInstruction*>(&instruction)) CNode::AttachAction(action->GetAction());
+    if (const CAction* action = CarriedAction(instruction)) CNode::AttachAction(*action);
     return;
   }
   VisitByPath(target, [&instruction](CNodeBase& node) {

@@ -136,8 +136,7 @@ void CReadyRunner::GatherPreloads() {
       if (preparable->HasPreload()) m_preloads.Add([preparable] { return preparable->PreloadStep(); });
       continue;
     }
-    const auto* carrier = dynamic_cast<const CActionInstruction*>(&instruction);
-    const auto* adding = carrier ? dynamic_cast<const CAddNodeEntry*>(&carrier->GetAction()) : nullptr;
+    const auto* adding = dynamic_cast<const CAddNodeEntry*>(CarriedAction(instruction));
     CNodeBase* node = adding ? adding->GetNode() : nullptr;
     if (!node) continue;
     // A node loads whole in one step. One that failed has shown its box, and the player chose
@@ -217,9 +216,7 @@ void CollectReadyEntry(CScriptObject& owner, CReadyRunner::EntryList& list, cons
     default: break;
   }
   if (instruction.GetTypeId() == static_cast<uint32_t>(kTypeCreateEntry)) {
-    const auto* carrier = dynamic_cast<const CActionInstruction*>(&instruction);
-    const auto* creation = carrier ? dynamic_cast<const CCreateEntry*>(&carrier->GetAction()) : nullptr;
-    if (creation) {
+    if (const auto* creation = dynamic_cast<const CCreateEntry*>(CarriedAction(instruction))) {
       CollectCreation(owner, list, prefix, *creation);
       return;
     }

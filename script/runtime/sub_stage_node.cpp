@@ -596,7 +596,7 @@ void CSubStageNode::AdvanceNodes(uint32_t elapsed) {
 
 void CSubStageNode::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
   if (target.empty()) {
-    if (auto* carrier = dynamic_cast<CActionInstruction*>(&instruction)) AttachAction(carrier->GetAction());
+    if (const CAction* action = CarriedAction(instruction)) AttachAction(*action);
     return;
   }
   VisitByPath(target, [&instruction](CNodeBase& node) {
