@@ -55,24 +55,29 @@ void CControlNode::Register() {
   m_navigator = stage->GetFocusNavigator();
   m_registry = stage->GetControlGroupRegistry();
   if (m_navigator) m_navigator->Add(&m_focusTarget);
-  if (!m_registry) return;
-  if (m_groupNames.empty()) {
-    m_registry->AddUngrouped(this);
-  } else {
-    m_registry->AddToGroups(m_groupNames, this);
-  }
+  if (m_registry) JoinGroups(*m_registry);
 }
 
 void CControlNode::Unregister() {
   if (!m_registered) return;
   m_registered = false;
   if (CFocusNavigator* navigator = std::exchange(m_navigator, nullptr)) navigator->Remove(&m_focusTarget);
-  CControlGroupRegistry* registry = std::exchange(m_registry, nullptr);
-  if (!registry) return;
+  if (CControlGroupRegistry* registry = std::exchange(m_registry, nullptr)) LeaveGroups(*registry);
+}
+
+void CControlNode::JoinGroups(CControlGroupRegistry& registry) {
   if (m_groupNames.empty()) {
-    registry->RemoveUngrouped(this);
+    registry.AddUngrouped(this);
   } else {
-    registry->RemoveFromGroups(m_groupNames, this);
+    registry.AddToGroups(m_groupNames, this);
+  }
+}
+
+void CControlNode::LeaveGroups(CControlGroupRegistry& registry) {
+  if (m_groupNames.empty()) {
+    registry.RemoveUngrouped(this);
+  } else {
+    registry.RemoveFromGroups(m_groupNames, this);
   }
 }
 
@@ -91,18 +96,10 @@ void CControlNode::SetGroup(const std::string& names) {
     m_groupNames = names;
     return;
   }
-  if (m_groupNames.empty()) {
-    m_registry->RemoveUngrouped(this);
-  } else {
-    m_registry->RemoveFromGroups(m_groupNames, this);
-  }
+  LeaveGroups(*m_registry);
   m_groupNames = names;
-  if (m_groupNames.empty()) {
-    m_registry->AddUngrouped(this);
-    EnableByGroup();
-  } else {
-    m_registry->AddToGroups(m_groupNames, this);
-  }
+  JoinGroups(*m_registry);
+  if (m_groupNames.empty()) EnableByGroup();
 }
 
 void CControlNode::SetKeyTargets(const std::string& left, const std::string& right, const std::string& up,

@@ -104,6 +104,10 @@ class CControlNode : public CObjectNode, public CControlGroupMember {
     CControlNode& m_control;
   };
 
+  // Into or out of the named groups, or the ungrouped list when the control names none.
+  void JoinGroups(CControlGroupRegistry& registry);
+  void LeaveGroups(CControlGroupRegistry& registry);
+
   CTarget m_focusTarget{*this};
   std::string m_groupNames;
   bool m_keyFocusable;
