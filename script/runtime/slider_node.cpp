@@ -80,6 +80,9 @@ void CSliderNode::UpdateActions(int ms) {
 }
 
 bool CSliderNode::SetValue(double value, bool forced) {
+  // A cursor mapped through a track scaled to almost nothing can give no number at all; it
+  // has no integer to become.
+  if (std::isnan(value)) return false;
   double stepped = RoundToStep(value, Pitch());
   if (stepped < m_settings.min) {
     stepped = m_settings.min;

@@ -53,6 +53,7 @@ class CSliderNode : public CControlNode {
 
   // The value stepped to the pitch (halves up) and clamped, stored; the head placed when
   // there is one and max > min. True when it changed or was forced and the head was placed.
+  // A value that is no number changes nothing.
   bool SetValue(double value, bool forced);
   int32_t GetValue() const { return m_value; }
   bool IsEnabled() const { return m_enabled; }

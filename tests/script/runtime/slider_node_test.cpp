@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -142,6 +143,9 @@ TEST_F(Sliders, StepsRoundHalvesUpAndClampAndSetHeadTellsNoOne) {
     EXPECT_EQ(slider.GetValue(), c.stored) << c.value;
     EXPECT_EQ(HeadX(slider), c.headX) << c.value;
   }
+  EXPECT_FALSE(slider.SetValue(std::nan(""), true)) << "no number changes nothing";
+  EXPECT_EQ(slider.GetValue(), 100);
+  EXPECT_EQ(HeadX(slider), 200);
   Command(slider, "SetHead", 130);
   Command(slider, "SetHead", 20);
   EXPECT_EQ(slider.GetValue(), 20);
