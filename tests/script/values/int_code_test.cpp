@@ -135,6 +135,23 @@ TEST_F(IntCodeTest, LocalsThatHoldNoIntOrAreNotDeclaredStopTheirEntry) {
   EXPECT_EQ(m_stack.GetSlot(2), nullptr);
 }
 
+TEST_F(IntCodeTest, ABareLocalStatementReadsItsLocal) {
+  // The statement "$i;" is refused by its tree when $i holds no int: its step must read $i.
+  ASSERT_TRUE(Build({{Entry::kEffect, "$i"}, {Entry::kEffect, "$s = 3"}}));
+  m_stack.PushFrame();
+  m_stack.DeclareVariable("i", CVariable(CScriptType(kKindInt), String("x")));
+  m_stack.DeclareVariable("s", CVariable(CScriptType(kKindInt), Int(4)));
+  int64_t left = 100;
+  EXPECT_EQ(Run(0, left), 0);
+  EXPECT_EQ(Local(1), 4);
+  EXPECT_EQ(left, 100);
+  // Holding an int, it runs on to the end.
+  m_stack.DeclareVariable("i", CVariable(CScriptType(kKindInt), Int(2)));
+  EXPECT_EQ(Run(0, left), 2);
+  EXPECT_EQ(Local(1), 3);
+  EXPECT_EQ(left, 98);
+}
+
 TEST_F(IntCodeTest, EntriesWithoutIntFormsAreLeftWhereTheRunReachesThem) {
   // Entry 1 (a string) has no int form: the run stops there and the caller goes on with it,
   // and the row of int entries after it starts again at entry 2.
