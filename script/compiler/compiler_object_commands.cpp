@@ -14,14 +14,6 @@
 
 namespace kvq {
 
-namespace {
-
-void AppendToNodes(CScriptMethod& method, const std::string& to, std::unique_ptr<CAction> instruction) {
-  method.AppendTargetInstruction(to, std::make_unique<CActionInstruction>(std::move(instruction)));
-}
-
-}  // namespace
-
 // System(order)
 void CScriptCompiler::CompileSystem(const CArgumentList& arguments, CScriptMethod& method) {
   CCommandValue order;
@@ -84,7 +76,7 @@ void CScriptCompiler::CompileSetSource(const CArgumentList& arguments, CScriptMe
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("x", x),
                            CArgumentRequest("y", y), CArgumentRequest("w", w), CArgumentRequest("h", h)});
   if (IsCheckOnly()) return;
-  AppendToNodes(method, to, std::make_unique<CSourceRectInstruction>(x, y, x + w, y + h));
+  AppendActionInstruction(method, to, std::make_unique<CSourceRectInstruction>(x, y, x + w, y + h));
 }
 
 // SetChip(to, x, y)
@@ -94,7 +86,7 @@ void CScriptCompiler::CompileSetChip(const CArgumentList& arguments, CScriptMeth
   GetArguments(arguments,
                {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("x", x), CArgumentRequest("y", y)});
   if (IsCheckOnly()) return;
-  AppendToNodes(method, to, std::make_unique<CChipInstruction>(x, y));
+  AppendActionInstruction(method, to, std::make_unique<CChipInstruction>(x, y));
 }
 
 // FlipDirection(to, target, flip_h, flip_v): the reference is found from the root of the
@@ -106,8 +98,8 @@ void CScriptCompiler::CompileFlipDirection(const CArgumentList& arguments, CScri
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("target", target),
                            CArgumentRequest("flip_h", flipH), CArgumentRequest("flip_v", flipV)});
   if (IsCheckOnly()) return;
-  AppendToNodes(method, to,
-                std::make_unique<CFlipDirectionInstruction>(target, kBaseNodeScriptOwner, flipH, flipV));
+  AppendActionInstruction(method, to,
+                          std::make_unique<CFlipDirectionInstruction>(target, kBaseNodeScriptOwner, flipH, flipV));
 }
 
 }  // namespace kvq
