@@ -11,6 +11,7 @@
 #include "script/runtime/object_statements.h"
 #include "script/runtime/statement_instructions.h"
 #include "script/values/command_value.h"
+#include "script/values/value_operators.h"
 
 namespace kvq {
 
@@ -69,14 +70,14 @@ void CScriptCompiler::CompilePopControlGroup(const CArgumentList& arguments, CSc
   method.AppendInstruction(std::make_unique<CPopControlGroupInstruction>());
 }
 
-// SetSource(to, x, y, w, h)
+// SetSource(to, x, y, w, h): the far edges wrap around as the script's own int sums do.
 void CScriptCompiler::CompileSetSource(const CArgumentList& arguments, CScriptMethod& method) {
   std::string to;
   int32_t x = 0, y = 0, w = 0, h = 0;
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("x", x),
                            CArgumentRequest("y", y), CArgumentRequest("w", w), CArgumentRequest("h", h)});
   if (IsCheckOnly()) return;
-  AppendActionInstruction(method, to, std::make_unique<CSourceRectInstruction>(x, y, x + w, y + h));
+  AppendActionInstruction(method, to, std::make_unique<CSourceRectInstruction>(x, y, AddInt(x, w), AddInt(y, h)));
 }
 
 // SetChip(to, x, y)
