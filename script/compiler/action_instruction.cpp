@@ -1,6 +1,7 @@
 #include "script/compiler/action_instruction.h"
 
 #include "scene/node_base.h"
+#include "script/compiler/script_method.h"
 
 namespace kvq {
 
@@ -9,6 +10,10 @@ bool AttachActionInstruction(CNodeBase& root, const std::string& target, const C
   if (!carrier) return false;
   root.AttachActionByPath(target, carrier->GetAction());
   return true;
+}
+
+void AppendActionInstruction(CScriptMethod& method, const std::string& target, std::unique_ptr<CAction> action) {
+  method.AppendTargetInstruction(target, std::make_unique<CActionInstruction>(std::move(action)));
 }
 
 }  // namespace kvq

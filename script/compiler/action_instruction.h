@@ -14,6 +14,7 @@
 namespace kvq {
 
 class CNodeBase;
+class CScriptMethod;
 
 class CActionInstruction : public CInstruction {
  public:
@@ -34,5 +35,9 @@ class CActionInstruction : public CInstruction {
 // Gives the nodes that target names below root a copy of the instruction's
 // action; false when the instruction carries no action.
 bool AttachActionInstruction(CNodeBase& root, const std::string& target, const CInstruction& instruction);
+
+// Appends to a body an instruction carrying the action for the nodes target names (none for an
+// empty target: the object runs it itself).
+void AppendActionInstruction(CScriptMethod& method, const std::string& target, std::unique_ptr<CAction> action);
 
 }  // namespace kvq

@@ -39,10 +39,6 @@ bool IsPercent(const CVariant& value, double number) {
   return value.GetKind() == kKindPercent && value.GetDouble() == number;
 }
 
-void AppendAction(CScriptMethod& method, const std::string& target, std::unique_ptr<CAction> action) {
-  method.AppendTargetInstruction(target, std::make_unique<CActionInstruction>(std::move(action)));
-}
-
 }  // namespace
 
 int HitModeFromName(const std::string& word) {
@@ -92,7 +88,7 @@ void CScriptCompiler::EmitCreation(CScriptMethod& method, std::unique_ptr<CNodeB
   COriginAction::CheckY(common.oy);
   prototype->SetScriptVersion(GetOwnerVersion());
   CNodeBase& node = *prototype;
-  AppendAction(method, std::string(), std::make_unique<CCreateEntry>(common.name, std::move(prototype)));
+  AppendActionInstruction(method, std::string(), std::make_unique<CCreateEntry>(common.name, std::move(prototype)));
   if (common.propagation.GetKind() != kKindBool) SyntaxError(kLinePropagation);
   const bool propagation = common.propagation.GetBool();
   node.SetPropagation(propagation, propagation, propagation, propagation);
@@ -103,23 +99,24 @@ void CScriptCompiler::EmitCreation(CScriptMethod& method, std::unique_ptr<CNodeB
   // The test is on kind and value together: x 0.0 or sx 100 (an int) still make their actions.
   const std::string& target = common.name;
   if (!IsInt(common.ox, 0) || !IsInt(common.oy, 0)) {
-    AppendAction(method, target, std::make_unique<COriginAction>(common.ox, common.oy, false));
+    AppendActionInstruction(method, target, std::make_unique<COriginAction>(common.ox, common.oy, false));
   }
   if (!IsInt(common.x, 0) || !IsInt(common.y, 0)) {
-    AppendAction(method, target,
-                 std::make_unique<CMoveAction>(0, common.x, common.y, false, false, 1, false, nullptr));
+    AppendActionInstruction(method, target,
+                            std::make_unique<CMoveAction>(0, common.x, common.y, false, false, 1, false, nullptr));
   }
   if (!IsPercent(common.sx, 100.0) || !IsPercent(common.sy, 100.0)) {
-    AppendAction(method, target, std::make_unique<CZoomAction>(0, common.sx, common.sy, false, false, nullptr));
+    AppendActionInstruction(method, target,
+                            std::make_unique<CZoomAction>(0, common.sx, common.sy, false, false, nullptr));
   }
   if (!IsInt(common.angle, 0)) {
-    AppendAction(method, target, std::make_unique<CRotateAction>(0, common.angle, false, nullptr));
+    AppendActionInstruction(method, target, std::make_unique<CRotateAction>(0, common.angle, false, nullptr));
   }
   if (!IsPercent(common.alpha, 100.0)) {
-    AppendAction(method, target, std::make_unique<COpaqueAction>(0, common.alpha, false, nullptr));
+    AppendActionInstruction(method, target, std::make_unique<COpaqueAction>(0, common.alpha, false, nullptr));
   }
   if (common.tempo != 100.0f) {
-    AppendAction(method, target, std::make_unique<CTempoAction>(0, common.tempo * 0.01, false, nullptr));
+    AppendActionInstruction(method, target, std::make_unique<CTempoAction>(0, common.tempo * 0.01, false, nullptr));
   }
 }
 

@@ -23,10 +23,6 @@ constexpr int kLineBlurType = 462;
 // Percent arguments reach the effects as factors.
 constexpr double kPercent = 0.01;
 
-void Append(CScriptMethod& method, const std::string& to, std::unique_ptr<CAction> effect) {
-  method.AppendTargetInstruction(to, std::make_unique<CActionInstruction>(std::move(effect)));
-}
-
 // The arguments of the timed effects: the target, the time along a curve, and the value range.
 struct EffectTiming {
   std::string to;
@@ -53,9 +49,9 @@ void CScriptCompiler::CompileTransform(const CArgumentList& arguments, CScriptMe
                            CArgumentRequest("step", t.step), CArgumentRequest("begin", t.begin, kParamPercent),
                            CArgumentRequest("end", t.end, kParamPercent), CArgumentRequest("effect", effect)});
   if (IsCheckOnly()) return;
-  Append(method, t.to,
-         std::make_unique<CTransformEffect>(static_cast<uint32_t>(t.time), effect, t.begin * kPercent,
-                                            t.end * kPercent, t.step));
+  AppendActionInstruction(method, t.to,
+                          std::make_unique<CTransformEffect>(static_cast<uint32_t>(t.time), effect, t.begin * kPercent,
+                                                             t.end * kPercent, t.step));
 }
 
 // Transit(to, time, begin, end, step, image)
@@ -67,9 +63,9 @@ void CScriptCompiler::CompileTransit(const CArgumentList& arguments, CScriptMeth
                            CArgumentRequest("end", t.end, kParamPercent), CArgumentRequest("step", t.step),
                            CArgumentRequest("image", image)});
   if (IsCheckOnly()) return;
-  Append(method, t.to,
-         std::make_unique<CTransitEffect>(static_cast<uint32_t>(t.time), image, t.begin * kPercent, t.end * kPercent,
-                                          t.step));
+  AppendActionInstruction(method, t.to,
+                          std::make_unique<CTransitEffect>(static_cast<uint32_t>(t.time), image, t.begin * kPercent,
+                                                           t.end * kPercent, t.step));
 }
 
 // UniversalTransit(to, time, step, begin, end, mask, fade)
@@ -82,9 +78,9 @@ void CScriptCompiler::CompileUniversalTransit(const CArgumentList& arguments, CS
                            CArgumentRequest("end", t.end, kParamPercent), CArgumentRequest("mask", mask),
                            CArgumentRequest("fade", fade)});
   if (IsCheckOnly()) return;
-  Append(method, t.to,
-         std::make_unique<CUniversalTransitEffect>(static_cast<uint32_t>(t.time), mask, fade, t.begin * kPercent,
-                                                   t.end * kPercent, t.step));
+  AppendActionInstruction(method, t.to,
+                          std::make_unique<CUniversalTransitEffect>(static_cast<uint32_t>(t.time), mask, fade,
+                                                                    t.begin * kPercent, t.end * kPercent, t.step));
 }
 
 // Blur(to, time, begin, end, step, w_begin, h_begin, w_end, h_end, type, overflow)
@@ -101,9 +97,10 @@ void CScriptCompiler::CompileBlur(const CArgumentList& arguments, CScriptMethod&
                            CArgumentRequest("type", type), CArgumentRequest("overflow", overflow)});
   const int32_t typeCode = BlurTypeCode(type);
   if (IsCheckOnly()) return;
-  Append(method, t.to,
-         std::make_unique<CBlurEffect>(static_cast<uint32_t>(t.time), typeCode, overflow, widthBegin, heightBegin,
-                                       widthEnd, heightEnd, t.begin * kPercent, t.end * kPercent, t.step));
+  AppendActionInstruction(
+      method, t.to,
+      std::make_unique<CBlurEffect>(static_cast<uint32_t>(t.time), typeCode, overflow, widthBegin, heightBegin,
+                                    widthEnd, heightEnd, t.begin * kPercent, t.end * kPercent, t.step));
 }
 
 // MapTransform(to, time, step, begin, end): the maps are read when the effect starts.
@@ -117,7 +114,8 @@ void CScriptCompiler::CompileMapTransform(const CArgumentList& arguments, CScrip
                            CArgumentRequest("step", step), CArgumentRequest("begin", begin),
                            CArgumentRequest("end", end)});
   if (IsCheckOnly()) return;
-  Append(method, to, std::make_unique<CMapTransformEffect>(begin, end, static_cast<uint32_t>(time), step));
+  AppendActionInstruction(method, to,
+                          std::make_unique<CMapTransformEffect>(begin, end, static_cast<uint32_t>(time), step));
 }
 
 }  // namespace kvq

@@ -80,10 +80,6 @@ bool ReadSubject(const std::string& subject, int badLine) {
   return true;
 }
 
-void Append(CScriptMethod& method, const std::string& to, std::unique_ptr<CAction> action) {
-  method.AppendTargetInstruction(to, std::make_unique<CActionInstruction>(std::move(action)));
-}
-
 // The arguments every timed command shares.
 struct Timing {
   std::string to;
@@ -108,8 +104,9 @@ void CScriptCompiler::CompileMove(const CArgumentList& arguments, CScriptMethod&
   bool relativeX = false, relativeY = false;
   ReadRelative(relative, kMoveRelative, relativeX, relativeY);
   if (IsCheckOnly()) return;
-  Append(method, t.to,
-         std::make_unique<CMoveAction>(static_cast<uint32_t>(t.time), x, y, relativeX, relativeY, pitch, all, t.step));
+  AppendActionInstruction(
+      method, t.to,
+      std::make_unique<CMoveAction>(static_cast<uint32_t>(t.time), x, y, relativeX, relativeY, pitch, all, t.step));
 }
 
 // MoveShake(to, time, step, x, y, w_begin, w_end, h_begin, h_end, interval, relative, save)
@@ -131,9 +128,10 @@ void CScriptCompiler::CompileMoveShake(const CArgumentList& arguments, CScriptMe
   ReadRelative(relative, kMoveShakeRelative, relativeX, relativeY);
   if (IsCheckOnly()) return;
   // The action refuses a period below 1 and negative amplitudes as it is built.
-  Append(method, t.to,
-         std::make_unique<CMoveShakeAction>(static_cast<uint32_t>(t.time), x, y, relativeX, relativeY, widthBegin,
-                                            widthEnd, heightBegin, heightEnd, interval, save, t.step));
+  AppendActionInstruction(
+      method, t.to,
+      std::make_unique<CMoveShakeAction>(static_cast<uint32_t>(t.time), x, y, relativeX, relativeY, widthBegin,
+                                         widthEnd, heightBegin, heightEnd, interval, save, t.step));
 }
 
 // MoveHoming(to, target, speed, angle, angle_speed): speeds are given per second of 60 ticks.
@@ -145,7 +143,8 @@ void CScriptCompiler::CompileMoveHoming(const CArgumentList& arguments, CScriptM
                            CArgumentRequest("target", target, kParamObjectNameList), CArgumentRequest("speed", speed),
                            CArgumentRequest("angle", angle), CArgumentRequest("angle_speed", angleSpeed)});
   if (IsCheckOnly()) return;
-  Append(method, to, std::make_unique<CMoveHomingAction>(target, speed / 60.0, angle, angleSpeed / 60.0));
+  AppendActionInstruction(method, to,
+                          std::make_unique<CMoveHomingAction>(target, speed / 60.0, angle, angleSpeed / 60.0));
 }
 
 namespace {
@@ -174,7 +173,7 @@ void CompileCurveMove(CScriptCompiler& compiler, PointReader read, const CArgume
   } else {
     action = std::make_unique<Timed>(time, points, relative, t.step);
   }
-  Append(method, t.to, std::move(action));
+  AppendActionInstruction(method, t.to, std::move(action));
 }
 
 }  // namespace
@@ -205,7 +204,7 @@ void CScriptCompiler::CompileShake(const CArgumentList& arguments, CScriptMethod
   if (interval <= 0) SyntaxError(kLineShakeInterval);
   if (x < 0 || y < 0) SyntaxError(kLineShakeAmplitude);
   if (IsCheckOnly()) return;
-  Append(method, to, std::make_unique<CShakeAction>(x, y, interval));
+  AppendActionInstruction(method, to, std::make_unique<CShakeAction>(x, y, interval));
 }
 
 // Rotate(to, time, step, angle, relative)
@@ -217,7 +216,8 @@ void CScriptCompiler::CompileRotate(const CArgumentList& arguments, CScriptMetho
                            CArgumentRequest("step", t.step), CArgumentRequest("angle", angle),
                            CArgumentRequest("relative", relative)});
   if (IsCheckOnly()) return;
-  Append(method, t.to, std::make_unique<CRotateAction>(static_cast<uint32_t>(t.time), angle, relative, t.step));
+  AppendActionInstruction(method, t.to,
+                          std::make_unique<CRotateAction>(static_cast<uint32_t>(t.time), angle, relative, t.step));
 }
 
 // RotateDirective(to, offset, speed): "Instant" follows the direction at once, a number turns
@@ -240,7 +240,7 @@ void CScriptCompiler::CompileRotateDirective(const CArgumentList& arguments, CSc
     default: SyntaxError(kLineDirectiveSpeedType);
   }
   if (IsCheckOnly()) return;
-  Append(method, to, std::make_unique<CRotateDirectiveAction>(offset, instant, rate));
+  AppendActionInstruction(method, to, std::make_unique<CRotateDirectiveAction>(offset, instant, rate));
 }
 
 // Zoom(to, time, step, sx, sy, relative)
@@ -255,8 +255,8 @@ void CScriptCompiler::CompileZoom(const CArgumentList& arguments, CScriptMethod&
   bool relativeX = false, relativeY = false;
   ReadRelative(relative, kZoomRelative, relativeX, relativeY);
   if (IsCheckOnly()) return;
-  Append(method, t.to,
-         std::make_unique<CZoomAction>(static_cast<uint32_t>(t.time), sx, sy, relativeX, relativeY, t.step));
+  AppendActionInstruction(
+      method, t.to, std::make_unique<CZoomAction>(static_cast<uint32_t>(t.time), sx, sy, relativeX, relativeY, t.step));
 }
 
 // Opaque(to, time, step, alpha, relative)
@@ -268,7 +268,8 @@ void CScriptCompiler::CompileOpaque(const CArgumentList& arguments, CScriptMetho
                            CArgumentRequest("step", t.step), CArgumentRequest("alpha", alpha),
                            CArgumentRequest("relative", relative)});
   if (IsCheckOnly()) return;
-  Append(method, t.to, std::make_unique<COpaqueAction>(static_cast<uint32_t>(t.time), alpha, relative, t.step));
+  AppendActionInstruction(method, t.to,
+                          std::make_unique<COpaqueAction>(static_cast<uint32_t>(t.time), alpha, relative, t.step));
 }
 
 // Color(to, time, step, color, relative): "relative" is accepted and means nothing.
@@ -280,7 +281,7 @@ void CScriptCompiler::CompileColor(const CArgumentList& arguments, CScriptMethod
                            CArgumentRequest("step", t.step), CArgumentRequest("color", color),
                            CArgumentRequest("relative", relative)});
   if (IsCheckOnly()) return;
-  Append(method, t.to, std::make_unique<CColorAction>(static_cast<uint32_t>(t.time), color, t.step));
+  AppendActionInstruction(method, t.to, std::make_unique<CColorAction>(static_cast<uint32_t>(t.time), color, t.step));
 }
 
 // Tempo(to, time, step, tempo, relative): the tempo is a percent of the normal pace.
@@ -292,8 +293,8 @@ void CScriptCompiler::CompileTempo(const CArgumentList& arguments, CScriptMethod
                            CArgumentRequest("step", t.step), CArgumentRequest("tempo", tempo, kParamPercent),
                            CArgumentRequest("relative", relative)});
   if (IsCheckOnly()) return;
-  Append(method, t.to,
-         std::make_unique<CTempoAction>(static_cast<uint32_t>(t.time), tempo * 0.01, relative, t.step));
+  AppendActionInstruction(
+      method, t.to, std::make_unique<CTempoAction>(static_cast<uint32_t>(t.time), tempo * 0.01, relative, t.step));
 }
 
 // Enter(to, time, step, effect, subject)
@@ -309,7 +310,8 @@ void CScriptCompiler::CompileEnter(const CArgumentList& arguments, CScriptMethod
   if (style == 0) SyntaxError(kLineEnterEffect);
   const bool group = ReadSubject(subject, kLineEnterSubject);
   if (IsCheckOnly()) return;
-  Append(method, t.to, std::make_unique<CEnterAction>(static_cast<uint32_t>(t.time), style, group, t.step));
+  AppendActionInstruction(method, t.to,
+                          std::make_unique<CEnterAction>(static_cast<uint32_t>(t.time), style, group, t.step));
 }
 
 // Exit(to, time, step, effect, subject)
@@ -325,7 +327,8 @@ void CScriptCompiler::CompileExit(const CArgumentList& arguments, CScriptMethod&
   if (style == 0) SyntaxError(kLineExitEffect);
   const bool group = ReadSubject(subject, kLineExitSubject);
   if (IsCheckOnly()) return;
-  Append(method, t.to, std::make_unique<CExitAction>(static_cast<uint32_t>(t.time), style, group, t.step));
+  AppendActionInstruction(method, t.to,
+                          std::make_unique<CExitAction>(static_cast<uint32_t>(t.time), style, group, t.step));
 }
 
 }  // namespace kvq

@@ -30,10 +30,6 @@ enum Line : int {
 
 [[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
 
-void Append(CScriptMethod& method, const std::string& to, std::unique_ptr<CAction> action) {
-  method.AppendTargetInstruction(to, std::make_unique<CActionInstruction>(std::move(action)));
-}
-
 // A flip argument: "Intact" leaves the flip alone, a bool sets it.
 struct FlipLines {
   int badWord;
@@ -61,7 +57,7 @@ void CScriptCompiler::CompileSetDepth(const CArgumentList& arguments, CScriptMet
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("z", z),
                            CArgumentRequest("relative", relative)});
   if (IsCheckOnly()) return;
-  Append(method, to, std::make_unique<CDepthInstruction>(z, relative));
+  AppendActionInstruction(method, to, std::make_unique<CDepthInstruction>(z, relative));
 }
 
 // SetBlend(to, blend)
@@ -71,7 +67,7 @@ void CScriptCompiler::CompileSetBlend(const CArgumentList& arguments, CScriptMet
   GetArguments(arguments,
                {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("blend", blend, kParamBlendMode)});
   if (IsCheckOnly()) return;
-  Append(method, to, std::make_unique<CBlendInstruction>(blend));
+  AppendActionInstruction(method, to, std::make_unique<CBlendInstruction>(blend));
 }
 
 // SetSampling(to, sampling)
@@ -80,7 +76,7 @@ void CScriptCompiler::CompileSetSampling(const CArgumentList& arguments, CScript
   uint8_t sampling = 0;
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("sampling", sampling)});
   if (IsCheckOnly()) return;
-  Append(method, to, std::make_unique<CSamplingInstruction>(sampling));
+  AppendActionInstruction(method, to, std::make_unique<CSamplingInstruction>(sampling));
 }
 
 // SetHitMode(to, hit)
@@ -91,7 +87,7 @@ void CScriptCompiler::CompileSetHitMode(const CArgumentList& arguments, CScriptM
   const int mode = HitModeFromName(hit);
   if (mode == 0) SyntaxError(kLineHitMode);
   if (IsCheckOnly()) return;
-  Append(method, to, std::make_unique<CHitModeInstruction>(mode));
+  AppendActionInstruction(method, to, std::make_unique<CHitModeInstruction>(mode));
 }
 
 // SetFlip(to, flip_h, flip_v)
@@ -105,7 +101,7 @@ void CScriptCompiler::CompileSetFlip(const CArgumentList& arguments, CScriptMeth
   ReadFlip(flipH, {kLineFlipHWord, kLineFlipHType}, changeH, h);
   ReadFlip(flipV, {kLineFlipVWord, kLineFlipVType}, changeV, v);
   if (IsCheckOnly()) return;
-  Append(method, to, std::make_unique<CFlipInstruction>(changeH, changeV, h, v));
+  AppendActionInstruction(method, to, std::make_unique<CFlipInstruction>(changeH, changeV, h, v));
 }
 
 // SetOrigin(to, ox, oy, save): the words are tested only when the origin is applied.
@@ -117,7 +113,7 @@ void CScriptCompiler::CompileSetOrigin(const CArgumentList& arguments, CScriptMe
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("ox", ox),
                            CArgumentRequest("oy", oy), CArgumentRequest("save", save)});
   if (IsCheckOnly()) return;
-  Append(method, to, std::make_unique<COriginAction>(ox, oy, save));
+  AppendActionInstruction(method, to, std::make_unique<COriginAction>(ox, oy, save));
 }
 
 // Lock(to)
@@ -125,7 +121,7 @@ void CScriptCompiler::CompileLock(const CArgumentList& arguments, CScriptMethod&
   std::string to;
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList)});
   if (IsCheckOnly()) return;
-  Append(method, to, std::make_unique<CLockInstruction>());
+  AppendActionInstruction(method, to, std::make_unique<CLockInstruction>());
 }
 
 // Unlock(to)
@@ -133,7 +129,7 @@ void CScriptCompiler::CompileUnlock(const CArgumentList& arguments, CScriptMetho
   std::string to;
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList)});
   if (IsCheckOnly()) return;
-  Append(method, to, std::make_unique<CUnlockInstruction>());
+  AppendActionInstruction(method, to, std::make_unique<CUnlockInstruction>());
 }
 
 // Rename(old, new): both paths below the object's own node.
@@ -142,7 +138,7 @@ void CScriptCompiler::CompileRename(const CArgumentList& arguments, CScriptMetho
   GetArguments(arguments,
                {CArgumentRequest("old", oldPath, kParamObjectName), CArgumentRequest("new", newPath, kParamObjectName)});
   if (IsCheckOnly()) return;
-  Append(method, std::string(), std::make_unique<CRenameInstruction>(oldPath, newPath));
+  AppendActionInstruction(method, std::string(), std::make_unique<CRenameInstruction>(oldPath, newPath));
 }
 
 // Delete(to): the nodes the path names below the object's own node.
@@ -150,7 +146,7 @@ void CScriptCompiler::CompileDelete(const CArgumentList& arguments, CScriptMetho
   std::string to;
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList)});
   if (IsCheckOnly()) return;
-  Append(method, std::string(), std::make_unique<CDeleteInstruction>(to));
+  AppendActionInstruction(method, std::string(), std::make_unique<CDeleteInstruction>(to));
 }
 
 // Request(to, order): the command value reaches the nodes the path names below the object's

@@ -11,16 +11,9 @@
 #include "script/runtime/object_statements.h"
 #include "script/runtime/statement_instructions.h"
 #include "script/values/command_value.h"
+#include "script/values/value_operators.h"
 
 namespace kvq {
-
-namespace {
-
-void AppendToNodes(CScriptMethod& method, const std::string& to, std::unique_ptr<CAction> instruction) {
-  method.AppendTargetInstruction(to, std::make_unique<CActionInstruction>(std::move(instruction)));
-}
-
-}  // namespace
 
 // System(order)
 void CScriptCompiler::CompileSystem(const CArgumentList& arguments, CScriptMethod& method) {
@@ -77,14 +70,14 @@ void CScriptCompiler::CompilePopControlGroup(const CArgumentList& arguments, CSc
   method.AppendInstruction(std::make_unique<CPopControlGroupInstruction>());
 }
 
-// SetSource(to, x, y, w, h)
+// SetSource(to, x, y, w, h): the far edges wrap around as the script's own int sums do.
 void CScriptCompiler::CompileSetSource(const CArgumentList& arguments, CScriptMethod& method) {
   std::string to;
   int32_t x = 0, y = 0, w = 0, h = 0;
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("x", x),
                            CArgumentRequest("y", y), CArgumentRequest("w", w), CArgumentRequest("h", h)});
   if (IsCheckOnly()) return;
-  AppendToNodes(method, to, std::make_unique<CSourceRectInstruction>(x, y, x + w, y + h));
+  AppendActionInstruction(method, to, std::make_unique<CSourceRectInstruction>(x, y, AddInt(x, w), AddInt(y, h)));
 }
 
 // SetChip(to, x, y)
@@ -94,7 +87,7 @@ void CScriptCompiler::CompileSetChip(const CArgumentList& arguments, CScriptMeth
   GetArguments(arguments,
                {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("x", x), CArgumentRequest("y", y)});
   if (IsCheckOnly()) return;
-  AppendToNodes(method, to, std::make_unique<CChipInstruction>(x, y));
+  AppendActionInstruction(method, to, std::make_unique<CChipInstruction>(x, y));
 }
 
 // FlipDirection(to, target, flip_h, flip_v): the reference is found from the root of the
@@ -106,8 +99,8 @@ void CScriptCompiler::CompileFlipDirection(const CArgumentList& arguments, CScri
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("target", target),
                            CArgumentRequest("flip_h", flipH), CArgumentRequest("flip_v", flipV)});
   if (IsCheckOnly()) return;
-  AppendToNodes(method, to,
-                std::make_unique<CFlipDirectionInstruction>(target, kBaseNodeScriptOwner, flipH, flipV));
+  AppendActionInstruction(method, to,
+                          std::make_unique<CFlipDirectionInstruction>(target, kBaseNodeScriptOwner, flipH, flipV));
 }
 
 }  // namespace kvq

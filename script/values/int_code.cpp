@@ -68,7 +68,7 @@ void CIntCode::AppendControl(OpCode code, int32_t entry, const CIntOperand& a, i
   m_ops.push_back({code, first, a, CIntOperand(), CIntOperand::Constant(target), entry});
 }
 
-bool CIntCode::AppendToRegister(OpCode code, const CIntOperand& a, const CIntOperand& b, CIntOperand& destination) {
+bool CIntCode::AppendToRegister(OpCode code, CIntOperand a, CIntOperand b, CIntOperand& destination) {
   Release(b);
   Release(a);
   if (m_registersInUse >= kMaxRegisters) return false;

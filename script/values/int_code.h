@@ -57,8 +57,8 @@ class CIntCode {
 
   // Building, for the nodes: a step whose operands were produced before it (their registers are
   // free again once it reads them) and whose value goes to a new register; false when the
-  // registers run out.
-  bool AppendToRegister(OpCode code, const CIntOperand& a, const CIntOperand& b, CIntOperand& destination);
+  // registers run out. The operands are taken by value: the destination may be one of them.
+  bool AppendToRegister(OpCode code, CIntOperand a, CIntOperand b, CIntOperand& destination);
   // The last step stores its value in the local instead (an assignment of its value), or a move
   // does when the value is no step's.
   void StoreInLocal(const CIntOperand& value, const CIntOperand& local);

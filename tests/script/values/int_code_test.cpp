@@ -60,6 +60,12 @@ class IntCodeTest : public ::testing::Test {
     m_stack.DeclareVariable("d", CVariable(CScriptType(kKindInt), Int(d)));
     m_stack.DeclareVariable("t", CVariable(CScriptType(kKindString), String("")));
   }
+  // $i declared int but holding a string (the tree's value operators refuse it), $s holding 4.
+  void FrameWithStringI() {
+    m_stack.PushFrame();
+    m_stack.DeclareVariable("i", CVariable(CScriptType(kKindInt), String("x")));
+    m_stack.DeclareVariable("s", CVariable(CScriptType(kKindInt), Int(4)));
+  }
   int32_t Local(int32_t slot) { return m_stack.GetSlot(slot)->GetValue().GetInt(); }
   int32_t Run(int32_t entry, int64_t& entriesLeft) { return m_code.Run(m_stack.GetTopIntRow(), entry, entriesLeft); }
 
@@ -122,9 +128,7 @@ TEST_F(IntCodeTest, StepsThatTheTreeWouldRefuseLeaveTheirEntryUnwritten) {
 TEST_F(IntCodeTest, LocalsThatHoldNoIntOrAreNotDeclaredStopTheirEntry) {
   ASSERT_TRUE(Build({{Entry::kEffect, "$s = $i + 1"}, {Entry::kEffect, "$d = $s"}}));
   // $i declared int but holding a string: the tree's value operators refuse it.
-  m_stack.PushFrame();
-  m_stack.DeclareVariable("i", CVariable(CScriptType(kKindInt), String("x")));
-  m_stack.DeclareVariable("s", CVariable(CScriptType(kKindInt), Int(4)));
+  FrameWithStringI();
   int64_t left = 100;
   EXPECT_EQ(Run(0, left), 0);
   EXPECT_EQ(Local(1), 4);
@@ -133,6 +137,21 @@ TEST_F(IntCodeTest, LocalsThatHoldNoIntOrAreNotDeclaredStopTheirEntry) {
   EXPECT_EQ(Run(0, left), 1);
   EXPECT_EQ(Local(1), 3);
   EXPECT_EQ(m_stack.GetSlot(2), nullptr);
+}
+
+TEST_F(IntCodeTest, ABareLocalStatementReadsItsLocal) {
+  // The statement "$i;" is refused by its tree when $i holds no int: its step must read $i.
+  ASSERT_TRUE(Build({{Entry::kEffect, "$i"}, {Entry::kEffect, "$s = 3"}}));
+  FrameWithStringI();
+  int64_t left = 100;
+  EXPECT_EQ(Run(0, left), 0);
+  EXPECT_EQ(Local(1), 4);
+  EXPECT_EQ(left, 100);
+  // Holding an int, it runs on to the end.
+  m_stack.DeclareVariable("i", CVariable(CScriptType(kKindInt), Int(2)));
+  EXPECT_EQ(Run(0, left), 2);
+  EXPECT_EQ(Local(1), 3);
+  EXPECT_EQ(left, 98);
 }
 
 TEST_F(IntCodeTest, EntriesWithoutIntFormsAreLeftWhereTheRunReachesThem) {
