@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -17,6 +18,13 @@ namespace {
 double Deviation(double direction, double angle) {
   const double deviation = std::fmod(std::fabs(direction - angle), 360.0);
   return deviation > 180.0 ? 360.0 - deviation : deviation;
+}
+
+// A score truncated to an unsigned integer; one beyond its range (a control tens of
+// thousands of pixels away) stays at the top instead of wrapping to a small one.
+uint32_t TruncScore(double score) {
+  constexpr double kTop = std::numeric_limits<uint32_t>::max();
+  return score < kTop ? uint32_t(score) : std::numeric_limits<uint32_t>::max();
 }
 
 }  // namespace
@@ -97,9 +105,9 @@ CFocusTarget* CFocusNavigator::FindInDirection(double direction) const {
     const double dy = position.y - origin.y;
     const double angle = std::atan2(-dy, dx) * 180.0 / std::numbers::pi;
     const double deviation = Deviation(direction, angle);
-    if (deviation >= 90.0) continue;
+    if (!(deviation < 90.0)) continue;  // also a position that is not a number
     const double distance = std::hypot(dx, dy);
-    const uint32_t score = uint32_t(deviation * deviation + (distance / 2) * (distance / 2));
+    const uint32_t score = TruncScore(deviation * deviation + (distance / 2) * (distance / 2));
     if (!best || score < bestScore || (score == bestScore && distance < std::trunc(bestDistance))) {
       best = entry;
       bestScore = score;
