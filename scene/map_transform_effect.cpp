@@ -6,7 +6,6 @@
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
 #include "graphics/span_fills.h"
-#include "scene/node_base.h"
 #include "scene/scene_rects.h"
 #include "script/values/script_errors.h"
 
@@ -32,22 +31,14 @@ int32_t Fixed(int64_t value) { return ToInt32(static_cast<double>(value) * 65536
 
 CMapTransformEffect::CMapTransformEffect(const CFilePath& beginMap, const CFilePath& endMap, uint32_t time,
                                          EasingFunction curve)
-    : m_beginPath(beginMap), m_endPath(endMap), m_time(time), m_curve(curve), m_tween(time, curve, 1) {}
+    : CTimedDrawEffect(time, 0.0, 1.0, curve, kFileCode, 0),  // a progress 0..1 is always in range
+      m_beginPath(beginMap), m_endPath(endMap) {}
 
 CMapTransformEffect::CMapTransformEffect(const CMapTransformEffect& other)
-    : CDrawEffect(other),
-      m_beginPath(other.m_beginPath),
-      m_endPath(other.m_endPath),
-      m_time(other.m_time),
-      m_curve(other.m_curve),
-      m_tween(other.m_time, other.m_curve, 1) {}
+    : CTimedDrawEffect(other), m_beginPath(other.m_beginPath), m_endPath(other.m_endPath) {}
 
-bool CMapTransformEffect::Start(CNodeBase& node) {
-  // A fresh copy holds no node: only a node it really held hears that it left.
-  if (m_node) Detach(*m_node);
-  m_progress = -1.0;
+void CMapTransformEffect::OnStart() {
   m_gridProgress = -1.0;
-  m_node = &node;
   m_columns = m_rows = 0;
   m_begin.clear();
   m_end.clear();
@@ -60,21 +51,6 @@ bool CMapTransformEffect::Start(CNodeBase& node) {
   m_rows = begin.rows;
   m_begin = std::move(begin.points);
   m_end = std::move(end.points);
-  Update(node, 0);
-  return true;
-}
-
-void CMapTransformEffect::Detach(CNodeBase& node) {
-  m_node = nullptr;
-  CDrawEffect::Detach(node);
-}
-
-void CMapTransformEffect::Update(CNodeBase& node, uint32_t ms) {
-  m_tween.Advance(ms);
-  const double progress = GetValue();
-  if (progress == m_progress) return;
-  node.SetDirtyFlag();
-  m_progress = progress;
 }
 
 void CMapTransformEffect::ComputeGrid(int32_t width, int32_t height) const {
