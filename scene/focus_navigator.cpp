@@ -27,6 +27,22 @@ uint32_t TruncScore(double score) {
   return score < kTop ? uint32_t(score) : std::numeric_limits<uint32_t>::max();
 }
 
+// Walking the list from begin to end: the first entry after the focus that can take it,
+// wrapping round to those before it; the first such entry when the focus is none or not
+// listed; null when no other entry can take it.
+template <class Iterator>
+CFocusTarget* FindFocusableAfter(Iterator begin, Iterator end, const CFocusTarget* focus) {
+  const auto canFocus = [](const CFocusTarget* entry) { return entry->CanFocus(); };
+  const Iterator current = std::find(begin, end, focus);
+  if (current == end) {
+    const Iterator found = std::find_if(begin, end, canFocus);
+    return found == end ? nullptr : *found;
+  }
+  if (const Iterator after = std::find_if(std::next(current), end, canFocus); after != end) return *after;
+  const Iterator before = std::find_if(begin, current, canFocus);
+  return before == current ? nullptr : *before;
+}
+
 }  // namespace
 
 CFocusNavigator::CFocusNavigator(CInputSurroundings* input) : m_input(input) {}
@@ -56,37 +72,13 @@ void CFocusNavigator::ClearFocusIf(const CFocusTarget* target) {
 
 bool CFocusNavigator::FocusNext() {
   if (m_targets.empty()) return false;
-  const auto current = std::find(m_targets.begin(), m_targets.end(), m_focus);
-  const auto canFocus = [](const CFocusTarget* entry) { return entry->CanFocus(); };
-  auto found = m_targets.end();
-  if (m_focus && current != m_targets.end()) {
-    found = std::find_if(current + 1, m_targets.end(), canFocus);
-    if (found == m_targets.end()) {
-      found = std::find_if(m_targets.begin(), current, canFocus);
-      if (found == current) found = m_targets.end();
-    }
-  } else {
-    found = std::find_if(m_targets.begin(), m_targets.end(), canFocus);
-  }
-  if (found != m_targets.end()) MoveFocusTo(*found);
+  if (CFocusTarget* found = FindFocusableAfter(m_targets.begin(), m_targets.end(), m_focus)) MoveFocusTo(found);
   return m_focus != nullptr;
 }
 
 bool CFocusNavigator::FocusPrevious() {
   if (m_targets.empty()) return false;
-  const auto current = std::find(m_targets.rbegin(), m_targets.rend(), m_focus);
-  const auto canFocus = [](const CFocusTarget* entry) { return entry->CanFocus(); };
-  auto found = m_targets.rend();
-  if (m_focus && current != m_targets.rend()) {
-    found = std::find_if(current + 1, m_targets.rend(), canFocus);
-    if (found == m_targets.rend()) {
-      found = std::find_if(m_targets.rbegin(), current, canFocus);
-      if (found == current) found = m_targets.rend();
-    }
-  } else {
-    found = std::find_if(m_targets.rbegin(), m_targets.rend(), canFocus);
-  }
-  if (found != m_targets.rend()) MoveFocusTo(*found);
+  if (CFocusTarget* found = FindFocusableAfter(m_targets.rbegin(), m_targets.rend(), m_focus)) MoveFocusTo(found);
   return m_focus != nullptr;
 }
 
