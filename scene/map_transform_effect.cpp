@@ -89,16 +89,22 @@ CIntRect CMapTransformEffect::GetDrawRect(int32_t width, int32_t height) const {
   return m_bounds;
 }
 
-void CMapTransformEffect::CellCorners(const CDrawTransform& transform, int32_t row, int32_t column,
-                                      CIntPoint corners[4]) const {
+void CMapTransformEffect::MapPoints(const CDrawTransform& transform) {
+  m_mapped.resize(m_current.size());
+  for (size_t i = 0; i < m_current.size(); ++i) {
+    CDoublePoint mapped{static_cast<double>(m_current[i].x), static_cast<double>(m_current[i].y)};
+    transform.TransformPoint(mapped);
+    m_mapped[i] = {ToInt32(mapped.x * 65536.0), ToInt32(mapped.y * 65536.0)};
+  }
+}
+
+void CMapTransformEffect::CellCorners(int32_t row, int32_t column, CIntPoint corners[4]) const {
   const size_t top = static_cast<size_t>(row) * m_columns + column;
   const size_t bottom = top + m_columns;
-  const CIntPoint* points[4] = {&m_current[top], &m_current[top + 1], &m_current[bottom + 1], &m_current[bottom]};
-  for (int n = 0; n < 4; ++n) {
-    CDoublePoint mapped{static_cast<double>(points[n]->x), static_cast<double>(points[n]->y)};
-    transform.TransformPoint(mapped);
-    corners[n] = {ToInt32(mapped.x * 65536.0), ToInt32(mapped.y * 65536.0)};
-  }
+  corners[0] = m_mapped[top];
+  corners[1] = m_mapped[top + 1];
+  corners[2] = m_mapped[bottom + 1];
+  corners[3] = m_mapped[bottom];
 }
 
 void CMapTransformEffect::DrawImage(CImage32& target, const CImage32* source, const CDrawTransform& transform,
@@ -111,6 +117,7 @@ void CMapTransformEffect::DrawImage(CImage32& target, const CImage32* source, co
   const int64_t sx = sourceRect ? sourceRect->left : 0;
   const int64_t sy = sourceRect ? sourceRect->top : 0;
   ComputeGrid(w, h);
+  MapPoints(transform);
   const auto opacity = static_cast<int32_t>(transform.opacity * 255.0);
   const auto fill = smooth ? FillSpansTexturedSmooth : FillSpansTextured;
   for (int32_t r = 0; r + 1 < m_rows; ++r) {
@@ -120,7 +127,7 @@ void CMapTransformEffect::DrawImage(CImage32& target, const CImage32* source, co
       const int32_t x0 = Fixed(sx + int64_t{c} * w / (m_columns - 1));
       const int32_t x1 = Fixed(sx + int64_t{c + 1} * w / (m_columns - 1)) - 1;
       CIntPoint corners[4];
-      CellCorners(transform, r, c, corners);
+      CellCorners(r, c, corners);
       fill(target, corners[0], corners[1], corners[2], corners[3], clip, *source, {x0, y0}, {x1, y0}, {x1, y1},
            {x0, y1}, opacity, blend);
     }
@@ -133,11 +140,12 @@ void CMapTransformEffect::Fill(CImage32& target, uint32_t color, const CDrawTran
   ComputeGrid(width, height);
   const auto alpha = static_cast<uint32_t>(std::clamp((color >> 24) * transform.opacity, 0.0, 255.0));
   if (alpha == 0) return;
+  MapPoints(transform);
   const uint32_t shown = (color & 0x00FFFFFFu) | (alpha << 24);
   for (int32_t r = 0; r + 1 < m_rows; ++r) {
     for (int32_t c = 0; c + 1 < m_columns; ++c) {
       CIntPoint corners[4];
-      CellCorners(transform, r, c, corners);
+      CellCorners(r, c, corners);
       FillSpansColor(target, corners[0], corners[1], corners[2], corners[3], clip, shown, blend);
     }
   }

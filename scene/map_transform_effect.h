@@ -50,8 +50,11 @@ class CMapTransformEffect : public CTimedDrawEffect {
  private:
   // Recomputes the current points when the progress or the size changed since the last time.
   void ComputeGrid(int32_t width, int32_t height) const;
-  // The four corners of cell (row, column), through the transform, in 16.16 fixed point.
-  void CellCorners(const CDrawTransform& transform, int32_t row, int32_t column, CIntPoint corners[4]) const;
+  // The current points through the transform, in 16.16 fixed point: each once, though up to
+  // four cells share it.
+  void MapPoints(const CDrawTransform& transform);
+  // The four mapped corners of cell (row, column).
+  void CellCorners(int32_t row, int32_t column, CIntPoint corners[4]) const;
 
   CFilePath m_beginPath;
   CFilePath m_endPath;
@@ -65,6 +68,8 @@ class CMapTransformEffect : public CTimedDrawEffect {
   mutable int32_t m_gridWidth = 0;
   mutable int32_t m_gridHeight = 0;
   mutable CIntRect m_bounds;
+  // The current points as the last draw mapped them.
+  std::vector<CIntPoint> m_mapped;
 };
 
 }  // namespace kvq
