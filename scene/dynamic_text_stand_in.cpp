@@ -133,7 +133,10 @@ std::string CDynamicTextStandIn::GetShownText() const {
 }
 
 bool CDynamicTextStandIn::HasContent(const CDrawTransform& transform) const {
-  if (!IsEffectivelyVisible() || GetShownText().empty()) return false;
+  // Something shows once anything but a font change was appended.
+  const bool shows = std::any_of(m_elements.begin(), m_elements.end(),
+                                 [](const CElement& element) { return element.kind != ElementKind::kFont; });
+  if (!IsEffectivelyVisible() || !shows) return false;
   CDrawTransform combined = transform;
   combined.Combine(GetLocalTransform());
   return combined.IsVisible();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -17,6 +18,29 @@ namespace {
 double Deviation(double direction, double angle) {
   const double deviation = std::fmod(std::fabs(direction - angle), 360.0);
   return deviation > 180.0 ? 360.0 - deviation : deviation;
+}
+
+// A score truncated to an unsigned integer; one beyond its range (a control tens of
+// thousands of pixels away) stays at the top instead of wrapping to a small one.
+uint32_t TruncScore(double score) {
+  constexpr double kTop = std::numeric_limits<uint32_t>::max();
+  return score < kTop ? uint32_t(score) : std::numeric_limits<uint32_t>::max();
+}
+
+// Walking the list from begin to end: the first entry after the focus that can take it,
+// wrapping round to those before it; the first such entry when the focus is none or not
+// listed; null when no other entry can take it.
+template <class Iterator>
+CFocusTarget* FindFocusableAfter(Iterator begin, Iterator end, const CFocusTarget* focus) {
+  const auto canFocus = [](const CFocusTarget* entry) { return entry->CanFocus(); };
+  const Iterator current = std::find(begin, end, focus);
+  if (current == end) {
+    const Iterator found = std::find_if(begin, end, canFocus);
+    return found == end ? nullptr : *found;
+  }
+  if (const Iterator after = std::find_if(std::next(current), end, canFocus); after != end) return *after;
+  const Iterator before = std::find_if(begin, current, canFocus);
+  return before == current ? nullptr : *before;
 }
 
 }  // namespace
@@ -48,37 +72,13 @@ void CFocusNavigator::ClearFocusIf(const CFocusTarget* target) {
 
 bool CFocusNavigator::FocusNext() {
   if (m_targets.empty()) return false;
-  const auto current = std::find(m_targets.begin(), m_targets.end(), m_focus);
-  const auto canFocus = [](const CFocusTarget* entry) { return entry->CanFocus(); };
-  auto found = m_targets.end();
-  if (m_focus && current != m_targets.end()) {
-    found = std::find_if(current + 1, m_targets.end(), canFocus);
-    if (found == m_targets.end()) {
-      found = std::find_if(m_targets.begin(), current, canFocus);
-      if (found == current) found = m_targets.end();
-    }
-  } else {
-    found = std::find_if(m_targets.begin(), m_targets.end(), canFocus);
-  }
-  if (found != m_targets.end()) MoveFocusTo(*found);
+  if (CFocusTarget* found = FindFocusableAfter(m_targets.begin(), m_targets.end(), m_focus)) MoveFocusTo(found);
   return m_focus != nullptr;
 }
 
 bool CFocusNavigator::FocusPrevious() {
   if (m_targets.empty()) return false;
-  const auto current = std::find(m_targets.rbegin(), m_targets.rend(), m_focus);
-  const auto canFocus = [](const CFocusTarget* entry) { return entry->CanFocus(); };
-  auto found = m_targets.rend();
-  if (m_focus && current != m_targets.rend()) {
-    found = std::find_if(current + 1, m_targets.rend(), canFocus);
-    if (found == m_targets.rend()) {
-      found = std::find_if(m_targets.rbegin(), current, canFocus);
-      if (found == current) found = m_targets.rend();
-    }
-  } else {
-    found = std::find_if(m_targets.rbegin(), m_targets.rend(), canFocus);
-  }
-  if (found != m_targets.rend()) MoveFocusTo(*found);
+  if (CFocusTarget* found = FindFocusableAfter(m_targets.rbegin(), m_targets.rend(), m_focus)) MoveFocusTo(found);
   return m_focus != nullptr;
 }
 
@@ -97,9 +97,9 @@ CFocusTarget* CFocusNavigator::FindInDirection(double direction) const {
     const double dy = position.y - origin.y;
     const double angle = std::atan2(-dy, dx) * 180.0 / std::numbers::pi;
     const double deviation = Deviation(direction, angle);
-    if (deviation >= 90.0) continue;
+    if (!(deviation < 90.0)) continue;  // also a position that is not a number
     const double distance = std::hypot(dx, dy);
-    const uint32_t score = uint32_t(deviation * deviation + (distance / 2) * (distance / 2));
+    const uint32_t score = TruncScore(deviation * deviation + (distance / 2) * (distance / 2));
     if (!best || score < bestScore || (score == bestScore && distance < std::trunc(bestDistance))) {
       best = entry;
       bestScore = score;

@@ -6,7 +6,6 @@
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
 #include "graphics/span_fills.h"
-#include "scene/node_base.h"
 #include "scene/scene_rects.h"
 #include "script/values/script_errors.h"
 
@@ -32,22 +31,14 @@ int32_t Fixed(int64_t value) { return ToInt32(static_cast<double>(value) * 65536
 
 CMapTransformEffect::CMapTransformEffect(const CFilePath& beginMap, const CFilePath& endMap, uint32_t time,
                                          EasingFunction curve)
-    : m_beginPath(beginMap), m_endPath(endMap), m_time(time), m_curve(curve), m_tween(time, curve, 1) {}
+    : CTimedDrawEffect(time, 0.0, 1.0, curve, kFileCode, 0),  // a progress 0..1 is always in range
+      m_beginPath(beginMap), m_endPath(endMap) {}
 
 CMapTransformEffect::CMapTransformEffect(const CMapTransformEffect& other)
-    : CDrawEffect(other),
-      m_beginPath(other.m_beginPath),
-      m_endPath(other.m_endPath),
-      m_time(other.m_time),
-      m_curve(other.m_curve),
-      m_tween(other.m_time, other.m_curve, 1) {}
+    : CTimedDrawEffect(other), m_beginPath(other.m_beginPath), m_endPath(other.m_endPath) {}
 
-bool CMapTransformEffect::Start(CNodeBase& node) {
-  // A fresh copy holds no node: only a node it really held hears that it left.
-  if (m_node) Detach(*m_node);
-  m_progress = -1.0;
+void CMapTransformEffect::OnStart() {
   m_gridProgress = -1.0;
-  m_node = &node;
   m_columns = m_rows = 0;
   m_begin.clear();
   m_end.clear();
@@ -60,21 +51,6 @@ bool CMapTransformEffect::Start(CNodeBase& node) {
   m_rows = begin.rows;
   m_begin = std::move(begin.points);
   m_end = std::move(end.points);
-  Update(node, 0);
-  return true;
-}
-
-void CMapTransformEffect::Detach(CNodeBase& node) {
-  m_node = nullptr;
-  CDrawEffect::Detach(node);
-}
-
-void CMapTransformEffect::Update(CNodeBase& node, uint32_t ms) {
-  m_tween.Advance(ms);
-  const double progress = GetValue();
-  if (progress == m_progress) return;
-  node.SetDirtyFlag();
-  m_progress = progress;
 }
 
 void CMapTransformEffect::ComputeGrid(int32_t width, int32_t height) const {
@@ -113,16 +89,22 @@ CIntRect CMapTransformEffect::GetDrawRect(int32_t width, int32_t height) const {
   return m_bounds;
 }
 
-void CMapTransformEffect::CellCorners(const CDrawTransform& transform, int32_t row, int32_t column,
-                                      CIntPoint corners[4]) const {
+void CMapTransformEffect::MapPoints(const CDrawTransform& transform) {
+  m_mapped.resize(m_current.size());
+  for (size_t i = 0; i < m_current.size(); ++i) {
+    CDoublePoint mapped{static_cast<double>(m_current[i].x), static_cast<double>(m_current[i].y)};
+    transform.TransformPoint(mapped);
+    m_mapped[i] = {ToInt32(mapped.x * 65536.0), ToInt32(mapped.y * 65536.0)};
+  }
+}
+
+void CMapTransformEffect::CellCorners(int32_t row, int32_t column, CIntPoint corners[4]) const {
   const size_t top = static_cast<size_t>(row) * m_columns + column;
   const size_t bottom = top + m_columns;
-  const CIntPoint* points[4] = {&m_current[top], &m_current[top + 1], &m_current[bottom + 1], &m_current[bottom]};
-  for (int n = 0; n < 4; ++n) {
-    CDoublePoint mapped{static_cast<double>(points[n]->x), static_cast<double>(points[n]->y)};
-    transform.TransformPoint(mapped);
-    corners[n] = {ToInt32(mapped.x * 65536.0), ToInt32(mapped.y * 65536.0)};
-  }
+  corners[0] = m_mapped[top];
+  corners[1] = m_mapped[top + 1];
+  corners[2] = m_mapped[bottom + 1];
+  corners[3] = m_mapped[bottom];
 }
 
 void CMapTransformEffect::DrawImage(CImage32& target, const CImage32* source, const CDrawTransform& transform,
@@ -135,6 +117,7 @@ void CMapTransformEffect::DrawImage(CImage32& target, const CImage32* source, co
   const int64_t sx = sourceRect ? sourceRect->left : 0;
   const int64_t sy = sourceRect ? sourceRect->top : 0;
   ComputeGrid(w, h);
+  MapPoints(transform);
   const auto opacity = static_cast<int32_t>(transform.opacity * 255.0);
   const auto fill = smooth ? FillSpansTexturedSmooth : FillSpansTextured;
   for (int32_t r = 0; r + 1 < m_rows; ++r) {
@@ -144,7 +127,7 @@ void CMapTransformEffect::DrawImage(CImage32& target, const CImage32* source, co
       const int32_t x0 = Fixed(sx + int64_t{c} * w / (m_columns - 1));
       const int32_t x1 = Fixed(sx + int64_t{c + 1} * w / (m_columns - 1)) - 1;
       CIntPoint corners[4];
-      CellCorners(transform, r, c, corners);
+      CellCorners(r, c, corners);
       fill(target, corners[0], corners[1], corners[2], corners[3], clip, *source, {x0, y0}, {x1, y0}, {x1, y1},
            {x0, y1}, opacity, blend);
     }
@@ -157,11 +140,12 @@ void CMapTransformEffect::Fill(CImage32& target, uint32_t color, const CDrawTran
   ComputeGrid(width, height);
   const auto alpha = static_cast<uint32_t>(std::clamp((color >> 24) * transform.opacity, 0.0, 255.0));
   if (alpha == 0) return;
+  MapPoints(transform);
   const uint32_t shown = (color & 0x00FFFFFFu) | (alpha << 24);
   for (int32_t r = 0; r + 1 < m_rows; ++r) {
     for (int32_t c = 0; c + 1 < m_columns; ++c) {
       CIntPoint corners[4];
-      CellCorners(transform, r, c, corners);
+      CellCorners(r, c, corners);
       FillSpansColor(target, corners[0], corners[1], corners[2], corners[3], clip, shown, blend);
     }
   }

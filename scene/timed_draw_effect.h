@@ -6,11 +6,12 @@
 #include "foundation/tween.h"
 #include "scene/draw_effect.h"
 
-// What the blur and the transition effects share: a value that moves from
-// begin to end (both 0..1) over the command's time along its curve, the node
-// they are attached to, and the rule that a node is redrawn only when the
-// value changes. Such an effect leaves its node once its time is up at a
-// value of exactly 0; any other final value stays on and keeps drawing.
+// What the blur, the transition and the grid-warp effects share: a value that
+// moves from begin to end (both 0..1) over the command's time along its curve,
+// the node they are attached to, and the rule that a node is redrawn only when
+// the value changes. Such an effect leaves its node once its time is up at a
+// value of exactly 0 (the grid warp never does); any other final value stays on
+// and keeps drawing.
 namespace kvq {
 
 class CTimedDrawEffect : public CDrawEffect {

@@ -3,6 +3,7 @@
 // window's active state.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,24 @@ TEST_F(FocusNavigation, EqualScoresGoToTheNearerOne) {
   Add({&from, &first, &second});
   navigator.FocusNext();
   EXPECT_EQ(navigator.FindInDirection(CFocusNavigator::kRight), &first);
+}
+
+TEST_F(FocusNavigation, FarOrUnplacedControlsNeverOutscoreANearOne) {
+  // (131072, 0) scores 65536^2 = 2^32, beyond an unsigned 32-bit score: it stays at the top
+  // of the range rather than wrapping to 0. A position that is not a number has no direction.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  CTarget from("from", 1, 0, 0);
+  CTarget far("far", 2, 131072, 0);
+  CTarget unplaced("unplaced", 3, nan, nan);
+  CTarget near("near", 4, 100, 0);
+  Add({&from, &far, &unplaced, &near});
+  navigator.FocusNext();
+  EXPECT_EQ(navigator.FindInDirection(CFocusNavigator::kRight), &near);
+  CTarget farther("farther", 5, 1e12, 0);
+  navigator.Remove(&near);
+  navigator.Add(&farther);
+  EXPECT_EQ(navigator.FindInDirection(CFocusNavigator::kRight), &far) << "equal top scores: the nearer";
+  EXPECT_EQ(navigator.FindInDirection(CFocusNavigator::kLeft), nullptr);
 }
 
 TEST_F(FocusNavigation, PathAlternativesSettleInOrder) {
