@@ -56,6 +56,4 @@ int CKeyMessageFilter::OnMessage(HWND window, UINT message, WPARAM wParam, LPARA
   }
 }
 
-bool IsVirtualKeyDown(int virtualKey) { return IsKeyDown(virtualKey); }
-
 }  // namespace kvq

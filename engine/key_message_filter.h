@@ -31,7 +31,4 @@ class CKeyMessageFilter : public CMessageListener {
   int32_t m_heldKey = 0;
 };
 
-// Whether the virtual key is down now, as the keyboard reports it.
-bool IsVirtualKeyDown(int virtualKey);
-
 }  // namespace kvq

@@ -6,12 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/key_message_filter.h"
 #include "engine/screen.h"
 #include "engine/system_config.h"
-#include "foundation/application.h"
+#include "foundation/point.h"
 #include "graphics/direct_draw_display.h"
-#include "scene/cursor_visibility.h"
 #include "script/runtime/decor_builtins.h"
 #include "script/values/script_errors.h"
 
@@ -113,15 +111,11 @@ void AddScreenModes() {
               });
 }
 
-CMainWindow* MainWindowOrNull() {
-  CApplication* application = GetCurrentApplication();
-  return application != nullptr ? &application->GetMainWindow() : nullptr;
-}
-
-// Without a window the mouse rests at (0, 0).
-CIntPoint MousePosition() {
-  const CMainWindow* window = MainWindowOrNull();
-  return window != nullptr ? GetCursorPosition(*window) : CIntPoint{};
+// The mouse as the calling screen's controls see it; without a window it rests at (0, 0).
+CIntPoint MousePosition(CScreen& caller) {
+  CIntPoint point;
+  caller.GetInputSurroundings()->GetCursorPosition(point.x, point.y);
+  return point;
 }
 
 // The key names of IsKeyDown with their virtual keys; names are case-sensitive.
@@ -151,18 +145,18 @@ const std::map<std::string, int>& KeyNames() {
 }
 
 void AddInput() {
-  Table().Add("IsKeyDown", {kKindString}, kKindBool, false, [](CVariant& result, CScreen&, const Arguments& arguments) {
-    const auto key = KeyNames().find(arguments.at(0).GetString());
-    if (key == KeyNames().end()) RaiseScriptInternalError(kFileCode, kLineUnknownKeyName);
-    result.SetBool(IsVirtualKeyDown(key->second));
-  });
+  Table().Add("IsKeyDown", {kKindString}, kKindBool, false,
+              [](CVariant& result, CScreen& caller, const Arguments& arguments) {
+                const auto key = KeyNames().find(arguments.at(0).GetString());
+                if (key == KeyNames().end()) RaiseScriptInternalError(kFileCode, kLineUnknownKeyName);
+                result.SetBool(caller.GetInputSurroundings()->IsKeyDown(key->second));
+              });
   Table().Add("GetMouseX", {}, kKindInt, false,
-              [](CVariant& result, CScreen&, const Arguments&) { result.SetInt(MousePosition().x); });
+              [](CVariant& result, CScreen& caller, const Arguments&) { result.SetInt(MousePosition(caller).x); });
   Table().Add("GetMouseY", {}, kKindInt, false,
-              [](CVariant& result, CScreen&, const Arguments&) { result.SetInt(MousePosition().y); });
-  Table().Add("IsKeyOperation", {}, kKindBool, false, [](CVariant& result, CScreen&, const Arguments&) {
-    const CMainWindow* window = MainWindowOrNull();
-    result.SetBool(window != nullptr && window->IsKeyboardInput());
+              [](CVariant& result, CScreen& caller, const Arguments&) { result.SetInt(MousePosition(caller).y); });
+  Table().Add("IsKeyOperation", {}, kKindBool, false, [](CVariant& result, CScreen& caller, const Arguments&) {
+    result.SetBool(caller.GetInputSurroundings()->IsKeyboardInput());
   });
 }
 

@@ -3,9 +3,8 @@
 #include <string>
 
 #include "engine/engine_system.h"
-#include "engine/key_message_filter.h"
 #include "foundation/file_path.h"
-#include "platform/win_types.h"
+#include "platform/window.h"
 
 namespace kvq {
 
@@ -35,7 +34,7 @@ void CTitleScreen::Start(CScreenStack& stack) {
   ResetState(kMenuState);
 }
 
-void CTitleScreen::Update(uint32_t ms) { CScriptScreen::Update(IsVirtualKeyDown(VK_CONTROL) ? ms * kFastForward : ms); }
+void CTitleScreen::Update(uint32_t ms) { CScriptScreen::Update(IsKeyDown(VK_CONTROL) ? ms * kFastForward : ms); }
 
 void CTitleScreen::OnCommand(const CCommandValue& event) {
   for (const CTitleEvent& known : kEvents) {

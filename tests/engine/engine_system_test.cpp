@@ -116,6 +116,19 @@ class CEngineApplication : public CApplication {
   CManualClock& m_clock;
 };
 
+struct ExitCase {
+  const char* name;
+  bool askFirst;
+  int answer;       // of the exit question, when it is asked
+  bool ends;        // the close ends the main loop
+};
+
+constexpr ExitCase kExitCases[] = {
+    {"answered No", true, IDNO, false},
+    {"answered Yes", true, IDYES, true},
+    {"not asked", false, 0, true},
+};
+
 class EngineSystemTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -136,6 +149,39 @@ class EngineSystemTest : public testing::Test {
     SystemConfigValues values = GetSystemConfig().GetValues();
     change(values);
     GetSystemConfig().SetValues(values);
+  }
+
+  // Each exit case on a fresh window and application, the player asking to end the game
+  // (trigger) at frame 3: the question shows only when the setting says so, No lets the game
+  // go on, and otherwise the main loop ends before frame endsBefore.
+  template <typename Application>
+  void ExpectExitCases(const std::function<void(CHeadlessWindowScope&)>& trigger, size_t endsBefore) {
+    for (const ExitCase& c : kExitCases) {
+      CHeadlessWindowScope window;
+      Application application(m_clock);
+      Configure([&](SystemConfigValues& values) { values.IsValidExitDialog = c.askFirst; });
+      if (c.askFirst) window.Backend().AddMessageBoxAnswer(c.answer);
+      application.onFrame = [&](CTestEngine&, int frame) {
+        if (frame == 3) trigger(window);
+        if (frame == 12) RequestExit();
+      };
+      application.Run();
+      const auto& boxes = window.Backend().GetMessageBoxes();
+      if (c.askFirst) {
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].owner, application.GetMainWindow().GetHandle()) << c.name;
+        EXPECT_EQ(boxes[0].type, MB_YESNO | MB_TOPMOST | MB_ICONWARNING | MB_DEFBUTTON2)
+            << c.name << ": No is the default";
+        EXPECT_NE(boxes[0].text.find("Pavane"), std::string::npos) << c.name;
+      } else {
+        EXPECT_TRUE(boxes.empty()) << c.name;
+      }
+      if (c.ends) {
+        EXPECT_LT(application.times.size(), endsBefore) << c.name;
+      } else {
+        EXPECT_GE(application.times.size(), 12u) << c.name << ": the game goes on";
+      }
+    }
   }
 
   CHeadlessWindowScope m_window;
@@ -227,44 +273,9 @@ TEST_F(EngineSystemTest, AStillScreenPresentsOnlyItsFirstFrame) {
       << "frames without changes copy nothing to the window";
 }
 
-struct ExitCase {
-  const char* name;
-  bool askFirst;
-  int answer;       // of the exit question, when it is asked
-  bool ends;        // the close ends the main loop
-};
-
 TEST_F(EngineSystemTest, TheCloseBoxAsksTheExitQuestionWhenTheSettingSaysSo) {
-  const ExitCase cases[] = {
-      {"answered No", true, IDNO, false},
-      {"answered Yes", true, IDYES, true},
-      {"not asked", false, 0, true},
-  };
-  for (const ExitCase& c : cases) {
-    CHeadlessWindowScope window;
-    CEngineApplication application(m_clock);
-    Configure([&](SystemConfigValues& values) { values.IsValidExitDialog = c.askFirst; });
-    if (c.askFirst) window.Backend().AddMessageBoxAnswer(c.answer);
-    application.onFrame = [&](CTestEngine&, int frame) {
-      if (frame == 3) window.Backend().InjectMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-      if (frame == 12) RequestExit();
-    };
-    application.Run();
-    const auto& boxes = window.Backend().GetMessageBoxes();
-    if (c.askFirst) {
-      ASSERT_EQ(boxes.size(), 1u) << c.name;
-      EXPECT_EQ(boxes[0].owner, application.GetMainWindow().GetHandle()) << c.name;
-      EXPECT_EQ(boxes[0].type, MB_YESNO | MB_TOPMOST | MB_ICONWARNING | MB_DEFBUTTON2) << c.name << ": No is the default";
-      EXPECT_NE(boxes[0].text.find("Pavane"), std::string::npos) << c.name;
-    } else {
-      EXPECT_TRUE(boxes.empty()) << c.name;
-    }
-    if (c.ends) {
-      EXPECT_LT(application.times.size(), 6u) << c.name;
-    } else {
-      EXPECT_GE(application.times.size(), 12u) << c.name << ": the game goes on";
-    }
-  }
+  ExpectExitCases<CEngineApplication>(
+      [](CHeadlessWindowScope& window) { window.Backend().InjectMessage(WM_SYSCOMMAND, SC_CLOSE, 0); }, 6u);
 }
 
 TEST_F(EngineSystemTest, AWindowTheProgramAsksToCloseEndsWithoutTheQuestion) {
@@ -546,28 +557,8 @@ TEST_F(EngineSystemTest, TheDisplayModeItemsSetTheScreenKind) {
 }
 
 TEST_F(EngineSystemTest, TheExitItemAsksWhenTheSettingSaysSo) {
-  const ExitCase cases[] = {
-      {"answered No", true, IDNO, false},
-      {"answered Yes", true, IDYES, true},
-      {"not asked", false, 0, true},
-  };
-  for (const ExitCase& c : cases) {
-    CHeadlessWindowScope window;
-    CMenuApplication application(m_clock);
-    Configure([&](SystemConfigValues& values) { values.IsValidExitDialog = c.askFirst; });
-    if (c.askFirst) window.Backend().AddMessageBoxAnswer(c.answer);
-    application.onFrame = [&](CTestEngine&, int frame) {
-      if (frame == 3) window.Backend().ChooseMenuCommand(kMenuExit);
-      if (frame == 12) RequestExit();
-    };
-    application.Run();
-    EXPECT_EQ(window.Backend().GetMessageBoxes().size(), c.askFirst ? 1u : 0u) << c.name;
-    if (c.ends) {
-      EXPECT_LT(application.times.size(), 7u) << c.name;
-    } else {
-      EXPECT_GE(application.times.size(), 12u) << c.name;
-    }
-  }
+  ExpectExitCases<CMenuApplication>(
+      [](CHeadlessWindowScope& window) { window.Backend().ChooseMenuCommand(kMenuExit); }, 7u);
 }
 
 TEST_F(EngineSystemTest, TheDefaultSizeItemGivesTheWindowItsOwnSizeBack) {

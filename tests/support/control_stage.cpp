@@ -22,7 +22,7 @@ CControlStage::CControlStage() {
   m_mainWindow.Create(GameWindow());
   m_mainWindow.Show(true);
   m_mainWindow.Attach();
-  m_mainWindow.GetListeners().Add(&m_keyFilter, 0);
+  m_keyFilter.AttachMessageListener(m_mainWindow.GetListeners());
   m_mainWindow.GetListeners().Add(&GetListeners(), 0);
   m_navigator.Attach(GetListeners());
   Pump();
@@ -81,20 +81,6 @@ void CControlStage::Wheel(int notches) {
   kvq::GetCursorPos(cursor);
   Backend().InjectWheel(notches, cursor.x, cursor.y);
   Pump();
-}
-
-int CControlStage::CKeyFilter::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_KEYDOWN) {
-    SendMessage(window, m_held ? WM_ENGINE_KEYREPEAT : WM_ENGINE_KEYDOWN, wParam, 0);
-    m_held = true;
-    return 1;
-  }
-  if (message == WM_KEYUP) {
-    if (m_held) SendMessage(window, WM_ENGINE_KEYUP, wParam, 0);
-    m_held = false;
-    return 1;
-  }
-  return 0;
 }
 
 }  // namespace kvq::test

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/key_message_filter.h"
 #include "foundation/main_window.h"
 #include "platform/window.h"
 #include "scene/control_group.h"
@@ -35,7 +36,7 @@ class CControlStage : public CScriptStageDriver {
   void ReleaseMouse(UINT message = WM_LBUTTONUP);
   void Click(int x, int y);
   // The key pressed (and released) through the window: the engine key messages reach the
-  // stage as the screen stack's key filter would send them.
+  // stage through the key filter the screen stack uses.
   void KeyDown(int virtualKey);
   void KeyUp(int virtualKey);
   void Wheel(int notches);
@@ -60,22 +61,11 @@ class CControlStage : public CScriptStageDriver {
   bool wheelPresses = false;
 
  private:
-  // The engine key messages of the key filter: down, repeat while held, up.
-  class CKeyFilter : public CMessageListener {
-   public:
-    explicit CKeyFilter(CControlStage& stage) : m_stage(stage) {}
-    int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-
-   private:
-    CControlStage& m_stage;
-    bool m_held = false;
-  };
-
   CHeadlessWindowScope m_window;
   CMainWindow m_mainWindow;
   CFocusNavigator m_navigator{this};
   CControlGroupRegistry m_groups;
-  CKeyFilter m_keyFilter{*this};
+  CKeyMessageFilter m_keyFilter;
 };
 
 }  // namespace kvq::test

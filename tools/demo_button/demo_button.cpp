@@ -180,8 +180,7 @@ int RunDemoButton(const std::vector<std::string>& args, std::ostream& out, std::
     err << "usage: " << usage << "\n";
     return 2;
   }
-  if (const int written = WritePngOutput(picture, args[0], "demo_button", err)) return written;
-  return 0;
+  return WritePngOutput(picture, args[0], "demo_button", err);
 }
 
 }  // namespace kvq

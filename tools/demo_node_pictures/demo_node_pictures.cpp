@@ -1,7 +1,9 @@
 #include "tools/demo_node_pictures/demo_node_pictures.h"
 
+#include <cstdint>
 
 #include "graphics/image32.h"
+#include "graphics/int_rect.h"
 #include "tools/tool_arguments.h"
 
 namespace kvq {
@@ -16,17 +18,8 @@ constexpr uint32_t kLampOn = 0xFF60F0C0u;
 constexpr uint32_t kLampOff = 0xFF205048u;
 
 void Clear(CImage32& picture, int width, int height) {
-  picture.Create(width, height);
+  picture.CreateFilled(width, height, kClear);
   picture.SetHasAlpha(true);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) picture.GetRow(y)[x] = kClear;
-  }
-}
-
-void FillRect(CImage32& picture, int left, int top, int width, int height, uint32_t colour) {
-  for (int y = top; y < top + height; ++y) {
-    for (int x = left; x < left + width; ++x) picture.GetRow(y)[x] = colour;
-  }
 }
 
 bool InsideCircle(int x, int y, int cx, int cy, int radius) {
@@ -46,7 +39,8 @@ void DrawDigit(CImage32& picture, int left, int digit) {
   for (int s = 0; s < 7; ++s) {
     const Bar& bar = kBars[s];
     // Unlit segments glow faintly, as on a real display.
-    FillRect(picture, left + bar.x, bar.y, bar.w, bar.h, (kSegments[digit] >> s & 1) ? kGold : kEmber);
+    const CIntRect place{left + bar.x, bar.y, left + bar.x + bar.w, bar.y + bar.h};
+    picture.Fill((kSegments[digit] >> s & 1) ? kGold : kEmber, &place);
   }
 }
 
@@ -133,8 +127,7 @@ int RunDemoNodePictures(const std::vector<std::string>& args, std::ostream& out,
     err << "usage: " << usage << "\n";
     return 2;
   }
-  if (const int written = WritePngOutput(picture, args[0], "demo_node_pictures", err)) return written;
-  return 0;
+  return WritePngOutput(picture, args[0], "demo_node_pictures", err);
 }
 
 }  // namespace kvq

@@ -73,8 +73,7 @@ int RunDemoPicture(const std::vector<std::string>& args, std::ostream& out, std:
   if (const auto exit = CheckOneOutputArgument(args, "demo_picture OUT.png", out, err)) return *exit;
   CImage32 picture;
   MakeDemoPicture(picture);
-  if (const int written = WritePngOutput(picture, args[0], "demo_picture", err)) return written;
-  return 0;
+  return WritePngOutput(picture, args[0], "demo_picture", err);
 }
 
 }  // namespace kvq
