@@ -4,6 +4,7 @@
 
 #include "foundation/error_box.h"
 #include "graphics/image32.h"
+#include "script/values/value_operators.h"
 
 namespace kvq {
 namespace {
@@ -101,14 +102,16 @@ void CAnimationNode::SetSourceInts(int32_t x, int32_t y, int32_t w, int32_t h) {
   SetSourceValues(Int(x), Int(y), Int(w), Int(h));
 }
 
+// Scripts give any ints: the edges and cell offsets wrap as the scripts' own sums do, and the
+// cell check refuses what lands outside the picture.
 void CAnimationNode::SetSourceRect(const CIntRect& rect) {
-  SetSourceInts(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  SetSourceInts(rect.left, rect.top, SubtractInt(rect.right, rect.left), SubtractInt(rect.bottom, rect.top));
 }
 
 void CAnimationNode::SelectCell(int32_t column, int32_t row) {
   const int32_t w = m_source.right - m_source.left;
   const int32_t h = m_source.bottom - m_source.top;
-  SetSourceInts(w * column, h * row, w, h);
+  SetSourceInts(MultiplyInt(w, column), MultiplyInt(h, row), w, h);
 }
 
 void CAnimationNode::UpdateSource() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,9 @@ TEST(AnimationNodeTest, CellsOutsideThePictureAreInternalErrors) {
   ExpectInternalError([] { Showing(64, 64)->SetSourceInts(-1, 0, 32, 32); }, 20060, 203);
   ExpectInternalError([] { Showing(64, 64)->SetSourceInts(0x7FFFFFF0, 0, 0x7FFFFFF0, 1); }, 20060, 203);
   ExpectInternalError([] { Showing(64, 64)->SetSourceValues(Percent(1e300), Int(0), Int(1), Int(1)); }, 20060, 203);
+  // Edges a script's sum wrapped, and cells far beyond any picture.
+  ExpectInternalError([] { Showing(64, 64)->SetSourceRect(CIntRect{INT32_MAX, 0, INT32_MIN, 1}); }, 20060, 203);
+  ExpectInternalError([] { Showing(64, 64)->SelectCell(INT32_MAX, 0); }, 20060, 203);
   // The same cell on a smaller picture: checked although the cell did not change.
   ExpectInternalError(
       [] {
