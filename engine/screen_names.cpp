@@ -35,18 +35,9 @@ CVariant CScreen::Evaluate(const CCompiledExpression& expression) {
   return value;
 }
 
-CScriptClass* CScreen::CurrentClass(int missingLine) {
-  if (GetThread().IsFinished() || !GetThread().HasFrame()) return nullptr;
-  CScriptClass* current = m_registry.Find(GetThread().GetCurrentPath());
-  if (!current) RaiseScriptInternalError(kFileCode, missingLine);
-  return current;
-}
+CScriptClass* CScreen::CurrentClass(int missingLine) { return RunningClass(m_registry, kFileCode, missingLine); }
 
-const CMemberTable* CScreen::GetMemberTable() {
-  if (GetThread().IsFinished() || !GetThread().HasFrame()) return nullptr;
-  const CScriptClass* current = m_registry.Find(GetThread().GetCurrentPath());
-  return current ? &current->GetMembers() : nullptr;
-}
+const CMemberTable* CScreen::GetMemberTable() { return RunningMembers(m_registry); }
 
 CVariable* CScreen::FindVariable(const std::string& name) {
   if (CVariable* local = m_scopes.FindVariable(name)) return local;

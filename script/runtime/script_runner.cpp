@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "foundation/error_box.h"
+#include "script/compiler/class_registry.h"
 #include "script/compiler/code_entry.h"
+#include "script/compiler/script_class.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/control_instructions.h"
 #include "script/runtime/frame_timing.h"
@@ -186,6 +188,19 @@ void CScriptRunner::OnActionFinished(int group) {
 
 void CScriptRunner::PassToWaiter(const CVariant& value) {
   if (m_waiter) m_waiter->TakeValue(value);
+}
+
+CScriptClass* CScriptRunner::RunningClass(CClassRegistry& registry, int fileCode, int missingLine) {
+  if (m_thread.IsFinished() || !m_thread.HasFrame()) return nullptr;
+  CScriptClass* current = registry.Find(m_thread.GetCurrentPath());
+  if (!current) RaiseScriptInternalError(fileCode, missingLine);
+  return current;
+}
+
+const CMemberTable* CScriptRunner::RunningMembers(CClassRegistry& registry) {
+  if (m_thread.IsFinished() || !m_thread.HasFrame()) return nullptr;
+  const CScriptClass* current = registry.Find(m_thread.GetCurrentPath());
+  return current ? &current->GetMembers() : nullptr;
 }
 
 }  // namespace kvq

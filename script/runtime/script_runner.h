@@ -12,8 +12,10 @@
 
 namespace kvq {
 
+class CClassRegistry;
 class CCodeEntry;
 class CReadyRunner;
+class CScriptClass;
 class CScriptMethod;
 
 // The part every script-running object shares: its thread, the per-frame loop that gives the
@@ -57,6 +59,11 @@ class CScriptRunner : public CScriptObject {
   // Inside UpdateScript: a call made now joins the running loop instead of starting one.
   bool IsUpdating() const { return m_updating; }
   CBlockingInstruction* GetWaiter() const { return m_waiter.get(); }
+  // The class of the running frame's script in the registry; null when no frame runs. A running
+  // frame whose class the registry lacks is an internal error at the file code and line.
+  CScriptClass* RunningClass(CClassRegistry& registry, int fileCode, int missingLine);
+  // The members of that class; null when no frame runs or the registry lacks its class.
+  const CMemberTable* RunningMembers(CClassRegistry& registry);
   size_t GetOpenRegionCount() const { return m_regions.size(); }
 
  protected:

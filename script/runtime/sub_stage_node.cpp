@@ -340,18 +340,9 @@ bool CSubStageNode::RestartFrameClock() {
   return false;
 }
 
-CScriptClass* CSubStageNode::CurrentClass(int missingLine) {
-  if (GetThread().IsFinished() || !GetThread().HasFrame()) return nullptr;
-  CScriptClass* current = m_registry.Find(GetThread().GetCurrentPath());
-  if (!current) RaiseScriptInternalError(kLookupCode, missingLine);
-  return current;
-}
+CScriptClass* CSubStageNode::CurrentClass(int missingLine) { return RunningClass(m_registry, kLookupCode, missingLine); }
 
-const CMemberTable* CSubStageNode::GetMemberTable() {
-  if (GetThread().IsFinished() || !GetThread().HasFrame()) return nullptr;
-  const CScriptClass* current = m_registry.Find(GetThread().GetCurrentPath());
-  return current ? &current->GetMembers() : nullptr;
-}
+const CMemberTable* CSubStageNode::GetMemberTable() { return RunningMembers(m_registry); }
 
 void CSubStageNode::PostCommand(const CCommandValue& command) {
   if (CScriptObject* enclosing = Enclosing()) enclosing->PostCommand(command);
