@@ -154,14 +154,14 @@ TEST_F(KvqrunTest, AFolderWithoutGameDataIsABoxAndCode2AndStaysEmpty) {
 // and written back there; the game folder gets none.
 TEST_F(KvqrunTest, UserDataCanLiveOutsideTheGameFolder) {
   m_folder.WriteFile("state/UserData/Config.ini", "Width = 640\r\nHeight = 480\r\n");
-  Result result = Run({"--ms", "100", "--user-data", Path("state/UserData")});
+  Result result = Run({"--ms", "100", "--user-data", Path("state")});
   ASSERT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(ConfigValue(m_folder.ReadFile("state/UserData/Config.ini"), "Width"), 640);
   EXPECT_TRUE(m_folder.Exists("state/UserData/Share.dat"));
   EXPECT_FALSE(m_folder.Exists("game/UserData"));
   result = Run({"--ms", "100", "--user-data", Path("fresh/deeper")});
   ASSERT_EQ(result.code, 0) << result.err;
-  EXPECT_TRUE(m_folder.Exists("fresh/deeper/Config.ini"));
+  EXPECT_TRUE(m_folder.Exists("fresh/deeper/UserData/Config.ini"));
   EXPECT_FALSE(m_folder.Exists("game/UserData"));
 }
 

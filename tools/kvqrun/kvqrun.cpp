@@ -109,7 +109,7 @@ std::string HelpText() {
           "  --shot MS:OUT.png  write the 800 x 600 back picture after the first frame whose time\n"
           "                     reaches MS, or at the end when MS falls inside the last frame; repeatable\n"
           "  --audio OUT.wav    write the mixed sound as 16-bit stereo WAV at 44100 Hz\n"
-          "  --user-data DIR    keep UserData/ in DIR (made when missing) instead of GAME_DIR, so that\n"
+          "  --user-data DIR    keep UserData/ in DIR (made when missing) instead of in GAME_DIR, so that\n"
           "                     repeated checks can start from the same files\n\n"
           "Input lines (blank lines and lines starting with # are skipped):\n"
           "  MS click X Y       left click at X Y of the 800 x 600 picture\n"
@@ -439,7 +439,7 @@ class CRunEnvironment {
     std::string base = state.options.gameDir;
     if (base.back() != '/') base += '/';
     SetSystemBaseDirectory(base);
-    SetUserDataDirectory(state.options.userData);
+    if (!state.options.userData.empty()) SetUserDataDirectory(state.options.userData + "/UserData");
   }
   ~CRunEnvironment() {
     SetUserDataDirectory("");
