@@ -161,7 +161,8 @@ void CLwoReader::ReadLwo2() {
 }
 
 void CLwoReader::ReadLwobPoints() {
-  const uint32_t count = (m_end - m_position) / 12;
+  // A header that ran past its parent's end leaves no room for points.
+  const uint32_t count = m_position < m_end ? (m_end - m_position) / 12 : 0;
   m_mesh->ResetPoints(int32_t(count));
   for (uint32_t i = 0; i < count; ++i) {
     const CVector3 p = ReadVec12();

@@ -326,6 +326,13 @@ TEST(LwoReader, ChunkSizesAreClampedToTheirParentAndTheFile) {
   CMesh3D mesh;
   EXPECT_EQ(LoadFromBytes(mesh, huge), 0);
   EXPECT_EQ(mesh.GetPointCount(), 2);
+  // A PNTS header cut by the end of its form holds no points at all.
+  Bytes cut = Lwob(Bytes{'P', 'N', 'T', 'S'});
+  cut = cut + Bytes{0, 0, 0, 24} + Bytes(24, 0);
+  cut[7] = 8;  // the form ends inside the PNTS header
+  CMesh3D none;
+  EXPECT_EQ(LoadFromBytes(none, cut), 0);
+  EXPECT_EQ(none.GetPointCount(), 0);
 }
 
 TEST_F(LwoArchive, EveryCutOfEveryFixtureLoadsSafely) {
