@@ -1,8 +1,11 @@
 // LightWave object files from outside (LWOB and LWO2), read into a mesh whose
-// texture coordinates are then computed.
+// texture coordinates are then computed. A picture the model names that
+// cannot be loaded is the load-error box, whose refusal ends the program
+// (CException_Internal): an answer to bad data, never a crash.
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/exception.h"
 #include "fuzz/fuzz_support.h"
 #include "scene3d/lwo_reader.h"
 #include "scene3d/mesh3d.h"
@@ -12,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > UINT32_MAX) return 0;
   kvq::CMesh3D mesh;
   kvq::CLwoReader reader;
-  reader.LoadBytes(&mesh, kvq::CFilePath("md\\model.lwo"), data, uint32_t(size));
+  try {
+    reader.LoadBytes(&mesh, kvq::CFilePath("md\\model.lwo"), data, uint32_t(size));
+  } catch (const kvq::CException_Internal&) {
+  }
   return 0;
 }
