@@ -20,6 +20,7 @@
 #include "script/values/variable_table.h"
 #include "tests/script/values/value_builders.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/lwo_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/psx_image_writer.h"
 #include "tests/support/temp_game_folder.h"
@@ -331,6 +332,12 @@ std::vector<Bytes> GridMapSeeds() {
   return seeds;
 }
 
+std::vector<Bytes> LwoSeeds() {
+  const test::LwoModelFixture cube = test::LwoCubeFixture(1);
+  const test::LwoModelFixture quad = test::LwoTexturedQuadFixture("maps\\quad.png");
+  return {test::WriteLwob(cube), test::WriteLwo2(cube), test::WriteLwob(quad), test::WriteLwo2(quad)};
+}
+
 struct CCorpus {
   const char* target;
   std::vector<Bytes> (*seeds)();
@@ -352,6 +359,7 @@ const CCorpus kCorpora[] = {
     {"variable_definitions", VariableDefinitionsSeeds},
     {"script_file", ScriptFileSeeds},
     {"grid_map", GridMapSeeds},
+    {"lwo", LwoSeeds},
 };
 
 }  // namespace
