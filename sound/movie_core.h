@@ -20,7 +20,7 @@ class CImage32;
 bool InitialiseMediaLibrary();
 
 // The largest single allocation FFmpeg may make.
-inline constexpr size_t kMediaAllocationLimit = size_t{128} << 20;
+inline constexpr size_t kMediaAllocationLimit = size_t{64} << 20;
 // Videos wider or higher than this are refused.
 inline constexpr int32_t kMediaMaxSide = 4096;
 

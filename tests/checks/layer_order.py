@@ -42,6 +42,7 @@ SYSTEM_HEADER_ALLOWED = (
     "tests/engine/kill_safety_test.cpp",       # kills a writing child process
     "sound/movie_core.cpp",                    # the one FFmpeg wrapper (movies and AVI sounds)
     "tools/movie_fixture/",                    # writes the test movies with FFmpeg's encoders
+    "bench/movie_frame_bench.cpp",             # FFmpeg alone is the movie frame's reference
 )
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^">]+)[">]', re.MULTILINE)
