@@ -27,6 +27,7 @@
 #include "tests/support/tga_writer.h"
 #include "tools/kvqpack/pack_writer.h"
 #include "tools/kvqpack/tokenize_script.h"
+#include "tools/movie_fixture/movie_fixture.h"
 
 namespace kvq {
 namespace {
@@ -338,6 +339,27 @@ std::vector<Bytes> LwoSeeds() {
   return {test::WriteLwob(cube), test::WriteLwo2(cube), test::WriteLwob(quad), test::WriteLwo2(quad)};
 }
 
+// Small movies of our fixture writer: AVI and Matroska, with and without sound.
+std::vector<Bytes> MovieSeeds() {
+  std::vector<Bytes> seeds;
+  CTempGameFolder folder;
+  MovieFixtureSpec spec;
+  spec.width = 16;
+  spec.height = 8;
+  spec.frames = 4;
+  spec.audioRate = 8000;
+  spec.audioSeconds = 0.3;
+  for (const char* container : {"avi", "matroska"}) {
+    for (bool audio : {true, false}) {
+      spec.container = container;
+      spec.audio = audio;
+      std::string error;
+      if (WriteMovieFixture(folder.GetPath() + "seed", spec, error)) seeds.push_back(folder.ReadFile("seed"));
+    }
+  }
+  return seeds;
+}
+
 struct CCorpus {
   const char* target;
   std::vector<Bytes> (*seeds)();
@@ -360,6 +382,7 @@ const CCorpus kCorpora[] = {
     {"script_file", ScriptFileSeeds},
     {"grid_map", GridMapSeeds},
     {"lwo", LwoSeeds},
+    {"movie", MovieSeeds},
 };
 
 }  // namespace
