@@ -10,6 +10,7 @@
 #include "engine/engine_settings.h"
 #include "engine/shared_data.h"
 #include "engine/system_config.h"
+#include "engine/user_data_scrambler.h"
 #include "engine/variable_definitions.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
@@ -302,8 +303,7 @@ std::vector<Bytes> SharedDataSeeds() {
     Bytes plain(file.begin() + kHead, file.end() - kKey);
     const uint32_t key = uint32_t(file[file.size() - 4]) | uint32_t(file[file.size() - 3]) << 8 |
                          uint32_t(file[file.size() - 2]) << 16 | uint32_t(file[file.size() - 1]) << 24;
-    UnscrambleShareBytes(plain.data(), plain.size(), key);
-    UnscrambleShareBytes(plain.data(), plain.size(), kShareScrambleSeed);
+    UnscrambleTwoPasses(plain.data(), plain.size(), key, kShareScrambleSeed, SystemDataRule());
     seeds.push_back(Selected(1, plain));
   }
   return seeds;

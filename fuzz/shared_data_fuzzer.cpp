@@ -10,6 +10,7 @@
 
 #include "engine/shared_data.h"
 #include "engine/engine_settings.h"
+#include "engine/user_data_scrambler.h"
 #include "engine/variable_definitions.h"
 #include "fuzz/fuzz_support.h"
 
@@ -19,8 +20,8 @@ std::vector<uint8_t> ScrambledFile(const uint8_t* plain, size_t size) {
   std::vector<uint8_t> bytes = {'S', 'h', 'a', 'r', 'D', 'a', 't', 'a', 100, 0, 0, 0};
   const size_t start = bytes.size();
   bytes.insert(bytes.end(), plain, plain + size);
-  const uint32_t key = kvq::ScrambleShareBytes(bytes.data() + start, size, kvq::kShareScrambleSeed);
-  kvq::ScrambleShareBytes(bytes.data() + start, size, key);
+  const uint32_t key =
+      kvq::ScrambleTwoPasses(bytes.data() + start, size, kvq::kShareScrambleSeed, kvq::SystemDataRule());
   for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(key >> shift));
   return bytes;
 }
