@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "engine/engine_settings.h"
@@ -47,14 +48,25 @@ void TransferStrings(CSerialStream& stream, PlayStrings& strings) {
 }
 
 // The frame of both files: the plain signature, the body scrambled twice from
-// offset 8 on, and the first pass's final key behind it.
-std::vector<uint8_t> Seal(const std::vector<uint8_t>& image, uint32_t seed, const RunningKeyRule& rule) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(image.size() + kKeySize);
-  bytes = image;
+// offset 8 on, and the first pass's final key behind it (room for it reserved).
+std::vector<uint8_t> Seal(std::vector<uint8_t> bytes, uint32_t seed, const RunningKeyRule& rule) {
   const uint32_t key = ScrambleTwoPasses(bytes.data() + kSignatureSize, bytes.size() - kSignatureSize, seed, rule);
   bytes.resize(bytes.size() + kKeySize);
   StoreLittleEndian32(bytes.data() + bytes.size() - kKeySize, key);
+  return bytes;
+}
+
+// The parts of a file one after another in one buffer of the final size, so
+// that a few megabytes of thumbnail are copied once.
+std::vector<uint8_t> Joined(std::initializer_list<std::pair<const void*, size_t>> parts) {
+  size_t size = kKeySize;
+  for (const auto& part : parts) size += part.second;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size);
+  for (const auto& [data, count] : parts) {
+    const auto* first = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), first, first + count);
+  }
   return bytes;
 }
 
@@ -141,7 +153,7 @@ void CPlayData::Clear() {
   m_label.clear();
   m_ints.fill(0);
   for (std::string& s : m_strings) s.clear();
-  m_thumbnail.Destroy();
+  m_thumbnail->Destroy();
   ClearSnapshots();
 }
 
@@ -153,12 +165,12 @@ void CPlayData::CopyFrom(const CPlayData& other) {
   m_label = other.m_label;
   m_ints = other.m_ints;
   m_strings = other.m_strings;
-  if (other.m_thumbnail.IsValid() &&
-      m_thumbnail.Create(other.m_thumbnail.GetWidth(), other.m_thumbnail.GetHeight()) == CImage32::kCreateOk) {
-    std::memcpy(m_thumbnail.GetPixels(), other.m_thumbnail.GetPixels(),
-                static_cast<size_t>(other.m_thumbnail.GetStride()) * static_cast<size_t>(other.m_thumbnail.GetHeight()));
+  if (other.m_thumbnail->IsValid() &&
+      m_thumbnail->Create(other.m_thumbnail->GetWidth(), other.m_thumbnail->GetHeight()) == CImage32::kCreateOk) {
+    std::memcpy(m_thumbnail->GetPixels(), other.m_thumbnail->GetPixels(),
+                static_cast<size_t>(other.m_thumbnail->GetStride()) * static_cast<size_t>(other.m_thumbnail->GetHeight()));
   } else {
-    m_thumbnail.Destroy();
+    m_thumbnail->Destroy();
   }
   ClearSnapshots();
   m_snapshots.reserve(other.m_snapshots.size());
@@ -215,24 +227,24 @@ void CPlayData::RestoreFromLastSnapshot() {
 }
 
 std::vector<uint8_t> CPlayData::ToFileBytes() {
-  CSerialStream stream(true);
-  WriteHead(stream, kPlaySignature, kPlayDataCheckWord, m_saveTime);
-  stream.TransferString(m_label);
-  TransferInts(stream, m_ints);
-  TransferStrings(stream, m_strings);
-  WriteThumbnail(stream);
-  TransferU32(stream, static_cast<uint32_t>(m_snapshots.size()));
-  for (const auto& snapshot : m_snapshots) stream.TransferObject(*snapshot);
-  return Seal(stream.GetBytes(), kPlayDataSeed, PlayDataRule());
-}
-
-void CPlayData::WriteThumbnail(CSerialStream& stream) {
+  CSerialStream head(true);
+  WriteHead(head, kPlaySignature, kPlayDataCheckWord, m_saveTime);
+  head.TransferString(m_label);
+  TransferInts(head, m_ints);
+  TransferStrings(head, m_strings);
   int32_t width = 0;
   int32_t height = 0;
-  m_thumbnail.GetSize(width, height);
-  TransferU32(stream, static_cast<uint32_t>(width));
-  TransferU32(stream, static_cast<uint32_t>(height));
-  if (m_thumbnail.IsValid()) stream.WriteBytes(m_thumbnail.GetPixels(), m_thumbnail.GetStride() * height);
+  m_thumbnail->GetSize(width, height);
+  TransferU32(head, static_cast<uint32_t>(width));
+  TransferU32(head, static_cast<uint32_t>(height));
+  CSerialStream history(true);
+  TransferU32(history, static_cast<uint32_t>(m_snapshots.size()));
+  for (const auto& snapshot : m_snapshots) history.TransferObject(*snapshot);
+  const size_t pixelBytes = m_thumbnail->IsValid() ? static_cast<size_t>(m_thumbnail->GetStride()) * height : 0;
+  return Seal(Joined({{head.GetBytes().data(), head.GetBytes().size()},
+                      {m_thumbnail->GetPixels(), pixelBytes},
+                      {history.GetBytes().data(), history.GetBytes().size()}}),
+              kPlayDataSeed, PlayDataRule());
 }
 
 bool CPlayData::Save(const CFilePath& path) {
@@ -294,17 +306,17 @@ void CPlayData::ReadThumbnail(CSerialStream& stream) {
   const uint32_t width = TransferU32(stream);
   const uint32_t height = TransferU32(stream);
   if (width == 0 || height == 0) {
-    m_thumbnail.Destroy();
+    m_thumbnail->Destroy();
     return;
   }
   if (width > static_cast<uint32_t>(kMaxThumbnailWidth) || height > static_cast<uint32_t>(kMaxThumbnailHeight)) {
     stream.ThrowReadPastEnd();
   }
   RequireBytes(stream, uint64_t{width} * height, 4);
-  if (m_thumbnail.Create(static_cast<int32_t>(width), static_cast<int32_t>(height)) != CImage32::kCreateOk) {
+  if (m_thumbnail->Create(static_cast<int32_t>(width), static_cast<int32_t>(height)) != CImage32::kCreateOk) {
     stream.ThrowReadPastEnd();
   }
-  stream.TransferBytes(m_thumbnail.GetPixels(), static_cast<int32_t>(width * height * 4));
+  stream.TransferBytes(m_thumbnail->GetPixels(), static_cast<int32_t>(width * height * 4));
 }
 
 void CPlayData::Swap(CPlayData& other) {
@@ -312,12 +324,7 @@ void CPlayData::Swap(CPlayData& other) {
   m_label.swap(other.m_label);
   m_ints.swap(other.m_ints);
   m_strings.swap(other.m_strings);
-  m_thumbnail.Destroy();
-  if (other.m_thumbnail.IsValid()) {
-    m_thumbnail.Create(other.m_thumbnail.GetWidth(), other.m_thumbnail.GetHeight());
-    std::memcpy(m_thumbnail.GetPixels(), other.m_thumbnail.GetPixels(),
-                static_cast<size_t>(other.m_thumbnail.GetStride()) * static_cast<size_t>(other.m_thumbnail.GetHeight()));
-  }
+  m_thumbnail.swap(other.m_thumbnail);
   m_snapshots.swap(other.m_snapshots);
 }
 
@@ -334,7 +341,7 @@ std::vector<uint8_t> CSystemData::ToFileBytes() {
   WriteHead(stream, kSystemSignature, kSystemDataCheckWord, m_saveTime);
   TransferInts(stream, m_ints);
   TransferStrings(stream, m_strings);
-  return Seal(stream.GetBytes(), kSystemDataSeed, SystemDataRule());
+  return Seal(Joined({{stream.GetBytes().data(), stream.GetBytes().size()}}), kSystemDataSeed, SystemDataRule());
 }
 
 int CSystemData::Write(const CFilePath& path) {

@@ -92,22 +92,21 @@ class CPlayData {
   const PlayInts& GetInts() const { return m_ints; }
   PlayStrings& GetStrings() { return m_strings; }
   const PlayStrings& GetStrings() const { return m_strings; }
-  CImage32& GetThumbnail() { return m_thumbnail; }
-  const CImage32& GetThumbnail() const { return m_thumbnail; }
+  CImage32& GetThumbnail() { return *m_thumbnail; }
+  const CImage32& GetThumbnail() const { return *m_thumbnail; }
   const CPlaySnapshot& GetSnapshot(int index) const { return *m_snapshots[static_cast<size_t>(index)]; }
 
  private:
   void ClearSnapshots();
   void ReadBody(CSerialStream& stream, bool withHistory);
   void ReadThumbnail(CSerialStream& stream);
-  void WriteThumbnail(CSerialStream& stream);
   void Swap(CPlayData& other);
 
   CalendarTime m_saveTime;
   std::string m_label;
   PlayInts m_ints;
   PlayStrings m_strings;
-  CImage32 m_thumbnail;
+  std::unique_ptr<CImage32> m_thumbnail = std::make_unique<CImage32>();  // never null
   std::vector<std::unique_ptr<CPlaySnapshot>> m_snapshots;
 };
 

@@ -42,7 +42,7 @@ SYSTEM_HEADER_ALLOWED = (
     "tests/display/",                          # drives FLTK on a real display
     "tests/support/guarded_pixels.cpp",        # guard pages after test rows (mmap)
     "tests/foundation/worker_thread_test.cpp",  # reads the worker thread's nice value
-    "tests/engine/kill_safety_test.cpp",       # kills a writing child process
+    "tests/support/kill_loop.cpp",             # kills a writing child process
     "sound/avi_audio_decoder.cpp",             # the sound objects' one FFmpeg wrapper (AVI audio)
 )
 
