@@ -383,7 +383,7 @@ std::vector<Bytes> GameConfigSeeds() {
   const CTempGameFolder folder;
   folder.WriteFile("UserData/.keep", "");
   CGameConfig config;
-  config.Write(CFilePath("UserData\KXConfig.ini"));
+  config.Write(CFilePath("UserData\\KXConfig.ini"));
   return {folder.ReadFile("UserData/KXConfig.ini"),
           FromText("GameSpeed = 1.75\r\nSkipWait = -5 /* c */\r\n// x\r\nIsHideControl = true\r\nIsUseEffect = 1\r\n")};
 }
@@ -393,7 +393,7 @@ std::vector<Bytes> KeyMapSeeds() {
   folder.WriteFile("UserData/.keep", "");
   CKeyMap map;
   map[0] = 21;
-  map.Write(CFilePath("UserData\KXKeyMap.dat"));
+  map.Write(CFilePath("UserData\\KXKeyMap.dat"));
   return {folder.ReadFile("UserData/KXKeyMap.dat")};
 }
 
