@@ -10,22 +10,29 @@
 #include "engine/engine_settings.h"
 #include "engine/shared_data.h"
 #include "engine/system_config.h"
+#include "engine/user_data_scrambler.h"
 #include "engine/variable_definitions.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
 #include "foundation/serial_stream.h"
 #include "foundation/token_set_reader.h"
+#include "game/state/game_config.h"
+#include "game/state/key_map.h"
+#include "game/state/play_data.h"
+#include "game/state/unlock_table.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
 #include "script/values/variable_table.h"
 #include "tests/script/values/value_builders.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/lwo_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/psx_image_writer.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/tga_writer.h"
 #include "tools/kvqpack/pack_writer.h"
 #include "tools/kvqpack/tokenize_script.h"
+#include "tools/movie_fixture/movie_fixture.h"
 
 namespace kvq {
 namespace {
@@ -302,8 +309,7 @@ std::vector<Bytes> SharedDataSeeds() {
     Bytes plain(file.begin() + kHead, file.end() - kKey);
     const uint32_t key = uint32_t(file[file.size() - 4]) | uint32_t(file[file.size() - 3]) << 8 |
                          uint32_t(file[file.size() - 2]) << 16 | uint32_t(file[file.size() - 1]) << 24;
-    UnscrambleShareBytes(plain.data(), plain.size(), key);
-    UnscrambleShareBytes(plain.data(), plain.size(), kShareScrambleSeed);
+    UnscrambleTwoPasses(plain.data(), plain.size(), key, kShareScrambleSeed, SystemDataRule());
     seeds.push_back(Selected(1, plain));
   }
   return seeds;
@@ -331,6 +337,105 @@ std::vector<Bytes> GridMapSeeds() {
   return seeds;
 }
 
+std::vector<Bytes> LwoSeeds() {
+  const test::LwoModelFixture cube = test::LwoCubeFixture(1);
+  const test::LwoModelFixture quad = test::LwoTexturedQuadFixture("maps\\quad.png");
+  return {test::WriteLwob(cube), test::WriteLwo2(cube), test::WriteLwob(quad), test::WriteLwo2(quad)};
+}
+
+// Small movies of our fixture writer: AVI and Matroska, with and without sound.
+std::vector<Bytes> MovieSeeds() {
+  std::vector<Bytes> seeds;
+  CTempGameFolder folder;
+  MovieFixtureSpec spec;
+  spec.width = 16;
+  spec.height = 8;
+  spec.frames = 4;
+  spec.audioRate = 8000;
+  spec.audioSeconds = 0.3;
+  for (const char* container : {"avi", "matroska"}) {
+    for (bool audio : {true, false}) {
+      spec.container = container;
+      spec.audio = audio;
+      std::string error;
+      if (WriteMovieFixture(folder.GetPath() + "seed", spec, error)) seeds.push_back(folder.ReadFile("seed"));
+    }
+  }
+  return seeds;
+}
+
+// A user file as our writer makes it (selector 0) and its plain record behind
+// the signature (selector 1), which the target seals again.
+std::vector<Bytes> SealedFileSeeds(const std::vector<Bytes>& files, uint32_t seed, const RunningKeyRule& rule) {
+  std::vector<Bytes> seeds;
+  for (const Bytes& file : files) {
+    seeds.push_back(Selected(0, file));
+    Bytes plain(file.begin() + 8, file.end() - 4);
+    const uint32_t key = uint32_t(file[file.size() - 4]) | uint32_t(file[file.size() - 3]) << 8 |
+                         uint32_t(file[file.size() - 2]) << 16 | uint32_t(file[file.size() - 1]) << 24;
+    UnscrambleTwoPasses(plain.data(), plain.size(), key, seed, rule);
+    seeds.push_back(Selected(1, plain));
+  }
+  return seeds;
+}
+
+std::vector<Bytes> PlayDataSeeds() {
+  CPlayData empty;
+  CPlayData full;
+  full.SetLabel("scene_01");
+  full.GetInts()[3] = 7;
+  full.GetStrings()[2] = "name";
+  full.PushSnapshot();
+  full.MarkLastSnapshotChoice();
+  full.SetLabel("scene_02");
+  full.PushSnapshot();
+  full.GetThumbnail().CreateFilled(4, 3, 0xFF336699u);
+  return SealedFileSeeds({empty.ToFileBytes(), full.ToFileBytes()}, kPlayDataSeed, PlayDataRule());
+}
+
+std::vector<Bytes> SystemDataSeeds() {
+  CSystemData empty;
+  CSystemData set;
+  set.GetInts()[0] = 1;
+  set.GetInts()[1023] = -1;
+  set.GetStrings()[5] = "seen";
+  return SealedFileSeeds({empty.ToFileBytes(), set.ToFileBytes()}, kSystemDataSeed, SystemDataRule());
+}
+
+std::vector<Bytes> UnlockTableSeeds() {
+  CUnlockTable table(kCgTableKeys);
+  for (int cell = 0; cell < 40; ++cell) table.GetCells()[static_cast<size_t>(cell)] = 39 - cell;
+  return {Selected(60, table.ToFileBytes()), Selected(20, table.ToFileBytes())};
+}
+
+std::vector<Bytes> GameConfigSeeds() {
+  const CTempGameFolder folder;
+  folder.WriteFile("UserData/.keep", "");
+  CGameConfig config;
+  config.Write(CFilePath("UserData\\KXConfig.ini"));
+  return {folder.ReadFile("UserData/KXConfig.ini"),
+          FromText("GameSpeed = 1.75\r\nSkipWait = -5 /* c */\r\n// x\r\nIsHideControl = true\r\nIsUseEffect = 1\r\n")};
+}
+
+std::vector<Bytes> KeyMapSeeds() {
+  const CTempGameFolder folder;
+  folder.WriteFile("UserData/.keep", "");
+  CKeyMap map;
+  map[0] = 21;
+  map.Write(CFilePath("UserData\\KXKeyMap.dat"));
+  return {folder.ReadFile("UserData/KXKeyMap.dat")};
+}
+
+std::vector<Bytes> IntegerExpressionSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* text : {"@3 == 1 && $0", "@5 = 1, @5 += @3, @5++", "(1 + 2) * 3 % 4 - -7 / 2",
+                           "!@1 || f() >= 2 ; rest", "((@2)) = @1 = 5", "--@7 + @7--"}) {
+    seeds.push_back(Selected(0, FromText(text)));
+    seeds.push_back(Selected(1, FromText(text)));
+  }
+  return seeds;
+}
+
 struct CCorpus {
   const char* target;
   std::vector<Bytes> (*seeds)();
@@ -352,6 +457,14 @@ const CCorpus kCorpora[] = {
     {"variable_definitions", VariableDefinitionsSeeds},
     {"script_file", ScriptFileSeeds},
     {"grid_map", GridMapSeeds},
+    {"lwo", LwoSeeds},
+    {"movie", MovieSeeds},
+    {"play_data", PlayDataSeeds},
+    {"system_data", SystemDataSeeds},
+    {"unlock_table", UnlockTableSeeds},
+    {"game_config", GameConfigSeeds},
+    {"key_map", KeyMapSeeds},
+    {"integer_expression", IntegerExpressionSeeds},
 };
 
 }  // namespace
