@@ -28,6 +28,7 @@ enum Line : int {
   kLinePageEmpty = 109,
   kLinePageTwice = 111,
   kLinePageSize = 113,
+  kLineNesting = 115,
   kLineDirectiveEnd = 125,
   kLineDirectiveReader = 127,
   kLineIncludeDepth = 141,
@@ -107,6 +108,7 @@ void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
   m_scriptDirectory = path.GetDirectory() + "\\";
   m_currentBasePath = m_scriptDirectory;
   m_files.clear();
+  m_nesting = 0;
   CTextReader& reader = OpenText(path, kLineFileLoad);
   try {
     ParseFile(reader, scriptClass);
@@ -241,6 +243,11 @@ void CScriptLoader::CompileBlockBody(CTextReader& reader, CScriptMethod& method)
 
 // statement -> "}" | "{" block-body | COMMAND arguments | any other token (skipped)
 CScriptLoader::StatementResult CScriptLoader::CompileScenarioStatement(CTextReader& reader, CScriptMethod& method) {
+  struct Nesting {
+    int& depth;
+    ~Nesting() { --depth; }
+  } nesting{++m_nesting};
+  if (m_nesting > kMaxNesting) SyntaxError(kLineNesting);
   std::string token;
   const int kind = reader.NextToken(token);
   if (kind == kReadEndOfText) return kEndOfText;

@@ -49,6 +49,9 @@ class CScriptLoader {
  public:
   // Includes nest at most this deep; a cycle of includes stops here.
   static constexpr int kMaxIncludeDepth = 16;
+  // Blocks and block statements nest at most this deep, so that hostile text cannot exhaust
+  // the stack.
+  static constexpr int kMaxNesting = 256;
   // What CompileScenarioStatement met.
   enum StatementResult : int { kStatementDone = 0, kBlockClosed = 1, kEndOfText = 2 };
   // A command handler; the number tells the variants of one family apart.
@@ -206,6 +209,8 @@ class CScriptLoader {
   std::set<std::string> m_createdNames;
   // After a word that names no command, its argument tokens are not reported again.
   bool m_inUnknownStatement = false;
+  // Statements being compiled inside one another.
+  int m_nesting = 0;
 };
 
 // The origin entries around a placement: a "#" mark puts the node's centre on the marked axis

@@ -149,6 +149,18 @@ TEST(ScriptLoader, APageOfMoreThan65535EntriesIsRefused) {
   EXPECT_EQ(failure.caption, "Sintax Error");
 }
 
+// Blocks inside blocks recurse: hostile nesting stops at a limit instead of exhausting the stack.
+TEST(ScriptLoader, NestingStopsAtItsLimit) {
+  const int limit = CScriptLoader::kMaxNesting;
+  const std::string fits(static_cast<size_t>(limit - 1), '{');
+  EXPECT_EQ(CodeSize(*CompilePage(fits + "Draw();" + std::string(static_cast<size_t>(limit - 1), '}')), "Main"), 1);
+  EXPECT_EQ(CompilePageFailure(fits + "{{Draw();").line, 115);
+  EXPECT_EQ(CompilePageFailure(std::string(100000, '{')).line, 115);
+  std::string ifs;
+  for (int i = 0; i < 50000; ++i) ifs += "if(1)skipable ";
+  EXPECT_EQ(CompilePageFailure(ifs + "Draw();").line, 115);
+}
+
 TEST(ScriptLoader, EmptyStatementsBlocksAndUnknownWordsCompileToNothing) {
   EXPECT_EQ(CodeSize(*CompilePage("; , ;; {} { { Draw(); } } Mvoe(\"a\", 0, 1, 2, false); Draw();"), "Main"), 2);
   // Words match exactly: WAIT is no command.
