@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/movie_node.h"
 #include "engine/screen_base.h"
 #include "engine/system_config.h"
 #include "foundation/application.h"
@@ -39,6 +40,7 @@ CEngineSystem::CEngineSystem() : m_soundSettings(GetSystemConfig()), m_display(8
   SetCurrentDisplay(&m_display);
   AddSoundDeviceUser();
   RegisterSoundCommands();
+  RegisterMovieNodes();
 }
 
 CEngineSystem::~CEngineSystem() {

@@ -21,12 +21,14 @@
 #include "script/values/variable_table.h"
 #include "tests/script/values/value_builders.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/lwo_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/psx_image_writer.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/tga_writer.h"
 #include "tools/kvqpack/pack_writer.h"
 #include "tools/kvqpack/tokenize_script.h"
+#include "tools/movie_fixture/movie_fixture.h"
 
 namespace kvq {
 namespace {
@@ -357,6 +359,33 @@ std::vector<Bytes> GridMapSeeds() {
   return seeds;
 }
 
+std::vector<Bytes> LwoSeeds() {
+  const test::LwoModelFixture cube = test::LwoCubeFixture(1);
+  const test::LwoModelFixture quad = test::LwoTexturedQuadFixture("maps\\quad.png");
+  return {test::WriteLwob(cube), test::WriteLwo2(cube), test::WriteLwob(quad), test::WriteLwo2(quad)};
+}
+
+// Small movies of our fixture writer: AVI and Matroska, with and without sound.
+std::vector<Bytes> MovieSeeds() {
+  std::vector<Bytes> seeds;
+  CTempGameFolder folder;
+  MovieFixtureSpec spec;
+  spec.width = 16;
+  spec.height = 8;
+  spec.frames = 4;
+  spec.audioRate = 8000;
+  spec.audioSeconds = 0.3;
+  for (const char* container : {"avi", "matroska"}) {
+    for (bool audio : {true, false}) {
+      spec.container = container;
+      spec.audio = audio;
+      std::string error;
+      if (WriteMovieFixture(folder.GetPath() + "seed", spec, error)) seeds.push_back(folder.ReadFile("seed"));
+    }
+  }
+  return seeds;
+}
+
 struct CCorpus {
   const char* target;
   std::vector<Bytes> (*seeds)();
@@ -378,6 +407,8 @@ const CCorpus kCorpora[] = {
     {"variable_definitions", VariableDefinitionsSeeds},
     {"script_file", ScriptFileSeeds},
     {"grid_map", GridMapSeeds},
+    {"lwo", LwoSeeds},
+    {"movie", MovieSeeds},
     {"scenario_loader", ScenarioLoaderSeeds},
 };
 

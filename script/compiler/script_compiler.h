@@ -267,6 +267,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void CompileCreateSnapshot(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateCopy(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateNumber(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateMovie(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateEffect(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateFrame(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateOutline(const CArgumentList& arguments, CScriptMethod& method);

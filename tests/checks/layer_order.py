@@ -43,7 +43,9 @@ SYSTEM_HEADER_ALLOWED = (
     "tests/support/guarded_pixels.cpp",        # guard pages after test rows (mmap)
     "tests/foundation/worker_thread_test.cpp",  # reads the worker thread's nice value
     "tests/engine/kill_safety_test.cpp",       # kills a writing child process
-    "sound/avi_audio_decoder.cpp",             # the sound objects' one FFmpeg wrapper (AVI audio)
+    "sound/movie_core.cpp",                    # the one FFmpeg wrapper (movies and AVI sounds)
+    "tools/movie_fixture/",                    # writes the test movies with FFmpeg's encoders
+    "bench/movie_frame_bench.cpp",             # FFmpeg alone is the movie frame's reference
 )
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^">]+)[">]', re.MULTILINE)

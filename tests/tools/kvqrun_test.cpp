@@ -12,10 +12,8 @@
 #include "foundation/pack_archive.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
-#include "engine/shared_data.h"
-#include "engine/variable_definitions.h"
-#include "platform/system_path.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/shared_value.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_folder.h"
 #include "tools/kvqpack/pack_writer.h"
@@ -114,19 +112,7 @@ TEST_F(KvqrunTest, AFatalBoxIsPrintedAndEndsWithCode3) {
   EXPECT_NE(result.err.find("box: Pavane"), std::string::npos) << result.err;
 }
 
-// The value of the shared $Seen in the Share.dat a run wrote.
-int SeenAfterRun(const std::string& gameDir) {
-  const std::string previous = GetSystemBaseDirectory();
-  SetSystemBaseDirectory(gameDir);
-  CVariableDefinitions definitions;
-  definitions.Load(CFilePath("System/Data.def"));
-  CSharedData shared(definitions);
-  const int read = shared.Read(CFilePath("UserData/Share.dat"));
-  SetSystemBaseDirectory(previous);
-  ClearPackIndexCaches();
-  EXPECT_EQ(read, CSharedData::kReadOk);
-  return read == CSharedData::kReadOk ? shared.GetCurrent().Find("Seen")->GetValue().GetInt() : -1;
-}
+int SeenAfterRun(const std::string& gameDir) { return test::SharedIntAfterRun(gameDir, "Seen"); }
 
 TEST_F(KvqrunTest, AScriptRunsItsMainMotionOnTheVirtualClockInPlaceOfTheFirstScreen) {
   const std::string text = TextToShiftJis("motion Main() { operate $Seen = 1; wait 1000; operate $Seen = 2; }\n", "test.txt");

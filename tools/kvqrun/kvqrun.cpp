@@ -368,8 +368,10 @@ class CRunEnvironment {
     auto backend = std::make_unique<CHeadlessBackend>();
     state.backend = backend.get();
     state.clock = &m_clock;
+    // Installing a window puts in its own boxes: the ones from before it are the ones to restore.
+    m_previousPresenter = SetMessageBoxPresenter(MessageBoxPresenter());
     SetWindowBackend(std::move(backend));
-    m_previousPresenter = SetMessageBoxPresenter([&state](const std::string& text, const std::string& caption,
+    SetMessageBoxPresenter([&state](const std::string& text, const std::string& caption,
                                                           unsigned type) {
       *state.err << "box: " << SjisToUtf8(caption) << ": " << SjisToUtf8(text) << "\n";
       // A box that only reports an error is the last one of the run.
