@@ -227,6 +227,32 @@ std::vector<Bytes> LiteralValueSeeds() {
   return seeds;
 }
 
+std::vector<Bytes> ScenarioLoaderSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* text : {
+           "#include \"main.txt\"\n#base_path \"cg\"\npage Main {\n"
+           "  for (@0 = 0; @0 < 3; @0++) Operate(@1 += $2 * 2);\n"
+           "  if (@1 == 6 && GetConfig_IsUseEffect()) shift Next; else { call Sub; }\n"
+           "  while (@3 < 5) Operate(@3++); do Draw(); while (@3 > 9)\n"
+           "  select { case \"A\": Wait(10); case B: ; } skipable { wait 500; WaitKey(); }\n}\n"
+           "page Sub { far_call \"x.txt\", Main; return; scene_return; }\n",
+           "page Main {\n  CreateColorEx(\"c\", 1, #400, #@-5%, 10, 10, RGBA(1, 2, 3, 4), \"Add\");\n"
+           "  CreateFrameEx(\"f\", 2, center, out_bottom, \"a.png\", \"Shadow\", #8f0c, 4);\n"
+           "  BezierMoveEx(\"c\", 100, (0,0){1,1}{2,2}(3,3), true, DecSig);\n"
+           "  HermiteMove(\"c\", 100, (0,0){1,1}(2,2){3,3}, false);\n"
+           "  ZoomEx(\"c\", 10, @ 500, 2000, false, Acc4); Rotate(\"c\", 0, @-90, true);\n"
+           "  SoundPlayEx(BGM_All, \"m.ogg\", 500, 1000, 1000, true); WaitPlay(SE3);\n"
+           "  SetKeyControl(\"b\", -1, \"a\", \"\", \"*\", \"c\"); Delete(\"c\");\n}\n"
+           "class Btn { method Main { Draw(); } method OnHover { Request(\".\", \"#Release\"); } }\n",
+       }) {
+    // Scenario text reaches the loader with CR LF line breaks, as the packer stores it.
+    std::string crlf;
+    for (const char* c = text; *c; ++c) crlf += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+    seeds.push_back(FromText(crlf));
+  }
+  return seeds;
+}
+
 std::vector<Bytes> ScriptFileSeeds() {
   std::vector<Bytes> seeds;
   for (const char* text : {
@@ -465,6 +491,7 @@ const CCorpus kCorpora[] = {
     {"game_config", GameConfigSeeds},
     {"key_map", KeyMapSeeds},
     {"integer_expression", IntegerExpressionSeeds},
+    {"scenario_loader", ScenarioLoaderSeeds},
 };
 
 }  // namespace
