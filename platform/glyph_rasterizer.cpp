@@ -55,6 +55,9 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_MONO | FT_LOAD_NO_AUTOHINT | FT_L
 constexpr int32_t kStandInAscentUnits = 1802;
 constexpr int32_t kStandInCellUnits = 2048;
 
+// Cells taller than a picture can be are refused before FreeType renders one.
+constexpr int32_t kMaxCellHeight = 8192;
+
 bool IsFile(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
@@ -249,7 +252,7 @@ const std::string& CGlyphRasterizer::GetFacePath() const {
 // characters advance by the height as with the original faces; other faces
 // follow Windows, whose cell is the win ascent plus descent.
 bool CGlyphRasterizer::SetCellSize(int32_t height, int32_t averageWidth) {
-  if (m_face == nullptr || height <= 0 || height > 0x7FFF) return false;
+  if (m_face == nullptr || height <= 0 || height > kMaxCellHeight) return false;
   FT_Face face = m_face->face;
   m_metrics = {};
   m_metrics.height = height;

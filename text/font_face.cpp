@@ -58,9 +58,9 @@ class COpenFace {
 
   // The advances of a line's characters.
   int32_t MeasureLine(const std::string& line) {
-    int32_t length = 0;
+    int64_t length = 0;
     ForEachCharacter(line, [&](uint16_t, const CGlyphBitmap&, int32_t advance) { length += advance; });
-    return length;
+    return static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX - Overhang()));
   }
 
   CLineMask BuildLine(const std::string& line) {
@@ -68,6 +68,8 @@ class COpenFace {
     mask.length = MeasureLine(line);
     mask.width = mask.length + Overhang();
     mask.height = Metrics().height;
+    // A line no picture could hold draws nothing.
+    if (!CImage32::IsCreatableSize(mask.width, mask.height)) return CLineMask{};
     mask.bits.assign(static_cast<size_t>(mask.width) * mask.height, 0);
     int32_t pen = 0;
     ForEachCharacter(line, [&](uint16_t code, const CGlyphBitmap& glyph, int32_t advance) {

@@ -193,5 +193,24 @@ TEST_F(TextRendererTest, VerticalSystemTextStaysInsideItsCell) {
   }
 }
 
+
+// Sizes from markup or styles that no picture can hold measure and draw
+// nothing instead of asking for gigabytes.
+TEST_F(TextRendererTest, HugeSizesDrawNothing) {
+  const CTextRenderer renderer(500);
+  CImage32 picture;
+  picture.CreateFilled(16, 16, 0x01020304);
+  for (int32_t size : {9000, 20000, INT32_MAX}) {
+    const CFontState state = StateOf("G", size, 0xFF000000, 0xFF000000);
+    int32_t ox, oy, aw, ah, cw, ch, ascent, descent;
+    renderer.GetCharMetrics(state, Utf8ToSjis("あ"), true, ox, oy, aw, ah, cw, ch, ascent, descent);
+    EXPECT_EQ(aw, 0) << size;
+    for (DrawCall mode : kModes) {
+      (renderer.*mode)(picture, Utf8ToSjis("あ"), CIntRect{0, 0, 9000, 9000}, state, true);
+    }
+  }
+  for (uint32_t p : Pixels(picture)) ASSERT_EQ(p, 0x01020304u);
+}
+
 }  // namespace
 }  // namespace kvq
