@@ -89,7 +89,7 @@ void SetAttribute(CFontState& values, CTextStyle::Attribute attribute, const CVa
     case CTextStyle::kColor: values.color = ReadStyleColor(value); break;
     case CTextStyle::kShadow: values.shadow = ReadStyleColor(value); break;
     case CTextStyle::kRim: values.rim = ReadStyleColor(value); break;
-    case CTextStyle::kSize: values.size = ReadStyleInt(value); break;
+    case CTextStyle::kSize: values.size = std::max(0, ReadStyleInt(value)); break;  // no negative sizes
     case CTextStyle::kBold: values.bold = ReadStyleBool(value); break;
     case CTextStyle::kItalic: values.italic = ReadStyleBool(value); break;
     case CTextStyle::kStrike: values.strike = ReadStyleBool(value); break;

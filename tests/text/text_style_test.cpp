@@ -103,9 +103,10 @@ TEST_F(TextStyleTest, EveryKeyInheritanceAndTimeFactors) {
   const CTextStyle* self = GetTextStyleTable().Find("Self");
   ASSERT_NE(self, nullptr);
   for (int i = 0; i < CTextStyle::kAttributeCount; ++i) EXPECT_FALSE(self->IsPresent(CTextStyle::Attribute(i)));
-  // Negative times from a style count as 0; huge factors saturate.
-  const CTextStyle& odd = Load("style Odd { speed = -5, interval = 2000000000 }", "Odd");
+  // Negative sizes and times from a style count as 0; huge factors saturate.
+  const CTextStyle& odd = Load("style Odd { speed = -5, interval = 2000000000, size = -12 }", "Odd");
   odd.ApplyTo(state, 4.0);
+  EXPECT_EQ(state.size, 0);
   EXPECT_EQ(state.speed, 0);
   EXPECT_EQ(state.interval, INT32_MAX);
 }
