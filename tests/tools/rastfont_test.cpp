@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "foundation/error_box.h"
@@ -12,6 +14,7 @@
 #include "tests/support/tool_run.h"
 #include "text/font_definitions.h"
 #include "text/raster_font.h"
+#include "text/text_style.h"
 #include "tools/kvqpack/pack_folder.h"
 
 namespace kvq {
@@ -75,6 +78,46 @@ TEST(RastfontTest, BadDescriptionsNameTheirLine) {
   }
   EXPECT_EQ(test::RunTool(RunRastfont, {"--sizes"}).code, 2);
   EXPECT_EQ(test::RunTool(RunRastfont, {"--help"}).code, 0);
+}
+
+
+// A demo text file with CR LF, as the packer stores it.
+std::vector<uint8_t> DemoFile(const std::string& relative) {
+  std::ifstream file(std::string(KVQ_DEMO_DIR) + "/" + relative, std::ios::binary);
+  std::vector<uint8_t> bytes;
+  for (std::istreambuf_iterator<char> it(file), end; it != end; ++it) {
+    if (*it == '\n') bytes.push_back('\r');
+    bytes.push_back(static_cast<uint8_t>(*it));
+  }
+  return bytes;
+}
+
+// The demo's definitions as the game reads them, with its raster font written
+// as scripts/pack-demo writes it (here with one character, to be quick).
+TEST(RastfontTest, TheDemoFindsItsRasterFontAndStyles) {
+  ResetErrorBoxFlags();
+  const CTempGameFolder folder;
+  const test::ToolRun run =
+      test::RunTool(RunRastfont, {"--sizes", "16,24", "--chars", "A", folder.GetPath() + "demo.rft"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  CPackInputFile font{"demo.rft", folder.ReadFile("demo.rft")};
+  font.compress = false;
+  folder.WriteFile("Font.dat", BuildPackArchive(kPackFormatV5, "Font.dat", {font}));
+  // The demo's definitions are ASCII, the same in Shift_JIS.
+  folder.WriteFile("System.dat", BuildPackArchive(kPackFormatV5, "System.dat",
+                                                  {{"Font.def", DemoFile("System/Font.def")},
+                                                   {"TextStyle.def", DemoFile("System/TextStyle.def")}}));
+  ClearPackIndexCaches();
+  LoadFontDefinitions(CFilePath("System/Font.def"));
+  GetTextStyleTable().Load(CFilePath("System/TextStyle.def"));
+  EXPECT_TRUE(IsRasterFontName("Pixel"));
+  EXPECT_TRUE(GetTextStyleTable().Contains("Shout"));
+  CImage32 picture;
+  picture.CreateFilled(16, 16, 0);
+  EXPECT_EQ(DrawRasterGlyph(picture, 0, 0, 0xFFFFFFFF, "Pixel", 16, 'A'), 0);
+  GetTextStyleTable().Clear();
+  ClearRasterFontCache();
+  ClearFontDefinitions();
 }
 
 }  // namespace
