@@ -22,6 +22,7 @@
 #include "tests/script/values/value_builders.h"
 #include "tests/support/avi_writer.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/lwo_writer.h"
 #include "tests/support/ogg_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/psx_image_writer.h"
@@ -396,6 +397,12 @@ std::vector<Bytes> GridMapSeeds() {
   return seeds;
 }
 
+std::vector<Bytes> LwoSeeds() {
+  const test::LwoModelFixture cube = test::LwoCubeFixture(1);
+  const test::LwoModelFixture quad = test::LwoTexturedQuadFixture("maps\\quad.png");
+  return {test::WriteLwob(cube), test::WriteLwo2(cube), test::WriteLwob(quad), test::WriteLwo2(quad)};
+}
+
 struct CCorpus {
   const char* target;
   std::vector<Bytes> (*seeds)();
@@ -423,6 +430,7 @@ const CCorpus kCorpora[] = {
     {"avi_audio", AviAudioSeeds},
     {"sound_record", SoundRecordSeeds},
     {"kvqpack_input", KvqpackInputSeeds},
+    {"lwo", LwoSeeds},
 };
 
 }  // namespace
