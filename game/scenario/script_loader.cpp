@@ -96,6 +96,13 @@ bool CScriptLoader::GetSourcePosition(CFilePath& path, int& line) const {
   return true;
 }
 
+bool CScriptLoader::GetErrorPlace(std::string& file, int& line) const {
+  CFilePath path;
+  if (!GetSourcePosition(path, line)) return false;
+  file = ErrorPlaceName(path);
+  return true;
+}
+
 void CScriptLoader::Warn(const CTextReader& reader, const std::string& text) const {
   if (!m_warnings || m_files.empty()) return;
   m_warnings(m_files.back().path, reader.GetLine(), text);
@@ -109,6 +116,7 @@ void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
   m_currentBasePath = m_scriptDirectory;
   m_files.clear();
   m_nesting = 0;
+  const CErrorPlaceScope place(*this);
   CTextReader& reader = OpenText(path, kLineFileLoad);
   try {
     ParseFile(reader, scriptClass);

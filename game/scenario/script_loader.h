@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error_detail.h"
 #include "foundation/file_path.h"
 #include "game/scenario/scenario_arguments.h"
 
@@ -45,7 +46,7 @@ struct CCreateArguments {
 // becomes a method, each class block a nested class "@NAME" whose methods answer a button's
 // events. While a file compiles it holds what the statement compiler and the argument readers
 // share: the script's directory, the base path of file arguments and the base text interval.
-class CScriptLoader {
+class CScriptLoader : public IErrorPlace {
  public:
   // Includes nest at most this deep; a cycle of includes stops here.
   static constexpr int kMaxIncludeDepth = 16;
@@ -67,6 +68,8 @@ class CScriptLoader {
   void SetWarningSink(ScenarioWarningSink sink) { m_warnings = std::move(sink); }
   // The file and line being read, for reports; false before anything was read.
   bool GetSourcePosition(CFilePath& path, int& line) const;
+  // The position of GetSourcePosition as the game maker names the file: UTF-8, with "/".
+  bool GetErrorPlace(std::string& file, int& line) const override;
 
   // Compiles the file into the class. Every failure is a fatal box.
   void Load(const CFilePath& path, CScriptClass& scriptClass);

@@ -2,6 +2,7 @@
 // variable declarations; the forms of object and sound channel names.
 #include <utility>
 
+#include "foundation/error_detail.h"
 #include "foundation/shift_jis.h"
 #include "foundation/text_reader.h"
 #include "foundation/token_source.h"
@@ -129,7 +130,7 @@ void CScriptCompiler::EvaluateConstant(CVariant& result, const CCompiledExpressi
 void CScriptCompiler::ParseExpression(CTokenSource& tokens, CCompiledExpression& result) {
   CNameScope scope(this, this);
   result = scope.CompileExpression(tokens, false);
-  if (!result.GetRoot()) SyntaxError(kLineNoExpression);
+  if (!result.GetRoot()) RaiseScriptSyntaxError(kFileCode, kLineNoExpression, ExpressionFailureWords(scope));
 }
 
 void CScriptCompiler::ParseLiteral(CTokenSource& tokens, CVariant& result) {
@@ -164,7 +165,9 @@ void CScriptCompiler::ReadVariableDeclarator(CTokenSource& tokens, std::string& 
   ParseArraySuffix(tokens, type);
   initial = CCompiledExpression();
   if (tokens.ExpectOperator("=") == kReadSuccess) ParseExpression(tokens, initial);
-  if (tokens.ExpectOperator(";") != kReadSuccess) SyntaxError(kLineSemicolon);
+  if (tokens.ExpectOperator(";") != kReadSuccess) {
+    RaiseScriptSyntaxError(kFileCode, kLineSemicolon, "expected \";\" after the declaration of " + QuoteForDetail("$" + name));
+  }
 }
 
 void CScriptCompiler::CompileMemberDeclaration(CTokenSource& tokens, CVariableTable& members, CScriptType type) {

@@ -90,6 +90,13 @@ bool CScriptCompiler::GetSourcePosition(CFilePath& path, int& line) const {
   return true;
 }
 
+bool CScriptCompiler::GetErrorPlace(std::string& file, int& line) const {
+  CFilePath path;
+  if (!GetSourcePosition(path, line)) return false;
+  file = ErrorPlaceName(path);
+  return true;
+}
+
 std::string CScriptCompiler::ReadName(CTokenSource& tokens, int fileCode, int line) {
   std::string name;
   if (tokens.ReadIdentifier(name) != kReadSuccess) RaiseScriptSyntaxError(fileCode, line);
@@ -98,6 +105,7 @@ std::string CScriptCompiler::ReadName(CTokenSource& tokens, int fileCode, int li
 
 void CScriptCompiler::Compile(const CFilePath& path, CScriptClass& scriptClass) {
   if (path.GetRawPath().empty()) RaiseScriptInternalError(kFileCode, kLineEmptyPath);
+  const CErrorPlaceScope place(*this);
   m_filePath = path;
   m_basePath = path.GetDirectory() + "\\";
   m_currentBasePath = m_basePath;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/easing.h"
+#include "foundation/error_detail.h"
 #include "foundation/file_path.h"
 #include "foundation/point.h"
 #include "script/compiler/script_method.h"
@@ -78,7 +79,7 @@ class CArgumentRequest {
 // Turns an engine script file, and the files it includes, into a CScriptClass. While it compiles
 // it is the name scope of every expression it reads: its locals, the members and functions of
 // the classes being compiled, then its owner's outer variables and functions.
-class CScriptCompiler : public CObjectScope, public CFunctionResolver {
+class CScriptCompiler : public CObjectScope, public CFunctionResolver, private IErrorPlace {
  public:
   // Where a body's statements are read (which statement and command tables apply).
   enum BlockContext : int32_t {
@@ -110,6 +111,8 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void SetFileLoader(CScriptFileLoader* loader) { m_loader = loader; }
   // The file and line being read, for reports; false when no file is being read.
   bool GetSourcePosition(CFilePath& path, int& line) const;
+  // The position of GetSourcePosition as the game maker names the file: UTF-8, with "/".
+  bool GetErrorPlace(std::string& file, int& line) const override;
 
   // Files and the top level.
   void Compile(const CFilePath& path, CScriptClass& scriptClass);

@@ -59,9 +59,8 @@ TEST(KvqscriptScenario, EveryInvalidFileShowsItsBoxAndWhere) {
     EXPECT_EQ(box, 0u) << file << "\n" << check.err;
     EXPECT_NE(check.err.find("Code: QD47PX-1.0-" + match[2].str() + "-" + match[3].str() + " "), std::string::npos)
         << file << "\n" << check.err;
-    EXPECT_NE(check.err.find("script: " + file.filename().string() + " line " + match[4].str() + "\n"),
-              std::string::npos)
-        << file << "\n" << check.err;
+    const std::regex place("detail: " + file.filename().string() + ":" + match[4].str() + "(:|\n)");
+    EXPECT_TRUE(std::regex_search(check.err, place)) << file << "\n" << check.err;
     EXPECT_NE(check.err.find("Pavane - Script Error\n"), std::string::npos) << file;
   }
 }

@@ -1,9 +1,9 @@
 #include "tools/kvqscript/kvqscript.h"
 
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 
+#include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "game/scenario/script_loader.h"
@@ -30,8 +30,9 @@ constexpr const char* kUsage =
     "       kvqscript dump --scenario FILE\n"
     "Compiles an engine script (UTF-8 text; includes are taken relative to it) as an engine\n"
     "screen's script, with script version 500 unless the file sets #version.\n"
-    "  check   prints nothing and exits 0 when it compiles; otherwise prints every error box\n"
-    "          the engine would show, with the file and line, and exits 1\n"
+    "  check   prints nothing and exits 0 when it compiles (a warning line when the script is\n"
+    "          empty or has no motion Main); otherwise prints the error box the engine would\n"
+    "          show and under it a line 'detail: FILE:LINE: WHAT', and exits 1\n"
     "  dump    lists the classes, members, motions, methods and functions with their code\n"
     "  --game DIR   the game folder whose System/Data.def declares the shared variables\n"
     "  --scenario   the file is a scenario (pages of commands) rather than an engine script;\n"
@@ -65,20 +66,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line) 
   return true;
 }
 
-// Where the compiler stands: false when it reads no file.
-using SourcePosition = std::function<bool(CFilePath& path, int& line)>;
-
-// While it lives, every box is written to err with the script position the compiler stands at.
+// While it lives, every box is written to err with what the game maker needs to mend its cause.
 class CBoxPrinter {
  public:
-  CBoxPrinter(std::ostream& err, SourcePosition position) {
-    m_previous = SetMessageBoxPresenter([&err, position](const std::string& text, const std::string& caption, unsigned) {
+  explicit CBoxPrinter(std::ostream& err) {
+    m_previous = SetMessageBoxPresenter([&err](const std::string& text, const std::string& caption, unsigned) {
       err << SjisToUtf8(caption) << "\n" << SjisToUtf8(text) << "\n";
-      CFilePath path;
-      int line = 0;
-      if (position(path, line)) {
-        err << "script: " << SjisToUtf8(path.GetRelativePath()) << " line " << line << "\n";
-      }
+      const std::string detail = DescribeErrorDetail();
+      if (!detail.empty()) err << "detail: " << detail << "\n";
       err << "\n";
       return IDNO;
     });
@@ -129,7 +124,7 @@ int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& ou
       err << "warning: " << SjisToUtf8(path.GetRelativePath()) << ":" << at << ": " << SjisToUtf8(text) << "\n";
     });
   }
-  CBoxPrinter printer(err, [&loader](CFilePath& path, int& at) { return loader.GetSourcePosition(path, at); });
+  CBoxPrinter printer(err);
   CScriptClass compiled;
   try {
     const CBaseRoot root(file.parent_path().string() + "/");
@@ -144,6 +139,21 @@ int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& ou
   return 0;
 }
 
+bool IsEmpty(const CScriptClass& compiled) {
+  const CMemberTable& members = compiled.GetMembers();
+  return members.GetMethods().empty() && members.GetFunctions().empty() && members.GetDeclarations().GetCount() == 0 &&
+         compiled.GetClasses().empty() && compiled.GetStructs().empty();
+}
+
+// A script that compiles but starts nothing is almost always a mistake: a screen runs motion Main.
+void WarnOfNoStart(const CScriptClass& compiled, const std::string& file, std::ostream& err) {
+  if (IsEmpty(compiled)) {
+    err << "kvqscript: warning: " << file << " is empty: it declares nothing\n";
+  } else if (!compiled.GetMembers().HasMethod("Main")) {
+    err << "kvqscript: warning: " << file << " has no motion Main, which a screen runs first\n";
+  }
+}
+
 int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
   const fs::path file = fs::absolute(line.file);
   if (!fs::is_regular_file(file)) {
@@ -155,7 +165,7 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
   CScriptCompiler compiler(&screen, &screen, screen.GetScriptVersion());
   CLooseScriptLoader loader;
   compiler.SetFileLoader(&loader);
-  CBoxPrinter printer(err, [&compiler](CFilePath& path, int& line) { return compiler.GetSourcePosition(path, line); });
+  CBoxPrinter printer(err);
   CScriptClass compiled;
   compiled.SetVersion(screen.GetScriptVersion());
   try {
@@ -173,6 +183,7 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
     return 1;
   }
   if (line.verb == "dump") DumpScriptClass(compiled, out);
+  WarnOfNoStart(compiled, line.file, err);
   return 0;
 }
 

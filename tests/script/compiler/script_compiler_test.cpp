@@ -229,11 +229,11 @@ TEST(ScriptCompiler, InvalidSourcesAndTheirErrors) {
     SCOPED_TRACE(c.what);
     const Outcome outcome = CompileText(c.source);
     EXPECT_FALSE(outcome.compiled);
-    ASSERT_GE(outcome.boxes.size(), 2u);
+    // One mistake, one box: the file's report of it would only repeat it.
+    ASSERT_EQ(outcome.boxes.size(), 1u);
     EXPECT_EQ(outcome.boxes[0].caption, "Pavane - Sintax Error");
     EXPECT_NE(outcome.boxes[0].text.find("-" + std::to_string(c.fileCode) + "-"), std::string::npos)
         << outcome.boxes[0].text;
-    EXPECT_EQ(outcome.boxes.back().caption, "Pavane - Script Error");
   }
 }
 
@@ -244,7 +244,7 @@ TEST(ScriptCompiler, FilesThatCannotBeIncluded) {
 
   // A file on its own include chain would be read without end.
   const Outcome cycle = CompileFiles({{"main.txt", "#include \"a.txt\""}, {"a.txt", "#include \"main.txt\""}});
-  ASSERT_EQ(cycle.boxes.size(), 3u);
+  ASSERT_EQ(cycle.boxes.size(), 1u);
   EXPECT_NE(cycle.boxes[0].text.find("-20503-7 "), std::string::npos) << cycle.boxes[0].text;
 
   // The chain's depth is bounded too: a path spelled another way each time escapes the test of
