@@ -72,7 +72,8 @@ TEST_F(FontDefinitionsTest, WithoutTheFileEveryNameIsAcceptedAndNoneIsRaster) {
   EXPECT_TRUE(IsFontNameAccepted("anything"));
 }
 
-TEST_F(FontDefinitionsTest, SyntaxErrorsShowTheirLineThenTheScriptError) {
+// The load's own Script Error box only follows from the first: one mistake, one box.
+TEST_F(FontDefinitionsTest, SyntaxErrorsShowTheirLineInOneBox) {
   struct Case {
     const char* text;
     int line;
@@ -90,11 +91,9 @@ TEST_F(FontDefinitionsTest, SyntaxErrorsShowTheirLineThenTheScriptError) {
     WriteFontDef(c.text);
     CRecordedMessageBoxes boxes;
     EXPECT_THROW(LoadFontDefinitions(kFontDef), CException_Internal) << c.text;
-    ASSERT_EQ(boxes.GetBoxes().size(), 2u) << c.text;
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u) << c.text;
     EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Sintax Error");
     EXPECT_NE(boxes.GetBoxes()[0].text.find(CodeLine(10232, c.line)), std::string::npos) << c.text;
-    EXPECT_EQ(boxes.GetBoxes()[1].caption, "Pavane - Script Error");
-    EXPECT_NE(boxes.GetBoxes()[1].text.find(CodeLine(10232, 53)), std::string::npos);
   }
 }
 

@@ -55,10 +55,10 @@ class TextStyleTest : public testing::Test {
     if (!fonts.empty()) LoadFontDefinitions(CFilePath("System/Font.def"));
     CRecordedMessageBoxes boxes;
     EXPECT_THROW(GetTextStyleTable().Load(kStyleDef), CException_Internal) << text;
-    ASSERT_EQ(boxes.GetBoxes().size(), 2u) << text;
+    // The load's own Script Error box only follows from the first: one mistake, one box.
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u) << text;
     EXPECT_NE(boxes.GetBoxes()[0].text.find(CodeLine(20583, line)), std::string::npos)
         << text << "\n" << boxes.GetBoxes()[0].text;
-    EXPECT_NE(boxes.GetBoxes()[1].text.find(CodeLine(20583, 60)), std::string::npos);
     ClearFontDefinitions();
   }
 
@@ -148,7 +148,7 @@ TEST_F(TextStyleTest, ASecondStyleOfOneNameIsAnInternalError) {
   WriteFiles("style A {} style A {}");
   CRecordedMessageBoxes boxes;
   EXPECT_THROW(GetTextStyleTable().Load(kStyleDef), CException_Internal);
-  ASSERT_EQ(boxes.GetBoxes().size(), 2u);
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
   EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Internal Error");
   EXPECT_NE(boxes.GetBoxes()[0].text.find(CodeLine(20583, 73)), std::string::npos);
 }

@@ -61,7 +61,8 @@ TEST(KvqscriptScenario, EveryInvalidFileShowsItsBoxAndWhere) {
         << file << "\n" << check.err;
     const std::regex place("detail: " + file.filename().string() + ":" + match[4].str() + "(:|\n)");
     EXPECT_TRUE(std::regex_search(check.err, place)) << file << "\n" << check.err;
-    EXPECT_NE(check.err.find("Pavane - Script Error\n"), std::string::npos) << file;
+    // One mistake, one box: the loader's own Script Error box only follows from the first.
+    EXPECT_EQ(check.err.find("Pavane - ", 1), std::string::npos) << file << "\n" << check.err;
   }
 }
 

@@ -71,32 +71,33 @@ struct FailureCase {
   size_t boxes;
 };
 
-TEST(ScriptLoader, GrammarErrorsShowTheirLineAndThenTheScriptErrorBox) {
+// The loader's own Script Error box only follows from the first: one mistake, one box.
+TEST(ScriptLoader, GrammarErrorsShowTheirLineInOneBox) {
   const FailureCase cases[] = {
-      {"page Main {}\npage Main {}\n", "Sintax Error", 30001, 111, 2},
-      {"page {}\n", "Sintax Error", 30001, 107, 2},
-      {"page Main { Draw();\n", "Sintax Error", 30001, 279, 2},
-      {"page Main Draw();\n", "Sintax Error", 30001, 267, 2},
-      {";\n", "Sintax Error", 30001, 178, 2},
-      {"}\n", "Sintax Error", 30001, 178, 2},
-      {"#", "Sintax Error", 30001, 125, 2},
-      {"#define X\n", "Sintax Error", 30001, 169, 2},
-      {"#base_path \"\"\n", "Sintax Error", 30001, 164, 2},
-      {"#base_path pic\n", "Sintax Error", 30001, 641, 2},
-      {"#include sub\n", "Sintax Error", 30001, 648, 2},
-      {"class {}\n", "Sintax Error", 30001, 191, 2},
-      {"class A method\n", "Sintax Error", 30001, 198, 2},
-      {"class A {\n", "Sintax Error", 30001, 209, 2},
-      {"class A { page }\n", "Sintax Error", 30001, 255, 2},
-      {"class A { method {} }\n", "Sintax Error", 30001, 219, 2},
-      {"class A { method M {} method M {} }\n", "Sintax Error", 30001, 224, 2},
-      {"class A { method OnHover {} method OnButton_Focus {} }\n", "Sintax Error", 30001, 224, 2},
-      {"class A { method OnButton_Focus {} method OnHover {} }\n", "Sintax Error", 30001, 246, 2},
-      {"class A { method Main {} method @A {} }\n", "Sintax Error", 30001, 219, 2},
-      {"page Main { ` }\n", "Sintax Error", 30001, 100, 2},
-      {"page Main { scene_call }\n", "Sintax Error", 30003, 350, 2},
-      {"page Main { scene_shift; }\n", "Sintax Error", 30003, 363, 2},
-      {"#include \"missing.txt\"\n", "Load Error", 30001, 144, 2},
+      {"page Main {}\npage Main {}\n", "Sintax Error", 30001, 111, 1},
+      {"page {}\n", "Sintax Error", 30001, 107, 1},
+      {"page Main { Draw();\n", "Sintax Error", 30001, 279, 1},
+      {"page Main Draw();\n", "Sintax Error", 30001, 267, 1},
+      {";\n", "Sintax Error", 30001, 178, 1},
+      {"}\n", "Sintax Error", 30001, 178, 1},
+      {"#", "Sintax Error", 30001, 125, 1},
+      {"#define X\n", "Sintax Error", 30001, 169, 1},
+      {"#base_path \"\"\n", "Sintax Error", 30001, 164, 1},
+      {"#base_path pic\n", "Sintax Error", 30001, 641, 1},
+      {"#include sub\n", "Sintax Error", 30001, 648, 1},
+      {"class {}\n", "Sintax Error", 30001, 191, 1},
+      {"class A method\n", "Sintax Error", 30001, 198, 1},
+      {"class A {\n", "Sintax Error", 30001, 209, 1},
+      {"class A { page }\n", "Sintax Error", 30001, 255, 1},
+      {"class A { method {} }\n", "Sintax Error", 30001, 219, 1},
+      {"class A { method M {} method M {} }\n", "Sintax Error", 30001, 224, 1},
+      {"class A { method OnHover {} method OnButton_Focus {} }\n", "Sintax Error", 30001, 224, 1},
+      {"class A { method OnButton_Focus {} method OnHover {} }\n", "Sintax Error", 30001, 246, 1},
+      {"class A { method Main {} method @A {} }\n", "Sintax Error", 30001, 219, 1},
+      {"page Main { ` }\n", "Sintax Error", 30001, 100, 1},
+      {"page Main { scene_call }\n", "Sintax Error", 30003, 350, 1},
+      {"page Main { scene_shift; }\n", "Sintax Error", 30003, 363, 1},
+      {"#include \"missing.txt\"\n", "Load Error", 30001, 144, 1},
   };
   for (const FailureCase& c : cases) {
     const test::CScenarioFailure failure = CompileScenarioFailure({{"main.txt", c.text}});
