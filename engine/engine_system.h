@@ -67,9 +67,9 @@ class CEngineSystem : public CMessageListener {
   // Shutdown and the shared data's save, once: after the main loop, or
   // earlier when the session ends.
   void FinishRun();
+  static CMainWindow* MainWindowOrNull();
 
  private:
-  static CMainWindow* MainWindowOrNull();
   void OnActivate(bool active);
   int OnSize();
   // lParam of WM_SIZING: the proposed outer rectangle, changed in place.

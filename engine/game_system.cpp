@@ -3,9 +3,12 @@
 #include <utility>
 
 #include "engine/screen.h"
+#include "engine/system_config.h"
+#include "engine/tab_dialog.h"
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
+#include "foundation/main_window.h"
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
 #include "platform/window.h"
@@ -19,6 +22,7 @@ namespace {
 constexpr int kFileCode = 3;
 constexpr int kLineNoFirstScreen = 474;
 constexpr int kLineSaveFailed = 515;
+constexpr int kLineSettingsConfigSave = 707;
 
 const CFilePath& SharePath() {
   static const CFilePath path("UserData/Share.dat");
@@ -28,6 +32,16 @@ const CFilePath& SharePath() {
 CGameSystem::FirstScreenFactory& FirstScreen() {
   static CGameSystem::FirstScreenFactory factory;
   return factory;
+}
+
+CGameSystem::SettingsSheetFactory& SettingsSheet() {
+  static CGameSystem::SettingsSheetFactory factory;
+  return factory;
+}
+
+const CFilePath& ConfigPath() {
+  static const CFilePath path("UserData/Config.ini");
+  return path;
 }
 
 std::unique_ptr<CScreenBase> BuildFirstScreen() {
@@ -42,6 +56,8 @@ CGameSystem::CGameSystem() { GetScreenStack().SetSharedData(&m_sharedData, Share
 CGameSystem::~CGameSystem() { GetScreenStack().SetSharedData(nullptr, CFilePath()); }
 
 void CGameSystem::SetFirstScreenFactory(FirstScreenFactory factory) { FirstScreen() = std::move(factory); }
+
+void CGameSystem::SetSettingsSheetFactory(SettingsSheetFactory factory) { SettingsSheet() = std::move(factory); }
 
 void CGameSystem::LoadDefinitions() {
   CEngineSystem::LoadDefinitions();
@@ -70,9 +86,37 @@ void CGameSystem::StartFirstScreen() {
 }
 
 int CGameSystem::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == kMenuSettings && SettingsSheet()) {
+    RunSettingsSheet();
+    return 1;
+  }
   const int result = CEngineSystem::OnWindowMessage(window, message, wParam, lParam);
-  if (message == WM_INITMENU) EnableMenuItem(reinterpret_cast<HMENU>(wParam), kMenuSettings, MF_GRAYED);
+  if (message == WM_INITMENU && !SettingsSheet()) {
+    EnableMenuItem(reinterpret_cast<HMENU>(wParam), kMenuSettings, MF_GRAYED);
+  }
   return result;
+}
+
+// The sheet starts from the window as it is now, as the configuration is saved at the end.
+void CGameSystem::RunSettingsSheet() {
+  CMainWindow* window = MainWindowOrNull();
+  if (!window) return;
+  CSystemConfig& config = GetSystemConfig();
+  int x = 0;
+  int y = 0;
+  window->GetWindowPosition(x, y);
+  int width = 0;
+  int height = 0;
+  window->GetClientSize(width, height);
+  config.SetPosX(x);
+  config.SetPosY(y);
+  config.SetWidth(width);
+  config.SetHeight(height);
+  std::unique_ptr<CTabDialog> sheet = SettingsSheet()();
+  if (sheet->Run(window->GetHandle(), config) != IDOK) return;
+  config.SetValues(sheet->GetSettings());
+  window->SetClientSize(config.GetWidth(), config.GetHeight());
+  if (config.Write(ConfigPath()) != 0) ShowSaveError(kFileCode, kLineSettingsConfigSave, 0, ConfigPath());
 }
 
 void CGameSystem::SaveSharedData() {

@@ -10,18 +10,22 @@
 namespace kvq {
 
 class CScreenBase;
+class CTabDialog;
 
 // The game's engine system: adds the variable declarations and the shared
 // data kept between runs, and starts the game's first screen.
 class CGameSystem : public CEngineSystem {
  public:
   using FirstScreenFactory = std::function<std::unique_ptr<CScreenBase>()>;
+  using SettingsSheetFactory = std::function<std::unique_ptr<CTabDialog>()>;
 
   CGameSystem();
   ~CGameSystem() override;
 
   // What StartFirstScreen starts; by default a screen with an empty root until the title screen exists.
   static void SetFirstScreenFactory(FirstScreenFactory factory);
+  // What the settings command shows; without one the command's item is grayed.
+  static void SetSettingsSheetFactory(SettingsSheetFactory factory);
 
   CSharedData& GetSharedData() { return m_sharedData; }
   const CVariableDefinitions& GetDefinitions() const { return m_definitions; }
@@ -30,10 +34,12 @@ class CGameSystem : public CEngineSystem {
   void LoadDefinitions() override;
   void StartFirstScreen() override;
   void SaveSharedData() override;
-  // The engine's answers; the settings item stays grayed until the game's settings pages exist.
+  // The settings command, else the engine's answers.
   int OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void RunSettingsSheet();
+
   CVariableDefinitions m_definitions;
   CSharedData m_sharedData{m_definitions};
 };

@@ -93,6 +93,7 @@ constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
 constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
 constexpr UINT WM_IME_COMPOSITION = 0x010F;
+constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
@@ -231,6 +232,16 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+
+// Control notifications (the high word of WM_COMMAND's wParam) and scroll codes
+// (the low word of WM_HSCROLL's and WM_VSCROLL's wParam).
+constexpr WORD BN_CLICKED = 0;
+constexpr WORD CBN_SELCHANGE = 1;
+constexpr WORD EN_CHANGE = 0x0300;
+constexpr WORD SB_LINEUP = 0;
+constexpr WORD SB_LINEDOWN = 1;
+constexpr WORD SB_THUMBPOSITION = 4;
+constexpr int TCN_SELCHANGE = -551;
 
 // Virtual keys. Letters and digits are their upper-case ASCII codes.
 constexpr int VK_LBUTTON = 0x01;

@@ -148,7 +148,7 @@ TEST(GameSystemMessages, TheSettingsItemIsGrayedAndTheSessionsEndSavesEverything
         },
         saves, terminates);
   });
-  EXPECT_EQ(settingsState, static_cast<int>(MF_GRAYED)) << "the settings pages do not exist yet";
+  EXPECT_EQ(settingsState, static_cast<int>(MF_GRAYED)) << "without a settings sheet the item is grayed";
   EXPECT_LT(passes, 8) << "the session's end ended the game";
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(terminates, 1);
