@@ -1,12 +1,11 @@
 #include "engine/shared_data.h"
 
-#include <bit>
 #include <cstring>
 #include <vector>
 
 #include "engine/engine_settings.h"
+#include "engine/user_data_scrambler.h"
 #include "engine/variable_definitions.h"
-#include "foundation/clock.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
@@ -22,54 +21,17 @@ constexpr int32_t kVersion = 100;
 constexpr size_t kScrambledStart = sizeof(kSignature) + sizeof(int32_t);
 constexpr size_t kKeySize = sizeof(uint32_t);
 
-// Unscrambling finds the plain byte as cipher ^ low byte of the key, so the key's low byte must
-// not meet the plain byte directly: rotated away first, the step stays one-to-one in the key for
-// any cipher byte, keys that differ never meet again, and the final key checks the whole run.
-uint32_t NextKey(uint32_t key, uint8_t plain) {
-  return std::rotl((std::rotl(key, 8) ^ plain) * kShareScrambleMix + kShareScrambleAddend, kShareScrambleRotation);
-}
-
 uint32_t LoadLittleEndian(const uint8_t* bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-SharedDataTime LocalTimeNow() {
-  // The file keeps the C library's calendar fields: months from 0, years from 1900.
-  const CLocalTime local = GetLocalTime();
-  return {local.second, local.minute, local.hour, local.day, local.month - 1,
-          local.year - 1900, local.weekDay, local.yearDay, local.daylightSaving};
-}
-
-void TransferTime(CSerialStream& stream, SharedDataTime& time) {
-  for (int32_t* field : {&time.second, &time.minute, &time.hour, &time.day, &time.month, &time.year,
-                         &time.weekday, &time.yearDay, &time.daylightSaving})
-    TransferInt32(stream, *field);
-}
-
 }  // namespace
-
-uint32_t ScrambleShareBytes(uint8_t* bytes, size_t count, uint32_t key) {
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t plain = bytes[i];
-    bytes[i] = static_cast<uint8_t>(plain ^ key);
-    key = NextKey(key, plain);
-  }
-  return key;
-}
-
-uint32_t UnscrambleShareBytes(uint8_t* bytes, size_t count, uint32_t key) {
-  for (size_t i = 0; i < count; ++i) {
-    bytes[i] = static_cast<uint8_t>(bytes[i] ^ key);
-    key = NextKey(key, bytes[i]);
-  }
-  return key;
-}
 
 CSharedData::CSharedData(const CVariableDefinitions& definitions) : m_definitions(definitions) { Reset(); }
 
 void CSharedData::Reset() {
-  m_savedTime = LocalTimeNow();
+  m_savedTime = CalendarTimeNow();
   m_current = m_definitions.GetShareDeclarations();
   m_saved = m_current;
 }
@@ -88,10 +50,9 @@ int CSharedData::Read(const CFilePath& path) {
   bytes.resize(keyOffset);
   uint8_t* scrambled = bytes.data() + kScrambledStart;
   const size_t count = keyOffset - kScrambledStart;
-  UnscrambleShareBytes(scrambled, count, storedKey);
   // The first pass started from the seed and ended on the stored key; undone, it must end
-  // there again, which catches a change anywhere in the file.
-  const uint32_t endKey = UnscrambleShareBytes(scrambled, count, kShareScrambleSeed);
+  // there again, which catches most changes anywhere in the file.
+  const uint32_t endKey = UnscrambleTwoPasses(scrambled, count, storedKey, kShareScrambleSeed, SystemDataRule());
   if (LoadLittleEndian(scrambled) != kShareCheckWord) return kReadBadCheck;
   if (endKey != storedKey) return kReadDamaged;
 
@@ -101,7 +62,7 @@ int CSharedData::Read(const CFilePath& path) {
   try {
     uint8_t skipped[kScrambledStart + sizeof(kShareCheckWord)];
     stream.TransferBytes(skipped, sizeof(skipped));
-    TransferTime(stream, time);
+    TransferCalendarTime(stream, time);
     stream.TransferObject(table);
   } catch (const CException&) {
     return kReadDamaged;
@@ -121,15 +82,14 @@ int CSharedData::Write(const CFilePath& path) {
   TransferInt32(stream, version);
   int32_t check = static_cast<int32_t>(kShareCheckWord);
   TransferInt32(stream, check);
-  m_savedTime = LocalTimeNow();
-  TransferTime(stream, m_savedTime);
+  m_savedTime = CalendarTimeNow();
+  TransferCalendarTime(stream, m_savedTime);
   stream.TransferObject(m_current);
 
   std::vector<uint8_t> bytes = stream.GetBytes();
   uint8_t* scrambled = bytes.data() + kScrambledStart;
   const size_t count = bytes.size() - kScrambledStart;
-  const uint32_t key = ScrambleShareBytes(scrambled, count, kShareScrambleSeed);
-  ScrambleShareBytes(scrambled, count, key);
+  const uint32_t key = ScrambleTwoPasses(scrambled, count, kShareScrambleSeed, SystemDataRule());
   for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(key >> shift));
 
   const int code = WriteWholeFile(path, bytes.data(), static_cast<uint32_t>(bytes.size()));

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/calendar_time.h"
 #include "script/values/variable_table.h"
 
 namespace kvq {
@@ -10,18 +11,8 @@ namespace kvq {
 class CFilePath;
 class CVariableDefinitions;
 
-// A local calendar time as the file keeps it: nine int32 in this order.
-struct SharedDataTime {
-  int32_t second = 0;
-  int32_t minute = 0;
-  int32_t hour = 0;
-  int32_t day = 0;    // of the month
-  int32_t month = 0;  // 0-11
-  int32_t year = 0;   // since 1900
-  int32_t weekday = 0;
-  int32_t yearDay = 0;
-  int32_t daylightSaving = 0;
-};
+// The shared data's saved time.
+using SharedDataTime = CalendarTime;
 
 // The shared script variables, which keep their values between runs in
 // UserData/Share.dat. The declarations seed them; scripts change the current
@@ -66,11 +57,5 @@ class CSharedData {
   CVariableTable m_current;
   CVariableTable m_saved;
 };
-
-// The file's scrambler over a run of bytes, from a starting key; each returns
-// the key after the last byte. Unscrambling from the key that scrambling
-// started with gives the plain bytes and ends on the same key.
-uint32_t ScrambleShareBytes(uint8_t* bytes, size_t count, uint32_t key);
-uint32_t UnscrambleShareBytes(uint8_t* bytes, size_t count, uint32_t key);
 
 }  // namespace kvq

@@ -4,7 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include <cstdlib>
+#include <vector>
+
+#include "engine/user_data_scrambler.h"
 #include "foundation/file_path.h"
+#include "foundation/file_stream.h"
 
 // What the fuzz targets share.
 namespace kvq::fuzz {
@@ -17,5 +22,32 @@ void QuietBoxes();
 // long as the process and stands in for the program's folder; relative is
 // ASCII with "/". Returns the engine path of the file.
 CFilePath WriteGameFile(const std::string& relative, const uint8_t* data, size_t size);
+
+// A user file around a plain record as its writer frames it: the plain head
+// (signature, and version where the file has one), the record scrambled in
+// two passes from the seed, and the first pass's final key.
+std::vector<uint8_t> SealUserFile(std::vector<uint8_t> head, const uint8_t* plain, size_t size, uint32_t seed,
+                                  const RunningKeyRule& rule);
+
+// A settings file from outside (Config is CSystemConfig or CGameConfig): read,
+// written, read and written again. A file the reader takes must come back from
+// the writer as a file that reads to the same record and writes the same bytes.
+template <class Config>
+void CheckConfigRoundTrip(const std::string& relative, const uint8_t* data, size_t size) {
+  const CFilePath input = WriteGameFile(relative, data, size);
+  const CFilePath output("UserData\\Again.ini");
+  const auto written = [&output](Config& config) {
+    if (config.Write(output) != 0) std::abort();
+    std::vector<uint8_t> bytes;
+    if (ReadWholeFile(output, bytes, true) != 0) std::abort();
+    return bytes;
+  };
+  Config config;
+  if (config.Read(input) != 0) return;
+  const std::vector<uint8_t> first = written(config);
+  Config again;
+  if (again.Read(output) != 0) std::abort();
+  if (written(again) != first) std::abort();
+}
 
 }  // namespace kvq::fuzz

@@ -10,11 +10,16 @@
 #include "engine/engine_settings.h"
 #include "engine/shared_data.h"
 #include "engine/system_config.h"
+#include "engine/user_data_scrambler.h"
 #include "engine/variable_definitions.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
 #include "foundation/serial_stream.h"
 #include "foundation/token_set_reader.h"
+#include "game/state/game_config.h"
+#include "game/state/key_map.h"
+#include "game/state/play_data.h"
+#include "game/state/unlock_table.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
 #include "script/values/variable_table.h"
@@ -27,6 +32,8 @@
 #include "tests/support/tga_writer.h"
 #include "tools/kvqpack/pack_writer.h"
 #include "tools/kvqpack/tokenize_script.h"
+#include "tools/movie_fixture/movie_fixture.h"
+#include "tools/rastfont/raster_font_writer.h"
 
 namespace kvq {
 namespace {
@@ -221,6 +228,32 @@ std::vector<Bytes> LiteralValueSeeds() {
   return seeds;
 }
 
+std::vector<Bytes> ScenarioLoaderSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* text : {
+           "#include \"main.txt\"\n#base_path \"cg\"\npage Main {\n"
+           "  for (@0 = 0; @0 < 3; @0++) Operate(@1 += $2 * 2);\n"
+           "  if (@1 == 6 && GetConfig_IsUseEffect()) shift Next; else { call Sub; }\n"
+           "  while (@3 < 5) Operate(@3++); do Draw(); while (@3 > 9)\n"
+           "  select { case \"A\": Wait(10); case B: ; } skipable { wait 500; WaitKey(); }\n}\n"
+           "page Sub { far_call \"x.txt\", Main; return; scene_return; }\n",
+           "page Main {\n  CreateColorEx(\"c\", 1, #400, #@-5%, 10, 10, RGBA(1, 2, 3, 4), \"Add\");\n"
+           "  CreateFrameEx(\"f\", 2, center, out_bottom, \"a.png\", \"Shadow\", #8f0c, 4);\n"
+           "  BezierMoveEx(\"c\", 100, (0,0){1,1}{2,2}(3,3), true, DecSig);\n"
+           "  HermiteMove(\"c\", 100, (0,0){1,1}(2,2){3,3}, false);\n"
+           "  ZoomEx(\"c\", 10, @ 500, 2000, false, Acc4); Rotate(\"c\", 0, @-90, true);\n"
+           "  SoundPlayEx(BGM_All, \"m.ogg\", 500, 1000, 1000, true); WaitPlay(SE3);\n"
+           "  SetKeyControl(\"b\", -1, \"a\", \"\", \"*\", \"c\"); Delete(\"c\");\n}\n"
+           "class Btn { method Main { Draw(); } method OnHover { Request(\".\", \"#Release\"); } }\n",
+       }) {
+    // Scenario text reaches the loader with CR LF line breaks, as the packer stores it.
+    std::string crlf;
+    for (const char* c = text; *c; ++c) crlf += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+    seeds.push_back(FromText(crlf));
+  }
+  return seeds;
+}
+
 std::vector<Bytes> ScriptFileSeeds() {
   std::vector<Bytes> seeds;
   for (const char* text : {
@@ -303,8 +336,7 @@ std::vector<Bytes> SharedDataSeeds() {
     Bytes plain(file.begin() + kHead, file.end() - kKey);
     const uint32_t key = uint32_t(file[file.size() - 4]) | uint32_t(file[file.size() - 3]) << 8 |
                          uint32_t(file[file.size() - 2]) << 16 | uint32_t(file[file.size() - 1]) << 24;
-    UnscrambleShareBytes(plain.data(), plain.size(), key);
-    UnscrambleShareBytes(plain.data(), plain.size(), kShareScrambleSeed);
+    UnscrambleTwoPasses(plain.data(), plain.size(), key, kShareScrambleSeed, SystemDataRule());
     seeds.push_back(Selected(1, plain));
   }
   return seeds;
@@ -318,6 +350,40 @@ std::vector<Bytes> VariableDefinitionsSeeds() {
         "share color $Tint = red; play int $Count = -3; play command $Cmd = @Go(x = 1, s = \"t\");\r\n",
         "play variant $V = [1, 2.5, \"x\"]; share int $M = max(1, 7) % 4;\r\n"}) {
     seeds.push_back(FromText(text));
+  }
+  return seeds;
+}
+
+std::vector<Bytes> FontDefinitionsSeeds() {
+  return {FromText("\"Body\", \"System\", \"M\"  // a face\r\n\"Pixel\", \"Custom\", \"Font\\\\f.rft\"\r\n"),
+          FromText("/* none */\r\n\"G2\",\"System\",\"@G\" \"x\",\"Other\",\"y\"")};
+}
+
+std::vector<Bytes> TextStyleSeeds() {
+  return {FromText("style Base { color = red, size = 24, shadow = RGBA(0,0,0,128), rim = #FF102030 }\r\n"
+                   "style Talk : Base { bold = true, face = \"M\", effect = \"Wave\", speed = 50, interval = 20,"
+                   " sound = \"se\\\\tick.ogg\" }\r\n"),
+          FromText("style A {} style B : A { italic = true, strike = false, under = true }")};
+}
+
+// Both forms at both depths, glyphs of the Gothic face at two sizes.
+std::vector<Bytes> RasterFontSeeds() {
+  std::vector<Bytes> seeds;
+  for (const bool compact : {false, true}) {
+    for (const uint8_t depth : {uint8_t{1}, uint8_t{4}}) {
+      CRasterFontSource font;
+      font.compact = compact;
+      font.depth = depth;
+      for (const uint32_t size : {8u, 16u}) {
+        CRasterSizeSource source;
+        source.size = size;
+        source.groups = FaceMetricGroups("G", size);
+        for (const uint16_t code : {uint16_t{0x41}, uint16_t{0x82A0}})
+          source.glyphs.push_back(RenderFaceGlyph("G", size, code, depth, compact));
+        font.sizes.push_back(source);
+      }
+      seeds.push_back(WriteRasterFont(font));
+    }
   }
   return seeds;
 }
@@ -336,6 +402,99 @@ std::vector<Bytes> LwoSeeds() {
   const test::LwoModelFixture cube = test::LwoCubeFixture(1);
   const test::LwoModelFixture quad = test::LwoTexturedQuadFixture("maps\\quad.png");
   return {test::WriteLwob(cube), test::WriteLwo2(cube), test::WriteLwob(quad), test::WriteLwo2(quad)};
+}
+
+// Small movies of our fixture writer: AVI and Matroska, with and without sound.
+std::vector<Bytes> MovieSeeds() {
+  std::vector<Bytes> seeds;
+  CTempGameFolder folder;
+  MovieFixtureSpec spec;
+  spec.width = 16;
+  spec.height = 8;
+  spec.frames = 4;
+  spec.audioRate = 8000;
+  spec.audioSeconds = 0.3;
+  for (const char* container : {"avi", "matroska"}) {
+    for (bool audio : {true, false}) {
+      spec.container = container;
+      spec.audio = audio;
+      std::string error;
+      if (WriteMovieFixture(folder.GetPath() + "seed", spec, error)) seeds.push_back(folder.ReadFile("seed"));
+    }
+  }
+  return seeds;
+}
+
+// A user file as our writer makes it (selector 0) and its plain record behind
+// the signature (selector 1), which the target seals again.
+std::vector<Bytes> SealedFileSeeds(const std::vector<Bytes>& files, uint32_t seed, const RunningKeyRule& rule) {
+  std::vector<Bytes> seeds;
+  for (const Bytes& file : files) {
+    seeds.push_back(Selected(0, file));
+    Bytes plain(file.begin() + 8, file.end() - 4);
+    const uint32_t key = uint32_t(file[file.size() - 4]) | uint32_t(file[file.size() - 3]) << 8 |
+                         uint32_t(file[file.size() - 2]) << 16 | uint32_t(file[file.size() - 1]) << 24;
+    UnscrambleTwoPasses(plain.data(), plain.size(), key, seed, rule);
+    seeds.push_back(Selected(1, plain));
+  }
+  return seeds;
+}
+
+std::vector<Bytes> PlayDataSeeds() {
+  CPlayData empty;
+  CPlayData full;
+  full.SetLabel("scene_01");
+  full.GetInts()[3] = 7;
+  full.GetStrings()[2] = "name";
+  full.PushSnapshot();
+  full.MarkLastSnapshotChoice();
+  full.SetLabel("scene_02");
+  full.PushSnapshot();
+  full.GetThumbnail().CreateFilled(4, 3, 0xFF336699u);
+  return SealedFileSeeds({empty.ToFileBytes(), full.ToFileBytes()}, kPlayDataSeed, PlayDataRule());
+}
+
+std::vector<Bytes> SystemDataSeeds() {
+  CSystemData empty;
+  CSystemData set;
+  set.GetInts()[0] = 1;
+  set.GetInts()[1023] = -1;
+  set.GetStrings()[5] = "seen";
+  return SealedFileSeeds({empty.ToFileBytes(), set.ToFileBytes()}, kSystemDataSeed, SystemDataRule());
+}
+
+std::vector<Bytes> UnlockTableSeeds() {
+  CUnlockTable table(kCgTableKeys);
+  for (int cell = 0; cell < 40; ++cell) table.GetCells()[static_cast<size_t>(cell)] = 39 - cell;
+  return {Selected(60, table.ToFileBytes()), Selected(20, table.ToFileBytes())};
+}
+
+std::vector<Bytes> GameConfigSeeds() {
+  const CTempGameFolder folder;
+  folder.WriteFile("UserData/.keep", "");
+  CGameConfig config;
+  config.Write(CFilePath("UserData\\KXConfig.ini"));
+  return {folder.ReadFile("UserData/KXConfig.ini"),
+          FromText("GameSpeed = 1.75\r\nSkipWait = -5 /* c */\r\n// x\r\nIsHideControl = true\r\nIsUseEffect = 1\r\n")};
+}
+
+std::vector<Bytes> KeyMapSeeds() {
+  const CTempGameFolder folder;
+  folder.WriteFile("UserData/.keep", "");
+  CKeyMap map;
+  map[0] = 21;
+  map.Write(CFilePath("UserData\\KXKeyMap.dat"));
+  return {folder.ReadFile("UserData/KXKeyMap.dat")};
+}
+
+std::vector<Bytes> IntegerExpressionSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* text : {"@3 == 1 && $0", "@5 = 1, @5 += @3, @5++", "(1 + 2) * 3 % 4 - -7 / 2",
+                           "!@1 || f() >= 2 ; rest", "((@2)) = @1 = 5", "--@7 + @7--"}) {
+    seeds.push_back(Selected(0, FromText(text)));
+    seeds.push_back(Selected(1, FromText(text)));
+  }
+  return seeds;
 }
 
 struct CCorpus {
@@ -360,6 +519,17 @@ const CCorpus kCorpora[] = {
     {"script_file", ScriptFileSeeds},
     {"grid_map", GridMapSeeds},
     {"lwo", LwoSeeds},
+    {"movie", MovieSeeds},
+    {"play_data", PlayDataSeeds},
+    {"system_data", SystemDataSeeds},
+    {"unlock_table", UnlockTableSeeds},
+    {"game_config", GameConfigSeeds},
+    {"key_map", KeyMapSeeds},
+    {"integer_expression", IntegerExpressionSeeds},
+    {"scenario_loader", ScenarioLoaderSeeds},
+    {"font_definitions", FontDefinitionsSeeds},
+    {"text_style", TextStyleSeeds},
+    {"raster_font", RasterFontSeeds},
 };
 
 }  // namespace

@@ -8,30 +8,18 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/shared_data.h"
 #include "engine/engine_settings.h"
+#include "engine/shared_data.h"
 #include "engine/variable_definitions.h"
 #include "fuzz/fuzz_support.h"
-
-namespace {
-
-std::vector<uint8_t> ScrambledFile(const uint8_t* plain, size_t size) {
-  std::vector<uint8_t> bytes = {'S', 'h', 'a', 'r', 'D', 'a', 't', 'a', 100, 0, 0, 0};
-  const size_t start = bytes.size();
-  bytes.insert(bytes.end(), plain, plain + size);
-  const uint32_t key = kvq::ScrambleShareBytes(bytes.data() + start, size, kvq::kShareScrambleSeed);
-  kvq::ScrambleShareBytes(bytes.data() + start, size, key);
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(key >> shift));
-  return bytes;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   kvq::fuzz::QuietBoxes();
   const std::vector<uint8_t> file =
-      data[0] % 2 == 0 ? std::vector<uint8_t>(data + 1, data + size) : ScrambledFile(data + 1, size - 1);
+      data[0] % 2 == 0 ? std::vector<uint8_t>(data + 1, data + size)
+                       : kvq::fuzz::SealUserFile({'S', 'h', 'a', 'r', 'D', 'a', 't', 'a', 100, 0, 0, 0}, data + 1,
+                                                 size - 1, kvq::kShareScrambleSeed, kvq::SystemDataRule());
   const kvq::CFilePath path = kvq::fuzz::WriteGameFile("UserData/Share.dat", file.data(), file.size());
   static const kvq::CVariableDefinitions definitions;
   kvq::CSharedData shared(definitions);

@@ -7,8 +7,10 @@
 
 namespace kvq {
 
+class CMediaAudioTrack;
+
 // The first audio stream of an AVI file beside the program (never from the
-// archives), decoded through FFmpeg to PCM of 8 bits (streams of fewer than
+// archives), decoded through the media core to PCM of 8 bits (streams of fewer than
 // 12 bits) or 16 bits, in one or two channels at the stream's own rate.
 // The length comes from the stream's duration; decoding that ends earlier
 // is padded with silence up to it, so a reader always gets what it was told.
@@ -23,8 +25,7 @@ class CAviAudioDecoder : public CSoundDecoder {
   void Seek(uint64_t offset) override;
 
  private:
-  struct CStream;
-  std::unique_ptr<CStream> m_stream;
+  std::unique_ptr<CMediaAudioTrack> m_track;
 };
 
 }  // namespace kvq

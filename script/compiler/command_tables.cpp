@@ -73,7 +73,7 @@ const CommandWord kCommandWords[] = {
     {"CreateWindow", kConstructorHandled, &CScriptCompiler::CompileCreateWindow},
     {"CreateBuffer", kConstructorHandled, &CScriptCompiler::CompileCreateBuffer},
     {"CreateMask", kConstructorHandled, &CScriptCompiler::CompileCreateMask},
-    {"CreateMovie", kConstructorHandled, kRefuse},
+    {"CreateMovie", kConstructorHandled, &CScriptCompiler::CompileCreateMovie},
     {"CreateAnimation", kConstructorHandled, &CScriptCompiler::CompileCreateAnimation},
     {"CreateAnimationEx", kConstructorHandled, &CScriptCompiler::CompileCreateAnimationEx},
     {"CreateAnimationEx2", kConstructorHandled, &CScriptCompiler::CompileCreateAnimationEx2},

@@ -173,18 +173,24 @@ void CScriptCompiler::CompileMemberDeclaration(CTokenSource& tokens, CVariableTa
   ReadVariableDeclarator(tokens, name, initial, type);
   if (type.GetKind() == kKindVoid) SyntaxError(kLineVoid);
   if (members.HasVariable(name)) SyntaxError(kLineDuplicate);
-  CVariable variable(type);
+  CVariable variable = FreshVariable(type);
   if (initial.GetRoot()) {
     CVariant value;
     EvaluateConstant(value, initial);
     if (!IsAssignableType(type, value.GetType())) SyntaxError(kLineNotAssignable);
     variable.GetValue() = value;
-  } else if (type.GetKind() == kKindStruct) {
+  }
+  members.FindOrInsert(name) = std::move(variable);
+}
+
+CVariable CScriptCompiler::FreshVariable(const CScriptType& type) const {
+  CVariable variable(type);
+  if (type.GetKind() == kKindStruct) {
     const CStructDefinition* definition = m_class ? m_class->FindStruct(type.GetClassName()) : nullptr;
     if (!definition) RaiseScriptInternalError(kFileCode, kLineNoStruct);
     variable.GetValue().SetStruct(type.GetClassName(), definition->GetDeclarations());
   }
-  members.FindOrInsert(name) = std::move(variable);
+  return variable;
 }
 
 void CScriptCompiler::CompileLocalDeclaration(CTokenSource& tokens, CScriptMethod& method, CScriptType type) {
@@ -194,8 +200,9 @@ void CScriptCompiler::CompileLocalDeclaration(CTokenSource& tokens, CScriptMetho
   if (type.GetKind() == kKindVoid) SyntaxError(kLineVoid);
   if (m_scopes.HasVariable(name)) SyntaxError(kLineDuplicate);
   if (initial.GetRoot() && !IsAssignableType(type, initial.GetType())) SyntaxError(kLineNotAssignable);
-  const int32_t slot = m_scopes.DeclareVariable(name, CVariable(type));
-  method.AppendInstruction(std::make_unique<CDeclareLocalInstruction>(name, slot, type, initial));
+  CVariable fresh = FreshVariable(type);
+  const int32_t slot = m_scopes.DeclareVariable(name, fresh);
+  method.AppendInstruction(std::make_unique<CDeclareLocalInstruction>(name, slot, std::move(fresh), initial));
 }
 
 void CScriptCompiler::CheckObjectName(const std::string& text) {

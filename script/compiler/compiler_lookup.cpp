@@ -1,5 +1,6 @@
 // The compiler as the name scope of its expressions, and the parsers of call argument lists and
 // parameter lists.
+#include <unordered_set>
 #include <utility>
 
 #include "foundation/exception.h"
@@ -185,12 +186,11 @@ void CScriptCompiler::ApplyBaseInstruction(CCommandExpression& command) const {
   const auto found = m_baseInstructions.find(command.GetName());
   if (found == m_baseInstructions.end()) return;
   const CCommandExpression& base = found->second;
-  const int given = command.GetCount();
+  std::unordered_set<std::string> given;
+  for (int j = 0; j < command.GetCount(); ++j) given.insert(command.GetItem(j).GetName());
   for (int i = 0; i < base.GetCount(); ++i) {
     const CNamedArgument& parameter = base.GetItem(i);
-    bool present = false;
-    for (int j = 0; j < given && !present; ++j) present = command.GetItem(j).GetName() == parameter.GetName();
-    if (!present) command.AddParam(parameter.GetName(), *parameter.GetExpression());
+    if (!given.contains(parameter.GetName())) command.AddParam(parameter.GetName(), *parameter.GetExpression());
   }
 }
 

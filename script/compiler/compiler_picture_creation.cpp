@@ -24,6 +24,7 @@
 #include "scene/sequence_animation_node.h"
 #include "scene/window_node.h"
 #include "script/compiler/creation_arguments.h"
+#include "script/compiler/movie_node_maker.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
@@ -40,6 +41,7 @@ enum Line : int {
   kLineLineConnect = 152,
   kLineLineQuality = 154,
   kLineNumberAlign = 220,
+  kLineMovieFlow = 1250,
   kLineEffectName = 250,
   kLineEffectWidth = 255,
   kLineEffectHeight = 257,
@@ -80,6 +82,7 @@ constexpr WordCode kLineShapes[] = {
     {"BSpline", kLineBSpline}};
 constexpr WordCode kLineConnects[] = {{"Normal", kConnectNormal}, {"Loop", kConnectLoop}, {"Break", kConnectBreak}};
 constexpr WordCode kLineQualities[] = {{"Rough", 0}, {"Fine", 1}};
+constexpr WordCode kMovieFlows[] = {{"Once", 0}, {"Repeat", 1}};
 constexpr WordCode kNumberAligns[] = {
     {"Left", kNumberAlignLeft}, {"Center", kNumberAlignCenter}, {"Right", kNumberAlignRight}};
 constexpr WordCode kOutlineParts[] = {{"Left", kOutlineLeft},
@@ -250,6 +253,39 @@ void CScriptCompiler::CompileCreateNumber(const CArgumentList& arguments, CScrip
                std::make_unique<CNumberNode>(0, 0, common.z, settings, drawing.blend, drawing.sampling != 0),
                common);
 }
+
+// CreateMovie(common, movie, blend, sampling, audio, flow)
+void CScriptCompiler::CompileCreateMovie(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  CFilePath movie;
+  Drawing drawing;
+  bool audio = true;
+  std::string flow = "Once";
+  ReadCreationArguments(arguments, common,
+                        {CArgumentRequest("movie", movie), BlendRequest(drawing), SamplingRequest(drawing),
+                         CArgumentRequest("audio", audio), CArgumentRequest("flow", flow)});
+  const bool repeat = CodeOfWord(flow, kMovieFlows, kLineMovieFlow) != 0;
+  if (IsCheckOnly()) return;
+  const CMovieNodeMaker* maker = GetMovieNodeMaker();
+  EmitCreation(method,
+               maker != nullptr
+                   ? maker->MakeMovieNode(common.z, movie, repeat, audio, drawing.blend, drawing.sampling != 0)
+                   : std::make_unique<CNode>(0, 0, common.z),
+               common);
+}
+
+namespace {
+
+const CMovieNodeMaker*& MovieNodeMaker() {
+  static const CMovieNodeMaker* maker = nullptr;
+  return maker;
+}
+
+}  // namespace
+
+void SetMovieNodeMaker(const CMovieNodeMaker* maker) { MovieNodeMaker() = maker; }
+
+const CMovieNodeMaker* GetMovieNodeMaker() { return MovieNodeMaker(); }
 
 // CreateEffect(common, w, h, effect): the effect command's name picks the effect and its
 // parameters go to the node unchanged. The size must be ints; left out it is 100 x 100.

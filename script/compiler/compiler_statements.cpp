@@ -182,6 +182,7 @@ void CScriptCompiler::CompileBlock(CTokenSource& tokens, CScriptMethod& method, 
       const StatementResult result = CompileStatement(tokens, block);
       if (result == kBlockClosed) break;
       if (result == kEndOfText) RaiseScriptSyntaxError(kBlockFileCode, kLineEndInBlock);
+      CheckCodeSize(block);
     }
   } else {
     CompileStatement(tokens, block);

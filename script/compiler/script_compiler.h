@@ -97,6 +97,9 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
 
   // Blocks nest by recursion: deeper ones are refused.
   static constexpr int32_t kMaxNestLevel = 64;
+  // The files one compilation reads, the compiled file and every include counted: a file that
+  // includes the next twice, and so on, would otherwise read 2^N files.
+  static constexpr int32_t kMaxFilesRead = 1024;
 
   CScriptCompiler(CObjectScope* ownerVariables, CFunctionResolver* ownerFunctions, int32_t ownerVersion);
   CScriptCompiler(const CScriptCompiler&) = delete;
@@ -153,6 +156,9 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void ReadVariableDeclarator(CTokenSource& tokens, std::string& name, CCompiledExpression& initial, CScriptType& type);
   void CompileMemberDeclaration(CTokenSource& tokens, CVariableTable& members, CScriptType type);
   void CompileLocalDeclaration(CTokenSource& tokens, CScriptMethod& method, CScriptType type);
+  // A variable of the type as a declaration without an initial value makes it: the type's
+  // default, or a struct holding its members' declared initial values.
+  CVariable FreshVariable(const CScriptType& type) const;
   void CheckObjectName(const std::string& text);
   void CheckChannelName(const std::string& text);
   void CheckNameList(const std::string& text);
@@ -267,6 +273,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void CompileCreateSnapshot(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateCopy(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateNumber(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateMovie(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateEffect(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateFrame(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateOutline(const CArgumentList& arguments, CScriptMethod& method);
@@ -343,6 +350,8 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void DeclareMethodParameters(CTokenSource& tokens, CScriptMethod& method);
   // A body's last steps: the pop-frame, the size limit, the compile-time frame closed.
   void CloseBody(CScriptMethod& method);
+  // A body, or a block of one, past the code-size limit is refused as soon as it passes it.
+  static void CheckCodeSize(const CScriptMethod& body);
   // The sound commands' shared steps: the channel statement is appended only when the
   // instructions are built and sound is on.
   void AppendSoundCommand(const CSoundCommand& command, CScriptMethod& method);
@@ -379,7 +388,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   int32_t m_typeNesting = 0;
   bool m_checkOnly = false;
   CScriptType m_functionResultType;
-  CScopeStack m_scopes;
+  CScopeStack m_scopes{CScopeStack::NameIndex::kKept};
   std::set<std::string> m_labelNames;
   std::map<std::string, CCommandExpression> m_baseInstructions;
 
@@ -387,6 +396,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   CScriptFileLoader* m_loader;
   // The files being read, outermost first: a file already among them is not included again.
   std::vector<OpenFile> m_openFiles;
+  int32_t m_filesRead = 0;
   // Member places of the tree being type-tested, then of the trees kept until the file ends.
   std::vector<MemberPlace> m_checkingPlaces;
   std::vector<MemberPlace> m_memberPlaces;

@@ -3,8 +3,9 @@
 
 1. Layer order: an #include never runs back up. Lowest first: platform;
    foundation and resources; graphics; script/values; scene; script (compiler
-   and runtime); engine, text, sound, scene3d; game and settings_tool; apps,
-   tools, demo, bench, fuzz. A lower layer calls upward through an interface it
+   and runtime); engine, text, sound, scene3d; game (game/state, then
+   game/scenario, then game/screens, then game/settings) and settings_tool;
+   apps, tools, demo, bench, fuzz. A lower layer calls upward through an interface it
    declares itself.
 2. The toolkit, the sound and movie libraries, the font rasterizer, the POSIX
    file and system headers and the processor queries are included only in
@@ -26,7 +27,9 @@ LAYERS = [
     ("scene/", 4),
     ("script/", 5),
     ("engine/", 6), ("text/", 6), ("sound/", 6), ("scene3d/", 6),
-    ("game/", 7), ("settings_tool/", 7),
+    # game/ is split in turn, lowest first; settings_tool/ stands beside its top.
+    ("game/state/", 7.0), ("game/scenario/", 7.1), ("game/screens/", 7.2), ("game/settings/", 7.3),
+    ("game/", 7.3), ("settings_tool/", 7.3),
     ("apps/", 8), ("tools/", 8), ("demo/", 8), ("bench/", 8), ("fuzz/", 8),
 ]
 
@@ -39,8 +42,10 @@ SYSTEM_HEADER_ALLOWED = (
     "tests/display/",                          # drives FLTK on a real display
     "tests/support/guarded_pixels.cpp",        # guard pages after test rows (mmap)
     "tests/foundation/worker_thread_test.cpp",  # reads the worker thread's nice value
-    "tests/engine/kill_safety_test.cpp",       # kills a writing child process
-    "sound/avi_audio_decoder.cpp",             # the sound objects' one FFmpeg wrapper (AVI audio)
+    "sound/movie_core.cpp",                    # the one FFmpeg wrapper (movies and AVI sounds)
+    "tools/movie_fixture/",                    # writes the test movies with FFmpeg's encoders
+    "bench/movie_frame_bench.cpp",             # FFmpeg alone is the movie frame's reference
+    "tests/support/kill_loop.cpp",             # kills a writing child process
 )
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^">]+)[">]', re.MULTILINE)

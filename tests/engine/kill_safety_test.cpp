@@ -1,18 +1,8 @@
 // A program killed while it writes UserData/Config.ini or UserData/Share.dat
 // must leave a file that loads: the old one or the new one, never a cut one.
-// A child process writes in a loop and reports each finished file through a
-// pipe; the parent kills it after a varying number of reports, so the kill
-// lands at a different point of a write each round.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +12,7 @@
 #include "foundation/error_box.h"
 #include "foundation/file_path.h"
 #include "foundation/pack_archive.h"
+#include "tests/support/kill_loop.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_writer.h"
@@ -30,37 +21,6 @@ namespace kvq {
 namespace {
 
 constexpr int kRounds = 40;
-constexpr int kPollLimitMs = 20000;  // a child that stops reporting is a failure, not a hang
-
-// Starts a child that runs write(n) for n = 0, 1, 2, ... and reports each
-// return through the pipe; kills it after `reports` reports. False when the
-// child stopped reporting.
-bool WriteAndKill(int reports, const std::function<void(int)>& write) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return false;
-  const pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    close(pipeEnds[0]);
-    for (int n = 0;; ++n) {
-      write(n);
-      const char done = 1;
-      if (::write(pipeEnds[1], &done, 1) != 1) _exit(1);
-    }
-  }
-  close(pipeEnds[1]);
-  bool reported = true;
-  for (int i = 0; i < reports && reported; ++i) {
-    pollfd wait = {pipeEnds[0], POLLIN, 0};
-    char done;
-    reported = poll(&wait, 1, kPollLimitMs) == 1 && read(pipeEnds[0], &done, 1) == 1;
-  }
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(pipeEnds[0]);
-  return reported;
-}
 
 class KillSafetyTest : public testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include "foundation/error_box.h"
 #include "foundation/pack_archive.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/logged_screen.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/write_limit.h"
@@ -21,59 +22,7 @@
 namespace kvq {
 namespace {
 
-// Records every call the stack makes, as "name:call", into a shared log.
-class CLoggedScreen : public CScreenBase {
- public:
-  CLoggedScreen(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
-  ~CLoggedScreen() override { Log("deleted"); }
-
-  void Start(CScreenStack& stack) override {
-    CScreenBase::Start(stack);
-    Log("Start");
-  }
-  void Clear() override { Log("Clear"); }
-  void PreUpdate() override { Log("PreUpdate"); }
-  void Update(uint32_t ms) override { Log("Update " + std::to_string(ms)); }
-  void UpdateTransform(const CDrawTransform&) override { Log("UpdateTransform"); }
-  void Present(CImage32&, const CDrawTransform&, const CIntRect&) override { Log("Present"); }
-  void AfterPresent(CDirectDrawDisplay*) override { Log("AfterPresent"); }
-  CScreenBase* Clone() const override { return new CLoggedScreen(m_name, m_log); }
-  void Suspend() override {
-    CScreenBase::Suspend();
-    Log("Suspend");
-  }
-  void Resume() override {
-    CScreenBase::Resume();
-    Log("Resume");
-  }
-  void Invalidate() override { Log("Invalidate"); }
-  void OnCommand(int) override {}
-  bool AcceptResult(CScreenBase& child, const std::string& result) override {
-    Log("AcceptResult " + Name(child) + " " + result);
-    return m_accepts;
-  }
-  void OnChildResult(CScreenBase& child, const std::string& result) override {
-    Log("OnChildResult " + Name(child) + " " + result);
-  }
-  void OnResumedWithResult(CScreenBase& screen, const std::string& result) override {
-    Log("OnResumedWithResult " + Name(screen) + " " + result);
-  }
-  void OnLeave() override { Log("OnLeave"); }
-  int OnMessage(HWND, UINT message, WPARAM, LPARAM) override {
-    Log("Message " + std::to_string(message));
-    return 0;
-  }
-
-  void SetAccepts(bool accepts) { m_accepts = accepts; }
-
- private:
-  static std::string Name(CScreenBase& screen) { return static_cast<CLoggedScreen&>(screen).m_name; }
-  void Log(const std::string& call) { m_log.push_back(m_name + ":" + call); }
-
-  std::string m_name;
-  std::vector<std::string>& m_log;
-  bool m_accepts = true;
-};
+using test::CLoggedScreen;
 
 using Log = std::vector<std::string>;
 

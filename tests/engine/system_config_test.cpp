@@ -15,6 +15,7 @@
 #include "graphics/kernel_path.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
+#include "tests/support/config_notices.h"
 #include "tests/support/headless_window.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
@@ -352,40 +353,12 @@ TEST(SystemConfigVolumeTest, VolumesFromRealsAreClampedBeforeTheyAreRounded) {
   for (const auto& [percent, volume] : cases) EXPECT_EQ(VolumeFromPercent(percent), volume) << percent;
 }
 
-// Runs a body inside a main loop, where the main window exists and hears the notices.
-class NoticeRecorder : public CMessageListener {
- public:
-  int OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_ENGINE_CONFIG_CHANGED) notices.push_back({static_cast<int32_t>(wParam), lParam});
-    return 0;
-  }
-  std::vector<std::pair<int32_t, LPARAM>> notices;
-};
-
-class RunningApplication : public CApplication {
- public:
-  std::function<void(RunningApplication&)> body;
-
- protected:
-  void MainLoop() override { body(*this); }
-};
-
 class SystemConfigNoticeTest : public SystemConfigTest {
  protected:
   using Notices = std::vector<std::pair<int32_t, LPARAM>>;
 
-  // Runs body with the recorder listening and returns what it heard during the body.
-  Notices Run(const std::function<void()>& body) {
-    NoticeRecorder recorder;
-    RunningApplication application;
-    application.body = [&](RunningApplication&) {
-      AddMessageListener(&recorder, 0);
-      body();
-      RemoveMessageListener(&recorder);
-    };
-    application.Run();
-    return recorder.notices;
-  }
+  // Runs body with the main window listening and returns what it heard during the body.
+  Notices Run(const std::function<void()>& body) { return RecordConfigNotices(body); }
 
   CHeadlessWindowScope m_window;
 };
@@ -421,7 +394,7 @@ TEST_F(SystemConfigNoticeTest, SettersClampStoreAndNoticeOnlyChanges) {
 TEST_F(SystemConfigNoticeTest, TheScreenKindIsPostedSoItsSwitchRunsAfterTheCaller) {
   Notices beforePump;
   const Notices all = Run([&] {
-    NoticeRecorder early;
+    CConfigNoticeRecorder early;
     AddMessageListener(&early, 1);
     m_config.SetScreenKind(kScreenFull800x16);
     beforePump = early.notices;

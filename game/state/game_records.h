@@ -1,0 +1,29 @@
+#pragma once
+
+namespace kvq {
+
+class CFilePath;
+class CGameConfig;
+class CKeyMap;
+class CPlayData;
+class CSystemData;
+
+// The game's records for the whole run, each made (cleared, or with its
+// defaults) on first use: the play data the scenario runs on, its copy taken
+// when the current flow entry began (what every save writes), the system data
+// ($N), the game settings and the key map.
+CSystemData& SystemData();
+CPlayData& LivePlayData();
+CPlayData& CheckpointPlayData();
+CGameConfig& GameConfig();
+CKeyMap& KeyMap();
+
+// Where the system data lives: UserData/System.dat beside the program.
+CFilePath SystemDataPath();
+// Writes the system data when a $N changed since it was last read or written,
+// so that a crash loses no unlock: after each change, at each screen change
+// and at each checkpoint. 0, or the writer's code (the data then still counts
+// as changed and the next call tries again).
+int SaveSystemDataIfChanged();
+
+}  // namespace kvq

@@ -1,0 +1,80 @@
+#include "game/state/unlock_table.h"
+
+#include <bit>
+#include <cstring>
+
+#include "foundation/byte_order.h"
+#include "foundation/error_box.h"
+#include "foundation/file_path.h"
+#include "foundation/file_stream.h"
+
+namespace kvq {
+namespace {
+
+constexpr char kSignature[] = "KelpT001";  // stored with its zero byte
+constexpr size_t kSignatureSize = sizeof(kSignature);
+constexpr int kFileCode = 30010;
+constexpr int kLineCannotSave = 976;
+
+uint32_t NextTableKey(uint32_t key, uint32_t plain, uint32_t secondKey) {
+  return key + (secondKey ^ std::rotl(plain, kTableKeyRotation));
+}
+
+}  // namespace
+
+void ScrambleTable(uint8_t* bytes, size_t count, uint32_t firstKey, uint32_t secondKey) {
+  uint32_t key = firstKey;
+  for (size_t offset = 0; offset + 4 <= count; offset += 4) {
+    const uint32_t plain = LoadLittleEndian32(bytes + offset);
+    StoreLittleEndian32(bytes + offset, plain ^ key);
+    key = NextTableKey(key, plain, secondKey);
+  }
+}
+
+void UnscrambleTable(uint8_t* bytes, size_t count, uint32_t firstKey, uint32_t secondKey) {
+  uint32_t key = firstKey;
+  for (size_t offset = 0; offset + 4 <= count; offset += 4) {
+    const uint32_t plain = LoadLittleEndian32(bytes + offset) ^ key;
+    StoreLittleEndian32(bytes + offset, plain);
+    key = NextTableKey(key, plain, secondKey);
+  }
+}
+
+int CUnlockTable::Load(const CFilePath& path, int itemCount) {
+  std::vector<uint8_t> bytes;
+  if (ReadWholeFile(path, bytes, true) != 0) return kMissing;
+  return FromFileBytes(std::move(bytes), itemCount);
+}
+
+int CUnlockTable::FromFileBytes(std::vector<uint8_t> bytes, int itemCount) {
+  if (bytes.size() < kFileSize || std::memcmp(bytes.data(), kSignature, kSignatureSize) != 0) return kDamaged;
+  UnscrambleTable(bytes.data() + kSignatureSize, bytes.size() - kSignatureSize, m_keys.first, m_keys.second);
+  std::vector<bool> placed(static_cast<size_t>(itemCount > 0 ? itemCount : 0), false);
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    const int32_t item = static_cast<int32_t>(LoadLittleEndian32(bytes.data() + kSignatureSize + 4 * cell));
+    const bool named = item >= 0 && item < itemCount && !placed[static_cast<size_t>(item)];
+    if (named) placed[static_cast<size_t>(item)] = true;
+    m_cells[static_cast<size_t>(cell)] = named ? item : -1;
+  }
+  return kLoaded;
+}
+
+std::vector<uint8_t> CUnlockTable::ToFileBytes() const {
+  std::vector<uint8_t> bytes(kFileSize);
+  std::memcpy(bytes.data(), kSignature, kSignatureSize);
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    StoreLittleEndian32(bytes.data() + kSignatureSize + 4 * cell, static_cast<uint32_t>(m_cells[static_cast<size_t>(cell)]));
+  }
+  ScrambleTable(bytes.data() + kSignatureSize, bytes.size() - kSignatureSize, m_keys.first, m_keys.second);
+  return bytes;
+}
+
+bool CUnlockTable::Save(const CFilePath& path) const {
+  const std::vector<uint8_t> bytes = ToFileBytes();
+  const int code = WriteWholeFile(path, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (code == 0) return true;
+  ShowSaveError(kFileCode, kLineCannotSave, static_cast<uint32_t>(code), path);
+  return false;
+}
+
+}  // namespace kvq
