@@ -10,6 +10,7 @@
 namespace kvq {
 
 class CFilePath;
+class CNode3D;
 class CImage32;
 
 struct CMeshPoint {
@@ -55,7 +56,7 @@ enum RenderMode3D : int32_t {
 };
 
 // How closely a mesh answers hit tests.
-enum HitDetail3D : int32_t { kHitNone = 1, kHitNormal = 2, kHitDetail = 3 };
+enum HitDetail3D : int32_t { kHit3DNone = 1, kHit3DNormal = 2, kHit3DDetail = 3 };
 
 // A scene object with points, polygons of three or four corners, named
 // surfaces and the pictures its surfaces map onto the polygons.
@@ -111,8 +112,8 @@ class CMesh3D : public CSceneNode3D {
   int32_t m_alpha = 255;
   bool m_backFaceCulling = true;
   bool m_twoSidedLighting = false;
-  void* m_owner = nullptr;  // the 3D node that made the mesh
-  int32_t m_hitDetail = kHitNone;
+  CNode3D* m_owner = nullptr;  // the 3D node that made the mesh
+  int32_t m_hitDetail = kHit3DNone;
   CDoubleRect m_projectedRect;
 
  private:

@@ -170,13 +170,13 @@ std::optional<CHit3D> CRenderer3D::HitTest(double x, double y, bool force) const
 
 bool CRenderer3D::IsHit(const CRenderPolygon& polygon, double x, double y, bool force) const {
   const CMesh3D& mesh = *polygon.mesh;
-  if ((!force && mesh.m_hitDetail == kHitNone) || mesh.m_alpha <= 63 || !mesh.m_enabled) return false;
+  if ((!force && mesh.m_hitDetail == kHit3DNone) || mesh.m_alpha <= 63 || !mesh.m_enabled) return false;
   const CIntPoint p{TruncToInt(x * 65536), TruncToInt(y * 65536)};
   const auto corner = [&](int i) { return ScreenOf(m_vertices[size_t(polygon.vertices[i])]); };
   bool inside = IsInsideTriangle(p, corner(0), corner(1), corner(2));
   if (!inside && polygon.vertexCount == 4) inside = IsInsideTriangle(p, corner(0), corner(2), corner(3));
   if (!inside) return false;
-  if (!force && mesh.m_hitDetail == kHitNormal) return true;
+  if (!force && mesh.m_hitDetail == kHit3DNormal) return true;
   return HitTexel(polygon, x, y);
 }
 

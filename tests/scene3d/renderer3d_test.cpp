@@ -256,10 +256,10 @@ TEST(Renderer3D, HitTestsByDetailAlphaAndForce) {
     bool enabled;
     bool hit;
   } cases[] = {
-      {kHitNone, 255, false, true, false}, {kHitNone, 255, true, true, true},
-      {kHitNormal, 255, false, true, true}, {kHitNormal, 63, true, true, false},
-      {kHitNormal, 64, true, true, true},   {kHitNormal, 255, false, false, false},
-      {kHitDetail, 255, false, true, true},
+      {kHit3DNone, 255, false, true, false}, {kHit3DNone, 255, true, true, true},
+      {kHit3DNormal, 255, false, true, true}, {kHit3DNormal, 63, true, true, false},
+      {kHit3DNormal, 64, true, true, true},   {kHit3DNormal, 255, false, false, false},
+      {kHit3DDetail, 255, false, true, true},
   };
   for (const Case& c : cases) {
     CRenderer3D r;
@@ -288,7 +288,7 @@ TEST(Renderer3D, HitTestTakesThePolygonDrawnLast) {
   back->AddTriangle(0, 1, 2);
   front->AddTriangle(3, 0, 1);
   front->AddTriangle(0, 1, 2);
-  back->m_hitDetail = front->m_hitDetail = kHitNormal;
+  back->m_hitDetail = front->m_hitDetail = kHit3DNormal;
   RenderFrame(r);
   const auto hit = r.HitTest(70, 50, false);
   ASSERT_TRUE(hit.has_value());
@@ -321,7 +321,7 @@ class TexelHit : public ::testing::Test {
     CMeshPolygon* quad = m_mesh->AddQuad(0, 1, 2, 3);
     const double u[4] = {0, 0, 1, 1}, v[4] = {1, 0, 0, 1};
     for (int i = 0; i < 4; ++i) quad->u[i] = u[i], quad->v[i] = v[i];
-    m_mesh->m_hitDetail = kHitDetail;
+    m_mesh->m_hitDetail = kHit3DDetail;
     RenderFrame(m_renderer);
     CRenderPolygon& primitive = const_cast<CRenderPolygon&>(m_renderer.GetPolygons()[0]);
     primitive.textured = true;
@@ -338,7 +338,7 @@ TEST_F(TexelHit, ClearTexelsAreNotHit) {
   EXPECT_TRUE(m_renderer.HitTest(65, 60, false).has_value());
   EXPECT_FALSE(m_renderer.HitTest(95, 60, false).has_value());
   EXPECT_TRUE(m_renderer.HitTest(95, 60, true).has_value() == false);
-  m_mesh->m_hitDetail = kHitNormal;
+  m_mesh->m_hitDetail = kHit3DNormal;
   EXPECT_TRUE(m_renderer.HitTest(95, 60, false).has_value());
 }
 
@@ -389,7 +389,7 @@ TEST(Renderer3D, PolygonsCrossingTheCameraPlaneAreClipped) {
     CMesh3D* floor = AddMesh(r, {{-50, -1, -100}, {-50, -1, 100}, {50, -1, 100}, {50, -1, -100}}, 0xFF40C040);
     floor->AddQuad(0, 1, 2, 3);
     floor->m_backFaceCulling = false;
-    floor->m_hitDetail = kHitNormal;
+    floor->m_hitDetail = kHit3DNormal;
     RenderFrame(r);
     for (const CRenderVertex& v : r.GetVertices()) {
       if (v.mesh && (v.w >= CRenderer3D::kMinimumW)) {

@@ -1,0 +1,86 @@
+#include "scene3d/action3d.h"
+
+#include "foundation/error_box.h"
+#include "scene3d/node3d.h"
+
+namespace kvq {
+namespace {
+
+constexpr int kMoveFileCode = 20146;
+constexpr int kLineBadX = 75;
+constexpr int kLineBadY = 84;
+constexpr int kLineBadZ = 93;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+// The target on one axis: "Intact" keeps the start whatever the relative flag says.
+double MoveTarget(const CVariant& value, double start, double base, int badLine) {
+  switch (value.GetKind()) {
+    case kKindInt: return base + value.GetInt();
+    case kKindFloat: return base + value.GetDouble();
+    case kKindString:
+      if (value.GetString() == "Intact") return start;
+      break;
+    default: break;
+  }
+  RaiseFatalError(kMoveFileCode, badLine, 0, "Internal Error", InternalErrorText());
+}
+
+}  // namespace
+
+CAction3D::CAction3D(uint32_t duration, EasingFunction easing) : m_tween(duration, easing, 1) {}
+
+bool CAction3D::Start(CNodeBase& node) {
+  if (auto* node3d = dynamic_cast<CNode3D*>(&node)) Begin(*node3d);
+  return true;
+}
+
+void CAction3D::Update(CNodeBase& node, uint32_t ms) {
+  auto* node3d = dynamic_cast<CNode3D*>(&node);
+  if (!node3d) return;
+  m_tween.Advance(ms);
+  const CVector3 value(m_tween.Interpolate(m_start.x, m_target.x), m_tween.Interpolate(m_start.y, m_target.y),
+                       m_tween.Interpolate(m_start.z, m_target.z));
+  Write(*node3d, value);
+}
+
+CMove3DAction::CMove3DAction(uint32_t duration, const CVariant& x, const CVariant& y, const CVariant& z,
+                             bool relative, EasingFunction easing)
+    : CAction3D(duration, easing), m_x(x), m_y(y), m_z(z), m_relative(relative) {}
+
+void CMove3DAction::Begin(CNode3D& node) {
+  m_start = node.GetPosition3D();
+  const CVector3 base = m_relative ? m_start : CVector3();
+  m_target.x = MoveTarget(m_x, m_start.x, base.x, kLineBadX);
+  m_target.y = MoveTarget(m_y, m_start.y, base.y, kLineBadY);
+  m_target.z = MoveTarget(m_z, m_start.z, base.z, kLineBadZ);
+}
+
+void CMove3DAction::Write(CNode3D& node, const CVector3& value) const { node.SetPosition3D(value); }
+
+CVectorAction3D::CVectorAction3D(uint32_t duration, const CVector3& given, bool relative, EasingFunction easing)
+    : CAction3D(duration, easing), m_given(given), m_relative(relative) {}
+
+void CVectorAction3D::BeginFrom(const CVector3& current) {
+  m_start = current;
+  m_target = m_given;
+  if (m_relative) m_target += current;
+}
+
+CRotate3DAction::CRotate3DAction(uint32_t duration, double rx, double ry, double rz, bool relative,
+                                 EasingFunction easing)
+    : CVectorAction3D(duration, CVector3(rx * kRadiansPerDegree, ry * kRadiansPerDegree, rz * kRadiansPerDegree),
+                      relative, easing) {}
+
+void CRotate3DAction::Begin(CNode3D& node) { BeginFrom(node.GetRotation3D()); }
+
+void CRotate3DAction::Write(CNode3D& node, const CVector3& value) const { node.SetRotation3D(value); }
+
+CZoom3DAction::CZoom3DAction(uint32_t duration, double sx, double sy, double sz, bool relative,
+                             EasingFunction easing)
+    : CVectorAction3D(duration, CVector3(sx, sy, sz), relative, easing) {}
+
+void CZoom3DAction::Begin(CNode3D& node) { BeginFrom(node.GetScale3D()); }
+
+void CZoom3DAction::Write(CNode3D& node, const CVector3& value) const { node.SetScale3D(value); }
+
+}  // namespace kvq
