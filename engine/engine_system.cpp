@@ -7,6 +7,7 @@
 #include "engine/system_config.h"
 #include "foundation/application.h"
 #include "foundation/clock.h"
+#include "foundation/file_stream.h"
 #include "foundation/frame_limiter.h"
 #include "foundation/input_method.h"
 #include "foundation/runtime_random.h"
@@ -20,6 +21,10 @@
 #include "sound/sound_device.h"
 #include "sound/sound_instruction_builder.h"
 #include "sound/sound_probe.h"
+#include "text/font_definitions.h"
+#include "text/glyph_cache.h"
+#include "text/raster_font.h"
+#include "text/text_style.h"
 
 namespace kvq {
 
@@ -92,8 +97,12 @@ bool CEngineSystem::Check() {
 }
 
 void CEngineSystem::LoadDefinitions() {
-  // Balloon paddings, font definitions and text styles load here once the
-  // text subsystem provides them; their files are optional.
+  // Balloon paddings load here once the balloons exist. The files are optional.
+  ClearFontDefinitions();
+  const CFilePath fontDefinitions("System/Font.def");
+  if (ArchiveEntryExists(fontDefinitions)) LoadFontDefinitions(fontDefinitions);
+  const CFilePath textStyles("System/TextStyle.def");
+  if (ArchiveEntryExists(textStyles)) GetTextStyleTable().Load(textStyles);
 }
 
 void CEngineSystem::InitDisplay() {
@@ -112,7 +121,7 @@ void CEngineSystem::InitDisplay() {
   if (!anyMode && window != nullptr) {
     SetWindowStyle(window->GetHandle(), GetWindowStyle(window->GetHandle()) & ~WS_MAXIMIZEBOX);
   }
-  // The glyph cache sizing comes with the text subsystem.
+  DetectGlyphCacheMemory();
   BeginTimerResolution();
   srand(GetMilliseconds());
   if (window != nullptr) {
@@ -165,8 +174,10 @@ void CEngineSystem::Shutdown() {
   m_frameTime.SetMoviePlaying(false);
   SoundSyncState.active = 0;
   GetImageCache().PurgeUnused();
-  // Raster fonts, font definitions, the glyph cache and text styles are emptied
-  // here once the text subsystem provides them.
+  ClearRasterFontCache();
+  ClearFontDefinitions();
+  GetGlyphCache().Clear();
+  GetTextStyleTable().Clear();
   m_silentBuffer.Close();
 }
 

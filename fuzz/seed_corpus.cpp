@@ -32,7 +32,11 @@
 #include "tests/support/tga_writer.h"
 #include "tools/kvqpack/pack_writer.h"
 #include "tools/kvqpack/tokenize_script.h"
+<<<<<<< HEAD
 #include "tools/movie_fixture/movie_fixture.h"
+=======
+#include "tools/rastfont/raster_font_writer.h"
+>>>>>>> fonts
 
 namespace kvq {
 namespace {
@@ -327,6 +331,40 @@ std::vector<Bytes> VariableDefinitionsSeeds() {
   return seeds;
 }
 
+std::vector<Bytes> FontDefinitionsSeeds() {
+  return {FromText("\"Body\", \"System\", \"M\"  // a face\r\n\"Pixel\", \"Custom\", \"Font\\\\f.rft\"\r\n"),
+          FromText("/* none */\r\n\"G2\",\"System\",\"@G\" \"x\",\"Other\",\"y\"")};
+}
+
+std::vector<Bytes> TextStyleSeeds() {
+  return {FromText("style Base { color = red, size = 24, shadow = RGBA(0,0,0,128), rim = #FF102030 }\r\n"
+                   "style Talk : Base { bold = true, face = \"M\", effect = \"Wave\", speed = 50, interval = 20,"
+                   " sound = \"se\\\\tick.ogg\" }\r\n"),
+          FromText("style A {} style B : A { italic = true, strike = false, under = true }")};
+}
+
+// Both forms at both depths, glyphs of the Gothic face at two sizes.
+std::vector<Bytes> RasterFontSeeds() {
+  std::vector<Bytes> seeds;
+  for (const bool compact : {false, true}) {
+    for (const uint8_t depth : {uint8_t{1}, uint8_t{4}}) {
+      CRasterFontSource font;
+      font.compact = compact;
+      font.depth = depth;
+      for (const uint32_t size : {8u, 16u}) {
+        CRasterSizeSource source;
+        source.size = size;
+        source.groups = FaceMetricGroups("G", size);
+        for (const uint16_t code : {uint16_t{0x41}, uint16_t{0x82A0}})
+          source.glyphs.push_back(RenderFaceGlyph("G", size, code, depth, compact));
+        font.sizes.push_back(source);
+      }
+      seeds.push_back(WriteRasterFont(font));
+    }
+  }
+  return seeds;
+}
+
 std::vector<Bytes> GridMapSeeds() {
   std::vector<Bytes> seeds;
   for (const char* text : {"map 2, 2 { (0,0) (0,0) (0,0) (0,0) }",
@@ -457,6 +495,7 @@ const CCorpus kCorpora[] = {
     {"variable_definitions", VariableDefinitionsSeeds},
     {"script_file", ScriptFileSeeds},
     {"grid_map", GridMapSeeds},
+<<<<<<< HEAD
     {"lwo", LwoSeeds},
     {"movie", MovieSeeds},
     {"play_data", PlayDataSeeds},
@@ -465,6 +504,11 @@ const CCorpus kCorpora[] = {
     {"game_config", GameConfigSeeds},
     {"key_map", KeyMapSeeds},
     {"integer_expression", IntegerExpressionSeeds},
+=======
+    {"font_definitions", FontDefinitionsSeeds},
+    {"text_style", TextStyleSeeds},
+    {"raster_font", RasterFontSeeds},
+>>>>>>> fonts
 };
 
 }  // namespace

@@ -54,4 +54,22 @@ std::string Utf8ToSjis(std::string_view utf8) {
   return converter.Convert(utf8);
 }
 
+uint32_t SjisCodeToCodePoint(uint16_t code) {
+  std::string sjis;
+  if (code > 0xFF) sjis.push_back(static_cast<char>(code >> 8));
+  sjis.push_back(static_cast<char>(code & 0xFF));
+  const std::string utf8 = SjisToUtf8(sjis);
+  // The converter marks a byte it cannot take with "?".
+  if (utf8.empty() || (code != '?' && utf8.find('?') != std::string::npos)) return 0;
+  const auto byte = [&utf8](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(utf8[i])); };
+  const uint32_t first = byte(0);
+  if (first < 0x80) return utf8.size() == 1 ? first : 0;
+  const size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+  // A character that converts to more than one code point has no single glyph.
+  if (utf8.size() != length) return 0;
+  uint32_t point = first & (0x7Fu >> length);
+  for (size_t i = 1; i < length; ++i) point = point << 6 | (byte(i) & 0x3F);
+  return point;
+}
+
 }  // namespace kvq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,8 @@ namespace kvq {
 // Bytes that do not convert become "?" so that a bad name never loses the rest of the text.
 std::string SjisToUtf8(std::string_view sjis);
 std::string Utf8ToSjis(std::string_view utf8);
+// The Unicode code point of one Shift_JIS character (a byte, or lead * 256 + trail); 0 when
+// the code has no character.
+uint32_t SjisCodeToCodePoint(uint16_t code);
 
 }  // namespace kvq

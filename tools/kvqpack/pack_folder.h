@@ -19,7 +19,7 @@ struct CPackFolderOptions {
   std::set<std::string> textExtensions = {"txt", "def"};
   // Files with these extensions are stored uncompressed, so that they can be
   // read as streams (the sound decoders, the PNG size probe).
-  std::set<std::string> storedExtensions = {"png", "ogg", "wav"};
+  std::set<std::string> storedExtensions = {"png", "ogg", "wav", "rft"};
 };
 
 // Packs the files of one folder of a game into the archive file archivePath;

@@ -1,0 +1,215 @@
+#include "text/text_style.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/error_box.h"
+#include "foundation/exception.h"
+#include "foundation/file_stream.h"
+#include "foundation/text_reader.h"
+#include "platform/sjis_utf8.h"
+#include "script/values/script_errors.h"
+#include "script/values/script_type.h"
+#include "script/values/value_reader.h"
+#include "script/values/variant.h"
+#include "text/font_definitions.h"
+
+namespace kvq {
+namespace {
+
+constexpr int kFileCode = 20583;
+constexpr int kLineCannotLoad = 38;
+constexpr int kLineScriptError = 60;
+constexpr int kLineStyleTwice = 73;
+
+enum StyleError : int {
+  kErrorNoWord = 96,
+  kErrorNotStyle = 98,
+  kErrorNoName = 103,
+  kErrorNoBaseName = 119,
+  kErrorUnknownBase = 123,
+  kErrorNoOpenBrace = 129,
+  kErrorEndInsideBlock = 143,
+  kErrorNoKey = 147,
+  kErrorNoEquals = 152,
+  kErrorFaceNotAccepted = 203,
+  kErrorUnknownKey = 225,
+  kErrorWrongOperator = 236,
+  kErrorNoOperator = 240,
+  kErrorNotString = 249,
+  kErrorSoundNotString = 256,
+  kErrorNotColor = 263,
+  kErrorNotInt = 270,
+  kErrorNotBool = 291,
+  kErrorUnknownEffect = 344,
+};
+
+[[noreturn]] void RaiseStyleError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+
+constexpr const char* kEffectNames[] = {"Normal",  "Spit",      "Bang", "Jump", "Fade",   "Shutter", "Flicker",
+                                        "Stretch", "OffCenter", "Rise", "Wave", "Spring", "Splash"};
+
+const CVariant& Expect(const CVariant& value, int32_t kind, int errorLine) {
+  if (value.GetKind() != kind) RaiseStyleError(errorLine);
+  return value;
+}
+
+std::string ReadStyleString(const CVariant& value) { return Expect(value, kKindString, kErrorNotString).GetString(); }
+uint32_t ReadStyleColor(const CVariant& value) { return Expect(value, kKindColor, kErrorNotColor).GetColor(); }
+int32_t ReadStyleInt(const CVariant& value) { return Expect(value, kKindInt, kErrorNotInt).GetInt(); }
+uint8_t ReadStyleBool(const CVariant& value) { return Expect(value, kKindBool, kErrorNotBool).GetBool() ? 1 : 0; }
+CFilePath ReadStyleSoundPath(const CVariant& value, const std::string& folder) {
+  return CFilePath(CombinePath(folder, Expect(value, kKindString, kErrorSoundNotString).GetString()));
+}
+
+// A typing time from a style: negative values count as 0, and the product
+// saturates instead of overflowing.
+int32_t ScaledTime(int32_t value, double factor) {
+  const double scaled = std::trunc(static_cast<double>(std::max(0, value)) * factor);
+  if (!(scaled > 0)) return 0;
+  return scaled >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(scaled);
+}
+
+struct CStyleKey {
+  const char* key;
+  CTextStyle::Attribute attribute;
+};
+
+constexpr CStyleKey kStyleKeys[] = {
+    {"color", CTextStyle::kColor}, {"shadow", CTextStyle::kShadow}, {"rim", CTextStyle::kRim},
+    {"size", CTextStyle::kSize},   {"bold", CTextStyle::kBold},     {"italic", CTextStyle::kItalic},
+    {"strike", CTextStyle::kStrike}, {"under", CTextStyle::kUnder}, {"face", CTextStyle::kFace},
+    {"effect", CTextStyle::kEffect}, {"speed", CTextStyle::kSpeed}, {"interval", CTextStyle::kInterval},
+    {"sound", CTextStyle::kSound},
+};
+
+void SetAttribute(CFontState& values, CTextStyle::Attribute attribute, const CVariant& value,
+                  const std::string& folder) {
+  switch (attribute) {
+    case CTextStyle::kColor: values.color = ReadStyleColor(value); break;
+    case CTextStyle::kShadow: values.shadow = ReadStyleColor(value); break;
+    case CTextStyle::kRim: values.rim = ReadStyleColor(value); break;
+    case CTextStyle::kSize: values.size = std::max(0, ReadStyleInt(value)); break;  // no negative sizes
+    case CTextStyle::kBold: values.bold = ReadStyleBool(value); break;
+    case CTextStyle::kItalic: values.italic = ReadStyleBool(value); break;
+    case CTextStyle::kStrike: values.strike = ReadStyleBool(value); break;
+    case CTextStyle::kUnder: values.under = ReadStyleBool(value); break;
+    case CTextStyle::kFace:
+      values.face = ReadStyleString(value);
+      if (!IsFontNameAccepted(values.face)) RaiseStyleError(kErrorFaceNotAccepted);
+      break;
+    case CTextStyle::kEffect: values.effect = TextEffectCodeFromName(ReadStyleString(value)); break;
+    case CTextStyle::kSpeed: values.speed = ReadStyleInt(value); break;
+    case CTextStyle::kInterval: values.interval = ReadStyleInt(value); break;
+    case CTextStyle::kSound: values.sound = ReadStyleSoundPath(value, folder); break;
+    case CTextStyle::kAttributeCount: break;
+  }
+}
+
+}  // namespace
+
+int32_t TextEffectCodeFromName(const std::string& word) {
+  for (size_t i = 0; i < std::size(kEffectNames); ++i) {
+    if (word == kEffectNames[i]) return static_cast<int32_t>(i) + 1;
+  }
+  RaiseStyleError(kErrorUnknownEffect);
+}
+
+void CTextStyle::ApplyTo(CFontState& target, double factor) const {
+  if (IsPresent(kSize)) target.size = values.size;
+  if (IsPresent(kColor)) target.color = values.color;
+  if (IsPresent(kShadow)) target.shadow = values.shadow;
+  if (IsPresent(kRim)) target.rim = values.rim;
+  if (IsPresent(kFace)) target.face = values.face;
+  if (IsPresent(kBold)) target.bold = values.bold;
+  if (IsPresent(kItalic)) target.italic = values.italic;
+  if (IsPresent(kStrike)) target.strike = values.strike;
+  if (IsPresent(kUnder)) target.under = values.under;
+  if (IsPresent(kEffect)) target.effect = values.effect;
+  if (IsPresent(kInterval)) target.interval = ScaledTime(values.interval, factor);
+  if (IsPresent(kSpeed)) target.speed = ScaledTime(values.speed, factor);
+  if (IsPresent(kSound)) target.sound = values.sound;
+}
+
+CTextStyleTable& GetTextStyleTable() {
+  static CTextStyleTable table;
+  return table;
+}
+
+void CTextStyleTable::Clear() { m_styles.clear(); }
+
+const CTextStyle* CTextStyleTable::Find(const std::string& name) const {
+  const auto found = m_styles.find(name);
+  return found == m_styles.end() ? nullptr : found->second.get();
+}
+
+void CTextStyleTable::Load(const CFilePath& path) {
+  Clear();
+  CFileStream file;
+  const int code = file.Load(path, false);
+  if (code != 0) {
+    ShowLoadError(kFileCode, kLineCannotLoad, static_cast<uint32_t>(code));
+    return;
+  }
+  m_folder = path.GetDirectory() + "\\";
+  try {
+    CTextReader reader(reinterpret_cast<const char*>(file.GetData()), static_cast<int>(file.GetSize()), true);
+    reader.SetOperators(InitDefaultOperators());
+    Parse(reader);
+  } catch (const CException&) {
+    static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
+    RaiseFatalError(kFileCode, kLineScriptError, 0, "Script Error", text);
+  }
+}
+
+CTextStyle& CTextStyleTable::Add(const std::string& name) {
+  if (Contains(name)) RaiseScriptInternalError(kFileCode, kLineStyleTwice);
+  auto& slot = m_styles[name];
+  slot = std::make_unique<CTextStyle>();
+  return *slot;
+}
+
+// file -> { "style" name [":" base] "{" [entry {"," entry}] "}" }
+void CTextStyleTable::Parse(CTextReader& reader) {
+  while (!reader.IsAtEnd()) {
+    std::string word;
+    if (reader.ReadIdentifier(word) != kReadSuccess) RaiseStyleError(kErrorNoWord);
+    if (word != "style") RaiseStyleError(kErrorNotStyle);
+    std::string name;
+    if (reader.ReadIdentifier(name) != kReadSuccess) RaiseStyleError(kErrorNoName);
+    CTextStyle& style = Add(name);
+    if (reader.ExpectOperator(":") == kReadSuccess) {
+      std::string base;
+      if (reader.ReadIdentifier(base) != kReadSuccess) RaiseStyleError(kErrorNoBaseName);
+      const CTextStyle* inherited = Find(base);
+      if (inherited == nullptr) RaiseStyleError(kErrorUnknownBase);
+      if (inherited != &style) style = *inherited;
+    }
+    if (reader.ExpectOperator("{") != kReadSuccess) RaiseStyleError(kErrorNoOpenBrace);
+    if (reader.ExpectOperator("}") == kReadSuccess) continue;
+    ParseEntry(reader, style);
+  }
+}
+
+// entries -> key "=" literal ("," entries | "}")
+void CTextStyleTable::ParseEntry(CTextReader& reader, CTextStyle& style) {
+  for (;;) {
+    if (reader.IsAtEnd()) RaiseStyleError(kErrorEndInsideBlock);
+    std::string key;
+    if (reader.ReadIdentifier(key) != kReadSuccess) RaiseStyleError(kErrorNoKey);
+    if (reader.ExpectOperator("=") != kReadSuccess) RaiseStyleError(kErrorNoEquals);
+    CVariant value;
+    ParseLiteralValue(reader, value, false, false);
+    const auto* found = std::find_if(std::begin(kStyleKeys), std::end(kStyleKeys),
+                                     [&key](const CStyleKey& entry) { return key == entry.key; });
+    if (found == std::end(kStyleKeys)) RaiseStyleError(kErrorUnknownKey);
+    SetAttribute(style.values, found->attribute, value, m_folder);
+    style.present[found->attribute] = 1;
+    std::string op;
+    if (reader.ReadOperator(op) != kReadSuccess) RaiseStyleError(kErrorNoOperator);
+    if (op == "}") return;
+    if (op != ",") RaiseStyleError(kErrorWrongOperator);
+  }
+}
+
+}  // namespace kvq
