@@ -32,11 +32,8 @@
 #include "tests/support/tga_writer.h"
 #include "tools/kvqpack/pack_writer.h"
 #include "tools/kvqpack/tokenize_script.h"
-<<<<<<< HEAD
 #include "tools/movie_fixture/movie_fixture.h"
-=======
 #include "tools/rastfont/raster_font_writer.h"
->>>>>>> fonts
 
 namespace kvq {
 namespace {
@@ -495,7 +492,6 @@ const CCorpus kCorpora[] = {
     {"variable_definitions", VariableDefinitionsSeeds},
     {"script_file", ScriptFileSeeds},
     {"grid_map", GridMapSeeds},
-<<<<<<< HEAD
     {"lwo", LwoSeeds},
     {"movie", MovieSeeds},
     {"play_data", PlayDataSeeds},
@@ -504,11 +500,9 @@ const CCorpus kCorpora[] = {
     {"game_config", GameConfigSeeds},
     {"key_map", KeyMapSeeds},
     {"integer_expression", IntegerExpressionSeeds},
-=======
     {"font_definitions", FontDefinitionsSeeds},
     {"text_style", TextStyleSeeds},
     {"raster_font", RasterFontSeeds},
->>>>>>> fonts
 };
 
 }  // namespace
