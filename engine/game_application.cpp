@@ -13,6 +13,7 @@
 #include "foundation/single_instance.h"
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
+#include "platform/system_path.h"
 #include "platform/window.h"
 #include "resources/menus.h"
 
@@ -78,8 +79,20 @@ int CGameApplication::Configure(CWindowConfig& config) {
   return 0;
 }
 
+// A folder without archives holds no game: said once, before anything is written into it.
+bool CheckGameData() {
+  const std::string folder = GetSystemBaseDirectory();
+  if (FolderHoldsArchives(folder)) return true;
+  ShowMessageBox(nullptr,
+                 Utf8ToSjis("ゲームデータが見つかりません\n" + folder +
+                            "\nこのフォルダにはゲームのアーカイブ(.dat)がありません"),
+                 kTitle, kStartBoxStyle);
+  return false;
+}
+
 int CGameApplication::Initialize() {
   SetBaseDirectory(GetProgramDirectory());
+  if (!CheckGameData()) return kNoGameData;
   if (EnsureDirectory(CFilePath("UserData")) != 0) {
     ShowMessageBox(nullptr,
                    Utf8ToSjis("UserDataフォルダを作成できません\nCDドライブなどの読取専用ドライブからプログラムを実行していないか\n"
@@ -154,9 +167,9 @@ int CGameApplication::Terminate() {
   return 0;
 }
 
-void RunGameApplication(const std::function<std::unique_ptr<CGameApplication>()>& make) {
+int RunGameApplication(const std::function<std::unique_ptr<CGameApplication>()>& make) {
   try {
-    make()->Run();
+    return make()->Run();
   } catch (const CException_Internal&) {
   } catch (const CException_Script&) {
     SetScreenStale();
@@ -168,13 +181,13 @@ void RunGameApplication(const std::function<std::unique_ptr<CGameApplication>()>
   } catch (...) {
     ShowGuardBox(true, "予測不能な例外エラーです", " - 予測不能例外エラー");
   }
+  return 0;
 }
 
 int RunGameProgram() {
   CSingleInstance instance;
   if (!instance.IsFirstInstance()) return 0;
-  RunGameApplication([] { return std::make_unique<CGameApplication>(); });
-  return 0;
+  return RunGameApplication([] { return std::make_unique<CGameApplication>(); }) == 0 ? 0 : 1;
 }
 
 }  // namespace kvq

@@ -12,6 +12,10 @@ namespace kvq {
 class CGameSystem;
 
 class CGameApplication : public CApplication {
+ public:
+  // What Initialize returns for a folder without game data.
+  static constexpr int kNoGameData = 1;
+
  protected:
   // The game system that MainLoop runs; a runner on a virtual clock makes its own kind.
   virtual std::unique_ptr<CGameSystem> MakeGameSystem();
@@ -25,9 +29,12 @@ class CGameApplication : public CApplication {
 };
 
 // Builds and runs an application under the guard that shows every escaping failure.
-void RunGameApplication(const std::function<std::unique_ptr<CGameApplication>()>& make);
+// 0 once the game has run (whatever ended it); otherwise what CApplication::Run
+// returned when the game could not start (a folder without game data, after its box).
+int RunGameApplication(const std::function<std::unique_ptr<CGameApplication>()>& make);
 
-// The program entry: one running copy of the game application. Always 0.
+// The program entry: one running copy of the game application. 0, or 1 when
+// the game could not start.
 int RunGameProgram();
 
 }  // namespace kvq

@@ -135,10 +135,11 @@ const std::map<std::string, int>& KeyNames() {
     };
     for (int i = 0; i < 10; ++i) {
       table[std::string(1, static_cast<char>('0' + i))] = '0' + i;
-      table["NumPad" + std::to_string(i)] = 96 + i;
+      table[std::string("NumPad").append(std::to_string(i))] = 96 + i;
     }
     for (char letter = 'A'; letter <= 'Z'; ++letter) table[std::string(1, letter)] = letter;
-    for (int i = 1; i <= 12; ++i) table["F" + std::to_string(i)] = 111 + i;
+    // Appended rather than "F" + ...: GCC 12 at -O3 takes that insert for an overlapping copy.
+    for (int i = 1; i <= 12; ++i) table[std::string("F").append(std::to_string(i))] = 111 + i;
     return table;
   }();
   return names;

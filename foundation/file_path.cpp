@@ -206,7 +206,8 @@ std::string MakeAbsolutePath(const std::string& s) {
   const int colon = FindChar(p, ':');
   if (colon < 0) return GetBaseDirectory() + p;
   if (colon + 1 == Length(p)) return p + "\\";
-  if (p[colon + 1] != '\\') p.insert(colon + 1, "\\");
+  // One character at an iterator: GCC 12 at -O3 takes the C-string insert for an overlapping copy.
+  if (p[colon + 1] != '\\') p.insert(p.begin() + colon + 1, '\\');
   return p;
 }
 

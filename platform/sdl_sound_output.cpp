@@ -1,6 +1,7 @@
 #include "platform/sdl_sound_output.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <chrono>
 
@@ -11,12 +12,40 @@ constexpr int kRequestedRate = 44100;
 constexpr Uint16 kBlockFrames = 1024;
 constexpr int kFrameBytes = 4;  // two 16-bit channels
 
+// ALSA tells of a machine without a sound card in eight lines on stderr while
+// SDL probes it. The game runs silent there by design, so the probe keeps
+// ALSA's reports to itself. SDL loads ALSA on its own; loaded here first, it is
+// the same library, so the handler set here is the one SDL's calls report to.
+class CQuietAlsa {
+ public:
+  CQuietAlsa() : m_library(dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+    if (m_library == nullptr) return;
+    m_setHandler = reinterpret_cast<SetHandler>(dlsym(m_library, "snd_lib_error_set_handler"));
+    if (m_setHandler != nullptr) m_setHandler(&Ignore);
+  }
+  ~CQuietAlsa() {
+    if (m_setHandler != nullptr) m_setHandler(nullptr);  // ALSA's own handler again
+    if (m_library != nullptr) dlclose(m_library);
+  }
+  CQuietAlsa(const CQuietAlsa&) = delete;
+  CQuietAlsa& operator=(const CQuietAlsa&) = delete;
+
+ private:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  static void Ignore(const char*, int, const char*, int, const char*, ...) {}
+
+  void* m_library;
+  SetHandler m_setHandler = nullptr;
+};
+
 }  // namespace
 
 CSdlSoundOutput::~CSdlSoundOutput() { Close(); }
 
 int CSdlSoundOutput::Open(CSoundMixer& mixer) {
   Close();
+  const CQuietAlsa quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 2;
   SDL_AudioSpec wanted{};
   wanted.freq = kRequestedRate;

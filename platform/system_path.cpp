@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/sjis_utf8.h"
@@ -17,6 +18,7 @@ namespace {
 
 std::mutex g_baseMutex;
 std::string g_baseDirectory;  // empty: not yet taken from the program's folder
+std::string g_userDataDirectory;  // empty: UserData lies in the base directory
 
 std::string WithTrailingSlash(std::string directory) {
   if (directory.empty() || directory.back() != '/') directory.push_back('/');
@@ -86,6 +88,17 @@ std::string Join(std::string directory, const std::string& name) {
   return directory + name;
 }
 
+// The folder a path's components start from, and how many of them it already stands for.
+std::pair<std::string, size_t> PathStart(const std::vector<std::string>& components) {
+  {
+    std::lock_guard lock(g_baseMutex);
+    if (!g_userDataDirectory.empty() && !components.empty() && EqualsIgnoringAsciiCase(components[0], "UserData")) {
+      return {g_userDataDirectory, 1};
+    }
+  }
+  return {GetSystemBaseDirectory(), 0};
+}
+
 }  // namespace
 
 bool ReadProgramFileSystemPath(std::string& utf8Path, int& systemError) {
@@ -111,20 +124,43 @@ void SetSystemBaseDirectory(const std::string& utf8Directory) {
   g_baseDirectory = WithTrailingSlash(utf8Directory);
 }
 
+void SetUserDataDirectory(const std::string& utf8Directory) {
+  std::lock_guard lock(g_baseMutex);
+  g_userDataDirectory = utf8Directory.empty() ? std::string() : WithTrailingSlash(utf8Directory);
+}
+
+bool FolderHoldsArchives(const std::string& utf8Directory) {
+  DIR* dir = opendir(utf8Directory.c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    struct stat info;
+    if (name.size() > 4 && EqualsIgnoringAsciiCase(name.substr(name.size() - 4), ".dat") &&
+        stat(Join(utf8Directory, name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
 std::optional<std::string> ToSystemPath(const std::string& fullPath) {
   const auto components = SplitBelowRoot(fullPath);
   if (!components) return std::nullopt;
-  std::string path = GetSystemBaseDirectory();
-  for (const std::string& name : *components) path = Join(path, name);
+  auto [path, first] = PathStart(*components);
+  for (size_t i = first; i < components->size(); ++i) path = Join(path, (*components)[i]);
   return path;
 }
 
 std::optional<std::string> ResolveSystemPath(const std::string& fullPath) {
   const auto components = SplitBelowRoot(fullPath);
   if (!components) return std::nullopt;
-  std::string path = GetSystemBaseDirectory();
+  auto [path, first] = PathStart(*components);
   bool resolving = true;
-  for (const std::string& name : *components) {
+  for (size_t i = first; i < components->size(); ++i) {
+    const std::string& name = (*components)[i];
     std::string exact = Join(path, name);
     if (resolving && name != ".." && !Exists(exact)) {
       if (auto match = FindEntryIgnoringCase(path, name)) {

@@ -23,6 +23,14 @@ bool ReadProgramFileSystemPath(std::string& utf8Path, int& systemError);
 std::string GetSystemBaseDirectory();
 void SetSystemBaseDirectory(const std::string& utf8Directory);
 
+// The folder that the base root's "UserData" folder (in any case) stands for,
+// UTF-8. Empty, the default, keeps it in the base directory; a runner that
+// checks a game from the same state each time keeps the player's files elsewhere.
+void SetUserDataDirectory(const std::string& utf8Directory);
+
+// True when the folder holds a game archive: a file whose name ends in ".dat" in any case.
+bool FolderHoldsArchives(const std::string& utf8Directory);
+
 // The file-system path of an engine full path (Shift_JIS, "\" separators),
 // without looking at the disk; nothing when the path is not under the base root.
 std::optional<std::string> ToSystemPath(const std::string& fullPath);

@@ -16,6 +16,7 @@
 #include "platform/system_clock.h"
 #include "platform/window.h"
 #include "tests/support/temp_game_folder.h"
+#include "tools/kvqpack/pack_writer.h"
 
 namespace kvq {
 namespace {
@@ -77,6 +78,8 @@ class CMeasuredApplication : public CGameApplication {
 // machine (charged to whichever process runs) does not decide.
 TEST(IdleCpuTest, TheGameOnAStillScreenUsesUnderThreePercentOfOneCore) {
   CTempGameFolder folder;
+  // The game starts only in a folder with an archive; this one is never read.
+  folder.WriteFile("Doc.dat", BuildPackArchive(kPackFormatV5, "Doc.dat", {{"readme.txt", {'h', 'i'}}}));
   // Sound is left out: the measure is of the frame loop and the window.
   folder.WriteFile("UserData/Config.ini", std::string("IsUseSound\t\t= false\r\n"));
   ResetErrorBoxFlags();

@@ -16,9 +16,15 @@
 #include "resources/menus.h"
 #include "tests/support/headless_window.h"
 #include "tests/support/temp_game_folder.h"
+#include "tools/kvqpack/pack_writer.h"
 
 namespace kvq {
 namespace {
+
+// The game refuses a folder without archives; one that the game never reads is enough here.
+void WriteSomeGameData(const CTempGameFolder& folder) {
+  folder.WriteFile("Doc.dat", BuildPackArchive(kPackFormatV5, "Doc.dat", {{"readme.txt", {'h', 'i'}}}));
+}
 
 // A game application whose game system fails in a chosen way.
 class CFailingApplication : public CGameApplication {
@@ -62,6 +68,7 @@ TEST(GameApplicationGuard, EveryFailureOfTheGameSystemGetsItsOwnBoxAndTheProgram
   };
   for (const GuardCase& c : cases) {
     CTempGameFolder folder;
+    WriteSomeGameData(folder);
     CHeadlessWindowScope window;
     ResetErrorBoxFlags();
     RunGameApplication([&c] { return std::make_unique<CFailingApplication>(c.fail); });
@@ -120,6 +127,7 @@ class CPacedGameApplication : public CGameApplication {
 
 TEST(GameSystemMessages, TheSettingsItemIsGrayedAndTheSessionsEndSavesEverythingOnce) {
   CTempGameFolder folder;
+  WriteSomeGameData(folder);
   CHeadlessWindowScope window;
   ResetErrorBoxFlags();
   int settingsState = -1;
@@ -147,6 +155,32 @@ TEST(GameSystemMessages, TheSettingsItemIsGrayedAndTheSessionsEndSavesEverything
   EXPECT_TRUE(folder.Exists("UserData/Share.dat"));
   EXPECT_TRUE(folder.Exists("UserData/Config.ini"));
   EXPECT_TRUE(window.Backend().GetMessageBoxes().empty());
+}
+
+// A folder with no archive (empty, or with other files only) holds no game: a box names the
+// folder, the game does not start, and nothing is written into the folder.
+TEST(GameApplicationStart, AFolderWithoutArchivesIsRefusedWithABoxAndLeftAsItWas) {
+  for (const bool withOtherFiles : {false, true}) {
+    CTempGameFolder folder;
+    if (withOtherFiles) {
+      folder.WriteFile("readme.txt", std::string("not a game"));
+      folder.WriteFile("cg/title.png", std::string("loose"));
+    }
+    CHeadlessWindowScope window;
+    ResetErrorBoxFlags();
+    int games = 0;
+    const int result = RunGameApplication([&] { return std::make_unique<CFailingApplication>([&] { ++games; }); });
+    EXPECT_NE(result, 0) << withOtherFiles;
+    EXPECT_EQ(games, 0) << "the game system was not made";
+    const auto& boxes = window.Backend().GetMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Pavane");
+    const std::string& text = boxes[0].text;
+    EXPECT_EQ(text.rfind("ゲームデータが見つかりません", 0), 0u) << text;
+    EXPECT_NE(text.find(folder.GetPath()), std::string::npos) << text;
+    EXPECT_FALSE(folder.Exists("UserData"));
+  }
+  ResetErrorBoxFlags();
 }
 
 }  // namespace

@@ -303,5 +303,27 @@ TEST(SdlSoundOutputTest, OpensOnTheDummyDriverAndFailsOnAnUnknownOne) {
   }
 }
 
+// On a machine without a sound card ALSA's probe fails, and the game runs
+// silent without a line on stderr; with a card the device opens.
+TEST(SdlSoundOutputTest, TheAlsaProbeIsQuiet) {
+  const char* previous = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = previous != nullptr ? previous : "";
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  testing::internal::CaptureStderr();
+  int result = -1;
+  {
+    CSoundMixer mixer(std::make_unique<CSdlSoundOutput>());
+    result = mixer.Start();
+  }
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(result == 0 || result == 2 || result == 3) << result;
+  EXPECT_EQ(printed.find("ALSA"), std::string::npos) << printed;
+  if (previous != nullptr) {
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  } else {
+    unsetenv("SDL_AUDIODRIVER");
+  }
+}
+
 }  // namespace
 }  // namespace kvq

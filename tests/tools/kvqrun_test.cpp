@@ -105,6 +105,64 @@ TEST_F(KvqrunTest, ShotsAfterTheEndAreReportedAndNotWritten) {
   EXPECT_FALSE(m_folder.Exists("late.png"));
 }
 
+// The run ends after the frame that reaches --ms; a shot whose time falls inside that last
+// frame takes its picture (at 60 frames a second the last frame starts at 983 ms of 1000).
+TEST_F(KvqrunTest, ShotsInsideTheLastFrameAreWritten) {
+  const Result result = Run({"--ms", "1000", "--shot", "995:" + Path("inside.png"), "--shot",
+                             "1000:" + Path("end.png")});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.err.find("not written"), std::string::npos) << result.err;
+  EXPECT_TRUE(m_folder.Exists("inside.png"));
+  EXPECT_TRUE(m_folder.Exists("end.png"));
+}
+
+// Output paths are checked before the run: nothing runs, nothing is written into the game.
+TEST_F(KvqrunTest, AnOutputPathThatCannotBeWrittenEndsWithCode2BeforeTheRun) {
+  m_folder.WriteFile("out/keep.txt", std::string("a folder"));
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--shot", "100:" + Path("no-such-folder/a.png")}, "cannot write"},
+      {{"--shot", "100:" + Path("out")}, "is a folder"},
+      {{"--audio", Path("out")}, "is a folder"},
+      {{"--audio", Path("no-such-folder/a.wav")}, "cannot write"},
+      {{"--user-data", Path("out/keep.txt")}, "cannot make the folder"},
+  };
+  for (const auto& [args, expected] : cases) {
+    const Result result = Run(args);
+    EXPECT_EQ(result.code, 2) << args[1];
+    EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
+    EXPECT_FALSE(m_folder.Exists("game/UserData")) << args[1];
+    EXPECT_FALSE(m_folder.Exists("no-such-folder")) << args[1];
+  }
+}
+
+// A folder without archives is no game: a box names it, the exit code is 2 and the folder stays empty.
+TEST_F(KvqrunTest, AFolderWithoutGameDataIsABoxAndCode2AndStaysEmpty) {
+  m_folder.WriteFile("empty/readme.txt", std::string("no game here"));
+  std::ostringstream out, err;
+  const int code = RunKvqrun({Path("empty"), "--ms", "100", "--shot", "50:" + Path("a.png")}, out, err);
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(err.str().find("box: Pavane: ゲームデータが見つかりません\n" + Path("empty/")), std::string::npos)
+      << err.str();
+  EXPECT_EQ(err.str().find("not written"), std::string::npos) << "nothing ran, so no shot is missed";
+  EXPECT_FALSE(m_folder.Exists("empty/UserData"));
+  EXPECT_FALSE(m_folder.Exists("a.png"));
+}
+
+// --user-data keeps the player's files in another folder (made when missing), read from there
+// and written back there; the game folder gets none.
+TEST_F(KvqrunTest, UserDataCanLiveOutsideTheGameFolder) {
+  m_folder.WriteFile("state/UserData/Config.ini", "Width = 640\r\nHeight = 480\r\n");
+  Result result = Run({"--ms", "100", "--user-data", Path("state")});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(ConfigValue(m_folder.ReadFile("state/UserData/Config.ini"), "Width"), 640);
+  EXPECT_TRUE(m_folder.Exists("state/UserData/Share.dat"));
+  EXPECT_FALSE(m_folder.Exists("game/UserData"));
+  result = Run({"--ms", "100", "--user-data", Path("fresh/deeper")});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_TRUE(m_folder.Exists("fresh/deeper/UserData/Config.ini"));
+  EXPECT_FALSE(m_folder.Exists("game/UserData"));
+}
+
 TEST_F(KvqrunTest, AFatalBoxIsPrintedAndEndsWithCode3) {
   Declare("share int $Seen = ;");
   const Result result = Run({"--ms", "200"});
@@ -232,7 +290,7 @@ TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--ms", "ten"}, "--ms"},
       {{"--shot", "100"}, "--shot"},
-      {{"--input", Path("bad_key.txt")}, "NOSUCHKEY"},
+      {{"--input", Path("bad_key.txt")}, "NOSUCHKEY\" (key names: BACK CONTROL DELETE"},
       {{"--input", Path("bad_kind.txt")}, "jump"},
       {{"--input", Path("bad_args.txt")}, "X Y"},
       {{"--input", Path("missing.txt")}, "cannot read"},
@@ -248,7 +306,10 @@ TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
   EXPECT_EQ(RunKvqrun({}, out, err), 2);
   EXPECT_TRUE(out.str().empty());
   EXPECT_EQ(RunKvqrun({"--help"}, out, err), 0);
-  EXPECT_NE(out.str().find("--audio OUT.wav"), std::string::npos) << out.str();
+  for (const char* part : {"--audio OUT.wav", "--user-data DIR", "(default 10000)", "MS key NAME", "MS wheel N",
+                           "RETURN", "F1 to F24", "Exit codes", "3  a fatal error box"}) {
+    EXPECT_NE(out.str().find(part), std::string::npos) << part << " in:\n" << out.str();
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
 #include "platform/headless_backend.h"
+#include "platform/file_calls.h"
 #include "platform/headless_sound_output.h"
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
@@ -37,8 +38,11 @@ constexpr int kExitFatalBox = 3;
 // The rate of the headless sound device, and so of the captured sound.
 constexpr uint32_t kSoundRate = 44100;
 
+constexpr uint32_t kDefaultMs = 10000;
+
 const char kUsage[] =
     "usage: kvqrun GAME_DIR [--script PATH] [--ms N] [--input FILE] [--shot MS:OUT.png]... [--audio OUT.wav]\n"
+    "              [--user-data DIR]\n"
     "       kvqrun --help\n";
 
 struct CShot {
@@ -50,10 +54,11 @@ struct CShot {
 struct CRunOptions {
   std::string gameDir;
   std::string script;
-  uint32_t ms = 10000;
+  uint32_t ms = kDefaultMs;
   std::string inputFile;
   std::vector<CShot> shots;
   std::string audio;
+  std::string userData;
 };
 
 enum class InputKind { kClick, kRightClick, kMove, kKey, kWheel };
@@ -72,7 +77,7 @@ bool ParseUnsigned(const std::string& text, uint32_t& value) {
 }
 
 // Virtual-key names as the key names of Windows, without their VK_ prefix.
-bool KeyCodeFromName(const std::string& name, int& code) {
+const std::map<std::string, int>& KeyNames() {
   static const std::map<std::string, int> kNames = {
       {"RETURN", VK_RETURN}, {"SPACE", VK_SPACE},   {"ESCAPE", VK_ESCAPE}, {"UP", VK_UP},
       {"DOWN", VK_DOWN},     {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT},   {"TAB", VK_TAB},
@@ -80,8 +85,52 @@ bool KeyCodeFromName(const std::string& name, int& code) {
       {"PRIOR", VK_PRIOR},   {"NEXT", VK_NEXT},     {"HOME", VK_HOME},     {"END", VK_END},
       {"INSERT", VK_INSERT}, {"DELETE", VK_DELETE}, {"PAUSE", VK_PAUSE},
   };
-  const auto found = kNames.find(name);
-  if (found != kNames.end()) {
+  return kNames;
+}
+
+// Every key name an input line takes, for the help and for a name it does not know.
+std::string KeyNameList() {
+  std::string list;
+  for (const auto& [name, code] : KeyNames()) list += name + " ";
+  return list + "A to Z, 0 to 9, F1 to F24";
+}
+
+std::string HelpText() {
+  std::ostringstream text;
+  text << kUsage << "\n"
+       << "Runs the game in GAME_DIR (the folder of its archives) with a headless window on a virtual\n"
+          "clock that advances exactly 1000/BaseFPS ms per frame.\n\n"
+          "  --script PATH      start on the engine script PATH inside the game's archives (sc/test.txt),\n"
+          "                     running its motion Main; without it the first screen is Pavane's\n"
+          "  --ms N             end after N ms of the virtual clock (default "
+       << kDefaultMs
+       << ")\n"
+          "  --input FILE       feed the input lines of FILE (below)\n"
+          "  --shot MS:OUT.png  write the 800 x 600 back picture after the first frame whose time\n"
+          "                     reaches MS, or at the end when MS falls inside the last frame; repeatable\n"
+          "  --audio OUT.wav    write the mixed sound as 16-bit stereo WAV at 44100 Hz\n"
+          "  --user-data DIR    keep UserData/ in DIR (made when missing) instead of in GAME_DIR, so that\n"
+          "                     repeated checks can start from the same files\n\n"
+          "Input lines (blank lines and lines starting with # are skipped):\n"
+          "  MS click X Y       left click at X Y of the 800 x 600 picture\n"
+          "  MS rclick X Y      right click at X Y\n"
+          "  MS move X Y        move the mouse to X Y\n"
+          "  MS key NAME        press and release a key\n"
+          "  MS wheel N         turn the wheel N steps away from the player (negative: towards)\n"
+          "Key names: "
+       << KeyNameList()
+       << "\n\n"
+          "Message boxes are printed to stderr as \"box: CAPTION: TEXT\" and answered with their first button.\n\n"
+          "Exit codes:\n"
+          "  0  the run ended (after --ms, or when the game ended)\n"
+          "  2  a command line, input file or output path it cannot take, or a folder without game data\n"
+          "  3  a fatal error box was shown\n";
+  return text.str();
+}
+
+bool KeyCodeFromName(const std::string& name, int& code) {
+  const auto found = KeyNames().find(name);
+  if (found != KeyNames().end()) {
     code = found->second;
     return true;
   }
@@ -122,7 +171,7 @@ bool ParseInputLine(const std::string& line, CInputEvent& event, std::string& pr
     std::string name;
     words >> name;
     if (!KeyCodeFromName(name, event.x)) {
-      problem = "unknown key name \"" + name + "\"";
+      problem = "unknown key name \"" + name + "\" (key names: " + KeyNameList() + ")";
       return false;
     }
   } else if (event.kind == InputKind::kWheel) {
@@ -193,6 +242,8 @@ bool ParseOptions(const std::vector<std::string>& args, CRunOptions& options, st
       options.shots.push_back(shot);
     } else if (arg == "--audio" && hasValue) {
       options.audio = args[++i];
+    } else if (arg == "--user-data" && hasValue) {
+      options.userData = args[++i];
     } else if (arg.rfind("--", 0) != 0 && options.gameDir.empty()) {
       options.gameDir = arg;
     } else {
@@ -261,6 +312,8 @@ class CRunnerGameSystem : public CGameSystem {
     }
     if (elapsed >= m_state.options.ms && !m_exitRequested) {
       m_exitRequested = true;
+      // No frame follows: shots whose time falls inside the last one take its picture.
+      TakeShots(elapsed);
       RequestExit();
     }
   }
@@ -388,8 +441,10 @@ class CRunEnvironment {
     std::string base = state.options.gameDir;
     if (base.back() != '/') base += '/';
     SetSystemBaseDirectory(base);
+    if (!state.options.userData.empty()) SetUserDataDirectory(state.options.userData + "/UserData");
   }
   ~CRunEnvironment() {
+    SetUserDataDirectory("");
     SetSoundOutputFactory(nullptr);
     SetWindowBackend(nullptr);
     SetMessageBoxPresenter(m_previousPresenter);
@@ -404,11 +459,42 @@ class CRunEnvironment {
   std::string m_previousBase;
 };
 
+// Why the run could not write a file there, or nothing: checked before the run, so that a
+// wrong path is a command-line error at once instead of a lost shot at the end.
+std::string OutputPathProblem(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return path + " is a folder";
+  // The outputs are written beside their target and renamed over it: try that folder.
+  CReplacingFile probe;
+  if (!probe.OpenSystemPath(path, "wb")) return "cannot write " + path;
+  return "";
+}
+
+bool CheckOutputPaths(const CRunOptions& options, std::ostream& err) {
+  std::vector<std::string> paths;
+  for (const CShot& shot : options.shots) paths.push_back(shot.path);
+  if (!options.audio.empty()) paths.push_back(options.audio);
+  for (const std::string& path : paths) {
+    const std::string problem = OutputPathProblem(path);
+    if (!problem.empty()) {
+      err << "kvqrun: " << problem << "\n";
+      return false;
+    }
+  }
+  std::error_code error;
+  if (!options.userData.empty() && !std::filesystem::is_directory(options.userData, error) &&
+      !std::filesystem::create_directories(options.userData, error)) {
+    err << "kvqrun: cannot make the folder " << options.userData << "\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    out << kUsage;
+    out << HelpText();
     return kExitOk;
   }
   CRunState state;
@@ -422,6 +508,7 @@ int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (!state.options.inputFile.empty() && !ReadInputFile(state.options.inputFile, state.events, err)) {
     return kExitUsage;
   }
+  if (!CheckOutputPaths(state.options, err)) return kExitUsage;
   if (!state.options.script.empty()) {
     // The script's top-level motion Main runs in place of the first screen.
     const std::string script = state.options.script;
@@ -437,9 +524,10 @@ int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostr
       return kExitUsage;
     }
   }
+  int started = 0;
   {
     CRunEnvironment environment(state);
-    RunGameApplication([&state] { return std::make_unique<CRunnerApplication>(state); });
+    started = RunGameApplication([&state] { return std::make_unique<CRunnerApplication>(state); });
   }
   state.soundOutput = nullptr;
   if (state.capture) {
@@ -447,6 +535,8 @@ int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!problem.empty()) err << "kvqrun: " << problem << "\n";
   }
   CGameSystem::SetFirstScreenFactory(nullptr);
+  // A folder without game data: its box said so, and nothing was run or written.
+  if (started != 0) return kExitUsage;
   for (const CShot& shot : state.options.shots) {
     if (!shot.written) err << "kvqrun: the run ended before " << shot.ms << " ms; " << shot.path << " not written\n";
   }
