@@ -293,7 +293,7 @@ void Operate(CVariant& result, CNameScope& scope, const Arguments& arguments) {
 
 void AddTextFunctions(Table& table) {
   table.Add("Text", {kKindVariant}, kKindString, false, [](CVariant& r, CNameScope&, const Arguments& a) {
-    r.SetString(EscapeMarkupText(a[0].ToString().GetString()));
+    r.SetString(EscapeMarkup(a[0].ToString().GetString()));
   });
   table.Add("Replace", {kKindString, kKindString, kKindString}, kKindString, false,
             [](CVariant& r, CNameScope&, const Arguments& a) {
