@@ -8,8 +8,11 @@
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "foundation/markup_escape.h"
+#include "foundation/text_reader.h"
+#include "script/values/value_reader.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "text/font_definitions.h"
+#include "text/text_style.h"
 
 namespace kvq {
 namespace {
@@ -90,6 +93,7 @@ TEST_F(TextMarkupTest, MarksTagsAndEscapesGiveTheirElements) {
       {"a&,b&.c&&&<", "Fa,b.c&<"},
       {"a<BR>b<WAIT time=30><SPACE size=-4>", "Fa|bW30_-4"},
       {"<WAIT><SPACE>", "FW0_0"},
+      {"<WAIT time=-5>", "FW0"},
       {"<IMG src=\"p.png\"><SOUND src='s.wav'>", "FI:pic\\p.pngS:pic\\s.wav"},
       {"<RUBY text=\"かな\">漢</RUBY>x", "FRかな[漢]x"},
       {"<RUBY>a", "FR[a]"},
@@ -147,6 +151,17 @@ TEST_F(TextMarkupTest, FontAttributesHoldUntilTheirTagCloses) {
   EXPECT_EQ(FontBeforeChar(elements, 0).bold + FontBeforeChar(elements, 0).italic, 2);
   EXPECT_EQ(FontBeforeChar(elements, 1).bold + FontBeforeChar(elements, 1).italic, 0);
   EXPECT_EQ(FontBeforeChar(elements, 2).bold + FontBeforeChar(elements, 2).italic, 0);
+}
+
+TEST_F(TextMarkupTest, StylesApplyAfterTheOtherFontAttributesAndScaleTheirTimes) {
+  CTextReader reader("style Blue { color = blue, interval = 40 }", true);
+  reader.SetOperators(InitDefaultOperators());
+  GetTextStyleTable().Parse(reader);
+  settings.scale = 0.5;
+  Parse("<FONT color=RGB(255,0,0) style=\"Blue\" interval=10>a");
+  GetTextStyleTable().Clear();
+  EXPECT_EQ(FontBeforeChar(elements, 0).color, 0xFF0000FFu);
+  EXPECT_EQ(FontBeforeChar(elements, 0).interval, 20);
 }
 
 TEST_F(TextMarkupTest, TypeTagsBelongToOldScripts) {
