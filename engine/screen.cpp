@@ -8,6 +8,7 @@
 #include "engine/system_functions.h"
 #include "foundation/application.h"
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "graphics/direct_draw_display.h"
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
@@ -251,7 +252,12 @@ const CScriptMethod& CScreen::FindMethod(const CFilePath& scriptPath, const std:
   const CScriptClass* scriptClass = m_registry.GetClass(scriptPath);
   if (!scriptClass) RaiseScriptInternalError(kFileCode, kLineBindNoClass);
   const CScriptMethod* method = scriptClass->GetMembers().GetMethod(name);
-  if (!method) RaiseScriptInternalError(kFileCode, kLineBindNoMethod);
+  if (!method) {
+    std::string script = scriptPath.GetRelativePath();
+    ToForwardSlashes(script);
+    NoteErrorDetail("the script " + QuoteForDetail(script) + " has no motion " + QuoteForDetail(name) + " to run");
+    RaiseScriptInternalError(kFileCode, kLineBindNoMethod);
+  }
   return *method;
 }
 

@@ -1,9 +1,11 @@
 #include "foundation/error_box.h"
 
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "foundation/application.h"
+#include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/shift_jis.h"
 #include "platform/message_box.h"
@@ -83,13 +85,34 @@ std::string Caption(const char* kind) { return std::string(kGameTitle) + kind; }
 
 // Every box is owned by the main window (none when no application runs).
 int Box(const std::string& text, const std::string& caption, unsigned type) {
-  return ShowMessageBox(GetMainWindowHandle(), text, caption, type | MB_SETFOREGROUND);
+  const int answer = ShowMessageBox(GetMainWindowHandle(), text, caption, type | MB_SETFOREGROUND);
+  ClearErrorDetail();
+  return answer;
 }
 
-// Marks the screen stale, shows a last box and ends the program.
+// True inside a handler of the end that a fatal box began.
+bool EndIsUnwinding() {
+  const std::exception_ptr current = std::current_exception();
+  if (!current) return false;
+  try {
+    std::rethrow_exception(current);
+  } catch (const CException_Internal&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Marks the screen stale, shows a last box and ends the program. A handler that reports the end
+// once more (the file or literal around the mistake) shows nothing: the program ended at the
+// first box, and a second would only repeat it with a code that hides the cause.
 [[noreturn]] void EndWithBox(const std::string& text, const std::string& caption) {
-  SetScreenStale();
-  Box(text, caption, MB_OK | MB_ICONERROR);
+  if (EndIsUnwinding()) {
+    ClearErrorDetail();
+  } else {
+    SetScreenStale();
+    Box(text, caption, MB_OK | MB_ICONERROR);
+  }
   throw CException_Internal();
 }
 
@@ -107,6 +130,7 @@ void RaiseFatalError(int fileCode, int line, uint32_t systemError, const std::st
 
 void ShowLoadError(int fileCode, int line, uint32_t systemError) {
   if (g_loadErrorsIgnored) return;
+  NoteFileFailure();
   const std::string caption = Caption(" - Load Error");
   const std::string text =
       Utf8ToSjis(kLoadHead) + FormatBox(kLoadQuestionTail, CodeLine(fileCode, line, systemError));
@@ -118,6 +142,7 @@ void ShowLoadError(int fileCode, int line, uint32_t systemError) {
 }
 
 void RaiseLoadError(int fileCode, int line, uint32_t systemError) {
+  NoteFileFailure();
   EndWithBox(Utf8ToSjis(kLoadHead) + FormatBox(kLoadFatalTail, CodeLine(fileCode, line, systemError)),
              Caption(" - Load Error"));
 }

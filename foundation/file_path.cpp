@@ -1,6 +1,7 @@
 #include "foundation/file_path.h"
 
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "foundation/error_box.h"
@@ -33,6 +34,15 @@ int FindLastSeparator(const std::string& s) { return std::max(FindLastChar(s, '\
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The length of the drive that begins the path: a letter and ':', or the engine's own root; 0
+// for none. A ':' anywhere else belongs to a name.
+int DriveLength(const std::string& s) {
+  if (StartsWith(s, kBaseRootToken)) return static_cast<int>(std::string_view(kBaseRootToken).size());
+  return s.size() >= 2 && IsAsciiLetter(s[0]) && s[1] == ':' ? 2 : 0;
+}
+
 std::string Lowered(std::string s) {
   ToLowerPath(s);
   return s;
@@ -55,8 +65,8 @@ struct PathPrefix {
 PathPrefix SplitPrefix(const std::string& p) {
   if (StartsWith(p, "\\\\")) return {"\\\\", p.substr(2), 2, true};
   if (StartsWith(p, "\\")) return {"\\", p.substr(1), 0, true};
-  const int colon = FindChar(p, ':');
-  if (colon >= 0) return {p.substr(0, colon + 1) + "\\", p.substr(colon + 1), 0, true};
+  const int drive = DriveLength(p);
+  if (drive > 0) return {p.substr(0, drive) + "\\", p.substr(drive), 0, true};
   return {"", p, 0, false};
 }
 
@@ -180,10 +190,7 @@ std::string GetPathFileName(const std::string& s) {
   return separator < 0 ? s : s.substr(separator + 1);
 }
 
-std::string GetPathDrive(const std::string& s) {
-  const int colon = FindChar(s, ':');
-  return colon < 0 ? std::string() : s.substr(0, colon + 1);
-}
+std::string GetPathDrive(const std::string& s) { return s.substr(0, DriveLength(s)); }
 
 std::string StripPathExtension(const std::string& s) {
   const int dot = FindLastChar(s, '.');
@@ -203,11 +210,11 @@ std::string MakeAbsolutePath(const std::string& s) {
   ToBackslashes(p);
   if (p.empty() || StartsWith(p, "\\\\")) return p;
   if (StartsWith(p, "\\")) return GetPathDrive(GetBaseDirectory()) + p;
-  const int colon = FindChar(p, ':');
-  if (colon < 0) return GetBaseDirectory() + p;
-  if (colon + 1 == Length(p)) return p + "\\";
+  const int drive = DriveLength(p);
+  if (drive == 0) return GetBaseDirectory() + p;
+  if (drive == Length(p)) return p + "\\";
   // One character at an iterator: GCC 12 at -O3 takes the C-string insert for an overlapping copy.
-  if (p[colon + 1] != '\\') p.insert(p.begin() + colon + 1, '\\');
+  if (p[drive] != '\\') p.insert(p.begin() + drive, '\\');
   return p;
 }
 
@@ -253,7 +260,7 @@ std::string CombinePath(const std::string& base, const std::string& s) {
   ToBackslashes(p);
   if (base.empty()) return p;
   if (p.empty()) return p;
-  if (StartsWith(p, "\\\\") || FindChar(p, ':') >= 0 || StartsWith(s, "\\")) return p;
+  if (StartsWith(p, "\\\\") || DriveLength(p) > 0 || StartsWith(s, "\\")) return p;
   std::string joined = base;
   if (LastCharacter(joined) != "\\") joined += "\\";
   return NormalizePath(joined + p);

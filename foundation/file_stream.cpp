@@ -6,6 +6,7 @@
 #include <new>
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "platform/file_calls.h"
 
 namespace kvq {
@@ -35,6 +36,22 @@ std::string WithCrLf(const std::string& text) {
     converted.push_back(c);
   }
   return converted;
+}
+
+// What a load error box notes for game makers: the file a read could not find, and where it looked.
+void RememberReadResult(const CFilePath& path, int code, bool allowLoose) {
+  if (code == 0) {
+    SetFileFailure("");
+    return;
+  }
+  std::string archivePath, entryName;
+  LocatePackEntry(path, archivePath, entryName);
+  std::string file = path.GetRelativePath();
+  std::string archive = MakeRelativePath(archivePath);
+  ToForwardSlashes(file);
+  ToForwardSlashes(archive);
+  SetFileFailure("cannot read " + QuoteForDetail(file) + " from the archive " + QuoteForDetail(archive) +
+                 (allowLoose ? " nor as a loose file" : "") + " (it is missing, or the archive is missing or damaged)");
 }
 
 }  // namespace
@@ -73,12 +90,18 @@ int CFileStream::Load(const CFilePath& path, bool allowLoose) {
   Close();
   m_path = path;
   m_scrambled = false;
-  if (allowLoose && ReadLooseFile(path, m_block, m_size) == kLooseOk) return 0;
-  if (ReadPackEntryV5(path, m_block, m_size) == 0) {
+  const int code = LoadBlock(allowLoose);
+  RememberReadResult(path, code, allowLoose);
+  return code;
+}
+
+int CFileStream::LoadBlock(bool allowLoose) {
+  if (allowLoose && ReadLooseFile(m_path, m_block, m_size) == kLooseOk) return 0;
+  if (ReadPackEntryV5(m_path, m_block, m_size) == 0) {
     m_mode = kArchiveV5;
     return 0;
   }
-  const int code = ReadPackEntryV2(path, m_block, m_size);
+  const int code = ReadPackEntryV2(m_path, m_block, m_size);
   if (code != 0) return code + kArchiveCodeOffset;
   m_mode = kArchiveV2;
   return 0;
@@ -115,7 +138,9 @@ int CFileStream::Open(const CFilePath& path, const std::string& mode, bool allow
   m_path = path;
   m_scrambled = false;
   if (mode.find_first_of("wa") != std::string::npos) return OpenForWriting(mode);
-  return OpenForReading(allowLoose);
+  const int code = OpenForReading(allowLoose);
+  RememberReadResult(path, code, allowLoose);
+  return code;
 }
 
 int CFileStream::OpenForWriting(const std::string& mode) {

@@ -61,6 +61,7 @@ class CFileStream {
  private:
   int OpenForWriting(const std::string& mode);
   int OpenForReading(bool allowLoose);
+  int LoadBlock(bool allowLoose);
   void ReleaseKeystreamBuffer();
 
   CFilePath m_path;

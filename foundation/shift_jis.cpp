@@ -132,12 +132,24 @@ void SplitString(char delimiter, const std::string& s, std::vector<std::string>&
 }
 
 std::string ReplaceAll(const std::string& s, const std::string& search, const std::string& replacement) {
-  const int n = Length(search);
-  if (n == 0 || Length(s) < n) return s;
   std::string result;
+  ReplaceAllWithin(s, search, replacement, std::string::npos, result);
+  return result;
+}
+
+bool ReplaceAllWithin(const std::string& s, const std::string& search, const std::string& replacement,
+                      size_t maxLength, std::string& result) {
+  const int n = Length(search);
+  result.clear();
+  if (n == 0 || Length(s) < n) {
+    result = s;
+    return s.size() <= maxLength;
+  }
   int pos = 0;
   while (pos <= Length(s) - n) {
     if (s.compare(pos, n, search) == 0) {
+      // Checked before growing: a long replacement for a short search multiplies the length.
+      if (result.size() + replacement.size() > maxLength) return false;
       result += replacement;
       pos += n;
     } else {
@@ -147,7 +159,7 @@ std::string ReplaceAll(const std::string& s, const std::string& search, const st
     }
   }
   result.append(s, pos, std::string::npos);
-  return result;
+  return result.size() <= maxLength;
 }
 
 std::string JoinStrings(const std::string& separator, const std::vector<std::string>& parts) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ int FindTokenEnd(const std::string& s, int pos, char delimiter);
 
 void SplitString(char delimiter, const std::string& s, std::vector<std::string>& out);
 std::string ReplaceAll(const std::string& s, const std::string& search, const std::string& replacement);
+// ReplaceAll that stops, answering false with the result unfinished, once the result would pass
+// maxLength bytes.
+bool ReplaceAllWithin(const std::string& s, const std::string& search, const std::string& replacement,
+                      size_t maxLength, std::string& result);
 std::string JoinStrings(const std::string& separator, const std::vector<std::string>& parts);
 void AppendWithSeparator(std::string& s, const std::string& separator, const std::string& text);
 

@@ -49,5 +49,12 @@ void CheckConfigRoundTrip(const std::string& relative, const uint8_t* data, size
   if (again.Read(output) != 0) std::abort();
   if (written(again) != first) std::abort();
 }
+// Packs the bytes as the one entry name of the archive FOLDER.dat in the same temporary game
+// folder, for readers that take their files from the archives only. Returns the entry's
+// engine path, "FOLDER\\name".
+CFilePath WriteArchivedFile(const std::string& folder, const std::string& name, const uint8_t* data, size_t size);
+
+// The path of the temporary game folder's file on disk, for readers that take one.
+std::string GameFileSystemPath(const std::string& relative);
 
 }  // namespace kvq::fuzz

@@ -24,13 +24,17 @@
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
 #include "script/values/variable_table.h"
+#include "sound/sound_instructions.h"
 #include "tests/script/values/value_builders.h"
+#include "tests/support/avi_writer.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/lwo_writer.h"
+#include "tests/support/ogg_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/psx_image_writer.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/tga_writer.h"
+#include "tests/support/wav_writer.h"
 #include "tools/kvqpack/pack_writer.h"
 #include "tools/kvqpack/tokenize_script.h"
 #include "tools/movie_fixture/movie_fixture.h"
@@ -229,6 +233,32 @@ std::vector<Bytes> LiteralValueSeeds() {
   return seeds;
 }
 
+std::vector<Bytes> ScenarioLoaderSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* text : {
+           "#include \"main.txt\"\n#base_path \"cg\"\npage Main {\n"
+           "  for (@0 = 0; @0 < 3; @0++) Operate(@1 += $2 * 2);\n"
+           "  if (@1 == 6 && GetConfig_IsUseEffect()) shift Next; else { call Sub; }\n"
+           "  while (@3 < 5) Operate(@3++); do Draw(); while (@3 > 9)\n"
+           "  select { case \"A\": Wait(10); case B: ; } skipable { wait 500; WaitKey(); }\n}\n"
+           "page Sub { far_call \"x.txt\", Main; return; scene_return; }\n",
+           "page Main {\n  CreateColorEx(\"c\", 1, #400, #@-5%, 10, 10, RGBA(1, 2, 3, 4), \"Add\");\n"
+           "  CreateFrameEx(\"f\", 2, center, out_bottom, \"a.png\", \"Shadow\", #8f0c, 4);\n"
+           "  BezierMoveEx(\"c\", 100, (0,0){1,1}{2,2}(3,3), true, DecSig);\n"
+           "  HermiteMove(\"c\", 100, (0,0){1,1}(2,2){3,3}, false);\n"
+           "  ZoomEx(\"c\", 10, @ 500, 2000, false, Acc4); Rotate(\"c\", 0, @-90, true);\n"
+           "  SoundPlayEx(BGM_All, \"m.ogg\", 500, 1000, 1000, true); WaitPlay(SE3);\n"
+           "  SetKeyControl(\"b\", -1, \"a\", \"\", \"*\", \"c\"); Delete(\"c\");\n}\n"
+           "class Btn { method Main { Draw(); } method OnHover { Request(\".\", \"#Release\"); } }\n",
+       }) {
+    // Scenario text reaches the loader with CR LF line breaks, as the packer stores it.
+    std::string crlf;
+    for (const char* c = text; *c; ++c) crlf += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+    seeds.push_back(FromText(crlf));
+  }
+  return seeds;
+}
+
 std::vector<Bytes> ScriptFileSeeds() {
   std::vector<Bytes> seeds;
   for (const char* text : {
@@ -376,6 +406,67 @@ std::vector<Bytes> RasterFontSeeds() {
   return seeds;
 }
 
+std::vector<Bytes> ScriptTokenSetSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* script : {"motion Main() { int $a = 1 + 2; wait 100; Move(to=\"a\", x=$a); }\r\n",
+                             "class C { method C() { } }\r\nstruct P { int $x = 3; }\r\nfunction int F(int $a) { return $a; }\r\n",
+                             "#include \"main.txt\"\r\nmotion Main() { }\r\n"}) {
+    seeds.push_back(TokenizeScript(script));
+  }
+  return seeds;
+}
+
+std::vector<Bytes> AnimationDefinitionSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* text : {"// two pictures and two actions\r\nimage \"left\", \"a.bmp\", 16, 32\r\n"
+                           "action Walk, fps = 30, repeat = true {\r\n  wait 3\r\n  image \"left\", flip_h = true\r\n"
+                           "  blank 1\r\n}\r\naction Stand { image \"left\", flip_v = true }\r\n",
+                           "\"a.bmp\", 1, 2\r\n#Blank 2\r\n\"B.BMP\", 3, 4\r\n#Interval 2\r\n"}) {
+    seeds.push_back(FromText(text));
+  }
+  return seeds;
+}
+
+// The sound target reads a selector byte: 0 WAV, 1 Ogg Vorbis, 2 loop list.
+std::vector<Bytes> SoundFileSeeds() {
+  return {Selected(0, test::WriteWav(2, 22050, 16, test::CountingPcm16(2, 64))),
+          Selected(0, test::WriteWav(1, 8000, 8, Bytes(40, 0x90))),
+          Selected(1, test::WriteOggVorbis(1, 8000, test::SineSamples(1, 8000, 800, 440.0, 0.5))),
+          Selected(2, FromText("\"bgm\\\\song.ogg\" // the song\r\n100 , 20\r\n/* second */ 4000,8\r\n"))};
+}
+
+std::vector<Bytes> AviAudioSeeds() {
+  return {test::WriteAviWithAudio(2, 22050, 16, test::CountingPcm16(2, 256)),
+          test::WriteAviWithAudio(1, 11025, 8, Bytes(200, 0x70))};
+}
+
+Bytes SavedRecord(uint8_t kind, CSoundSubInstruction& record) {
+  CSerialStream out(true);
+  record.Serialize(out);
+  return Selected(kind, out.GetBytes());
+}
+
+// The sound record target reads a selector byte: 0 play, 1 load, 2 volume fade, 3 flow.
+std::vector<Bytes> SoundRecordSeeds() {
+  CSoundPlayInstruction play(0.25, -0.5, 0.75, kSoundFlowRepeat, kSoundOverlapReplay, true);
+  CSoundLoadInstruction load(CFilePath("bgm\\title.ogg"), kSoundOverlapContinue, kSoundBufferStream);
+  CSoundVolumeFade fade(1500, 0.8, true, EaseLinear);
+  CSoundFlowInstruction flow(kSoundFlowRepeat);
+  return {SavedRecord(0, play), SavedRecord(1, load), SavedRecord(2, fade), SavedRecord(3, flow)};
+}
+
+// The kvqpack target reads a selector byte: 0 list, 1 extract-all, 2 text conversion.
+std::vector<Bytes> KvqpackInputSeeds() {
+  const std::vector<CPackInputFile> files = {
+      {"a.txt", FromText("line one\r\n\x88\xea\x8d\x73\r\n"), true},
+      {"b.png", FromText("\x89PNG stored as it is"), false},
+  };
+  return {Selected(0, BuildPackArchive(kPackFormatV2, "sc.dat", files)),
+          Selected(1, BuildPackArchive(kPackFormatV2, "sc.dat", files)),
+          Selected(0, BuildPackArchive(kPackFormatV5, "sc.dat", files)),
+          Selected(2, FromText("\xEF\xBB\xBFline one\nline two\n"))};
+}
+
 std::vector<Bytes> GridMapSeeds() {
   std::vector<Bytes> seeds;
   for (const char* text : {"map 2, 2 { (0,0) (0,0) (0,0) (0,0) }",
@@ -506,6 +597,12 @@ const CCorpus kCorpora[] = {
     {"variable_definitions", VariableDefinitionsSeeds},
     {"script_file", ScriptFileSeeds},
     {"grid_map", GridMapSeeds},
+    {"script_token_set", ScriptTokenSetSeeds},
+    {"animation_definition", AnimationDefinitionSeeds},
+    {"sound_file", SoundFileSeeds},
+    {"avi_audio", AviAudioSeeds},
+    {"sound_record", SoundRecordSeeds},
+    {"kvqpack_input", KvqpackInputSeeds},
     {"lwo", LwoSeeds},
     {"movie", MovieSeeds},
     {"play_data", PlayDataSeeds},
@@ -514,6 +611,7 @@ const CCorpus kCorpora[] = {
     {"game_config", GameConfigSeeds},
     {"key_map", KeyMapSeeds},
     {"integer_expression", IntegerExpressionSeeds},
+    {"scenario_loader", ScenarioLoaderSeeds},
     {"font_definitions", FontDefinitionsSeeds},
     {"text_style", TextStyleSeeds},
     {"raster_font", RasterFontSeeds},

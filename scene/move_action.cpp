@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/error_detail.h"
 #include "foundation/runtime_random.h"
 #include "graphics/int_rect.h"
 #include "scene/node_base.h"
@@ -89,10 +90,12 @@ void CheckAxis(const CVariant& value, const AxisWords& words, const AxisLines& l
     case kKindPercent:
       return;
     case kKindString:
-      if (!IsLayoutWord(value.GetString(), words)) RaiseScriptSyntaxError(kMoveFileCode, lines.badWord);
+      if (!IsLayoutWord(value.GetString(), words)) {
+        RaiseScriptSyntaxError(kMoveFileCode, lines.badWord, QuoteForDetail(value.GetString()) + " is no place word");
+      }
       return;
     default:
-      RaiseScriptSyntaxError(kMoveFileCode, lines.badType);
+      RaiseScriptSyntaxError(kMoveFileCode, lines.badType, "a position must be a number, a percent or a place word");
   }
 }
 

@@ -59,7 +59,8 @@ void CNodeBase::FillDirtyGrid(CDirtyGrid& grid, const CDrawTransform& transform,
   if (IsOpaque(transform)) {
     CDrawTransform combined = transform;
     combined.Combine(GetLocalTransform());
-    grid.AddOpaqueRect(ClipRect(MapRectOutward(GetRect(), combined), clip));
+    // At a fractional place the edge pixels that the drawing rounds away stay visible below.
+    grid.AddOpaqueRect(ClipRect(MapRectPainted(GetRect(), combined), clip));
   }
 }
 
@@ -125,7 +126,8 @@ void CNodeBase::AssignOwnRedrawRects(const CDrawTransform& transform, std::vecto
   if (drawn.IsEmpty()) return;
   CDrawTransform combined = transform;
   combined.Combine(GetLocalTransform());
-  m_redrawList.AddDrawnArea(IsOpaque(transform), rects, MapRectOutward(drawn, combined), clip);
+  const CIntRect covered = IsOpaque(transform) ? MapRectPainted(drawn, combined) : CIntRect{};
+  m_redrawList.AddDrawnArea(rects, MapRectOutward(drawn, combined), covered, clip);
 }
 
 void CNodeBase::AssignRedrawRect(const CDrawTransform& transform, const CIntRect& rect, const CIntRect* clip) {

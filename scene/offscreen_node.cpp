@@ -179,11 +179,11 @@ void COffscreenNode::FillDirtyGrid(CDirtyGrid& grid, const CDrawTransform& trans
   }
   CollectDirtyRects(grid, transform, clip);
   // Nothing outside the node's picture reaches the grid.
-  const CIntRect drawn = MapRectOutward(GetDrawRect(), CombinedTransform(transform));
-  const CIntRect area = ClipRect(drawn, clip);
+  const CDrawTransform combined = CombinedTransform(transform);
+  const CIntRect area = ClipRect(MapRectOutward(GetDrawRect(), combined), clip);
   if (area.IsEmpty()) return;
   FillChildrenDirtyGrid(grid, transform, &area);
-  if (IsOpaque(transform)) grid.AddOpaqueRect(area);
+  if (IsOpaque(transform)) grid.AddOpaqueRect(ClipRect(MapRectPainted(GetDrawRect(), combined), clip));
 }
 
 void COffscreenNode::AssignRedrawRects(const CDrawTransform& transform, std::vector<CIntRect>& rects,

@@ -14,15 +14,14 @@ bool ShareWholeEdge(const CIntRect& n, const CIntRect& m) {
 
 }  // namespace
 
-void CRedrawList::AddDrawnArea(bool opaque, std::vector<CIntRect>& rects, const CIntRect& drawn, const CIntRect* clip) {
+void CRedrawList::AddDrawnArea(std::vector<CIntRect>& rects, const CIntRect& drawn, const CIntRect& covered,
+                               const CIntRect* clip) {
   if (drawn.IsEmpty()) return;
   const CIntRect area = ClipRect(drawn, clip);
   if (area.IsEmpty()) return;
-  if (opaque) {
-    TakeCovered(rects, area);
-  } else {
-    AddIntersections(rects, area);
-  }
+  AddIntersections(rects, area);
+  const CIntRect hidden = covered.IsEmpty() ? covered : ClipRect(covered, clip);
+  if (!hidden.IsEmpty()) CutCovered(rects, hidden);
   MergeAdjacent();
 }
 
@@ -33,13 +32,9 @@ void CRedrawList::AddIntersections(const std::vector<CIntRect>& rects, const CIn
   }
 }
 
-void CRedrawList::TakeCovered(std::vector<CIntRect>& rects, const CIntRect& drawn) {
+void CRedrawList::CutCovered(std::vector<CIntRect>& rects, const CIntRect& covered) {
   m_uncovered.clear();
-  CIntRect part;
-  for (const CIntRect& r : rects) {
-    SubtractRect(r, drawn, m_uncovered);
-    if (IntersectIntRects(part, r, drawn)) m_rects.push_back(part);
-  }
+  for (const CIntRect& r : rects) SubtractRect(r, covered, m_uncovered);
   rects.swap(m_uncovered);
 }
 

@@ -18,10 +18,12 @@ class CRedrawList {
   CRedrawList& operator=(const CRedrawList&) = delete;
 
   // The node's share of the frame's uncovered rectangles: the parts that the
-  // drawn rectangle (cut to the clip) overlaps join the list; an opaque node
-  // also cuts them out of rects, so nodes below it never redraw them. Then
+  // drawn rectangle (cut to the clip) overlaps join the list; the parts that
+  // the covered rectangle (what an opaque node paints; empty for any other)
+  // overlaps are cut out of rects, so nodes below it never redraw them. Then
   // rectangles that share a whole edge merge.
-  void AddDrawnArea(bool opaque, std::vector<CIntRect>& rects, const CIntRect& drawn, const CIntRect* clip);
+  void AddDrawnArea(std::vector<CIntRect>& rects, const CIntRect& drawn, const CIntRect& covered,
+                    const CIntRect* clip);
   // Repeats passes over the list while a pass merged two rectangles.
   void MergeAdjacent();
   void Add(const CIntRect& rect) { m_rects.push_back(rect); }
@@ -33,10 +35,10 @@ class CRedrawList {
 
  private:
   void AddIntersections(const std::vector<CIntRect>& rects, const CIntRect& drawn);
-  void TakeCovered(std::vector<CIntRect>& rects, const CIntRect& drawn);
+  void CutCovered(std::vector<CIntRect>& rects, const CIntRect& covered);
 
   std::vector<CIntRect> m_rects;
-  std::vector<CIntRect> m_uncovered;  // the frame's rectangles being rebuilt by TakeCovered
+  std::vector<CIntRect> m_uncovered;  // the frame's rectangles being rebuilt by CutCovered
 };
 
 }  // namespace kvq

@@ -38,6 +38,13 @@ CIntRect MapRectOutward(const CIntRect& rect, const CDrawTransform& transform) {
   return mapped;
 }
 
+CIntRect MapRectPainted(const CIntRect& rect, const CDrawTransform& transform) {
+  if (rect.IsEmpty()) return {};
+  CIntRect mapped = rect;
+  transform.TransformRect(mapped);
+  return mapped;
+}
+
 CIntRect ClipRect(const CIntRect& rect, const CIntRect* clip) {
   if (!clip) return rect;
   CIntRect out;

@@ -21,6 +21,11 @@ void SubtractRect(const CIntRect& r, const CIntRect& s, std::vector<CIntRect>& o
 // and top floored, right and bottom ceiled. An empty rect stays empty.
 CIntRect MapRectOutward(const CIntRect& rect, const CDrawTransform& transform);
 
+// The pixels that a fill or a picture drawn without rotation paints over rect mapped by the
+// transform: every edge rounded half up, as the drawing rounds it. It lies inside
+// MapRectOutward's rectangle; an empty rect stays empty.
+CIntRect MapRectPainted(const CIntRect& rect, const CDrawTransform& transform);
+
 // rect cut to the clip when there is one.
 CIntRect ClipRect(const CIntRect& rect, const CIntRect* clip);
 

@@ -1,8 +1,12 @@
 // The reader of command arguments: request codes, the words of curves, blend modes and sampling.
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "graphics/blend_mode.h"
+#include "platform/sjis_utf8.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/command_value.h"
 #include "script/values/name_scope.h"
@@ -26,6 +30,34 @@ enum Line : int {
 };
 
 [[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+[[noreturn]] void SyntaxError(int line, const std::string& what) { RaiseScriptSyntaxError(kFileCode, line, what); }
+
+// A value kind as a game maker reads it in a report.
+std::string KindWord(int32_t kind) {
+  switch (kind) {
+    case kKindBool: return "a bool";
+    case kKindInt: return "an int";
+    case kKindFloat: return "a float";
+    case kKindPercent: return "a percent";
+    case kKindColor: return "a color";
+    case kKindString: return "a string";
+    case kKindCommand: return "a command";
+    case kKindNone: return "no value";
+    default: return "a container or struct";
+  }
+}
+
+std::string ArgumentSubject(std::string_view argument, const std::string& command) {
+  return "the argument \"" + SjisToUtf8(std::string(argument)) + "\" of " + QuoteForDetail(command);
+}
+
+// Names the arguments a command takes, for a report of one it does not take.
+template <typename Requests, typename NameOf>
+std::string TakenNames(const Requests& requests, NameOf nameOf) {
+  std::string names;
+  for (const auto& request : requests) names += (names.empty() ? "" : ", ") + SjisToUtf8(std::string(nameOf(request)));
+  return names.empty() ? "it takes none" : "it takes " + names;
+}
 
 // The simple kind a request code needs; 0 for codes that take any value, -1 for refused codes.
 int32_t RequiredKind(int32_t code) {
@@ -65,7 +97,9 @@ int32_t RemapOldBlendMode(int32_t mode) {
 void CScriptCompiler::CheckArgumentType(int32_t code, const CScriptType& type) {
   const int32_t kind = RequiredKind(code);
   if (kind < 0) SyntaxError(kLineBadCode);
-  if (kind != kKindNone && !type.Is(kind)) SyntaxError(kLineWrongKind);
+  if (kind != kKindNone && !type.Is(kind)) {
+    SyntaxError(kLineWrongKind, "expected " + KindWord(kind) + ", not " + KindWord(type.GetKind()));
+  }
 }
 
 void CScriptCompiler::ReadArgumentAs(int32_t code, void* out, const CVariant& value) {
@@ -87,7 +121,7 @@ void CScriptCompiler::ReadArgumentAs(int32_t code, void* out, const CVariant& va
       return;
     case kParamEasing: {
       const EasingFunction curve = EasingFromName(value.GetString());
-      if (!curve) SyntaxError(kLineCurve);
+      if (!curve) SyntaxError(kLineCurve, QuoteForDetail(value.GetString()) + " is no curve name");
       *static_cast<EasingFunction*>(out) = curve;
       return;
     }
@@ -99,7 +133,9 @@ void CScriptCompiler::ReadArgumentAs(int32_t code, void* out, const CVariant& va
     }
     case kParamSampling: {
       const std::string& word = value.GetString();
-      if (word != "Nearest" && word != "BieLinear") SyntaxError(kLineSampling);
+      if (word != "Nearest" && word != "BieLinear") {
+        SyntaxError(kLineSampling, "expected \"Nearest\" or \"BieLinear\", not " + QuoteForDetail(word));
+      }
       *static_cast<uint8_t*>(out) = word == "Nearest" ? 0 : 1;
       return;
     }
@@ -126,7 +162,12 @@ void CScriptCompiler::GetArguments(const CArgumentList& arguments, std::span<con
           break;
         }
       }
-      if (!match) SyntaxError(kLineUnknownName);
+      if (!match) {
+        SyntaxError(kLineUnknownName, QuoteForDetail(arguments.GetName()) + " takes no argument " +
+                                          QuoteForDetail(item.GetName()) + "; " +
+                                          TakenNames(requests, [](const CArgumentRequest& r) { return r.GetName(); }));
+      }
+      const CErrorSubjectScope subject([&item, &arguments] { return ArgumentSubject(item.GetName(), arguments.GetName()); });
       if (!item.IsExpression()) {
         ReadArgumentAs(match->GetCode(), match->GetOutput(), *item.GetValue());
         continue;
@@ -137,7 +178,7 @@ void CScriptCompiler::GetArguments(const CArgumentList& arguments, std::span<con
         continue;
       }
       const CVariant value = scope.Evaluate(expression);
-      if (value.GetKind() == kKindNone) SyntaxError(kLineNoValue);
+      if (value.GetKind() == kKindNone) SyntaxError(kLineNoValue, "the expression gives no value");
       ReadArgumentAs(match->GetCode(), match->GetOutput(), value);
     }
   } catch (const CException&) {
@@ -157,7 +198,11 @@ void CScriptCompiler::GetExpressionArguments(
           break;
         }
       }
-      if (!out) SyntaxError(kLineUnknownName);
+      if (!out) {
+        SyntaxError(kLineUnknownName, QuoteForDetail(call.GetName()) + " takes no argument " +
+                                          QuoteForDetail(item.GetName()) + "; " +
+                                          TakenNames(requests, [](const auto& r) { return r.first; }));
+      }
       *out = *item.GetExpression();
     }
   } catch (const CException&) {

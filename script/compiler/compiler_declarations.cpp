@@ -2,6 +2,7 @@
 // variable declarations; the forms of object and sound channel names.
 #include <utility>
 
+#include "foundation/error_detail.h"
 #include "foundation/shift_jis.h"
 #include "foundation/text_reader.h"
 #include "foundation/token_source.h"
@@ -129,7 +130,7 @@ void CScriptCompiler::EvaluateConstant(CVariant& result, const CCompiledExpressi
 void CScriptCompiler::ParseExpression(CTokenSource& tokens, CCompiledExpression& result) {
   CNameScope scope(this, this);
   result = scope.CompileExpression(tokens, false);
-  if (!result.GetRoot()) SyntaxError(kLineNoExpression);
+  if (!result.GetRoot()) RaiseScriptSyntaxError(kFileCode, kLineNoExpression, ExpressionFailureWords(scope));
 }
 
 void CScriptCompiler::ParseLiteral(CTokenSource& tokens, CVariant& result) {
@@ -164,7 +165,9 @@ void CScriptCompiler::ReadVariableDeclarator(CTokenSource& tokens, std::string& 
   ParseArraySuffix(tokens, type);
   initial = CCompiledExpression();
   if (tokens.ExpectOperator("=") == kReadSuccess) ParseExpression(tokens, initial);
-  if (tokens.ExpectOperator(";") != kReadSuccess) SyntaxError(kLineSemicolon);
+  if (tokens.ExpectOperator(";") != kReadSuccess) {
+    RaiseScriptSyntaxError(kFileCode, kLineSemicolon, "expected \";\" after the declaration of " + QuoteForDetail("$" + name));
+  }
 }
 
 void CScriptCompiler::CompileMemberDeclaration(CTokenSource& tokens, CVariableTable& members, CScriptType type) {
@@ -173,18 +176,24 @@ void CScriptCompiler::CompileMemberDeclaration(CTokenSource& tokens, CVariableTa
   ReadVariableDeclarator(tokens, name, initial, type);
   if (type.GetKind() == kKindVoid) SyntaxError(kLineVoid);
   if (members.HasVariable(name)) SyntaxError(kLineDuplicate);
-  CVariable variable(type);
+  CVariable variable = FreshVariable(type);
   if (initial.GetRoot()) {
     CVariant value;
     EvaluateConstant(value, initial);
     if (!IsAssignableType(type, value.GetType())) SyntaxError(kLineNotAssignable);
     variable.GetValue() = value;
-  } else if (type.GetKind() == kKindStruct) {
+  }
+  members.FindOrInsert(name) = std::move(variable);
+}
+
+CVariable CScriptCompiler::FreshVariable(const CScriptType& type) const {
+  CVariable variable(type);
+  if (type.GetKind() == kKindStruct) {
     const CStructDefinition* definition = m_class ? m_class->FindStruct(type.GetClassName()) : nullptr;
     if (!definition) RaiseScriptInternalError(kFileCode, kLineNoStruct);
     variable.GetValue().SetStruct(type.GetClassName(), definition->GetDeclarations());
   }
-  members.FindOrInsert(name) = std::move(variable);
+  return variable;
 }
 
 void CScriptCompiler::CompileLocalDeclaration(CTokenSource& tokens, CScriptMethod& method, CScriptType type) {
@@ -194,8 +203,9 @@ void CScriptCompiler::CompileLocalDeclaration(CTokenSource& tokens, CScriptMetho
   if (type.GetKind() == kKindVoid) SyntaxError(kLineVoid);
   if (m_scopes.HasVariable(name)) SyntaxError(kLineDuplicate);
   if (initial.GetRoot() && !IsAssignableType(type, initial.GetType())) SyntaxError(kLineNotAssignable);
-  const int32_t slot = m_scopes.DeclareVariable(name, CVariable(type));
-  method.AppendInstruction(std::make_unique<CDeclareLocalInstruction>(name, slot, type, initial));
+  CVariable fresh = FreshVariable(type);
+  const int32_t slot = m_scopes.DeclareVariable(name, fresh);
+  method.AppendInstruction(std::make_unique<CDeclareLocalInstruction>(name, slot, std::move(fresh), initial));
 }
 
 void CScriptCompiler::CheckObjectName(const std::string& text) {

@@ -1,7 +1,10 @@
 // The compiler as the name scope of its expressions, and the parsers of call argument lists and
 // parameter lists.
+#include <unordered_set>
+#include <string>
 #include <utility>
 
+#include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/token_source.h"
 #include "script/compiler/member_table.h"
@@ -32,6 +35,14 @@ enum Line : int {
 };
 
 [[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+[[noreturn]] void SyntaxError(int line, const std::string& what) { RaiseScriptSyntaxError(kFileCode, line, what); }
+
+// The token at the cursor as a report quotes it.
+std::string NextTokenWords(CTokenSource& tokens) {
+  std::string text;
+  const int kind = tokens.PeekToken(text);
+  return kind == kReadEndOfText ? "the end of the file" : QuoteForDetail(text);
+}
 
 }  // namespace
 
@@ -147,10 +158,16 @@ void CScriptCompiler::ParseCall(CTokenSource& tokens, const std::string& name, C
                                 bool* allConstant) {
   command = CCommandExpression(name);
   if (allConstant) *allConstant = true;
-  if (tokens.ExpectOperator("(") != kReadSuccess) SyntaxError(kLineOpenParen);
+  if (tokens.ExpectOperator("(") != kReadSuccess) {
+    SyntaxError(kLineOpenParen, QuoteForDetail(name) + " is no command, type or statement here (expected \"(\" after it, found " +
+                                    NextTokenWords(tokens) + ")");
+  }
   std::string text;
   const int first = tokens.PeekToken(text);
-  if (first != kTokenIdentifier && first != kTokenOperator) SyntaxError(kLineOpenParen);
+  if (first != kTokenIdentifier && first != kTokenOperator) {
+    SyntaxError(kLineOpenParen, "expected an argument name or \")\" after " + QuoteForDetail(name + "(") + ", found " +
+                                    NextTokenWords(tokens));
+  }
   if (first == kTokenOperator && text == ")") {
     tokens.SkipToken();
     return;
@@ -158,11 +175,23 @@ void CScriptCompiler::ParseCall(CTokenSource& tokens, const std::string& name, C
   try {
     for (;;) {
       std::string parameter;
-      if (tokens.ReadIdentifier(parameter) != kReadSuccess) SyntaxError(kLineArgumentName);
-      if (tokens.ExpectOperator("=") != kReadSuccess) SyntaxError(kLineEquals);
+      if (tokens.ReadIdentifier(parameter) != kReadSuccess) {
+        SyntaxError(kLineArgumentName, "expected an argument name of " + QuoteForDetail(name) + ", found " +
+                                           NextTokenWords(tokens));
+      }
+      if (tokens.ExpectOperator("=") != kReadSuccess) {
+        SyntaxError(kLineEquals, "expected \"=\" after the argument " + QuoteForDetail(parameter) + " of " +
+                                     QuoteForDetail(name) + ", found " + NextTokenWords(tokens));
+      }
       CNameScope scope(this, this);
-      CCompiledExpression expression = scope.CompileExpression(tokens, false);
-      if (!expression.GetRoot()) SyntaxError(kLineNoExpression);
+      CCompiledExpression expression;
+      {
+        const CErrorSubjectScope subject([&parameter, &name] {
+          return "the argument " + QuoteForDetail(parameter) + " of " + QuoteForDetail(name);
+        });
+        expression = scope.CompileExpression(tokens, false);
+        if (!expression.GetRoot()) SyntaxError(kLineNoExpression, ExpressionFailureWords(scope));
+      }
       if (!expression.IsConstant()) {
         if (allConstant) *allConstant = false;
       } else if (expression.GetRoot()->GetKind() != kExprConstant) {
@@ -171,10 +200,14 @@ void CScriptCompiler::ParseCall(CTokenSource& tokens, const std::string& name, C
         expression = CCompiledExpression(expression.GetType(), std::make_unique<CConstantNode>(std::move(value)));
       }
       command.AddParam(parameter, expression);
+      const CTokenPosition beforeSeparator = tokens.SavePosition();
       std::string separator;
-      if (tokens.ReadOperator(separator) != kReadSuccess) SyntaxError(kLineSeparator);
+      if (tokens.ReadOperator(separator) != kReadSuccess || (separator != ")" && separator != ",")) {
+        tokens.RestorePosition(beforeSeparator);
+        SyntaxError(kLineSeparator, "expected \",\" or \")\" after the argument " + QuoteForDetail(parameter) + " of " +
+                                        QuoteForDetail(name) + ", found " + NextTokenWords(tokens));
+      }
       if (separator == ")") return;
-      if (separator != ",") SyntaxError(kLineSeparator);
     }
   } catch (const CException&) {
     SyntaxError(kLineCallAgain);
@@ -185,12 +218,11 @@ void CScriptCompiler::ApplyBaseInstruction(CCommandExpression& command) const {
   const auto found = m_baseInstructions.find(command.GetName());
   if (found == m_baseInstructions.end()) return;
   const CCommandExpression& base = found->second;
-  const int given = command.GetCount();
+  std::unordered_set<std::string> given;
+  for (int j = 0; j < command.GetCount(); ++j) given.insert(command.GetItem(j).GetName());
   for (int i = 0; i < base.GetCount(); ++i) {
     const CNamedArgument& parameter = base.GetItem(i);
-    bool present = false;
-    for (int j = 0; j < given && !present; ++j) present = command.GetItem(j).GetName() == parameter.GetName();
-    if (!present) command.AddParam(parameter.GetName(), *parameter.GetExpression());
+    if (!given.contains(parameter.GetName())) command.AddParam(parameter.GetName(), *parameter.GetExpression());
   }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/error_detail.h"
 #include "foundation/shift_jis.h"
 #include "graphics/blend_mode.h"
 #include "scene/animation_node.h"
@@ -74,7 +75,9 @@ int CodeOfWord(const std::string& word, const WordCode (&table)[N], int badLine)
   for (const WordCode& entry : table) {
     if (word == entry.word) return entry.code;
   }
-  SyntaxError(badLine);
+  std::string words;
+  for (const WordCode& entry : table) words += (words.empty() ? "" : ", ") + std::string(entry.word);
+  RaiseScriptSyntaxError(kFileCode, badLine, QuoteForDetail(word) + " is none of " + words);
 }
 
 constexpr WordCode kLineShapes[] = {
@@ -144,7 +147,7 @@ void CScriptCompiler::CompileCreateImage(const CArgumentList& arguments, CScript
                          CArgumentRequest("source_y", sourceY), CArgumentRequest("source_w", sourceW),
                          CArgumentRequest("source_h", sourceH)});
   if (IsCheckOnly()) return;
-  if (IsEmpty(image)) SyntaxError(kLineImageEmpty);
+  if (IsEmpty(image)) RaiseScriptSyntaxError(kFileCode, kLineImageEmpty, "the argument \"image\" is missing or empty");
   auto node = std::make_unique<CAnimationNode>(0, 0, common.z, image, drawing.blend, drawing.sampling != 0);
   node->SetFlipH(flipH);
   node->SetFlipV(flipV);

@@ -1,7 +1,9 @@
 // The statement loop of bodies, blocks and their scopes, and the dispatch through the seven
 // command tables.
+#include <string>
 #include <utility>
 
+#include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/token_source.h"
 #include "script/compiler/command_tables.h"
@@ -30,6 +32,15 @@ enum Line : int {
 };
 
 [[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+[[noreturn]] void SyntaxError(int line, const std::string& what) { RaiseScriptSyntaxError(kFileCode, line, what); }
+
+std::string StatementStartWords(const std::string& token) {
+  return "a statement cannot begin with " + QuoteForDetail(token);
+}
+
+std::string UnknownCommandWords(const std::string& name) {
+  return QuoteForDetail(name) + " is no command here (unknown, or not given in this kind of block)";
+}
 
 int DispatchStatement(CScriptCompiler& compiler, const CStatementTable& table, const std::string& word,
                       CTokenSource& tokens, CScriptMethod& method) {
@@ -82,12 +93,19 @@ int CScriptCompiler::DispatchConstructorCommand(const CArgumentList& arguments, 
 
 void CScriptCompiler::ReportReservedName() { SyntaxError(kLineReportReserved); }
 
-void CScriptCompiler::RefuseCommand(const CArgumentList&, CScriptMethod&) { SyntaxError(kLineUnknownCommand); }
+void CScriptCompiler::RefuseCommand(const CArgumentList& arguments, CScriptMethod&) {
+  SyntaxError(kLineUnknownCommand, UnknownCommandWords(arguments.GetName()));
+}
 
 void CScriptCompiler::IgnoreCommand(const CArgumentList&, CScriptMethod&) {}
 
 void CScriptCompiler::ExpectStatementEnd(CTokenSource& tokens) {
-  if (tokens.ExpectOperator(";") != kReadSuccess) RaiseScriptSyntaxError(kBlockFileCode, kLineSemicolon);
+  if (tokens.ExpectOperator(";") != kReadSuccess) {
+    std::string text;
+    const bool atEnd = tokens.PeekToken(text) == kReadEndOfText;
+    RaiseScriptSyntaxError(kBlockFileCode, kLineSemicolon,
+                           "expected \";\" to end the statement, found " + (atEnd ? "the end of the file" : QuoteForDetail(text)));
+  }
 }
 
 // statement -> "{" statements "}" | control statement | type declaration | command ";"
@@ -103,13 +121,13 @@ CScriptCompiler::StatementResult CScriptCompiler::CompileStatement(CTokenSource&
       CompileStatementList(tokens, method);
       return kStatementCompiled;
     }
-    if (m_blockContext != kContextFunction) SyntaxError(kLineStatementStart);
+    if (m_blockContext != kContextFunction) SyntaxError(kLineStatementStart, StatementStartWords(word));
     tokens.RestorePosition(start);
     CompileExpressionStatement(tokens, method);
     return kStatementCompiled;
   }
   if (kind != kTokenIdentifier) {
-    if (m_blockContext != kContextFunction) SyntaxError(kLineStatementStart);
+    if (m_blockContext != kContextFunction) SyntaxError(kLineStatementStart, StatementStartWords(word));
     tokens.RestorePosition(start);
     CompileExpressionStatement(tokens, method);
     return kStatementCompiled;
@@ -155,7 +173,7 @@ void CScriptCompiler::CompileObjectCommand(CTokenSource& tokens, const std::stri
     case kContextConstructor: dispatched = DispatchConstructorCommand(command, method); break;
     default: break;
   }
-  if (dispatched != 0) SyntaxError(kLineUnknownCommand);
+  if (dispatched != 0) SyntaxError(kLineUnknownCommand, UnknownCommandWords(command.GetName()));
   m_checkOnly = checkOnly;
   if (!allConstant) method.AppendInstruction(std::make_unique<CDeferredCommandInstruction>(command, GetLocation()));
 }
@@ -182,6 +200,7 @@ void CScriptCompiler::CompileBlock(CTokenSource& tokens, CScriptMethod& method, 
       const StatementResult result = CompileStatement(tokens, block);
       if (result == kBlockClosed) break;
       if (result == kEndOfText) RaiseScriptSyntaxError(kBlockFileCode, kLineEndInBlock);
+      CheckCodeSize(block);
     }
   } else {
     CompileStatement(tokens, block);

@@ -3,13 +3,12 @@
 #include "script/compiler/function_run.h"
 #include "script/values/scope_stack.h"
 #include "script/values/script_object.h"
-#include "script/values/variable_table.h"
 
 namespace kvq {
 
 template <typename Evaluator>
 void CDeclareLocalInstruction::Declare(CScopeStack& scopes, Evaluator evaluate) const {
-  CVariable variable(m_type);
+  CVariable variable(m_fresh);
   if (m_initial.GetRoot()) variable.GetValue() = evaluate(m_initial);
   scopes.DeclareSlot(m_slot, m_name, variable);
 }

@@ -17,6 +17,8 @@ enum InstructionKind : int32_t {
   kKindBlocking = 23,
   kKindStatement = 24,
   kKindControlFlow = 25,
+  // The scenario language's own instructions, run by the stage that runs the scenario.
+  kKindScenario = 26,
 };
 
 // The numbers of the concrete instruction classes that the program model itself acts on.

@@ -1,6 +1,9 @@
 #include "script/compiler/script_compiler.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "foundation/error_box.h"
@@ -87,6 +90,13 @@ bool CScriptCompiler::GetSourcePosition(CFilePath& path, int& line) const {
   return true;
 }
 
+bool CScriptCompiler::GetErrorPlace(std::string& file, int& line) const {
+  CFilePath path;
+  if (!GetSourcePosition(path, line)) return false;
+  file = ErrorPlaceName(path);
+  return true;
+}
+
 std::string CScriptCompiler::ReadName(CTokenSource& tokens, int fileCode, int line) {
   std::string name;
   if (tokens.ReadIdentifier(name) != kReadSuccess) RaiseScriptSyntaxError(fileCode, line);
@@ -95,6 +105,7 @@ std::string CScriptCompiler::ReadName(CTokenSource& tokens, int fileCode, int li
 
 void CScriptCompiler::Compile(const CFilePath& path, CScriptClass& scriptClass) {
   if (path.GetRawPath().empty()) RaiseScriptInternalError(kFileCode, kLineEmptyPath);
+  const CErrorPlaceScope place(*this);
   m_filePath = path;
   m_basePath = path.GetDirectory() + "\\";
   m_currentBasePath = m_basePath;
@@ -110,6 +121,7 @@ void CScriptCompiler::Compile(const CFilePath& path, CScriptClass& scriptClass) 
   m_checkingPlaces.clear();
   m_memberPlaces.clear();
   m_placeTrees.clear();
+  m_filesRead = 0;
   CompileFile(path, scriptClass, false);
   SettleMemberPlaces();
   ClearBaseInstructions();
@@ -122,6 +134,7 @@ void CScriptCompiler::CompileFile(const CFilePath& path, CScriptClass& scriptCla
   // A path spelled another way each time ("./a" in a file named by "./a") escapes the test above:
   // the chain's depth is bounded as block nesting is.
   if (onChain || m_openFiles.size() >= static_cast<size_t>(kMaxNestLevel)) SyntaxError(kLineIncludeCycle);
+  if (++m_filesRead > kMaxFilesRead) SyntaxError(kLineIncludeCycle);
   const std::string basePath = m_basePath;
   const std::string currentBasePath = m_currentBasePath;
   if (ownBase) {
@@ -221,21 +234,21 @@ void CScriptCompiler::CompileBaseInstruction(CTokenSource& tokens) {
     m_baseInstructions.emplace(name, std::move(added));
     return;
   }
-  // Later values win; new names are appended.
+  // Later values win (the last of a name given twice); new names are appended.
   CCommandExpression& stored = found->second;
+  std::unordered_map<std::string_view, const CCompiledExpression*> latest;
+  for (int j = 0; j < added.GetCount(); ++j) latest[added.GetItem(j).GetName()] = added.GetItem(j).GetExpression();
+  std::unordered_set<std::string_view> storedNames;
   CCommandExpression merged(name);
   for (int i = 0; i < stored.GetCount(); ++i) {
     const CNamedArgument& old = stored.GetItem(i);
-    const CCompiledExpression* value = old.GetExpression();
-    for (int j = 0; j < added.GetCount(); ++j) {
-      if (added.GetItem(j).GetName() == old.GetName()) value = added.GetItem(j).GetExpression();
-    }
-    merged.AddParam(old.GetName(), *value);
+    storedNames.insert(old.GetName());
+    const auto newer = latest.find(old.GetName());
+    merged.AddParam(old.GetName(), newer != latest.end() ? *newer->second : *old.GetExpression());
   }
   for (int j = 0; j < added.GetCount(); ++j) {
-    bool present = false;
-    for (int i = 0; i < stored.GetCount(); ++i) present = present || stored.GetItem(i).GetName() == added.GetItem(j).GetName();
-    if (!present) merged.AddParam(added.GetItem(j).GetName(), *added.GetItem(j).GetExpression());
+    const CNamedArgument& item = added.GetItem(j);
+    if (!storedNames.contains(item.GetName())) merged.AddParam(item.GetName(), *item.GetExpression());
   }
   stored = merged;
 }
@@ -378,11 +391,15 @@ void CScriptCompiler::CompileFunction(CTokenSource& tokens, CMemberTable& member
 
 void CScriptCompiler::CloseBody(CScriptMethod& method) {
   method.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPopFrame, 0));
-  // A program counter has 16 bits: a longer body would wrap it.
-  if (static_cast<size_t>(method.GetCodeSize()) > CScriptMethod::kMaxCodeSize) SyntaxError(kLineCodeSize);
+  CheckCodeSize(method);
   m_scopes.PopFrame();
   // Labels are unique within one body only.
   m_labelNames.clear();
+}
+
+void CScriptCompiler::CheckCodeSize(const CScriptMethod& body) {
+  // A program counter has 16 bits: a longer body would wrap it.
+  if (static_cast<size_t>(body.GetCodeSize()) > CScriptMethod::kMaxCodeSize) SyntaxError(kLineCodeSize);
 }
 
 int32_t CScriptCompiler::TypeNameToKind(const std::string& word, const CScriptClass* scriptClass) {

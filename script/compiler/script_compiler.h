@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/easing.h"
+#include "foundation/error_detail.h"
 #include "foundation/file_path.h"
 #include "foundation/point.h"
 #include "script/compiler/script_method.h"
@@ -78,7 +79,7 @@ class CArgumentRequest {
 // Turns an engine script file, and the files it includes, into a CScriptClass. While it compiles
 // it is the name scope of every expression it reads: its locals, the members and functions of
 // the classes being compiled, then its owner's outer variables and functions.
-class CScriptCompiler : public CObjectScope, public CFunctionResolver {
+class CScriptCompiler : public CObjectScope, public CFunctionResolver, private IErrorPlace {
  public:
   // Where a body's statements are read (which statement and command tables apply).
   enum BlockContext : int32_t {
@@ -97,6 +98,9 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
 
   // Blocks nest by recursion: deeper ones are refused.
   static constexpr int32_t kMaxNestLevel = 64;
+  // The files one compilation reads, the compiled file and every include counted: a file that
+  // includes the next twice, and so on, would otherwise read 2^N files.
+  static constexpr int32_t kMaxFilesRead = 1024;
 
   CScriptCompiler(CObjectScope* ownerVariables, CFunctionResolver* ownerFunctions, int32_t ownerVersion);
   CScriptCompiler(const CScriptCompiler&) = delete;
@@ -107,6 +111,8 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void SetFileLoader(CScriptFileLoader* loader) { m_loader = loader; }
   // The file and line being read, for reports; false when no file is being read.
   bool GetSourcePosition(CFilePath& path, int& line) const;
+  // The position of GetSourcePosition as the game maker names the file: UTF-8, with "/".
+  bool GetErrorPlace(std::string& file, int& line) const override;
 
   // Files and the top level.
   void Compile(const CFilePath& path, CScriptClass& scriptClass);
@@ -153,6 +159,9 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void ReadVariableDeclarator(CTokenSource& tokens, std::string& name, CCompiledExpression& initial, CScriptType& type);
   void CompileMemberDeclaration(CTokenSource& tokens, CVariableTable& members, CScriptType type);
   void CompileLocalDeclaration(CTokenSource& tokens, CScriptMethod& method, CScriptType type);
+  // A variable of the type as a declaration without an initial value makes it: the type's
+  // default, or a struct holding its members' declared initial values.
+  CVariable FreshVariable(const CScriptType& type) const;
   void CheckObjectName(const std::string& text);
   void CheckChannelName(const std::string& text);
   void CheckNameList(const std::string& text);
@@ -344,6 +353,8 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   void DeclareMethodParameters(CTokenSource& tokens, CScriptMethod& method);
   // A body's last steps: the pop-frame, the size limit, the compile-time frame closed.
   void CloseBody(CScriptMethod& method);
+  // A body, or a block of one, past the code-size limit is refused as soon as it passes it.
+  static void CheckCodeSize(const CScriptMethod& body);
   // The sound commands' shared steps: the channel statement is appended only when the
   // instructions are built and sound is on.
   void AppendSoundCommand(const CSoundCommand& command, CScriptMethod& method);
@@ -380,7 +391,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   int32_t m_typeNesting = 0;
   bool m_checkOnly = false;
   CScriptType m_functionResultType;
-  CScopeStack m_scopes;
+  CScopeStack m_scopes{CScopeStack::NameIndex::kKept};
   std::set<std::string> m_labelNames;
   std::map<std::string, CCommandExpression> m_baseInstructions;
 
@@ -388,6 +399,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver {
   CScriptFileLoader* m_loader;
   // The files being read, outermost first: a file already among them is not included again.
   std::vector<OpenFile> m_openFiles;
+  int32_t m_filesRead = 0;
   // Member places of the tree being type-tested, then of the trees kept until the file ends.
   std::vector<MemberPlace> m_checkingPlaces;
   std::vector<MemberPlace> m_memberPlaces;

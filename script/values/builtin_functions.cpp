@@ -10,6 +10,7 @@
 #include "foundation/mersenne_twister.h"
 #include "foundation/shift_jis.h"
 #include "graphics/color_space.h"
+#include "script/values/command_value.h"
 #include "script/values/name_scope.h"
 #include "script/values/script_errors.h"
 
@@ -293,11 +294,17 @@ void Operate(CVariant& result, CNameScope& scope, const Arguments& arguments) {
 
 void AddTextFunctions(Table& table) {
   table.Add("Text", {kKindVariant}, kKindString, false, [](CVariant& r, CNameScope&, const Arguments& a) {
-    r.SetString(EscapeMarkup(a[0].ToString().GetString()));
+    std::string text = EscapeMarkup(a[0].ToString().GetString());
+    if (text.size() > kMaxStringLength) Refuse();
+    r.SetString(text);
   });
   table.Add("Replace", {kKindString, kKindString, kKindString}, kKindString, false,
             [](CVariant& r, CNameScope&, const Arguments& a) {
-              r.SetString(ReplaceAll(a[0].GetString(), a[1].GetString(), a[2].GetString()));
+              std::string text;
+              if (!ReplaceAllWithin(a[0].GetString(), a[1].GetString(), a[2].GetString(), kMaxStringLength, text)) {
+                Refuse();
+              }
+              r.SetString(text);
             });
   table.Add("Operate", {kKindString}, kKindVariant, true, Operate);
 }

@@ -206,49 +206,41 @@ CScriptType GetCommandMethodResultType(const std::string& methodName, const std:
 
 namespace {
 
-// Walks a value's commands and containers, counting them against the budget.
-class CValueLimitWalk {
- public:
-  // True when the value, taken levels deep, breaks a limit.
-  bool Exceeds(const CVariant& value, int32_t levels) {
-    const int32_t kind = value.GetKind();
-    if (kind != kKindCommand && kind != kKindStruct && !IsContainerKind(kind)) return levels > kMaxValueNesting;
-    if (--m_budget < 0 || levels >= kMaxValueNesting) return true;
-    const auto deeper = [this, levels](const CVariant& item) { return Exceeds(item, levels + 1); };
-    switch (value.GetKind()) {
-      case kKindCommand: {
-        const CCommandValue& command = value.GetCommand();
-        for (int i = 0; i < command.GetCount(); ++i) {
-          if (deeper(*command.GetItem(i).GetValue())) return true;
-        }
-        return false;
-      }
-      case kKindStruct: {
-        const auto& members = value.GetMembers().GetVariables();
-        return std::any_of(members.begin(), members.end(), [&](const auto& entry) { return deeper(entry.second.GetValue()); });
-      }
-      case kKindVector: return AnyOf(value.GetVector().GetItems(), deeper);
-      case kKindList: return AnyOf(value.GetList().GetItems(), deeper);
-      case kKindSet: return AnyOf(value.GetSet().GetItems(), deeper);
-      case kKindMap: {
-        const auto& entries = value.GetMap().GetItems();
-        return std::any_of(entries.begin(), entries.end(),
-                           [&](const auto& entry) { return deeper(entry.first) || deeper(entry.second); });
-      }
-      default: return false;
-    }
-  }
-
- private:
-  template <typename Items, typename Test>
-  static bool AnyOf(const Items& items, Test test) {
-    return std::any_of(items.begin(), items.end(), test);
-  }
-
-  int64_t m_budget = kMaxValueCount;
-};
+template <typename Items, typename Test>
+bool AnyOf(const Items& items, Test test) {
+  return std::any_of(items.begin(), items.end(), test);
+}
 
 }  // namespace
+
+bool CValueLimitWalk::IsCounted(const CVariant& value) {
+  const int32_t kind = value.GetKind();
+  return kind == kKindCommand || kind == kKindStruct || IsContainerKind(kind);
+}
+
+bool CValueLimitWalk::Exceeds(const CVariant& value, int32_t levels) {
+  if (!IsCounted(value)) return levels > kMaxValueNesting;
+  if (--m_budget < 0 || levels >= kMaxValueNesting) return true;
+  const auto deeper = [this, levels](const CVariant& item) { return Exceeds(item, levels + 1); };
+  switch (value.GetKind()) {
+    case kKindCommand: {
+      const CCommandValue& command = value.GetCommand();
+      for (int i = 0; i < command.GetCount(); ++i) {
+        if (deeper(*command.GetItem(i).GetValue())) return true;
+      }
+      return false;
+    }
+    case kKindStruct:
+      return AnyOf(value.GetMembers().GetVariables(), [&](const auto& entry) { return deeper(entry.second.GetValue()); });
+    case kKindVector: return AnyOf(value.GetVector().GetItems(), deeper);
+    case kKindList: return AnyOf(value.GetList().GetItems(), deeper);
+    case kKindSet: return AnyOf(value.GetSet().GetItems(), deeper);
+    case kKindMap:
+      return AnyOf(value.GetMap().GetItems(),
+                   [&](const auto& entry) { return deeper(entry.first) || deeper(entry.second); });
+    default: return false;
+  }
+}
 
 bool ExceedsValueLimits(std::initializer_list<const CVariant*> values, int32_t levels) {
   CValueLimitWalk walk;

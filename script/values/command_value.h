@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -152,6 +153,21 @@ CScriptType GetCommandMethodResultType(const std::string& methodName, const std:
 // them are not counted: a long vector of numbers is no danger).
 constexpr int32_t kMaxValueNesting = 64;
 constexpr int64_t kMaxValueCount = int64_t{1} << 16;
+// Strings built at run time (joined, replaced, escaped) hold at most this many bytes: a script
+// that keeps joining a string to itself doubles it.
+constexpr size_t kMaxStringLength = size_t{1} << 24;
+// Walks values into one budget of commands and containers: whether each value, taken levels
+// deep inside a new value, nests deeper than the nesting limit or brings the values walked so far
+// past the count limit; a walk stops as soon as they do.
+class CValueLimitWalk {
+ public:
+  bool Exceeds(const CVariant& value, int32_t levels);
+  // Commands, structs and containers count; plain values neither count nor nest.
+  static bool IsCounted(const CVariant& value);
+
+ private:
+  int64_t m_budget = kMaxValueCount;
+};
 // Whether the values, each taken levels deep inside a new value, nest deeper than the nesting
 // limit or hold more commands and containers together than the count limit; the walk stops as
 // soon as they do.

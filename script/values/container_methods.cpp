@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
 #include "foundation/exception.h"
 #include "script/values/builtin_table.h"
+#include "script/values/command_value.h"
 #include "script/values/script_containers.h"
 #include "script/values/script_errors.h"
 
@@ -103,6 +106,28 @@ void SetCopy(CVariant& result, const CVariant* element) {
   result = CVariant(*element);
 }
 
+bool WalkItem(CValueLimitWalk& walk, const CVariant& item) { return walk.Exceeds(item, 1); }
+template <typename Key, typename Value>
+bool WalkItem(CValueLimitWalk& walk, const std::pair<Key, Value>& entry) {
+  return WalkItem(walk, entry.first) || WalkItem(walk, entry.second);
+}
+
+// Refuses, before anything changes, values whose joining would take the container past the
+// value limits: a container that takes in a copy of itself doubles. Plain values change neither
+// its nesting nor its count of commands and containers.
+template <typename Container>
+void RefuseGrowth(const Container& container, std::initializer_list<const CVariant*> added) {
+  const auto counted = [](const CVariant* value) { return CValueLimitWalk::IsCounted(*value); };
+  if (std::none_of(added.begin(), added.end(), counted)) return;
+  CValueLimitWalk walk;
+  for (const auto& item : container.GetItems()) {
+    if (WalkItem(walk, item)) throw CException_Operate();
+  }
+  for (const CVariant* value : added) {
+    if (WalkItem(walk, *value)) throw CException_Operate();
+  }
+}
+
 template <typename Entry>
 const Entry& EntryAt(const Entry* entry) {
   if (!entry) throw CException_Operate();
@@ -117,15 +142,27 @@ CBuiltinTable<CScriptVector> BuildMethods(std::type_identity<CScriptVector>) {
                 if (a[0].GetInt() < 0 || a[0].GetInt() > CScriptVector::kMaxResize) throw CException_Operate();
                 v.Resize(a[0].GetInt());
               })
-      .Change("push_back", {kElementType}, [](CScriptVector& v, const Arguments& a) { v.Append(a[0]); })
+      .Change("push_back", {kElementType},
+              [](CScriptVector& v, const Arguments& a) {
+                RefuseGrowth(v, {&a[0]});
+                v.Append(a[0]);
+              })
       .Build();
 }
 
 CBuiltinTable<CScriptList> BuildMethods(std::type_identity<CScriptList>) {
   return CMethodTableBuilder<CScriptList>()
       .Common()
-      .Change("push_front", {kElementType}, [](CScriptList& l, const Arguments& a) { l.Prepend(a[0]); })
-      .Change("push_back", {kElementType}, [](CScriptList& l, const Arguments& a) { l.Append(a[0]); })
+      .Change("push_front", {kElementType},
+              [](CScriptList& l, const Arguments& a) {
+                RefuseGrowth(l, {&a[0]});
+                l.Prepend(a[0]);
+              })
+      .Change("push_back", {kElementType},
+              [](CScriptList& l, const Arguments& a) {
+                RefuseGrowth(l, {&a[0]});
+                l.Append(a[0]);
+              })
       .Change("pop_front", {}, [](CScriptList& l, const Arguments&) { l.RemoveFirst(); })
       .Change("pop_back", {}, [](CScriptList& l, const Arguments&) { l.RemoveLast(); })
       .Query("at", {kIntType}, kElementType,
@@ -140,7 +177,11 @@ CBuiltinTable<CScriptList> BuildMethods(std::type_identity<CScriptList>) {
 CBuiltinTable<CScriptSet> BuildMethods(std::type_identity<CScriptSet>) {
   return CMethodTableBuilder<CScriptSet>()
       .Common()
-      .Change("insert", {kElementType}, [](CScriptSet& s, const Arguments& a) { s.Insert(a[0]); })
+      .Change("insert", {kElementType},
+              [](CScriptSet& s, const Arguments& a) {
+                RefuseGrowth(s, {&a[0]});
+                s.Insert(a[0]);
+              })
       .Query("at", {kIntType}, kElementType,
              [](CVariant& r, CScriptSet& s, const Arguments& a) { SetCopy(r, s.ItemAt(a[0].GetInt())); })
       .Change("erace", {kIntType}, [](CScriptSet& s, const Arguments& a) { s.EraseAt(a[0].GetInt()); })
@@ -152,7 +193,11 @@ CBuiltinTable<CScriptSet> BuildMethods(std::type_identity<CScriptSet>) {
 CBuiltinTable<CScriptMap> BuildMethods(std::type_identity<CScriptMap>) {
   return CMethodTableBuilder<CScriptMap>()
       .Common()
-      .Change("insert", {kKeyType, kValueType}, [](CScriptMap& m, const Arguments& a) { m.Insert(a[0], a[1]); })
+      .Change("insert", {kKeyType, kValueType},
+              [](CScriptMap& m, const Arguments& a) {
+                RefuseGrowth(m, {&a[0], &a[1]});
+                m.Insert(a[0], a[1]);
+              })
       .Query("at", {kKeyType}, kValueType,
              [](CVariant& r, CScriptMap& m, const Arguments& a) {
                const CVariant* value = m.Find(a[0]);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/text_reader.h"
 #include "platform/sjis_utf8.h"
@@ -39,6 +40,14 @@ constexpr int kLineNoValue = 19;
 constexpr int kMaxNesting = 256;
 
 [[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+
+// A report of the held token where another was expected.
+[[noreturn]] void Expected(int line, const std::string& expected, int kind, const std::string& text) {
+  const bool atEnd = kind == kReadEndOfText || kind == kReadEndOfLine;
+  RaiseScriptSyntaxError(kFileCode, line,
+                         "expected " + expected + " in an expression, found " +
+                             (atEnd ? std::string("the end of the text") : QuoteForDetail(text)));
+}
 
 const std::string& IncompleteText() {
   static const std::string text = Utf8ToSjis("式を完全に解析できませんでした");
@@ -96,6 +105,8 @@ std::unique_ptr<CExprNode> CExpressionParser::Parse(CTokenSource* source) {
       m_errorText = IncompleteText();
     }
     return root;
+  } catch (const CException_Internal&) {
+    throw;  // a box has ended the program: nothing reads on
   } catch (const CException& e) {
     m_errorCode = kErrorException;
     m_errorText = e.GetMessage();
@@ -123,12 +134,12 @@ void CExpressionParser::Advance() {
 }
 
 void CExpressionParser::Require(const char* op, int line) {
-  if (!IsOperator(op)) SyntaxError(line);
+  if (!IsOperator(op)) Expected(line, "\"" + std::string(op) + "\"", m_kind, m_text);
   Advance();
 }
 
 std::string CExpressionParser::RequireIdentifier(int line) {
-  if (m_kind != kTokenIdentifier) SyntaxError(line);
+  if (m_kind != kTokenIdentifier) Expected(line, "a name", m_kind, m_text);
   std::string name = m_text;
   Advance();
   return name;
@@ -239,9 +250,8 @@ void CExpressionParser::ParseArguments(Add add, int line) {
   }
   for (;;) {
     add(ParseAssignment());
-    if (m_kind != kTokenOperator) SyntaxError(line);
+    if (m_kind != kTokenOperator || (m_text != ")" && m_text != ",")) Expected(line, "\",\" or \")\"", m_kind, m_text);
     if (m_text == ")") break;
-    if (m_text != ",") SyntaxError(line);
     Advance();
   }
   Advance();
@@ -313,9 +323,10 @@ ExprNodePtr CExpressionParser::ParseCommandLiteral() {
     const std::string name = RequireIdentifier(kLineParamName);
     Require("=", kLineParamEquals);
     if (!command->AddParam(name, ParseAssignment())) SyntaxError(kLineParamTwice);
-    if (m_kind != kTokenOperator) SyntaxError(kLineParamList);
+    if (m_kind != kTokenOperator || (m_text != ")" && m_text != ",")) {
+      Expected(kLineParamList, "\",\" or \")\"", m_kind, m_text);
+    }
     if (m_text == ")") break;
-    if (m_text != ",") SyntaxError(kLineParamList);
     Advance();
   }
   Advance();
@@ -332,9 +343,10 @@ ExprNodePtr CExpressionParser::ParseVectorLiteral() {
   }
   for (;;) {
     vector->AddElement(ParseAssignment());
-    if (m_kind != kTokenOperator) SyntaxError(kLineVectorList);
+    if (m_kind != kTokenOperator || (m_text != "}" && m_text != ",")) {
+      Expected(kLineVectorList, "\",\" or \"}\"", m_kind, m_text);
+    }
     if (m_text == "}") break;
-    if (m_text != ",") SyntaxError(kLineVectorList);
     Advance();
   }
   Advance();

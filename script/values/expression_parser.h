@@ -34,7 +34,9 @@ class CExpressionParser {
 
   // One expression from the source. The token that ends it stays unread in the source; when that
   // is not the end of the text, the error code becomes kErrorIncomplete and the tree is still
-  // returned. None after a syntax error (kErrorException).
+  // returned. A syntax error shows its box, which ends the program: CException_Internal leaves,
+  // so that nothing reports the same mistake again. None after another failure of the source
+  // (kErrorException).
   std::unique_ptr<CExprNode> Parse(CTokenSource* source);
   // Parse over a text reader (comments on, the default operators) made over the bytes.
   std::unique_ptr<CExprNode> ParseText(const char* text, int length);

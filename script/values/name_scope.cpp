@@ -1,8 +1,10 @@
 #include "script/values/name_scope.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "foundation/exception.h"
+#include "platform/sjis_utf8.h"
 #include "script/values/builtin_functions.h"
 #include "script/values/expression_parser.h"
 
@@ -96,6 +98,8 @@ CCompiledExpression CNameScope::CheckTree(std::unique_ptr<CExprNode> root) {
   try {
     const CScriptType type = root->ResultType(*this);
     checked = CCompiledExpression(type, std::move(root));
+  } catch (const CException_Internal&) {
+    throw;  // a box has ended the program
   } catch (const CException& e) {
     m_diagnosticText = root->ToText() + "\n" + e.GetMessage();
   }
@@ -109,6 +113,13 @@ CVariant CNameScope::Evaluate(const CCompiledExpression& expression) {
   if (root->GivesInt()) return MakeIntVariant(root->EvaluateInt(*this));
   if (root->GivesBool()) return MakeBoolVariant(root->EvaluateBool(*this));
   return root->Evaluate(*this).TakeValue();
+}
+
+std::string ExpressionFailureWords(const CNameScope& scope) {
+  std::string why = SjisToUtf8(scope.GetDiagnosticText());
+  std::replace(why.begin(), why.end(), '\n', ' ');
+  while (!why.empty() && why.back() == ' ') why.pop_back();
+  return why.empty() ? "the expression was not understood" : "the expression was not understood: " + why;
 }
 
 }  // namespace kvq

@@ -91,4 +91,8 @@ class CNameScope {
   std::string m_diagnosticText;
 };
 
+// For a game maker's report: that the scope's last expression was not understood, and why when
+// the scope knows (UTF-8).
+std::string ExpressionFailureWords(const CNameScope& scope);
+
 }  // namespace kvq

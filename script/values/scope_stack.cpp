@@ -1,5 +1,8 @@
 #include "script/values/scope_stack.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "script/values/script_errors.h"
 
 namespace kvq {
@@ -60,7 +63,10 @@ void CScopeStack::PopScopes(int32_t level) {
   if (frame.scopes.empty()) RaiseScriptInternalError(kFileCode, kLineNoScope);
   while (!frame.scopes.empty() && frame.scopes.back().level >= level) {
     const size_t first = static_cast<size_t>(frame.scopes.back().first);
-    if (first < frame.slots.size()) frame.slots.erase(frame.slots.begin() + static_cast<std::ptrdiff_t>(first), frame.slots.end());
+    while (frame.slots.size() > first) {
+      if (m_indexNames) Unindex(frame, frame.slots.back()->name, static_cast<int32_t>(frame.slots.size() - 1));
+      frame.slots.pop_back();
+    }
     frame.scopes.pop_back();
   }
 }
@@ -68,12 +74,10 @@ void CScopeStack::PopScopes(int32_t level) {
 int32_t CScopeStack::DeclareVariable(const std::string& name, const CVariable& variable) {
   Frame& frame = TopFrame(kLineDeclare);
   if (frame.scopes.empty()) return -1;
-  const int32_t first = InnermostFirst(frame);
-  for (size_t i = static_cast<size_t>(first); i < frame.slots.size(); ++i) {
-    if (frame.slots[i]->name == name) {
-      frame.slots[i]->variable.Assign(variable);
-      return static_cast<int32_t>(i);
-    }
+  const int32_t existing = InnermostSlotNamed(frame, name);
+  if (existing >= 0) {
+    frame.slots[static_cast<size_t>(existing)]->variable.Assign(variable);
+    return existing;
   }
   const int32_t slot = static_cast<int32_t>(frame.slots.size());
   DeclareSlot(slot, name, variable);
@@ -88,28 +92,57 @@ void CScopeStack::DeclareSlot(int32_t slot, const std::string& name, const CVari
   // A jump past a declaration leaves its slot undeclared until it runs.
   while (frame.slots.size() <= index) frame.slots.push_back(std::make_unique<Slot>());
   Slot& target = *frame.slots[index];
-  target.name = name;
+  NameSlot(frame, target, slot, name);
   target.variable.Assign(variable);
+}
+
+void CScopeStack::NameSlot(Frame& frame, Slot& target, int32_t slot, const std::string& name) {
+  if (target.name == name) return;
+  if (m_indexNames) Unindex(frame, target.name, slot);
+  if (m_indexNames && !name.empty()) {
+    std::vector<int32_t>& slots = frame.slotsByName[name];
+    slots.insert(std::upper_bound(slots.begin(), slots.end(), slot), slot);
+  }
+  target.name = name;
+}
+
+void CScopeStack::Unindex(Frame& frame, const std::string& name, int32_t slot) {
+  if (name.empty()) return;
+  const auto found = frame.slotsByName.find(name);
+  if (found == frame.slotsByName.end()) return;
+  std::vector<int32_t>& slots = found->second;
+  // Slots leave from the frame's end, so the one sought is nearly always the last.
+  const auto at = std::find(slots.rbegin(), slots.rend(), slot);
+  if (at != slots.rend()) slots.erase(std::next(at).base());
+  if (slots.empty()) frame.slotsByName.erase(found);
+}
+
+int32_t CScopeStack::LastSlotNamed(const Frame& frame, const std::string& name) const {
+  if (m_indexNames) {
+    const auto found = frame.slotsByName.find(name);
+    return found == frame.slotsByName.end() ? -1 : found->second.back();
+  }
+  for (size_t i = frame.slots.size(); i-- > 0;) {
+    if (frame.slots[i]->name == name) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+int32_t CScopeStack::InnermostSlotNamed(const Frame& frame, const std::string& name) const {
+  const int32_t last = LastSlotNamed(frame, name);
+  return last >= InnermostFirst(frame) ? last : -1;
 }
 
 int32_t CScopeStack::FindSlot(const std::string& name) const {
   const Frame* frame = TopFrameOrNull();
-  if (!frame) return -1;
-  for (size_t i = frame->slots.size(); i-- > 0;) {
-    if (frame->slots[i]->name == name) return static_cast<int32_t>(i);
-  }
-  return -1;
+  return frame ? LastSlotNamed(*frame, name) : -1;
 }
 
 CVariable* CScopeStack::FindVariable(const std::string& name) { return GetSlot(FindSlot(name)); }
 
 bool CScopeStack::HasVariable(const std::string& name) const {
   const Frame* frame = TopFrameOrNull();
-  if (!frame) return false;
-  for (size_t i = static_cast<size_t>(InnermostFirst(*frame)); i < frame->slots.size(); ++i) {
-    if (frame->slots[i]->name == name) return true;
-  }
-  return false;
+  return frame && InnermostSlotNamed(*frame, name) >= 0;
 }
 
 int CScopeStack::CountInnermostVariables() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "script/values/variable_slot.h"
@@ -20,6 +21,11 @@ class CScopeStack {
   static constexpr int32_t kMaxSlots = 1 << 20;
 
   CScopeStack() = default;
+  // A stack that looks names up for every declaration and use (the compiler's) keeps an index of
+  // each frame's names, so that neither scans the frame; a running call reaches its locals by
+  // slot and needs none.
+  enum class NameIndex { kNone, kKept };
+  explicit CScopeStack(NameIndex index) : m_indexNames(index == NameIndex::kKept) {}
   CScopeStack(const CScopeStack&) = delete;
   CScopeStack& operator=(const CScopeStack&) = delete;
   virtual ~CScopeStack() = default;
@@ -74,15 +80,24 @@ class CScopeStack {
   struct Frame {
     std::vector<Scope> scopes;
     std::vector<std::unique_ptr<Slot>> slots;
+    // With the name index kept: the declared slots of each name, ascending.
+    std::unordered_map<std::string, std::vector<int32_t>> slotsByName;
   };
 
   Frame& TopFrame(int line);
   const Frame* TopFrameOrNull() const { return m_frames.empty() ? nullptr : m_frames.back().get(); }
   int32_t InnermostFirst(const Frame& frame) const;
+  // The frame's last slot of that name, or -1.
+  int32_t LastSlotNamed(const Frame& frame, const std::string& name) const;
+  // The innermost scope's slot of that name, or -1.
+  int32_t InnermostSlotNamed(const Frame& frame, const std::string& name) const;
+  void NameSlot(Frame& frame, Slot& target, int32_t slot, const std::string& name);
+  void Unindex(Frame& frame, const std::string& name, int32_t slot);
 
   std::vector<std::unique_ptr<Frame>> m_frames;  // bottom frame first
   Frame* m_top = nullptr;                         // the last frame, kept for GetSlot
   bool m_prepared = false;
+  bool m_indexNames = false;
 };
 
 class CScopeStack::CIntRow {

@@ -201,7 +201,10 @@ CScriptType ResultTypeOfAssign(const CScriptType& declared, const CScriptType& s
 
 CVariant OperatorAdd(const CVariant& left, const CVariant& right) {
   RequireOperands(left.GetType(), right.GetType(), {kKindInt, kKindFloat, kKindPercent, kKindString});
-  if (left.GetKind() == kKindString) return MakeStringVariant(left.GetString() + right.GetString());
+  if (left.GetKind() == kKindString) {
+    if (left.GetString().size() + right.GetString().size() > kMaxStringLength) throw CException_Operate();
+    return MakeStringVariant(left.GetString() + right.GetString());
+  }
   return Arithmetic(
       left, right, AddInt, [](double a, double b) { return a + b; }, [](double a, double b) { return a + b; });
 }

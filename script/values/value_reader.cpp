@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/shift_jis.h"
@@ -43,6 +44,7 @@ constexpr int kLineListAgain = 4;
 constexpr int kLineMissingFile = 5;
 
 [[noreturn]] void LiteralError(int line) { RaiseScriptSyntaxError(kLiteralFileCode, line); }
+[[noreturn]] void LiteralError(int line, const std::string& what) { RaiseScriptSyntaxError(kLiteralFileCode, line, what); }
 
 struct NamedColor {
   const char* name;
@@ -73,7 +75,11 @@ bool TakeOperator(CTokenSource& source, const char* op) {
 }
 
 void RequireOperator(CTokenSource& source, const char* op, int line) {
-  if (source.ExpectOperator(op) != kReadSuccess) LiteralError(line);
+  if (source.ExpectOperator(op) != kReadSuccess) {
+    std::string text;
+    source.PeekToken(text);
+    LiteralError(line, "expected \"" + std::string(op) + "\" in a literal, found " + QuoteForDetail(text));
+  }
 }
 
 int32_t NegateWrapped(int32_t value) { return static_cast<int32_t>(0u - static_cast<uint32_t>(value)); }
@@ -119,7 +125,9 @@ void ReadSignedNumber(CTokenSource& source, bool negative, CVariant& result) {
 int32_t ReadComponent(CTokenSource& source) {
   int32_t value = 0;
   ReadSignedInt(source, value);
-  if (value < 0 || value > 255) LiteralError(kLineComponent);
+  if (value < 0 || value > 255) {
+    LiteralError(kLineComponent, "a color component must be 0 to 255, not " + std::to_string(value));
+  }
   return value;
 }
 
@@ -150,7 +158,7 @@ void ReadWord(CTokenSource& source, const std::string& word, bool allowBareWords
   } else if (allowBareWords) {
     result.SetString(word);
   } else {
-    LiteralError(kLineBareWord);
+    LiteralError(kLineBareWord, QuoteForDetail(word) + " is no value (a string needs quotes; colors are named, #RRGGBB or RGB(r, g, b))");
   }
 }
 
@@ -160,13 +168,17 @@ int HexDigit(unsigned char c) {
 }
 
 // "#" followed by 3 (RGB), 4 (RGBA), 6 (RRGGBB) or 8 (RRGGBBAA) hexadecimal digits.
+[[noreturn]] void HexColorError(const std::string& digits) {
+  LiteralError(kLineHexColor, QuoteForDetail("#" + digits) + " is no color: \"#\" takes 3, 4, 6 or 8 hexadecimal digits");
+}
+
 uint32_t ReadHexColor(CTokenSource& source) {
   std::string digits;
   const int kind = source.NextToken(digits);
-  if (kind != kTokenInteger && kind != kTokenIdentifier && kind != kTokenDigitWord) LiteralError(kLineHexColor);
+  if (kind != kTokenInteger && kind != kTokenIdentifier && kind != kTokenDigitWord) HexColorError(digits);
   uint32_t value = 0;
   for (unsigned char c : digits) {
-    if (!std::isxdigit(c)) LiteralError(kLineHexColor);
+    if (!std::isxdigit(c)) HexColorError(digits);
     value = value << 4 | static_cast<uint32_t>(HexDigit(c));
   }
   const auto nibble = [&digits](size_t i) {
@@ -177,7 +189,7 @@ uint32_t ReadHexColor(CTokenSource& source) {
     case 4: return nibble(3) << 28 | nibble(0) << 20 | nibble(1) << 12 | nibble(2) << 4;
     case 6: return 0xFF000000u | value;
     case 8: return value << 24 | value >> 8;
-    default: LiteralError(kLineHexColor);
+    default: HexColorError(digits);
   }
 }
 

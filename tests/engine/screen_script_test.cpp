@@ -118,6 +118,30 @@ TEST_F(ScreenScriptTest, ScriptsSeeTheSharedVariablesAndStructFunctionsTheirOwnM
   EXPECT_TRUE(screen.IsFinished());
 }
 
+// A local of a struct type declared without a value holds a struct of the members' declared
+// initial values, afresh each time the declaration runs, in motions, functions and operate blocks.
+TEST_F(ScreenScriptTest, LocalStructsStartWithTheirMembersInitialValues) {
+  Scripts({{"locals.txt",
+            "struct P { int $x = 300; string $s = \"ab\"; }\n"
+            "struct Q { P $p; int $y = 5; }\n"
+            "int $r1 = 0;\nint $r2 = 0;\nint $r3 = 0;\nint $r4 = 0;\nint $r5 = 0;\nint $i = 0;\n"
+            "function int Bumped() { P $p; $p.x = $p.x + 1; return $p.x; }\n"
+            "motion Main() {\n"
+            "  P $p; operate $r1 = $p.x;\n"
+            "  Q $q; operate $r2 = $q.p.x + $q.y;\n"
+            "  operate $r3 = Bumped() * 1000 + Bumped();\n"
+            "  while ($i < 3) { P $e; operate $e.x = $e.x + $i; operate $i = $i + 1; operate $r4 = $r4 + $e.x; }\n"
+            "  operate { P $o; $r5 = $o.x + 1; }\n"
+            "}\n"}});
+  CScreen& screen = Start("sc/locals.txt");
+  EXPECT_EQ(Member(screen, "sc/locals.txt", "r1"), 300);
+  EXPECT_EQ(Member(screen, "sc/locals.txt", "r2"), 305);
+  EXPECT_EQ(Member(screen, "sc/locals.txt", "r3"), 301301);
+  EXPECT_EQ(Member(screen, "sc/locals.txt", "r4"), 300 + 301 + 302);
+  EXPECT_EQ(Member(screen, "sc/locals.txt", "r5"), 301);
+  EXPECT_TRUE(screen.IsFinished());
+}
+
 TEST_F(ScreenScriptTest, CodeCompiledBeforeALaterMemberStillReachesItsOwnMember) {
   // $acc sorts before $out and $sum and is declared after F: F must still read $sum.
   Scripts({{"later.txt",

@@ -114,14 +114,12 @@ TEST_F(VariableDefinitionsTest, EveryRefusalNamesItsLine) {
   };
   for (const ErrorCase& c : cases) {
     const Boxes boxes = LoadFailing(c.text);
-    ASSERT_EQ(boxes.size(), 2u) << c.text;
+    // The file's own report of the failure would only repeat it: one box.
+    ASSERT_EQ(boxes.size(), 1u) << c.text;
     EXPECT_NE(boxes[0].caption.find("Sintax Error"), std::string::npos) << c.text;
     EXPECT_NE(boxes[0].text.find("スクリプト解析中に不正な処理を行いました"), std::string::npos);
     EXPECT_NE(boxes[0].text.find("20409-" + std::to_string(c.line) + " "), std::string::npos)
         << c.text << "\n" << boxes[0].text;
-    EXPECT_NE(boxes[1].caption.find("Script Error"), std::string::npos);
-    EXPECT_NE(boxes[1].text.find("スクリプト処理中に不正な処理を行いました"), std::string::npos);
-    EXPECT_NE(boxes[1].text.find("20409-70 "), std::string::npos);
   }
 }
 
@@ -134,19 +132,18 @@ TEST_F(VariableDefinitionsTest, TheValueMustBeAConstantExpression) {
   };
   for (const ErrorCase& c : cases) {
     const Boxes boxes = LoadFailing(c.text);
-    ASSERT_GE(boxes.size(), 2u) << c.text;
-    EXPECT_NE(boxes[boxes.size() - 2].text.find("20512-" + std::to_string(c.line) + " "), std::string::npos)
-        << c.text << "\n" << boxes[boxes.size() - 2].text;
-    EXPECT_NE(boxes.back().text.find("20409-70 "), std::string::npos);
+    ASSERT_EQ(boxes.size(), 1u) << c.text;
+    EXPECT_NE(boxes[0].text.find("20512-" + std::to_string(c.line) + " "), std::string::npos)
+        << c.text << "\n" << boxes[0].text;
   }
-  // A parse error shows the expression parser's own box first.
+  // A parse error shows the expression parser's own box alone.
   const Boxes missing = LoadFailing("share int $a = ;");
-  ASSERT_GE(missing.size(), 2u);
-  EXPECT_NE(missing.back().caption.find("Script Error"), std::string::npos);
-  // A constant expression that fails to evaluate ends the same way.
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_NE(missing[0].caption.find("Sintax Error"), std::string::npos);
+  // A constant expression that fails to evaluate ends the same way: the reader's box alone.
   const Boxes divided = LoadFailing("share int $a = 1 / 0;");
-  ASSERT_GE(divided.size(), 1u);
-  EXPECT_NE(divided.back().text.find("20409-70 "), std::string::npos);
+  ASSERT_EQ(divided.size(), 1u);
+  EXPECT_NE(divided[0].text.find("20512-"), std::string::npos) << divided[0].text;
 }
 
 TEST_F(VariableDefinitionsTest, AFileOutsideTheSystemArchiveIsALoadError) {

@@ -42,6 +42,9 @@ TEST_F(PathTest, Parts) {
   EXPECT_EQ(GetPathFileName("a\\" + kHyou + ".txt"), kHyou + ".txt");
   EXPECT_EQ(GetPathDrive("C:\\x"), "C:");
   EXPECT_EQ(GetPathDrive("x"), "");
+  EXPECT_EQ(GetPathDrive("e\\:b"), "") << "only a letter and ':' at the start is a drive";
+  EXPECT_EQ(GetPathDrive("ab:c"), "");
+  EXPECT_EQ(GetPathDrive(std::string(kBaseRootToken) + "\\x"), kBaseRootToken);
   EXPECT_EQ(StripPathExtension("a.b.c"), "a.b");
   EXPECT_EQ(GetPathBaseName("dir.d\\name.tar.gz"), "name.tar");
   EXPECT_EQ(GetPathExtension("old.dir\\file"), "");
@@ -68,6 +71,9 @@ TEST_F(PathTest, MakeAbsolutePath) {
       {"C:x", "C:\\x"},
       {"D:\\y", "D:\\y"},
       {"a\\..\\b", "C:\\Game\\a\\..\\b"},
+      {"e\\:b", "C:\\Game\\e\\:b"},
+      {"\\e\\:b", "C:\\e\\:b"},
+      {"se/a:b.wav", "C:\\Game\\se\\a:b.wav"},
   };
   for (const Case& c : cases) EXPECT_EQ(MakeAbsolutePath(c.input), c.expected) << c.input;
 }
@@ -100,6 +106,7 @@ TEST_F(PathTest, NormalizePath) {
       {"x\\..\\", ""},
       {"x\\..", ""},
       {"a\\" + kHyou + "\\..\\b", "a\\b"},
+      {"a\\:b\\..\\c", "a\\c"},
   };
   for (const Case& c : cases) EXPECT_EQ(NormalizePath(c.input), c.expected) << c.input;
 }
@@ -107,6 +114,7 @@ TEST_F(PathTest, NormalizePath) {
 TEST_F(PathTest, CombinePath) {
   EXPECT_EQ(CombinePath("sc", "../bg/a.png"), "bg\\a.png");
   EXPECT_EQ(CombinePath("sc", "C:/x.png"), "C:\\x.png");
+  EXPECT_EQ(CombinePath("sc", "ab:c.png"), "sc\\ab:c.png") << "a ':' inside a name is no drive";
   EXPECT_EQ(CombinePath("sc\\", "a/../b"), "sc\\b");
   EXPECT_EQ(CombinePath("sc", "\\abs\\..\\x"), "\\abs\\..\\x") << "a rooted path is taken as it is";
   EXPECT_EQ(CombinePath("sc", "//srv/x"), "\\\\srv\\x");

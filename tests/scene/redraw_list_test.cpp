@@ -43,7 +43,7 @@ TEST(SceneRectsTest, SubtractGivesThePiecesOutside) {
 TEST(RedrawListTest, TranslucentNodeTakesOverlapsAndLeavesTheRects) {
   CRedrawList list;
   Rects frame{{0, 0, 100, 75}, {100, 0, 200, 75}, {300, 300, 400, 375}};
-  list.AddDrawnArea(false, frame, {50, 10, 150, 60}, nullptr);
+  list.AddDrawnArea(frame, {50, 10, 150, 60}, {}, nullptr);
   // The two pieces share a whole edge and merge.
   EXPECT_EQ(list.GetRects(), (Rects{{50, 10, 150, 60}}));
   EXPECT_EQ(frame.size(), 3u);
@@ -52,26 +52,42 @@ TEST(RedrawListTest, TranslucentNodeTakesOverlapsAndLeavesTheRects) {
 TEST(RedrawListTest, OpaqueNodeTakesWhatItCovers) {
   CRedrawList list;
   Rects frame{{0, 0, 100, 75}, {300, 300, 400, 375}};
-  list.AddDrawnArea(true, frame, {0, 0, 100, 75}, nullptr);
+  list.AddDrawnArea(frame, {0, 0, 100, 75}, {0, 0, 100, 75}, nullptr);
   EXPECT_EQ(list.GetRects(), (Rects{{0, 0, 100, 75}}));
   EXPECT_EQ(frame, (Rects{{300, 300, 400, 375}}));
   // Partly covered: the rest stays for the nodes below.
   CRedrawList second;
-  second.AddDrawnArea(true, frame, {350, 250, 450, 450}, nullptr);
+  second.AddDrawnArea(frame, {350, 250, 450, 450}, {350, 250, 450, 450}, nullptr);
   EXPECT_EQ(second.GetRects(), (Rects{{350, 300, 400, 375}}));
   EXPECT_EQ(frame, (Rects{{300, 300, 350, 375}}));
+}
+
+// At a fractional place an opaque node's drawing rounds its edges: the column it leaves
+// unpainted stays in the frame's rectangles, so the nodes below still redraw it.
+TEST(RedrawListTest, OpaqueNodeCutsOutOnlyWhatItPaints) {
+  CRedrawList list;
+  Rects frame{{0, 0, 200, 100}};
+  list.AddDrawnArea(frame, {10, 10, 111, 60}, {11, 10, 111, 60}, nullptr);
+  EXPECT_EQ(list.GetRects(), (Rects{{10, 10, 111, 60}}));
+  EXPECT_EQ(frame, (Rects{{0, 60, 200, 100}, {0, 0, 200, 10}, {0, 10, 11, 60}, {111, 10, 200, 60}}));
+  const CIntRect clip{0, 0, 50, 100};
+  CRedrawList clipped;
+  Rects whole{{0, 0, 200, 100}};
+  clipped.AddDrawnArea(whole, {10, 10, 111, 60}, {11, 10, 111, 60}, &clip);
+  EXPECT_EQ(clipped.GetRects(), (Rects{{10, 10, 50, 60}}));
+  EXPECT_EQ(whole, (Rects{{0, 60, 200, 100}, {0, 0, 200, 10}, {0, 10, 11, 60}, {50, 10, 200, 60}}));
 }
 
 TEST(RedrawListTest, ClipAndEmptyAreasAddNothing) {
   CRedrawList list;
   Rects frame{{0, 0, 100, 100}};
   const CIntRect clip{200, 200, 300, 300};
-  list.AddDrawnArea(true, frame, {0, 0, 50, 50}, &clip);
-  list.AddDrawnArea(true, frame, {10, 10, 10, 50}, nullptr);
+  list.AddDrawnArea(frame, {0, 0, 50, 50}, {0, 0, 50, 50}, &clip);
+  list.AddDrawnArea(frame, {10, 10, 10, 50}, {10, 10, 10, 50}, nullptr);
   EXPECT_TRUE(list.IsEmpty());
   EXPECT_EQ(frame.size(), 1u);
   const CIntRect half{0, 0, 50, 100};
-  list.AddDrawnArea(false, frame, {0, 0, 100, 100}, &half);
+  list.AddDrawnArea(frame, {0, 0, 100, 100}, {}, &half);
   EXPECT_EQ(list.GetRects(), (Rects{{0, 0, 50, 100}}));
 }
 

@@ -26,6 +26,12 @@ int Rounds() {
   return rounds ? std::atoi(rounds) : 12;
 }
 
+// The driver's tree drawn whole into a fresh picture.
+void DrawWholeTree(test::CSceneFrameDriver& driver, CImage32& picture) {
+  picture.CreateFilled(800, 600, kBackground);
+  driver.Root().Draw(picture, CDrawTransform(), nullptr);
+}
+
 class RandomScene {
  public:
   explicit RandomScene(uint32_t seed) : m_random(seed) {
@@ -70,11 +76,7 @@ class RandomScene {
 
   void RunFrame() { m_driver.RunFrame(17); }
 
-  // The same tree drawn whole into a fresh picture.
-  void DrawWhole(CImage32& picture) {
-    picture.CreateFilled(800, 600, kBackground);
-    m_driver.Root().Draw(picture, CDrawTransform(), nullptr);
-  }
+  void DrawWhole(CImage32& picture) { DrawWholeTree(m_driver, picture); }
   CImage32& Picture() { return m_driver.GetPicture(); }
 
  private:
@@ -138,6 +140,53 @@ TEST(SceneRedrawRandomTest, DirtyRectanglesDrawWhatAFullDrawDraws) {
       int x = 0;
       int y = 0;
       ASSERT_TRUE(SamePictures(scene.Picture(), whole, x, y))
+          << "seed " << seed << " frame " << frame << " first difference at " << x << ", " << y;
+    }
+  }
+}
+
+// Opaque nodes moving in half-pixel steps over tiles whose colours change every frame: at a
+// fractional place a fill rounds its edges, so the row or column that it leaves unpainted must
+// be redrawn from below. A failing case prints its seed and frame.
+TEST(SceneRedrawRandomTest, OpaqueNodesAtHalfPixelsLeaveNoStalePixels) {
+  CImage32 whole;
+  for (int round = 0; round < Rounds(); ++round) {
+    const uint32_t seed = 5000u + uint32_t(round);
+    std::mt19937 random(seed);
+    const auto pick = [&random](int n) { return int(random() % uint32_t(n)); };
+    test::CSceneFrameDriver driver{kBackground};
+    driver.AddObject("Back", std::make_unique<CColorNode>(0, 0, -100, 800, 600, 0xFF102030u, kBlendNormal));
+    std::vector<CColorNode*> tiles;
+    for (int i = 0; i < 12; ++i) {
+      tiles.push_back(&driver.AddObject("T" + std::to_string(i),
+                                        std::make_unique<CColorNode>(pick(700), pick(500), -10, 20 + pick(120),
+                                                                     20 + pick(120), 0xFF000000u, kBlendNormal)));
+    }
+    struct Mover {
+      CColorNode* node;
+      double x, y, dx, dy;
+    };
+    std::vector<Mover> movers;
+    for (int i = 0; i < 3; ++i) {
+      const double x = 100 + pick(500) + 0.5;
+      const double y = 100 + pick(300);
+      auto& node = driver.AddObject("M" + std::to_string(i),
+                                    std::make_unique<CColorNode>(x, y, i, 40 + pick(80), 40 + pick(80),
+                                                                 0xFF000000u | uint32_t(random() & 0xFFFFFF), kBlendNormal));
+      movers.push_back({&node, x, y, 0.5 * (pick(5) - 2), 0.5 * (pick(5) - 2)});
+    }
+    for (int frame = 0; frame < 40; ++frame) {
+      for (CColorNode* tile : tiles) tile->SetColor(0xFF000000u | uint32_t(random() & 0xFFFFFF));
+      for (Mover& m : movers) {
+        m.x += m.dx;
+        m.y += m.dy;
+        m.node->SetPosition(m.x, m.y);
+      }
+      driver.RunFrame(17);
+      DrawWholeTree(driver, whole);
+      int x = 0;
+      int y = 0;
+      ASSERT_TRUE(SamePictures(driver.GetPicture(), whole, x, y))
           << "seed " << seed << " frame " << frame << " first difference at " << x << ", " << y;
     }
   }

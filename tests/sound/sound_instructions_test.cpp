@@ -58,6 +58,22 @@ TEST(SoundInstructionRecordTest, FieldsSurviveASaveAndLoad) {
   EXPECT_TRUE(Saved(stop).empty());
 }
 
+// A ':' inside a name is part of the name: the path reads back the same after every save and
+// load, not as a drive that a second round would split off.
+TEST(SoundInstructionRecordTest, PathsWithAColonInsideANameSurviveRepeatedSaves) {
+  for (const char* raw : {"\\e\\:b", "se\\a:b.wav", "x:\\y.wav"}) {
+    const CFilePath original(raw);
+    CFilePath path = original;
+    for (int round = 1; round <= 3; ++round) {
+      CSoundLoadInstruction record(path, kSoundOverlapReplay, kSoundBufferAuto);
+      CSoundLoadInstruction back;
+      Load(back, Saved(record));
+      EXPECT_EQ(back.GetPath().GetFullPath(), original.GetFullPath()) << raw << " after round " << round;
+      path = back.GetPath();
+    }
+  }
+}
+
 // Codes outside 1 to 3 cannot come from the compiler; in a saved record they are damage, refused
 // when read rather than fatal when the sound plays.
 TEST(SoundInstructionRecordTest, CodesOutOfRangeAreADamagedRecord) {

@@ -20,10 +20,10 @@ void ExpectInternalError(const std::function<void()>& action, int fileCode, int 
   EXPECT_EQ(box.caption, "Pavane - Internal Error");
 }
 
-void ExpectSyntaxError(const std::function<void()>& action, int fileCode, size_t boxCount) {
+void ExpectSyntaxError(const std::function<void()>& action, int fileCode) {
   CRecordedMessageBoxes boxes;
   EXPECT_THROW(action(), CException_Internal);
-  ASSERT_EQ(boxes.GetBoxes().size(), boxCount);
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
   const CRecordedMessageBoxes::Box& box = boxes.GetBoxes()[0];
   EXPECT_NE(box.text.find("Code: QD47PX-1.0-" + std::to_string(fileCode) + "-"), std::string::npos) << box.text;
   EXPECT_NE(box.text.find("スクリプト解析中に不正な処理を行いました"), std::string::npos);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 
 namespace kvq {
@@ -10,8 +9,8 @@ namespace kvq {
 // then throw CException_Internal.
 void ExpectInternalError(const std::function<void()>& action, int fileCode, int line);
 
-// Runs action, which must throw CException_Internal after showing boxCount boxes, the first a
-// "Sintax Error" box with the script-syntax message and a code line of fileCode.
-void ExpectSyntaxError(const std::function<void()>& action, int fileCode, size_t boxCount = 1);
+// Runs action, which must throw CException_Internal after showing one box: a "Sintax Error" box
+// with the script-syntax message and a code line of fileCode.
+void ExpectSyntaxError(const std::function<void()>& action, int fileCode);
 
 }  // namespace kvq

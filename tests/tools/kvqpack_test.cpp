@@ -103,6 +103,9 @@ TEST(KvqpackTest, TextFilesBecomeShiftJisWithCrLf) {
   ASSERT_EQ(stream.Load(CFilePath("sc\\keep.bin"), false), 0);
   EXPECT_EQ(Bytes(stream.GetData(), stream.GetData() + stream.GetSize()), AsBytes("a\nb"));
   EXPECT_THROW(TextToShiftJis("emoji 😀", "x.txt"), std::runtime_error);
+  // A byte-order mark from an editor on Windows has no place in Shift_JIS: it is left out.
+  EXPECT_EQ(TextToShiftJis("\xEF\xBB\xBF一行目\n", "x.txt"), Utf8ToSjis("一行目\r\n"));
+  EXPECT_THROW(TextToShiftJis("a\xEF\xBB\xBF", "x.txt"), std::runtime_error) << "only at the start";
 }
 
 TEST(KvqpackTest, StreamedKindsAreStoredUncompressed) {

@@ -190,6 +190,38 @@ TEST_F(KvqrunTest, AScriptRunsItsMainMotionOnTheVirtualClockInPlaceOfTheFirstScr
   EXPECT_NE(result.err.find("box: Pavane"), std::string::npos) << result.err;
 }
 
+// Under each box a game maker reads where the mistake is and what it is; one mistake, one box.
+TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
+  const std::string wrong = TextToShiftJis("motion Main() {\n  Move(to=\"a\", x=1;\n}\n", "wrong.txt");
+  const std::string noMain = TextToShiftJis("motion Start() { }\n", "nomain.txt");
+  const std::string image = TextToShiftJis("motion Main() {\n  CreateImage(name=\"p\", image=\"cg/none.png\");\n}\n", "image.txt");
+  m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat",
+                                                     {{"wrong.txt", test::Bytes(wrong.begin(), wrong.end())},
+                                                      {"image.txt", test::Bytes(image.begin(), image.end())},
+                                                      {"nomain.txt", test::Bytes(noMain.begin(), noMain.end())}}));
+  ClearPackIndexCaches();
+  const Result syntax = Run({"--script", "sc/wrong.txt", "--ms", "100"});
+  EXPECT_EQ(syntax.code, 3);
+  EXPECT_NE(syntax.err.find("box: Pavane - Sintax Error: "), std::string::npos) << syntax.err;
+  EXPECT_NE(syntax.err.find("\ndetail: sc/wrong.txt:2: expected \",\" or \")\" after the argument \"x\" of \"Move\", "
+                            "found \";\"\n"),
+            std::string::npos)
+      << syntax.err;
+  EXPECT_EQ(syntax.err.find("box:"), syntax.err.rfind("box:")) << syntax.err;
+
+  // A script that compiles but has no motion Main: the box names what is missing.
+  const Result started = Run({"--script", "sc/nomain.txt", "--ms", "100"});
+  EXPECT_EQ(started.code, 3);
+  EXPECT_NE(started.err.find("\ndetail: the script \"sc/nomain.txt\" has no motion \"Main\" to run\n"), std::string::npos)
+      << started.err;
+
+  const Result missing = Run({"--script", "sc/image.txt", "--ms", "100"});
+  EXPECT_NE(missing.err.find("box: Pavane - Load Error: "), std::string::npos) << missing.err;
+  // The picture is read when the node is made, after the script has compiled: no script line then.
+  EXPECT_NE(missing.err.find("\ndetail: cannot read \"sc/cg/none.png\" from the archive \"sc/cg.dat\""), std::string::npos)
+      << missing.err;
+}
+
 // Every run seeds the generator anew; the random table the blend operators fill once per
 // process, at the first drawing, must not take its values in one run and not in the next.
 TEST_F(KvqrunTest, RunsInOneProcessDrawTheSameRain) {

@@ -20,7 +20,7 @@ class KvqscriptTest : public testing::Test {
   void SetUp() override {
     m_folder.WriteFile("game/script/title.txt",
                        "// タイトル画面\n#include \"parts/menu.txt\"\nint $seen = $visits + 1;\n"
-                       "motion Start(int $t = 500) {\n  string $名前 = \"はい\";\n}\n");
+                       "motion Main(int $t = 500) {\n  string $名前 = \"はい\";\n}\n");
     m_folder.WriteFile("game/script/parts/menu.txt", "class Menu {\n  method Menu() { }\n}\n");
     m_folder.WriteFile("game/script/broken.txt", "int $a;\nmotion Start() {\n  float $f = 1;\n}\n");
     m_folder.WriteFile("game/System/Data.def", "share int $visits = 3;\nplay string $name = \"\";\n");
@@ -41,7 +41,7 @@ TEST_F(KvqscriptTest, ValidFileChecksQuietlyAndDumps) {
   EXPECT_EQ(dump.out,
             "version 500\n"
             "  member int $seen = 4\n"
-            "  motion Start(int $t = 500)\n"
+            "  motion Main(int $t = 500)\n"
             "    0: kind 24 type 30022 push frame\n"
             "    1: kind 24 type 30022 push scope 1\n"
             "    2: kind 24 type 30023 local string $名前 = \"はい\"\n"
@@ -53,17 +53,15 @@ TEST_F(KvqscriptTest, ValidFileChecksQuietlyAndDumps) {
             "    1: kind 24 type 30022 pop frame\n");
 }
 
-TEST_F(KvqscriptTest, InvalidFilePrintsTheBoxesAndWhere) {
+TEST_F(KvqscriptTest, InvalidFilePrintsItsBoxAndWhere) {
   const Result check = Kvqscript({"check", Path("game/script/broken.txt")});
   EXPECT_EQ(check.code, 1);
   EXPECT_EQ(check.out, "");
-  const size_t syntax = check.err.find("Pavane - Sintax Error\nスクリプト解析中に不正な処理を行いました");
-  const size_t script = check.err.find("Pavane - Script Error\nスクリプト処理中に不正な処理を行いました");
-  ASSERT_NE(syntax, std::string::npos) << check.err;
-  ASSERT_NE(script, std::string::npos) << check.err;
-  EXPECT_LT(syntax, script);
+  // One box: the file's own report of the mistake would only repeat it.
+  EXPECT_EQ(check.err.find("Pavane - Sintax Error\nスクリプト解析中に不正な処理を行いました"), 0u) << check.err;
+  EXPECT_EQ(check.err.find("Script Error"), std::string::npos) << check.err;
   EXPECT_NE(check.err.find("Code: QD47PX-1.0-20512-"), std::string::npos);
-  EXPECT_NE(check.err.find("script: broken.txt line 3"), std::string::npos) << check.err;
+  EXPECT_NE(check.err.find("\ndetail: broken.txt:3"), std::string::npos) << check.err;
 
   // Without the game's shared variables the valid file names an unknown variable.
   EXPECT_EQ(Kvqscript({"check", Path("game/script/title.txt")}).code, 1);
@@ -71,14 +69,72 @@ TEST_F(KvqscriptTest, InvalidFilePrintsTheBoxesAndWhere) {
 
 TEST_F(KvqscriptTest, ScriptsCallTheSystemFunctionsOfAScreen) {
   m_folder.WriteFile("game/script/system.txt",
-                     "motion Start() {\n  int $x = GetMouseX() + GetDecorW(\"Menu/Box\");\n"
+                     "motion Main() {\n  int $x = GetMouseX() + GetDecorW(\"Menu/Box\");\n"
                      "  string $mode = GetConfig_ScreenMode();\n  bool $full = IsValidScreenMode(\"Full32\");\n}\n");
   const Result check = Kvqscript({"check", Path("game/script/system.txt")});
   EXPECT_EQ(check.code, 0) << check.err;
   EXPECT_EQ(check.err, "");
 
-  m_folder.WriteFile("game/script/wrong.txt", "motion Start() {\n  float $x = GetDecorX(3);\n}\n");
+  m_folder.WriteFile("game/script/wrong.txt", "motion Main() {\n  float $x = GetDecorX(3);\n}\n");
   EXPECT_EQ(Kvqscript({"check", Path("game/script/wrong.txt")}).code, 1) << "a number is no node path";
+}
+
+// Each common mistake gives one box and a detail line that names the file, the line and what
+// was refused.
+TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
+  const struct {
+    const char* file;
+    const char* text;
+    const char* detail;
+  } cases[] = {
+      {"paren.txt", "motion Main() {\n  Move(to=\"a\", x=1;\n}\n",
+       "detail: paren.txt:2: expected \",\" or \")\" after the argument \"x\" of \"Move\", found \";\"\n"},
+      {"color.txt", "motion Main() {\n\n  CreateColor(name=\"c\", color=#GG0000);\n}\n",
+       "detail: color.txt:3: the argument \"color\" of \"CreateColor\": \"#GG0000\" is no color: \"#\" takes 3, 4, 6 or 8 "
+       "hexadecimal digits\n"},
+      {"command.txt", "motion Main() {\n  Frobnicate(x=1);\n}\n",
+       "detail: command.txt:2: \"Frobnicate\" is no command here (unknown, or not given in this kind of block)\n"},
+      {"argument.txt", "motion Main() {\n  Move(to=\"a\", tme=1);\n}\n",
+       "detail: argument.txt:2: \"Move\" takes no argument \"tme\"; it takes "},
+      {"kind.txt", "motion Main() {\n  Move(to=\"a\", time=\"long\");\n}\n",
+       "detail: kind.txt:2: the argument \"time\" of \"Move\": expected an int, not a string\n"},
+      {"include.txt", "#include \"parts/none.txt\"\nmotion Main() { }\n",
+       "detail: include.txt:1: cannot read the script \"parts/none.txt\"\n"},
+      {"semicolon.txt", "int $a = 1\nmotion Main() { }\n",
+       "detail: semicolon.txt:2: expected \";\" after the declaration of \"$a\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    m_folder.WriteFile(std::string("game/script/") + c.file, c.text);
+    const Result check = Kvqscript({"check", Path(std::string("game/script/") + c.file)});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_NE(check.err.find(c.detail), std::string::npos) << check.err;
+    size_t boxes = 0;
+    for (size_t at = check.err.find("Code: QD47PX"); at != std::string::npos; at = check.err.find("Code: QD47PX", at + 1)) {
+      ++boxes;
+    }
+    EXPECT_EQ(boxes, 1u) << check.err;
+  }
+}
+
+// Editors on Windows begin UTF-8 files with a byte-order mark; a script that starts nothing is
+// most likely a mistake and is warned of, though it compiles.
+TEST_F(KvqscriptTest, ByteOrderMarksAreReadAndScriptsThatStartNothingAreWarnedOf) {
+  m_folder.WriteFile("game/script/bom.txt", "\xEF\xBB\xBFmotion Main() {\n  string $s = \"はい\";\n}\n");
+  const Result bom = Kvqscript({"check", Path("game/script/bom.txt")});
+  EXPECT_EQ(bom.code, 0);
+  EXPECT_EQ(bom.err, "");
+
+  m_folder.WriteFile("game/script/empty.txt", "// nothing yet\n");
+  const Result empty = Kvqscript({"check", Path("game/script/empty.txt")});
+  EXPECT_EQ(empty.code, 0);
+  EXPECT_EQ(empty.err, "kvqscript: warning: " + Path("game/script/empty.txt") + " is empty: it declares nothing\n");
+
+  m_folder.WriteFile("game/script/start.txt", "motion Start() { }\n");
+  const Result start = Kvqscript({"check", Path("game/script/start.txt")});
+  EXPECT_EQ(start.code, 0);
+  EXPECT_EQ(start.err,
+            "kvqscript: warning: " + Path("game/script/start.txt") + " has no motion Main, which a screen runs first\n");
 }
 
 TEST_F(KvqscriptTest, CommandLine) {

@@ -121,7 +121,10 @@ void WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes)
   }
 }
 
-std::string TextToShiftJis(const std::string& utf8, const std::string& fileName) {
+std::string TextToShiftJis(const std::string& text, const std::string& fileName) {
+  // Editors on Windows begin UTF-8 files with a byte-order mark, which Shift_JIS has no place for.
+  static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+  const std::string utf8 = text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
   if (!IsUtf8(utf8)) throw std::runtime_error("the text of " + fileName + " is not UTF-8");
   std::string crlf;
   crlf.reserve(utf8.size() + utf8.size() / 16);

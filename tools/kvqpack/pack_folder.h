@@ -42,8 +42,8 @@ void WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes)
 // Throws std::runtime_error unless the path names an existing file (not a directory).
 void RequireFile(const std::string& path);
 
-// UTF-8 text with LF line breaks as Shift_JIS with CR LF; throws for text
-// that is not UTF-8 or that Shift_JIS cannot hold.
+// UTF-8 text with LF line breaks (and perhaps a leading byte-order mark) as Shift_JIS with CR LF;
+// throws for text that is not UTF-8 or that Shift_JIS cannot hold.
 std::string TextToShiftJis(const std::string& utf8, const std::string& fileName);
 // The inverse: Shift_JIS with CR LF as UTF-8 with LF; throws for text that is not Shift_JIS.
 std::string TextToUtf8(const std::string& sjis, const std::string& fileName);

@@ -15,6 +15,7 @@
 #include "engine/script_screen.h"
 #include "engine/system_config.h"
 #include "foundation/clock.h"
+#include "foundation/error_detail.h"
 #include "game/screens/first_screen.h"
 #include "graphics/blend_op.h"
 #include "graphics/image32.h"
@@ -427,6 +428,8 @@ class CRunEnvironment {
     SetMessageBoxPresenter([&state](const std::string& text, const std::string& caption,
                                                           unsigned type) {
       *state.err << "box: " << SjisToUtf8(caption) << ": " << SjisToUtf8(text) << "\n";
+      const std::string detail = DescribeErrorDetail();
+      if (!detail.empty()) *state.err << "detail: " << detail << "\n";
       // A box that only reports an error is the last one of the run.
       if ((type & MB_ICONMASK) == MB_ICONERROR && (type & MB_TYPEMASK) == MB_OK) state.fatalBox = true;
       return FirstButton(type);

@@ -3,14 +3,17 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
+#include "game/scenario/script_loader.h"
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
 #include "platform/system_path.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_compiler.h"
 #include "tools/kvqscript/loose_script_loader.h"
+#include "tools/kvqscript/scenario_dump.h"
 #include "tools/kvqscript/script_dump.h"
 #include "tools/kvqscript/shared_variables.h"
 
@@ -23,17 +26,25 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: kvqscript check FILE [--game DIR]\n"
     "       kvqscript dump FILE [--game DIR]\n"
+    "       kvqscript check --scenario FILE\n"
+    "       kvqscript dump --scenario FILE\n"
     "Compiles an engine script (UTF-8 text; includes are taken relative to it) as an engine\n"
     "screen's script, with script version 500 unless the file sets #version.\n"
-    "  check   prints nothing and exits 0 when it compiles; otherwise prints every error box\n"
-    "          the engine would show, with the file and line, and exits 1\n"
+    "  check   prints nothing and exits 0 when it compiles (a warning line when the script is\n"
+    "          empty or has no motion Main); otherwise prints the error box the engine would\n"
+    "          show and under it a line 'detail: FILE:LINE: WHAT', and exits 1\n"
     "  dump    lists the classes, members, motions, methods and functions with their code\n"
-    "  --game DIR   the game folder whose System/Data.def declares the shared variables\n";
+    "  --game DIR   the game folder whose System/Data.def declares the shared variables\n"
+    "  --scenario   the file is a scenario (pages of commands) rather than an engine script;\n"
+    "               check also prints what the language accepts silently but is seldom meant,\n"
+    "               as \"warning: FILE:LINE: TEXT\" lines that leave the exit code alone, and\n"
+    "               dump lists each page's entries with their offsets and jump targets\n";
 
 struct CCommandLine {
   std::string verb;
   std::string file;
   std::string game;
+  bool scenario = false;
 };
 
 bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line) {
@@ -42,27 +53,27 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line) 
     if (args[i] == "--game") {
       if (i + 1 >= args.size()) return false;
       line.game = args[++i];
+    } else if (args[i] == "--scenario") {
+      line.scenario = true;
     } else {
       positional.push_back(args[i]);
     }
   }
   if (positional.size() != 2 || (positional[0] != "check" && positional[0] != "dump")) return false;
+  if (line.scenario && !line.game.empty()) return false;
   line.verb = positional[0];
   line.file = positional[1];
   return true;
 }
 
-// While it lives, every box is written to err with the script position the compiler stands at.
+// While it lives, every box is written to err with what the game maker needs to mend its cause.
 class CBoxPrinter {
  public:
-  CBoxPrinter(std::ostream& err, const CScriptCompiler& compiler) {
-    m_previous = SetMessageBoxPresenter([&err, &compiler](const std::string& text, const std::string& caption, unsigned) {
+  explicit CBoxPrinter(std::ostream& err) {
+    m_previous = SetMessageBoxPresenter([&err](const std::string& text, const std::string& caption, unsigned) {
       err << SjisToUtf8(caption) << "\n" << SjisToUtf8(text) << "\n";
-      CFilePath path;
-      int line = 0;
-      if (compiler.GetSourcePosition(path, line)) {
-        err << "script: " << SjisToUtf8(path.GetRelativePath()) << " line " << line << "\n";
-      }
+      const std::string detail = DescribeErrorDetail();
+      if (!detail.empty()) err << "detail: " << detail << "\n";
       err << "\n";
       return IDNO;
     });
@@ -90,17 +101,71 @@ class CBaseRoot {
   std::string m_previous;
 };
 
+// The path of the file as the engine names it under the base root.
+CFilePath RootedPath(const fs::path& file) {
+  return CFilePath(std::string(kBaseRootToken) + "\\" + Utf8ToSjis(file.filename().string()));
+}
+
+// Scenario files read loose from disk, as the packer would convert them.
+class CLooseScenarioSource : public CScenarioTextSource {
+ public:
+  int Read(const CFilePath& path, std::string& text) override {
+    static constexpr int kNotFound = 2;
+    return ReadLooseText(path, text) ? 0 : kNotFound;
+  }
+};
+
+int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& out, std::ostream& err) {
+  CLooseScenarioSource source;
+  CScriptLoader loader;
+  loader.SetTextSource(&source);
+  if (line.verb == "check") {
+    loader.SetWarningSink([&err](const CFilePath& path, int at, const std::string& text) {
+      err << "warning: " << SjisToUtf8(path.GetRelativePath()) << ":" << at << ": " << SjisToUtf8(text) << "\n";
+    });
+  }
+  CBoxPrinter printer(err);
+  CScriptClass compiled;
+  try {
+    const CBaseRoot root(file.parent_path().string() + "/");
+    loader.Load(RootedPath(file), compiled);
+  } catch (const CException&) {
+    return 1;
+  } catch (const std::exception& e) {
+    err << "kvqscript: " << e.what() << "\n";
+    return 1;
+  }
+  if (line.verb == "dump") DumpScenarioClass(compiled, out);
+  return 0;
+}
+
+bool IsEmpty(const CScriptClass& compiled) {
+  const CMemberTable& members = compiled.GetMembers();
+  return members.GetMethods().empty() && members.GetFunctions().empty() && members.GetDeclarations().GetCount() == 0 &&
+         compiled.GetClasses().empty() && compiled.GetStructs().empty();
+}
+
+// A script that compiles but starts nothing is almost always a mistake: a screen runs motion Main.
+void WarnOfNoStart(const CScriptClass& compiled, const std::string& file, std::ostream& err) {
+  if (IsEmpty(compiled)) {
+    err << "kvqscript: warning: " << file << " is empty: it declares nothing\n";
+  } else if (!compiled.GetMembers().HasMethod("Main")) {
+    err << "kvqscript: warning: " << file << " has no motion Main, which a screen runs first\n";
+  }
+}
+
 int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
   const fs::path file = fs::absolute(line.file);
   if (!fs::is_regular_file(file)) {
     err << "kvqscript: cannot read " << line.file << "\n";
     return 1;
   }
+  if (line.scenario) return RunScenario(line, file, out, err);
   CScreenNames screen;
   CScriptCompiler compiler(&screen, &screen, screen.GetScriptVersion());
   CLooseScriptLoader loader;
   compiler.SetFileLoader(&loader);
-  CBoxPrinter printer(err, compiler);
+  CBoxPrinter printer(err);
   CScriptClass compiled;
   compiled.SetVersion(screen.GetScriptVersion());
   try {
@@ -110,7 +175,7 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
       screen.LoadDefinitions(CFilePath(std::string(kBaseRootToken) + "\\System\\Data.def"));
     }
     const CBaseRoot root(file.parent_path().string() + "/");
-    compiler.Compile(CFilePath(std::string(kBaseRootToken) + "\\" + Utf8ToSjis(file.filename().string())), compiled);
+    compiler.Compile(RootedPath(file), compiled);
   } catch (const CException&) {
     return 1;
   } catch (const std::exception& e) {
@@ -118,6 +183,7 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
     return 1;
   }
   if (line.verb == "dump") DumpScriptClass(compiled, out);
+  WarnOfNoStart(compiled, line.file, err);
   return 0;
 }
 

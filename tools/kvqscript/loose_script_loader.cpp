@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/file_path.h"
 #include "foundation/text_reader.h"
 #include "platform/system_path.h"
@@ -33,7 +34,12 @@ bool ReadLooseText(const CFilePath& path, std::string& text) {
 
 std::unique_ptr<CTokenSource> CLooseScriptLoader::Open(const CFilePath& path) {
   std::string text;
-  if (!ReadLooseText(path, text)) RaiseLoadError(kFileCode, kLineSourceLoad, kNotFound);
+  if (!ReadLooseText(path, text)) {
+    std::string file = path.GetRelativePath();
+    ToForwardSlashes(file);
+    NoteErrorDetail("cannot read the script " + QuoteForDetail(file));
+    RaiseLoadError(kFileCode, kLineSourceLoad, kNotFound);
+  }
   auto reader = std::make_unique<CTextReader>(text, true);
   reader->SetOperators(InitDefaultOperators());
   return reader;

@@ -116,9 +116,8 @@ TEST_F(ClassRegistryTest, FailuresEndWithTheirBoxes) {
   {
     CRecordedMessageBoxes boxes;
     EXPECT_THROW(registry.GetClass(Path("bad.txt")), CException_Internal);
-    ASSERT_EQ(boxes.GetBoxes().size(), 2u);
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u);
     EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Sintax Error");
-    EXPECT_EQ(boxes.GetBoxes()[1].caption, "Pavane - Script Error");
   }
 }
 

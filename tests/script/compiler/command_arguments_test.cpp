@@ -127,9 +127,8 @@ TEST_F(CommandArgumentTest, BlendModesFollowTheOwnersVersion) {
     EXPECT_EQ(m_read.blend, c.expected);
   }
   EXPECT_FALSE(Compile("X(blend=\"Glow\");"));
-  ASSERT_GE(m_boxes.size(), 2u);
+  ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes[0].caption, "Pavane - Internal Error");
-  EXPECT_EQ(m_boxes[1].caption, "Pavane - Sintax Error");
 }
 
 TEST_F(CommandArgumentTest, RefusedArguments) {
@@ -139,8 +138,8 @@ TEST_F(CommandArgumentTest, RefusedArguments) {
     SCOPED_TRACE(body);
     EXPECT_FALSE(Compile(body));
     EXPECT_NE(FirstBox().find("Sintax Error"), std::string::npos) << FirstBox();
-    // The reader reports its own failure once more, then the file's top level.
-    EXPECT_GE(m_boxes.size(), 3u);
+    // The reader's and the file's own reports of the failure would only repeat it.
+    EXPECT_EQ(m_boxes.size(), 1u);
   }
 }
 
@@ -206,8 +205,8 @@ TEST(ArgumentSyntax, CallsFoldConstantArguments) {
   EXPECT_EQ(folded.GetItem(0).GetExpression()->GetRoot()->ToText(), "3");
   EXPECT_EQ(folded.GetItem(2).GetExpression()->GetRoot()->ToText(), "\"ab\"");
   EXPECT_EQ(parse("()", allConstant).GetCount(), 0);
-  ExpectSyntaxError([&] { parse("(x=1,)", allConstant); }, kArgumentCode, 2);
-  ExpectSyntaxError([&] { parse("(x=1;", allConstant); }, kArgumentCode, 2);
+  ExpectSyntaxError([&] { parse("(x=1,)", allConstant); }, kArgumentCode);
+  ExpectSyntaxError([&] { parse("(x=1;", allConstant); }, kArgumentCode);
 }
 
 TEST(ArgumentSyntax, PaddingsAndPointLists) {

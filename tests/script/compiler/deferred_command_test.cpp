@@ -37,17 +37,16 @@ TEST(DeferredCommand, CompilesAgainWithTheObjectsValues) {
   EXPECT_TRUE(object.handedOn.empty());
 }
 
-// A handler that fails at run time shows its own box and then the deferred command's.
+// A handler that fails at run time shows its own box; the deferred command's report of the
+// same failure would only repeat it.
 TEST(DeferredCommand, FailuresAtRunTimeAreInternalErrors) {
   CTableScope object;
   object.Declare("t", Int(3));
   CDeferredCommandInstruction deferred(Command(object, "CreateImage", "$t"), {CFilePath("a.txt"), "", ""});
   CRecordedMessageBoxes boxes;
   EXPECT_THROW(deferred.Execute(object), CException_Internal);
-  ASSERT_EQ(boxes.GetBoxes().size(), 2u);
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
   EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Sintax Error");
-  EXPECT_EQ(boxes.GetBoxes()[1].caption, "Pavane - Internal Error");
-  EXPECT_NE(boxes.GetBoxes()[1].text.find("-20503-8 "), std::string::npos);
 }
 
 }  // namespace

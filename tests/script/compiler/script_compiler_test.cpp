@@ -229,11 +229,11 @@ TEST(ScriptCompiler, InvalidSourcesAndTheirErrors) {
     SCOPED_TRACE(c.what);
     const Outcome outcome = CompileText(c.source);
     EXPECT_FALSE(outcome.compiled);
-    ASSERT_GE(outcome.boxes.size(), 2u);
+    // One mistake, one box: the file's report of it would only repeat it.
+    ASSERT_EQ(outcome.boxes.size(), 1u);
     EXPECT_EQ(outcome.boxes[0].caption, "Pavane - Sintax Error");
     EXPECT_NE(outcome.boxes[0].text.find("-" + std::to_string(c.fileCode) + "-"), std::string::npos)
         << outcome.boxes[0].text;
-    EXPECT_EQ(outcome.boxes.back().caption, "Pavane - Script Error");
   }
 }
 
@@ -244,7 +244,7 @@ TEST(ScriptCompiler, FilesThatCannotBeIncluded) {
 
   // A file on its own include chain would be read without end.
   const Outcome cycle = CompileFiles({{"main.txt", "#include \"a.txt\""}, {"a.txt", "#include \"main.txt\""}});
-  ASSERT_EQ(cycle.boxes.size(), 3u);
+  ASSERT_EQ(cycle.boxes.size(), 1u);
   EXPECT_NE(cycle.boxes[0].text.find("-20503-7 "), std::string::npos) << cycle.boxes[0].text;
 
   // The chain's depth is bounded too: a path spelled another way each time escapes the test of
@@ -255,6 +255,30 @@ TEST(ScriptCompiler, FilesThatCannotBeIncluded) {
   const Outcome deep = CompileFiles(chain);
   ASSERT_FALSE(deep.boxes.empty());
   EXPECT_NE(deep.boxes[0].text.find("-20503-7 "), std::string::npos) << deep.boxes[0].text;
+}
+
+// A file that includes the next one twice, and so on for N files, reads 2^(N+1) - 1 files (N = 40
+// would never end): a compilation reads at most kMaxFilesRead files in all.
+TEST(ScriptCompiler, IncludeDiamondsAreBounded) {
+  const auto diamond = [](int depth) {
+    const auto twice = [](int file) {
+      const std::string line = "#include \"d" + std::to_string(file) + ".txt\"\n";
+      return line + line;
+    };
+    std::map<std::string, std::string> files = {{"main.txt", twice(1)}};
+    for (int i = 1; i < depth; ++i) files["d" + std::to_string(i) + ".txt"] = twice(i + 1);
+    files["d" + std::to_string(depth) + ".txt"] = "";
+    return files;
+  };
+  static_assert(CScriptCompiler::kMaxFilesRead == 1024);
+  EXPECT_TRUE(CompileFiles(diamond(9)).compiled);  // 1023 files
+  for (const int depth : {10, 40}) {
+    SCOPED_TRACE(depth);
+    const Outcome wide = CompileFiles(diamond(depth));
+    EXPECT_FALSE(wide.compiled);
+    ASSERT_FALSE(wide.boxes.empty());
+    EXPECT_NE(wide.boxes[0].text.find("-20503-7 "), std::string::npos) << wide.boxes[0].text;
+  }
 }
 
 // Blocks nest by recursion: deep nesting is a syntax error, not a stack overflow.
@@ -282,6 +306,35 @@ TEST(ScriptCompiler, BodiesBeyondSixteenBitsAreRefused) {
   EXPECT_FALSE(outcome.compiled);
   ASSERT_FALSE(outcome.boxes.empty());
   EXPECT_NE(outcome.boxes[0].text.find("-20503-19 "), std::string::npos);
+  // Refused as soon as the body, or a block of it, passes the limit: the unknown name after it is
+  // never read (a body of millions of statements would otherwise be compiled whole first).
+  for (const std::string& source : {"motion M(int $t = 0) {" + body + "int $x = $nope; }",
+                                    "motion M(int $t = 0) { {" + body + "int $x = $nope; } }"}) {
+    const Outcome early = CompileText(source);
+    EXPECT_FALSE(early.compiled);
+    ASSERT_FALSE(early.boxes.empty());
+    EXPECT_NE(early.boxes[0].text.find("-20503-19 "), std::string::npos) << early.boxes[0].text;
+  }
+}
+
+// Names of locals are looked up, for every declaration and use, without scanning the method's
+// locals; #base_instruction arguments merge with each other and with a call's without scanning
+// either list. Quadratic steps would take seconds at these sizes.
+TEST(ScriptCompiler, ManyLocalsAndBaseArgumentsCompileWithoutScans) {
+  std::string locals = "int $v0 = 1;";
+  for (int i = 1; i < 30000; ++i) locals += "int $v" + std::to_string(i) + " = $v0;";
+  EXPECT_TRUE(CompileText("motion M() {" + locals + "{ int $v0 = 2; int $w = $v0 + $v29999; } }").compiled);
+
+  std::string defaults;
+  std::string given;
+  for (int i = 0; i < 30000; ++i) {
+    defaults += (i == 0 ? "a" : ", a") + std::to_string(i) + "=1";
+    given += (i == 0 ? "a" : ", a") + std::to_string(i) + "=$t";
+  }
+  const std::string directive = "#base_instruction CreateScrollBar(" + defaults + ")\n";
+  const Outcome merged =
+      CompileText(directive + directive + "motion M(int $t = 0) { CreateScrollBar(" + given + ", b=$t); }");
+  ASSERT_TRUE(merged.compiled) << (merged.boxes.empty() ? "" : merged.boxes[0].text);
 }
 
 TEST(CommandTables, WordsAndContexts) {

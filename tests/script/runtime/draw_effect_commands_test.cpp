@@ -335,7 +335,7 @@ TEST_F(DrawEffectCommands, APictureThatCannotBeLoadedDrawsNothingOnceThePlayerGo
   }
 }
 
-TEST_F(DrawEffectCommands, MapsOfDifferentSizesOrMissingFilesEndTheRunWithTheScriptErrorBox) {
+TEST_F(DrawEffectCommands, MapsOfDifferentSizesOrMissingFilesEndTheRunWithOneBox) {
   for (const char* end : {"fx/wide.map", "fx/none.map"}) {
     SCOPED_TRACE(end);
     Renew();
@@ -344,9 +344,8 @@ TEST_F(DrawEffectCommands, MapsOfDifferentSizesOrMissingFilesEndTheRunWithTheScr
     Stage().Start();
     CRecordedMessageBoxes boxes;
     EXPECT_THROW(Stage().RunFrame(0), CException_Internal);
-    ASSERT_EQ(boxes.GetBoxes().size(), 2u);
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u);
     EXPECT_NE(boxes.GetBoxes()[0].text.find("-20174-"), std::string::npos);
-    EXPECT_EQ(boxes.GetBoxes()[1].caption, "Pavane - Script Error");
   }
 }
 

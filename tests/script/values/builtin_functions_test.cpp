@@ -338,24 +338,27 @@ TEST_F(BuiltinTest, ClockAndCalendar) {
 TEST_F(BuiltinTest, OperateRunsOnlyExpressions) {
   Run("Operate(\"$i = 3\")");
   EXPECT_TRUE(m_scope.ValueOf("i").Equals(Int(3)));
-  const auto expectOperateError = [this](const std::string& text, size_t boxes) {
+  // One box each: Operate's own, or the reader's where the reader refused the text first.
+  const auto expectOperateError = [this](const std::string& text, const char* codeFile, const char* caption) {
     SCOPED_TRACE(text);
     const CCompiledExpression compiled = m_scope.Compile(text);
     ASSERT_NE(compiled.GetRoot(), nullptr);
     CRecordedMessageBoxes recorded;
     EXPECT_THROW(m_scope.Evaluate(compiled), CException_Internal);
-    ASSERT_EQ(recorded.GetBoxes().size(), boxes);
-    EXPECT_NE(recorded.GetBoxes().back().text.find("-20606-"), std::string::npos);
-    EXPECT_EQ(recorded.GetBoxes().back().caption, "Pavane - Internal Error");
+    ASSERT_EQ(recorded.GetBoxes().size(), 1u);
+    EXPECT_NE(recorded.GetBoxes()[0].text.find(codeFile), std::string::npos) << recorded.GetBoxes()[0].text;
+    EXPECT_EQ(recorded.GetBoxes()[0].caption, caption);
   };
-  expectOperateError("Operate(\"1 + 2 )\")", 1);    // text after the expression
-  expectOperateError("Operate(\"1 +\")", 2);        // the literal reader's box first
-  expectOperateError("Operate(\"Move(x=1)\")", 2);  // statements are no expressions: "=" ends the call
-  expectOperateError("Operate(\"none()\")", 1);     // no value
-  expectOperateError("Operate(\"$nosuch\")", 1);
+  const char* const internal = "Pavane - Internal Error";
+  const char* const syntax = "Pavane - Sintax Error";
+  expectOperateError("Operate(\"1 + 2 )\")", "-20606-", internal);  // text after the expression
+  expectOperateError("Operate(\"1 +\")", "-20521-", syntax);        // the literal reader's box
+  expectOperateError("Operate(\"Move(x=1)\")", "-20604-", syntax);  // statements are no expressions: "=" ends the call
+  expectOperateError("Operate(\"none()\")", "-20606-", internal);   // no value
+  expectOperateError("Operate(\"$nosuch\")", "-20606-", internal);
   // Text that keeps running Operate on itself ends with the box instead of exhausting the stack.
   m_scope.Declare("self", String("Operate($self)"));
-  expectOperateError("Operate($self)", 1);
+  expectOperateError("Operate($self)", "-20606-", internal);
   // An empty text is the parser's report.
   const CCompiledExpression empty = m_scope.Compile("Operate(\"\")");
   CRecordedMessageBoxes recorded;

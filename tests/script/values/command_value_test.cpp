@@ -116,26 +116,23 @@ TEST(CommandValueParams, OnlyTheFirstRequestOfANameIsFilled) {
   EXPECT_EQ(second, 0);
 }
 
-// The reading fails with a syntax error, and reading the parameters reports it once more.
-void ExpectSyntaxErrorTwice(const std::function<void()>& action) {
+// The reading fails with a syntax error; reading the parameters does not report it again.
+void ExpectOneSyntaxError(const std::function<void()>& action) {
   CRecordedMessageBoxes boxes;
   EXPECT_THROW(action(), CException_Internal);
-  ASSERT_EQ(boxes.GetBoxes().size(), 2u);
-  for (const CRecordedMessageBoxes::Box& box : boxes.GetBoxes()) {
-    EXPECT_EQ(box.caption, "Pavane - Sintax Error");
-    EXPECT_NE(box.text.find("スクリプト解析中に不正な処理を行いました"), std::string::npos);
-  }
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+  EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Sintax Error");
+  EXPECT_NE(boxes.GetBoxes()[0].text.find("スクリプト解析中に不正な処理を行いました"), std::string::npos);
   EXPECT_NE(boxes.GetBoxes()[0].text.find("Code: QD47PX-1.0-20596-1 "), std::string::npos);
-  EXPECT_NE(boxes.GetBoxes()[1].text.find("Code: QD47PX-1.0-20596-2 "), std::string::npos);
 }
 
-TEST(CommandValueParams, AWrongKindIsReportedTwice) {
+TEST(CommandValueParams, AWrongKindIsReportedOnce) {
   const CCommandValue command = Command("C", {{"x", Float(5.0)}});
   int32_t x = 1;
-  ExpectSyntaxErrorTwice([&] { command.GetParams({{"x", x}}); });
+  ExpectOneSyntaxError([&] { command.GetParams({{"x", x}}); });
   EXPECT_EQ(x, 1);
   std::string text;
-  ExpectSyntaxErrorTwice([&] { Command("C", {{"x", Vector({})}}).GetParams({{"x", text}}); });
+  ExpectOneSyntaxError([&] { Command("C", {{"x", Vector({})}}).GetParams({{"x", text}}); });
 }
 
 CVariant CallMethod(CCommandValue& command, const std::string& name, std::vector<CVariant> arguments) {

@@ -279,6 +279,54 @@ TEST_F(ExpressionTreeTest, ValuesNestedAtRunTimeStopAtTheNestingLimit) {
   }
 }
 
+// The container methods and the string joins keep the limits too: a container that takes in a
+// copy of itself, or a string joined to itself, doubles with every step, frame after frame. The
+// refused step is an evaluation error that changes nothing.
+TEST_F(ExpressionTreeTest, GrowingContainersAndStringsStopAtTheLimits) {
+  const CScriptType any = TypeOf(kKindVariant);
+  m_scope.Declare("wv", TypeOf(kKindVector, {any}), Vector({}));
+  m_scope.Declare("wl", TypeOf(kKindList, {any}), List(any, {}));
+  m_scope.Declare("wm", TypeOf(kKindMap, {any, any}), Map(any, any, {}));
+  const struct {
+    const char* variable;
+    const char* start;
+    const char* grow;
+    int steps;  // the steps that succeed
+  } cases[] = {
+      // 2^n commands and containers after n steps.
+      {"wv", "$wv.clear()", "$wv.push_back($wv)", 16},
+      {"wl", "$wl.clear()", "$wl.push_front($wl)", 16},
+      {"wm", "$wm.clear()", "$wm.insert($wm.size(), $wm)", 16},
+      // Plain values count against no limit but the string length: 2^(n+1) bytes after n steps.
+      {"wv", "$wv.clear()", "$wv.push_back(1)", 1000},
+      {"s", "$s = \"ab\"", "$s = $s + $s", 23},
+      {"s", "$s = \"ab\"", "$s += $s", 23},
+      {"s", "$s = \"&\"", "$s = Text($s)", 24},
+      // Each step squares the length: 4, 16, 256, 65536 bytes, then 4 GiB refused.
+      {"s", "$s = \"aa\"", "$s = Replace($s, \"a\", $s)", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.grow);
+    Run(c.start);
+    const CCompiledExpression grow = m_scope.Compile(c.grow);
+    ASSERT_NE(grow.GetRoot(), nullptr) << m_scope.diagnosticText;
+    int steps = 0;
+    CVariant before;
+    try {
+      for (; steps < 1000; ++steps) {
+        before = m_scope.ValueOf(c.variable);
+        m_scope.Evaluate(grow);
+      }
+    } catch (const CException_Operate&) {
+    }
+    EXPECT_EQ(steps, c.steps);
+    if (steps < 1000) {
+      EXPECT_TRUE(m_scope.ValueOf(c.variable).Equals(before)) << "the refused step changed nothing";
+    }
+    EXPECT_FALSE(ExceedsValueLimits({&m_scope.ValueOf(c.variable)}, 0));
+  }
+}
+
 // A value without a type ends a call, a command literal or a vector literal quietly.
 TEST_F(ExpressionTreeTest, ValuesWithoutATypeStopTheNodesThatCollectThem) {
   for (const char* text : {"abs(none())", "@Cmd(a=none())", "{1, none()}", "$v.push_back(none())"}) {

@@ -18,12 +18,17 @@ constexpr int kLiteralCode = 20521;
 struct Parsed {
   std::string tree;  // "<none>" without a tree
   int errorCode;
+  bool ended = false;  // a box ended the program
 };
 
 Parsed Parse(const std::string& text) {
   CExpressionParser parser(false);
-  const std::unique_ptr<CExprNode> root = parser.ParseString(text);
-  return {root ? root->ToText() : "<none>", parser.GetErrorCode()};
+  try {
+    const std::unique_ptr<CExprNode> root = parser.ParseString(text);
+    return {root ? root->ToText() : "<none>", parser.GetErrorCode()};
+  } catch (const CException_Internal&) {
+    return {"<none>", parser.GetErrorCode(), true};
+  }
 }
 
 TEST(ExpressionParser, PrecedenceAndGrouping) {
@@ -120,7 +125,7 @@ TEST(ExpressionParser, TheStoppingTokenStaysUnreadInTheSource) {
   EXPECT_EQ(token, ")");
 }
 
-TEST(ExpressionParser, SyntaxErrorsShowOneBoxAndGiveNoTree) {
+TEST(ExpressionParser, SyntaxErrorsShowOneBoxAndEndTheProgram) {
   const struct {
     const char* text;
     int fileCode;
@@ -158,8 +163,7 @@ TEST(ExpressionParser, SyntaxErrorsShowOneBoxAndGiveNoTree) {
     SCOPED_TRACE(c.text);
     CRecordedMessageBoxes boxes;
     const Parsed parsed = Parse(c.text);
-    EXPECT_EQ(parsed.tree, "<none>");
-    EXPECT_EQ(parsed.errorCode, CExpressionParser::kErrorException);
+    EXPECT_TRUE(parsed.ended);
     ASSERT_EQ(boxes.GetBoxes().size(), 1u);
     EXPECT_NE(boxes.GetBoxes()[0].text.find("-" + std::to_string(c.fileCode) + "-"), std::string::npos)
         << boxes.GetBoxes()[0].text;
@@ -197,7 +201,7 @@ TEST(ExpressionParser, DeepNestingIsRefused) {
   for (const std::string& text : {nested(100000, "(", ")"), nested(100000, "-", ""), nested(100000, "++", ""),
                                   nested(100000, "{", "}"), nested(100000, "f(", ")"), nested(100000, "$a=", "")}) {
     CRecordedMessageBoxes boxes;
-    EXPECT_EQ(Parse(text).errorCode, CExpressionParser::kErrorException);
+    EXPECT_TRUE(Parse(text).ended);
     EXPECT_EQ(boxes.GetBoxes().size(), 1u);
   }
 }
@@ -220,7 +224,7 @@ TEST(ExpressionParser, LongOperatorChainsAreRefused) {
   for (const std::string& text : {chain(20000, "+"), chain(20000, "*"), chain(20000, "&&"), "$v" + repeat(20000, "[0]"),
                                   "$s" + repeat(20000, ".a")}) {
     CRecordedMessageBoxes boxes;
-    EXPECT_EQ(Parse(text).errorCode, CExpressionParser::kErrorException);
+    EXPECT_TRUE(Parse(text).ended);
     EXPECT_EQ(boxes.GetBoxes().size(), 1u);
   }
 }

@@ -72,8 +72,8 @@ TEST_F(NameScopeTest, CompilingText) {
 
   EXPECT_THROW(scope.CompileExpressionText("", false), CException_Internal);
   EXPECT_EQ(m_boxes.GetBoxes().size(), 1u);
-  // A syntax error shows its box and gives an empty result.
-  EXPECT_EQ(scope.CompileExpressionText("1 +", false).GetRoot(), nullptr);
+  // A syntax error shows its box, which ends the program.
+  EXPECT_THROW(scope.CompileExpressionText("1 +", false), CException_Internal);
   EXPECT_EQ(m_boxes.GetBoxes().size(), 2u);
 }
 

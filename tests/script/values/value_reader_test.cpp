@@ -128,15 +128,16 @@ TEST(LiteralValue, MalformedLiteralsAreSyntaxErrors) {
   }
 }
 
-TEST(LiteralValue, FailuresInsideACommandAreReportedTwice) {
+// The command around a failure does not report it again: one box.
+TEST(LiteralValue, FailuresInsideACommandAreReportedOnce) {
   for (const char* text : {"@Cmd(a=1; b=2)", "@Cmd(1=2)", "@Cmd(a 1)", "@Cmd(a=007)", "@Cmd(a=1"}) {
     SCOPED_TRACE(text);
-    ExpectSyntaxError([text] { Literal(text); }, kLiteralCode, 2);
+    ExpectSyntaxError([text] { Literal(text); }, kLiteralCode);
   }
 }
 
 // Nested commands: each level is read by recursion, so the depth is bounded; a value is moved
-// into its parent, not copied; and a failure deep inside is still reported only twice.
+// into its parent, not copied; and a failure deep inside is still reported only once.
 TEST(LiteralValue, NestedCommandsAreBoundedAndReportedOnce) {
   const auto nested = [](int depth, const std::string& innermost) {
     std::string text;
@@ -149,7 +150,7 @@ TEST(LiteralValue, NestedCommandsAreBoundedAndReportedOnce) {
   EXPECT_EQ(value.ToText(), nested(40, "1"));
   for (const std::string& text : {nested(8000, "1"), nested(10, "007"), nested(40, "1;")}) {
     SCOPED_TRACE(text.substr(0, 40));
-    ExpectSyntaxError([&text] { Literal(text); }, kLiteralCode, 2);
+    ExpectSyntaxError([&text] { Literal(text); }, kLiteralCode);
   }
 }
 
@@ -207,9 +208,9 @@ TEST(ValueReader, ListErrors) {
     int32_t n = 0;
     reader.ReadList({s, n});
   };
-  ExpectSyntaxError([&] { readStringAndInt("\"a\" 5"); }, kReaderCode, 2);     // no comma
-  ExpectSyntaxError([&] { readStringAndInt("\"a\", 5.0"); }, kReaderCode, 2);  // a float is no int
-  ExpectSyntaxError([&] { readStringAndInt("\"a\", 007"); }, kLiteralCode, 2);
+  ExpectSyntaxError([&] { readStringAndInt("\"a\" 5"); }, kReaderCode);     // no comma
+  ExpectSyntaxError([&] { readStringAndInt("\"a\", 5.0"); }, kReaderCode);  // a float is no int
+  ExpectSyntaxError([&] { readStringAndInt("\"a\", 007"); }, kLiteralCode);
   ExpectSyntaxError(
       [] {
         CValueReader reader("5", 1);
@@ -223,7 +224,7 @@ TEST(ValueReader, ListErrors) {
     reader.ReadList({f});
     return f;
   };
-  ExpectSyntaxError([&] { readFloat("5"); }, kReaderCode, 2);
+  ExpectSyntaxError([&] { readFloat("5"); }, kReaderCode);
   EXPECT_FLOAT_EQ(readFloat("5.0"), 5.0f);
   EXPECT_FLOAT_EQ(readFloat("-0.25"), -0.25f);
 }
@@ -259,14 +260,13 @@ TEST(ValueReader, FilePathsComeFromTheArchives) {
   readPaths("\"Walk.png\", \"WALK.PNG\"", required, optional);
   EXPECT_EQ(optional.GetRawPath(), "anim\\WALK.PNG");
 
-  // A missing file is a load error, then the list's syntax error.
+  // A missing file is a load error; the list does not report it again.
   CRecordedMessageBoxes boxes;
   EXPECT_THROW(readPaths("\"run.png\", \"\"", required, optional), CException_Internal);
-  ASSERT_EQ(boxes.GetBoxes().size(), 2u);
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
   EXPECT_NE(boxes.GetBoxes()[0].text.find("20517"), std::string::npos);
-  EXPECT_EQ(boxes.GetBoxes()[1].caption, "Pavane - Sintax Error");
   // Not a string.
-  ExpectSyntaxError([&] { readPaths("5, \"\"", required, optional); }, kReaderCode, 2);
+  ExpectSyntaxError([&] { readPaths("5, \"\"", required, optional); }, kReaderCode);
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kvq {
+
+class CFilePath;
+
+// What a game maker needs to mend the cause of a box: the script file and line being read and,
+// in plain English, what was refused there. Players never see it: the boxes stay as they are,
+// and only the game makers' tools print it under each box.
+
+// Where reading stands: the script compiler while it reads a file.
+class IErrorPlace {
+ public:
+  virtual ~IErrorPlace() = default;
+  // The file (with its folder) and line being read; false when none.
+  virtual bool GetErrorPlace(std::string& file, int& line) const = 0;
+};
+
+// Makes place the innermost place while it lives.
+class CErrorPlaceScope {
+ public:
+  explicit CErrorPlaceScope(const IErrorPlace& place);
+  ~CErrorPlaceScope();
+  CErrorPlaceScope(const CErrorPlaceScope&) = delete;
+  CErrorPlaceScope& operator=(const CErrorPlaceScope&) = delete;
+
+ private:
+  const IErrorPlace* m_previous;
+};
+
+// While it lives, what is noted is said of this subject, such as an argument of a command; an
+// inner subject stands for the outer ones. describe gives its words (UTF-8) only when a note
+// needs them, so scripts that compile cleanly pay nothing for it.
+class CErrorSubjectScope {
+ public:
+  explicit CErrorSubjectScope(std::function<std::string()> describe);
+  ~CErrorSubjectScope();
+  CErrorSubjectScope(const CErrorSubjectScope&) = delete;
+  CErrorSubjectScope& operator=(const CErrorSubjectScope&) = delete;
+};
+
+// Notes what was refused (UTF-8) for the box that follows. The first note stands until that box
+// has been shown: the reports that follow from it say less.
+void NoteErrorDetail(const std::string& what);
+// Forgets the note once its box is over.
+void ClearErrorDetail();
+// "FILE:LINE: WHAT" (or the part known) in UTF-8 for the box being shown; empty when nothing is known.
+std::string DescribeErrorDetail();
+// The last file that a read could not find or open (UTF-8 words), or "" after a read that
+// succeeded; a load error box notes it.
+void SetFileFailure(std::string what);
+// Notes the file failure, if any, for the load error box that follows.
+void NoteFileFailure();
+
+// A script file as a game maker names it in a place: its relative path in UTF-8, with "/".
+std::string ErrorPlaceName(const CFilePath& path);
+
+// A Shift_JIS word of a script as a note quotes it: in UTF-8 between double quotes.
+std::string QuoteForDetail(const std::string& sjis);
+
+}  // namespace kvq

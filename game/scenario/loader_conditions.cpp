@@ -1,0 +1,170 @@
+// The blocks and commands with conditions in the game's expression language: if, for, while,
+// do and Operate, and the condition argument itself, which is checked here and evaluated only
+// when the statement runs.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/text_reader.h"
+#include "game/scenario/scenario_file_codes.h"
+#include "game/scenario/scenario_instructions.h"
+#include "game/scenario/script_loader.h"
+#include "game/state/expression_evaluator.h"
+#include "script/compiler/script_method.h"
+#include "script/runtime/control_instructions.h"
+#include "script/values/script_errors.h"
+
+namespace kvq {
+
+namespace {
+
+// Fixed report lines of the blocks.
+enum Line : int {
+  kLineForOpen = 324,
+  kLineForInit = 329,
+  kLineForCondition = 334,
+  kLineForClose = 339,
+  kLineDoWhile = 389,
+  kLineConditionOpen = 1227,
+  kLineConditionClose = 1230,
+};
+
+// The largest play or system variable number.
+constexpr uint32_t kLastVariable = 1023;
+
+[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kScenarioCompilerFile, line); }
+
+bool IsNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+         c == '@' || c == '#';
+}
+
+// The variables @N and $N of an expression whose N is past the last one, as the expression's
+// tokens read them: a name runs over letters, digits and "$@#", a number over digits alone.
+void WarnLargeVariables(const CScriptLoader& loader, const CTextReader& reader, const std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+      continue;
+    }
+    if (!IsNameCharacter(c)) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < text.size() && IsNameCharacter(text[i])) ++i;
+    if (c != '@' && c != '$') continue;
+    uint32_t number = 0;
+    for (size_t k = start + 1; k < i && text[k] >= '0' && text[k] <= '9' && number <= kLastVariable; ++k) {
+      number = number * 10 + static_cast<uint32_t>(text[k] - '0');
+    }
+    if (number > kLastVariable) {
+      loader.Warn(reader, text.substr(start, i - start) + " is past " + c + std::to_string(kLastVariable) +
+                              " and stops the game when it is read");
+    }
+  }
+}
+
+bool NextIsOperator(CTextReader& reader, const char* op) {
+  std::string token;
+  return reader.PeekToken(token) == kTokenOperator && token == op;
+}
+
+}  // namespace
+
+void CScriptLoader::ReadCondition(CTextReader& reader, std::string& text) {
+  const std::string rest(reader.GetCursor(), reader.GetTextEnd());
+  CExpressionEvaluator evaluator;
+  evaluator.SetVariablePrefixes("$@#");
+  evaluator.CheckSyntax(rest);
+  const std::string expression = rest.substr(0, evaluator.GetParsedLength());
+  text += expression;
+  CTokenPosition position = reader.SavePosition();
+  position.offset += expression.size();
+  for (size_t at = expression.find("\r\n"); at != std::string::npos; at = expression.find("\r\n", at + 2)) {
+    ++position.line;
+  }
+  reader.RestorePosition(position);
+  WarnLargeVariables(*this, reader, expression);
+}
+
+// "(" condition ")"
+void CScriptLoader::ReadParenthesizedCondition(CTextReader& reader, std::string& condition) {
+  if (reader.ExpectOperator("(") != kReadSuccess) SyntaxError(kLineConditionOpen);
+  ReadCondition(reader, condition);
+  if (reader.ExpectOperator(")") != kReadSuccess) SyntaxError(kLineConditionClose);
+}
+
+// if -> "if" "(" condition ")" statement [ "else" statement ]
+void CScriptLoader::CompileIf(CTextReader& reader, CScriptMethod& method, int32_t) {
+  std::string condition;
+  ReadParenthesizedCondition(reader, condition);
+  std::unique_ptr<CScriptMethod> then = CompileScratchStatement(reader);
+  std::unique_ptr<CScriptMethod> otherwise;
+  std::string token;
+  if (reader.PeekToken(token) == kTokenIdentifier && token == "else") {
+    reader.SkipToken();
+    otherwise = CompileScratchStatement(reader);
+  }
+  const int32_t n = then->GetCodeSize();
+  const int32_t m = otherwise ? otherwise->GetCodeSize() : 0;
+  method.AppendInstruction(std::make_unique<CScenarioConditionalSkip>(condition, m > 0 ? n + 1 : n));
+  then->MoveCodeTo(method);
+  if (m == 0) return;
+  method.AppendInstruction(std::make_unique<CJumpInstruction>(m, true));
+  otherwise->MoveCodeTo(method);
+}
+
+// for -> "for" "(" [init] ";" [condition] ";" [step] ")" statement
+void CScriptLoader::CompileFor(CTextReader& reader, CScriptMethod& method, int32_t) {
+  std::string init, condition, step;
+  if (reader.ExpectOperator("(") != kReadSuccess) SyntaxError(kLineForOpen);
+  if (!NextIsOperator(reader, ";")) ReadCondition(reader, init);
+  if (reader.ExpectOperator(";") != kReadSuccess) SyntaxError(kLineForInit);
+  if (!NextIsOperator(reader, ";")) ReadCondition(reader, condition);
+  if (reader.ExpectOperator(";") != kReadSuccess) SyntaxError(kLineForCondition);
+  if (!NextIsOperator(reader, ")")) ReadCondition(reader, step);
+  if (reader.ExpectOperator(")") != kReadSuccess) SyntaxError(kLineForClose);
+  std::unique_ptr<CScriptMethod> body = CompileScratchStatement(reader);
+  const int32_t n = body->GetCodeSize();
+  method.AppendInstruction(std::make_unique<CScenarioOperateInstruction>(init));
+  method.AppendInstruction(std::make_unique<CScenarioConditionalSkip>(condition, n + 2));
+  body->MoveCodeTo(method);
+  method.AppendInstruction(std::make_unique<CScenarioOperateInstruction>(step));
+  method.AppendInstruction(std::make_unique<CJumpInstruction>(-(n + 3), true));
+}
+
+// while -> "while" "(" condition ")" statement
+void CScriptLoader::CompileWhile(CTextReader& reader, CScriptMethod& method, int32_t) {
+  std::string condition;
+  ReadParenthesizedCondition(reader, condition);
+  std::unique_ptr<CScriptMethod> body = CompileScratchStatement(reader);
+  const int32_t n = body->GetCodeSize();
+  body->AppendInstruction(std::make_unique<CJumpInstruction>(-(n + 2), true));
+  method.AppendInstruction(std::make_unique<CScenarioConditionalSkip>(condition, n + 1));
+  body->MoveCodeTo(method);
+}
+
+// do -> "do" statement "while" "(" condition ")"
+void CScriptLoader::CompileDoWhile(CTextReader& reader, CScriptMethod& method, int32_t) {
+  std::unique_ptr<CScriptMethod> body = CompileScratchStatement(reader);
+  std::string word;
+  if (reader.NextToken(word) != kTokenIdentifier || word != "while") SyntaxError(kLineDoWhile);
+  std::string condition;
+  ReadParenthesizedCondition(reader, condition);
+  const int32_t n = body->GetCodeSize();
+  body->MoveCodeTo(method);
+  method.AppendInstruction(std::make_unique<CScenarioConditionalSkip>(condition, 1));
+  method.AppendInstruction(std::make_unique<CJumpInstruction>(-(n + 2), true));
+}
+
+// Operate "(" EXPRESSION ")" ";"
+void CScriptLoader::CompileOperate(CTextReader& reader, CScriptMethod& method, int32_t) {
+  std::string expression;
+  ReadScenarioArguments(*this, reader, {{ArgCondition, expression}});
+  method.AppendInstruction(std::make_unique<CScenarioOperateInstruction>(expression));
+}
+
+}  // namespace kvq

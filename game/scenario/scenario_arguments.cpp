@@ -1,0 +1,428 @@
+#include "game/scenario/scenario_arguments.h"
+
+#include <climits>
+#include <cstring>
+
+#include "foundation/file_path.h"
+#include "foundation/text_reader.h"
+#include "game/scenario/scenario_file_codes.h"
+#include "game/scenario/script_loader.h"
+#include "script/values/script_errors.h"
+
+namespace kvq {
+
+namespace {
+
+// Fixed report lines of the argument readers.
+enum Line : int {
+  kLineListOpen = 539,
+  kLineTooFew = 526,
+  kLineSeparator = 527,
+  kLineStatementEnd = 533,
+  kLineListClose = 604,
+  kLineIntegerEnd = 618,
+  kLineIntegerToken = 621,
+  kLineSignedDigits = 631,
+  kLineText = 641,
+  kLineFilePath = 648,
+  kLineWord = 657,
+  kLineBoolean = 666,
+  kLineInvalidWord = 983,
+  kLineMarkedDigits = 1005,
+  kLineMarkedToken = 1012,
+  kLineCurve = 1032,
+  kLineHexToken = 1069,
+  kLineHexDigit = 1077,
+  kLineHexCount = 1165,
+  kLineChannel = 1290,
+  kLineBezierComma = 1308,
+  kLineBezierClose = 1311,
+  kLineBezierControlComma = 1320,
+  kLineBezierControlClose = 1323,
+  kLineBezierSecondComma = 1332,
+  kLineBezierSecondClose = 1335,
+  kLineBezierFew = 1339,
+  kLineBezierCount = 1340,
+  kLineHermiteComma = 1357,
+  kLineHermiteClose = 1360,
+  kLineHermiteTangentComma = 1369,
+  kLineHermiteTangentClose = 1372,
+  kLineHermiteFew = 1376,
+  kLineHermiteCount = 1377,
+};
+
+[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kScenarioCompilerFile, line); }
+
+void Expect(CTextReader& reader, const char* op, int line) {
+  if (reader.ExpectOperator(op) != kReadSuccess) SyntaxError(line);
+}
+
+struct Token {
+  int kind = kReadEndOfText;
+  std::string text;
+
+  bool IsOperator(const char* op) const { return kind == kTokenOperator && text == op; }
+  bool IsDigitFirst() const { return kind == kTokenInteger || kind == kTokenDigitWord; }
+  // Where a number may start: a digit, or a sign.
+  bool StartsNumber() const { return IsDigitFirst() || IsOperator("+") || IsOperator("-"); }
+};
+
+Token Peek(CTextReader& reader) {
+  Token token;
+  token.kind = reader.PeekToken(token.text);
+  return token;
+}
+
+Token Next(CTextReader& reader) {
+  Token token;
+  token.kind = reader.NextToken(token.text);
+  return token;
+}
+
+// The decimal value of the digits that begin the text, wrapping as 32-bit sums do.
+uint32_t LeadingDigits(const std::string& text) {
+  uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10u + static_cast<uint32_t>(c - '0');
+  }
+  return value;
+}
+
+// integer -> [ "+" | "-" ] DIGITS | DIGIT-WORD
+int32_t ReadInteger(CTextReader& reader) {
+  const Token token = Next(reader);
+  if (token.kind == kReadEndOfText) SyntaxError(kLineIntegerEnd);
+  if (token.IsOperator("+") || token.IsOperator("-")) {
+    std::string digits;
+    if (reader.ReadInteger(digits) != kReadSuccess) SyntaxError(kLineSignedDigits);
+    const uint32_t value = LeadingDigits(digits);
+    return static_cast<int32_t>(token.text == "-" ? 0u - value : value);
+  }
+  if (!token.IsDigitFirst()) SyntaxError(kLineIntegerToken);
+  return static_cast<int32_t>(LeadingDigits(token.text));
+}
+
+void ReadIntegerOrInvalid(CTextReader& reader, CIntegerOrInvalid& out) {
+  if (Peek(reader).StartsNumber()) {
+    out.valid = true;
+    out.value = ReadInteger(reader);
+    return;
+  }
+  const Token token = Next(reader);
+  if (token.kind != kTokenIdentifier || token.text != "invalid") SyntaxError(kLineInvalidWord);
+  out.valid = false;
+  out.value = 0;
+}
+
+void ReadMarkedInteger(CTextReader& reader, CMarkedInteger& out) {
+  const Token token = Peek(reader);
+  out.marked = false;
+  if (!token.StartsNumber()) {
+    if (!token.IsOperator("@")) SyntaxError(kLineMarkedToken);
+    reader.SkipToken();
+    if (!Peek(reader).StartsNumber()) SyntaxError(kLineMarkedDigits);
+    out.marked = true;
+  }
+  out.value = ReadInteger(reader);
+}
+
+// The words of one axis and the report lines of its position reader.
+struct PlacementAxis {
+  const char* words[8][2];
+  int lineAfterAt;
+  int lineAfterHashAt;
+  int lineWord;
+};
+
+constexpr PlacementAxis kAxisX{{{"intact", "Intact"},
+                                {"out_left", "OutLeft"},
+                                {"in_left", "InLeft"},
+                                {"on_left", "OnLeft"},
+                                {"center", "Center"},
+                                {"in_right", "InRight"},
+                                {"on_right", "OnRight"},
+                                {"out_right", "OutRight"}},
+                               709,
+                               767,
+                               810};
+constexpr PlacementAxis kAxisY{{{"intact", "Intact"},
+                                {"out_top", "OutTop"},
+                                {"in_top", "InTop"},
+                                {"on_top", "OnTop"},
+                                {"middle", "Middle"},
+                                {"in_bottom", "InBottom"},
+                                {"on_bottom", "OnBottom"},
+                                {"out_bottom", "OutBottom"}},
+                               854,
+                               912,
+                               955};
+
+// number -> integer [ "px" | "%" ]
+void ReadPositionNumber(CTextReader& reader, CScenarioPosition& out) {
+  const int32_t value = ReadInteger(reader);
+  const Token unit = Peek(reader);
+  if (unit.kind == kTokenIdentifier && unit.text == "px") {
+    reader.SkipToken();
+  } else if (unit.IsOperator("%")) {
+    reader.SkipToken();
+    out.value = MakePercentVariant(value);
+    return;
+  }
+  out.value = MakeIntVariant(value);
+}
+
+// position -> number | "@" number | "#" [ number | "@" number ] | PLACEMENT
+void ReadPosition(CTextReader& reader, CScenarioPosition& out, const PlacementAxis& axis) {
+  out.at = false;
+  out.hash = false;
+  const Token token = Peek(reader);
+  if (token.StartsNumber()) {
+    ReadPositionNumber(reader, out);
+  } else if (token.IsOperator("@")) {
+    reader.SkipToken();
+    if (!Peek(reader).StartsNumber()) SyntaxError(axis.lineAfterAt);
+    out.at = true;
+    ReadPositionNumber(reader, out);
+  } else if (token.IsOperator("#")) {
+    reader.SkipToken();
+    out.hash = true;
+    const Token after = Peek(reader);
+    if (after.StartsNumber()) {
+      ReadPositionNumber(reader, out);
+    } else if (after.IsOperator("@")) {
+      reader.SkipToken();
+      if (!Peek(reader).StartsNumber()) SyntaxError(axis.lineAfterHashAt);
+      out.at = true;
+      ReadPositionNumber(reader, out);
+    }
+  } else {
+    const Token word = Next(reader);
+    for (const auto& [input, stored] : axis.words) {
+      if (word.kind == kTokenIdentifier && word.text == input) {
+        out.value = MakeStringVariant(stored);
+        return;
+      }
+    }
+    SyntaxError(axis.lineWord);
+  }
+}
+
+struct ColorWord {
+  const char* word;
+  uint32_t color;
+};
+constexpr ColorWord kColorWords[] = {
+    {"clear", 0x00000000u},  {"black", 0xFF000000u}, {"gray", 0xFF808080u},   {"silver", 0xFFC0C0C0u},
+    {"white", 0xFFFFFFFFu},  {"red", 0xFFFF0000u},   {"lime", 0xFF00FF00u},   {"blue", 0xFF0000FFu},
+    {"yellow", 0xFFFFFF00u}, {"aqua", 0xFF00FFFFu},  {"fuchsia", 0xFFFF00FFu}, {"maroon", 0xFF800000u},
+    {"green", 0xFF008000u},  {"navy", 0xFF000080u},  {"olive", 0xFF808000u},  {"teal", 0xFF008080u},
+    {"purple", 0xFF800080u},
+};
+
+uint32_t HexValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<uint32_t>(c - 'A' + 10);
+  SyntaxError(kLineHexDigit);
+}
+
+// "#" HEX: rgb, rgba (each digit d as d * 16), RRGGBB or RRGGBBAA.
+uint32_t ReadHexColor(CTextReader& reader) {
+  const Token token = Next(reader);
+  if (token.kind != kTokenInteger && token.kind != kTokenIdentifier && token.kind != kTokenDigitWord) {
+    SyntaxError(kLineHexToken);
+  }
+  uint32_t digits[8] = {};
+  const size_t count = token.text.size();
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t value = HexValue(token.text[i]);
+    if (i < 8) digits[i] = value;
+  }
+  const auto pair = [&](size_t i) { return digits[i] << 4 | digits[i + 1]; };
+  switch (count) {
+    case 3: return 0xFF000000u | digits[0] << 20 | digits[1] << 12 | digits[2] << 4;
+    case 4: return digits[3] << 28 | digits[0] << 20 | digits[1] << 12 | digits[2] << 4;
+    case 6: return 0xFF000000u | pair(0) << 16 | pair(2) << 8 | pair(4);
+    case 8: return pair(6) << 24 | pair(0) << 16 | pair(2) << 8 | pair(4);
+    default: SyntaxError(kLineHexCount);
+  }
+}
+
+// "RGB" "(" r "," g "," b ")" or "RGBA" "(" r "," g "," b "," a ")": the separators' lines,
+// then the channels' range lines, in order.
+uint32_t ReadChannelColor(CTextReader& reader, bool alpha) {
+  static constexpr int kRgbLines[] = {1173, 1176, 1179, 1182};
+  static constexpr int kRgbRanges[] = {1184, 1185, 1186};
+  static constexpr int kRgbaLines[] = {1195, 1198, 1201, 1204, 1207};
+  static constexpr int kRgbaRanges[] = {1209, 1210, 1211, 1212};
+  const int* lines = alpha ? kRgbaLines : kRgbLines;
+  const int* ranges = alpha ? kRgbaRanges : kRgbRanges;
+  const int count = alpha ? 4 : 3;
+  int32_t channels[4] = {0, 0, 0, 255};
+  Expect(reader, "(", lines[0]);
+  for (int i = 0; i < count; ++i) {
+    channels[i] = ReadInteger(reader);
+    Expect(reader, i + 1 < count ? "," : ")", lines[i + 1]);
+  }
+  for (int i = 0; i < count; ++i) {
+    if (channels[i] < 0 || channels[i] > 255) SyntaxError(ranges[i]);
+  }
+  return static_cast<uint32_t>(channels[3]) << 24 | static_cast<uint32_t>(channels[0]) << 16 |
+         static_cast<uint32_t>(channels[1]) << 8 | static_cast<uint32_t>(channels[2]);
+}
+
+uint32_t ReadColor(CTextReader& reader) {
+  static constexpr int kLineColorToken = 1219;
+  const Token token = Next(reader);
+  if (token.IsOperator("#")) return ReadHexColor(reader);
+  if (token.kind == kTokenIdentifier) {
+    for (const ColorWord& entry : kColorWords) {
+      if (token.text == entry.word) return entry.color;
+    }
+    if (token.text == "RGB") return ReadChannelColor(reader, false);
+    if (token.text == "RGBA") return ReadChannelColor(reader, true);
+  }
+  SyntaxError(kLineColorToken);
+}
+
+EasingFunction ReadCurve(CTextReader& reader) {
+  static const char* const kNames[] = {"Linear", "AccSin", "DecSin", "AccSig", "DecSig", "Acc2",
+                                       "Acc3",   "Acc4",   "Dec2",   "Dec3",   "Dec4"};
+  const Token token = Next(reader);
+  for (const char* name : kNames) {
+    if (token.kind == kTokenIdentifier && token.text == name) return EasingFromName(name);
+  }
+  SyntaxError(kLineCurve);
+}
+
+// A group word, or BGM, SE or VOICE followed by the channel's number (0 without digits).
+std::string ReadSoundChannel(CTextReader& reader) {
+  static const char* const kGroups[][2] = {{"BGM_All", "BGM*"}, {"SE_All", "SE*"}, {"VOICE_All", "VOICE*"}, {"All", "*"}};
+  static const char* const kPrefixes[] = {"BGM", "SE", "VOICE"};
+  std::string word;
+  reader.ReadIdentifier(word);
+  for (const auto& [input, name] : kGroups) {
+    if (word == input) return name;
+  }
+  for (const char* prefix : kPrefixes) {
+    const size_t length = std::strlen(prefix);
+    if (word.compare(0, length, prefix) != 0) continue;
+    // The number saturates: a channel number is never negative.
+    uint64_t number = 0;
+    for (size_t i = length; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
+      number = std::min<uint64_t>(number * 10 + static_cast<uint64_t>(word[i] - '0'), INT_MAX);
+    }
+    return prefix + std::to_string(number);
+  }
+  SyntaxError(kLineChannel);
+}
+
+// "(" x "," y ")" or "{" x "," y "}" into the list.
+void ReadPoint(CTextReader& reader, std::vector<CIntPoint>& points, const char* close, int commaLine, int closeLine) {
+  reader.SkipToken();
+  const int32_t x = ReadInteger(reader);
+  Expect(reader, ",", commaLine);
+  const int32_t y = ReadInteger(reader);
+  Expect(reader, close, closeLine);
+  points.push_back({x, y});
+}
+
+bool NextIs(CTextReader& reader, const char* op) { return !reader.IsAtEnd() && Peek(reader).IsOperator(op); }
+
+// path -> { "(" x "," y ")" [ "{" x "," y "}" [ "{" x "," y "}" ] ] }: anchor, two controls,
+// anchor, and so on.
+void ReadBezierPath(CTextReader& reader, std::vector<CIntPoint>& points) {
+  points.clear();
+  while (NextIs(reader, "(")) {
+    ReadPoint(reader, points, ")", kLineBezierComma, kLineBezierClose);
+    if (!NextIs(reader, "{")) continue;
+    ReadPoint(reader, points, "}", kLineBezierControlComma, kLineBezierControlClose);
+    if (NextIs(reader, "{")) ReadPoint(reader, points, "}", kLineBezierSecondComma, kLineBezierSecondClose);
+  }
+  if (points.size() < 4) SyntaxError(kLineBezierFew);
+  if (points.size() % 3 != 1) SyntaxError(kLineBezierCount);
+}
+
+// path -> { "(" x "," y ")" "{" x "," y "}" }: points and their tangents.
+void ReadHermitePath(CTextReader& reader, std::vector<CIntPoint>& points) {
+  points.clear();
+  while (NextIs(reader, "(")) {
+    ReadPoint(reader, points, ")", kLineHermiteComma, kLineHermiteClose);
+    if (NextIs(reader, "{")) ReadPoint(reader, points, "}", kLineHermiteTangentComma, kLineHermiteTangentClose);
+  }
+  if (points.size() < 4) SyntaxError(kLineHermiteFew);
+  if (points.size() % 2 != 0) SyntaxError(kLineHermiteCount);
+}
+
+bool ReadBoolean(CTextReader& reader) {
+  const Token token = Next(reader);
+  if (token.kind == kTokenIdentifier && token.text == "true") return true;
+  if (token.kind == kTokenIdentifier && token.text == "false") return false;
+  SyntaxError(kLineBoolean);
+}
+
+}  // namespace
+
+template <typename T>
+T& CScenarioArgument::Out() const {
+  static constexpr int kLineWrongPlace = 1;
+  T* const* place = std::get_if<T*>(&m_out);
+  if (!place) RaiseScriptInternalError(kScenarioCompilerFile, kLineWrongPlace);
+  return **place;
+}
+
+void ReadScenarioArgument(CScriptLoader& loader, CTextReader& reader, const CScenarioArgument& argument) {
+  switch (argument.GetKind()) {
+    case ArgInteger: argument.Out<int32_t>() = ReadInteger(reader); break;
+    case ArgIntegerOrInvalid: ReadIntegerOrInvalid(reader, argument.Out<CIntegerOrInvalid>()); break;
+    case ArgMarkedInteger: ReadMarkedInteger(reader, argument.Out<CMarkedInteger>()); break;
+    case ArgText:
+      if (reader.ReadLongStringLiteral(argument.Out<std::string>()) != kReadSuccess) SyntaxError(kLineText);
+      break;
+    case ArgWord:
+      if (reader.ReadIdentifier(argument.Out<std::string>()) != kReadSuccess) SyntaxError(kLineWord);
+      break;
+    case ArgFilePath: {
+      std::string text;
+      if (reader.ReadStringLiteral(text) != kReadSuccess) SyntaxError(kLineFilePath);
+      argument.Out<std::string>() = CombinePath(loader.GetCurrentBasePath(), text);
+      break;
+    }
+    case ArgBoolean: argument.Out<bool>() = ReadBoolean(reader); break;
+    case ArgPositionX: ReadPosition(reader, argument.Out<CScenarioPosition>(), kAxisX); break;
+    case ArgPositionY: ReadPosition(reader, argument.Out<CScenarioPosition>(), kAxisY); break;
+    case ArgColor: argument.Out<uint32_t>() = ReadColor(reader); break;
+    case ArgCondition: loader.ReadCondition(reader, argument.Out<std::string>()); break;
+    case ArgCurve: argument.Out<EasingFunction>() = ReadCurve(reader); break;
+    case ArgSoundChannel: argument.Out<std::string>() = ReadSoundChannel(reader); break;
+    case ArgBezierPath: ReadBezierPath(reader, argument.Out<std::vector<CIntPoint>>()); break;
+    case ArgHermitePath: ReadHermitePath(reader, argument.Out<std::vector<CIntPoint>>()); break;
+  }
+}
+
+void ReadScenarioStatementEnd(CTextReader& reader) { Expect(reader, ";", kLineStatementEnd); }
+
+void ReadScenarioSeparator(CTextReader& reader) {
+  const Token separator = Next(reader);
+  if (separator.IsOperator(")")) SyntaxError(kLineTooFew);
+  if (!separator.IsOperator(",")) SyntaxError(kLineSeparator);
+}
+
+// arguments -> "(" [ argument { "," argument } ] ")" ";"
+void ReadScenarioArguments(CScriptLoader& loader, CTextReader& reader, std::span<const CScenarioArgument> arguments) {
+  Expect(reader, "(", kLineListOpen);
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    ReadScenarioArgument(loader, reader, arguments[i]);
+    if (i + 1 < arguments.size()) ReadScenarioSeparator(reader);
+  }
+  Expect(reader, ")", kLineListClose);
+  ReadScenarioStatementEnd(reader);
+}
+
+void ReadScenarioArguments(CScriptLoader& loader, CTextReader& reader,
+                           std::initializer_list<CScenarioArgument> arguments) {
+  ReadScenarioArguments(loader, reader, std::span<const CScenarioArgument>(arguments.begin(), arguments.size()));
+}
+
+}  // namespace kvq

@@ -1,0 +1,305 @@
+#include "game/scenario/script_loader.h"
+
+#include <set>
+#include <utility>
+
+#include "foundation/error_box.h"
+#include "foundation/exception.h"
+#include "foundation/file_stream.h"
+#include "foundation/text_reader.h"
+#include "game/scenario/scenario_file_codes.h"
+#include "platform/sjis_utf8.h"
+#include "script/compiler/member_table.h"
+#include "script/compiler/script_class.h"
+#include "script/compiler/script_method.h"
+#include "script/values/script_errors.h"
+
+namespace kvq {
+
+namespace {
+
+// Fixed report lines of the loader.
+enum Line : int {
+  kLineEmptyPath = 57,
+  kLineFileLoad = 66,
+  kLineScriptError = 82,
+  kLineTopReader = 100,
+  kLinePageName = 107,
+  kLinePageEmpty = 109,
+  kLinePageTwice = 111,
+  kLinePageSize = 113,
+  kLineNesting = 115,
+  kLineDirectiveEnd = 125,
+  kLineDirectiveReader = 127,
+  kLineIncludeDepth = 141,
+  kLineIncludeLoad = 144,
+  kLineBasePathEmpty = 164,
+  kLineDirectiveWord = 169,
+  kLineTopToken = 178,
+  kLineClassName = 191,
+  kLineClassOpen = 198,
+  kLineClassEnd = 209,
+  kLineClassReader = 211,
+  kLineMethodName = 219,
+  kLineMethodEmpty = 221,
+  kLineMethodTwice = 224,
+  kLineAliasTwice = 246,
+  kLineClassToken = 255,
+  kLineBlockOpen = 267,
+  kLineBlockEnd = 279,
+};
+
+[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kScenarioCompilerFile, line); }
+
+// The names under which a class method is found a second time.
+struct EventAlias {
+  const char* method;
+  const char* alias;
+};
+constexpr EventAlias kEventAliases[] = {
+    {"OnHover", "OnButton_Focus"},     {"OnOutside", "OnButton_UnFocus"}, {"OnDown", "OnButton_Down"},
+    {"OnUp", "OnButton_Up"},           {"OnDisable", "OnButton_Disable"}, {"OnEnable", "OnButton_Enable"},
+};
+
+// The alias of a method of the class stored as className; empty when the name has none.
+std::string AliasOf(const std::string& method, const std::string& className) {
+  if (method == "Main") return className;
+  for (const EventAlias& entry : kEventAliases) {
+    if (method == entry.method) return entry.alias;
+  }
+  return {};
+}
+
+bool IsOperator(int kind, const std::string& text, const char* op) { return kind == kTokenOperator && text == op; }
+
+// The game reads scenario files from the data archives only.
+class CArchiveTextSource : public CScenarioTextSource {
+ public:
+  int Read(const CFilePath& path, std::string& text) override {
+    CFileStream stream;
+    const int result = stream.Load(path, false);
+    if (result != 0) return result;
+    text.assign(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize());
+    return 0;
+  }
+};
+
+}  // namespace
+
+CScriptLoader::CScriptLoader() = default;
+CScriptLoader::~CScriptLoader() = default;
+
+bool CScriptLoader::GetSourcePosition(CFilePath& path, int& line) const {
+  if (m_files.empty()) return false;
+  path = m_files.back().path;
+  line = m_files.back().reader->GetLine();
+  return true;
+}
+
+bool CScriptLoader::GetErrorPlace(std::string& file, int& line) const {
+  CFilePath path;
+  if (!GetSourcePosition(path, line)) return false;
+  file = ErrorPlaceName(path);
+  return true;
+}
+
+void CScriptLoader::Warn(const CTextReader& reader, const std::string& text) const {
+  if (!m_warnings || m_files.empty()) return;
+  m_warnings(m_files.back().path, reader.GetLine(), text);
+}
+
+void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
+  if (path.GetRawPath().empty()) RaiseFatalError(kScenarioCompilerFile, kLineEmptyPath, 0, "Internal Error", InternalErrorText());
+  m_baseTextInterval = 100;
+  m_scriptPath = path;
+  m_scriptDirectory = path.GetDirectory() + "\\";
+  m_currentBasePath = m_scriptDirectory;
+  m_files.clear();
+  m_nesting = 0;
+  const CErrorPlaceScope place(*this);
+  CTextReader& reader = OpenText(path, kLineFileLoad);
+  try {
+    ParseFile(reader, scriptClass);
+  } catch (const CException&) {
+    static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
+    RaiseFatalError(kScenarioCompilerFile, kLineScriptError, 0, "Script Error", text);
+  }
+  CloseText();
+}
+
+CTextReader& CScriptLoader::OpenText(const CFilePath& path, int failLine) {
+  CArchiveTextSource archives;
+  CScenarioTextSource& source = m_source ? *m_source : archives;
+  std::string text;
+  const int result = source.Read(path, text);
+  if (result != 0) RaiseLoadError(kScenarioCompilerFile, failLine, static_cast<uint32_t>(result));
+  auto reader = std::make_unique<CTextReader>(text, true);
+  reader->SetOperators(InitDefaultOperators());
+  m_files.push_back({path, std::move(reader)});
+  return *m_files.back().reader;
+}
+
+void CScriptLoader::CloseText() { m_files.pop_back(); }
+
+// file -> { "page" NAME block | "#" directive | "class" NAME "{" { "method" NAME block } "}" }
+void CScriptLoader::ParseFile(CTextReader& reader, CScriptClass& scriptClass) {
+  std::set<std::string> pageNames;
+  std::string token;
+  for (;;) {
+    const int kind = reader.NextToken(token);
+    if (kind == kReadEndOfText) return;
+    if (kind == kReadNoMatch || kind == kReadBadLiteral) SyntaxError(kLineTopReader);
+    if (kind == kTokenIdentifier && token == "page") {
+      std::string name;
+      if (reader.ReadIdentifier(name) != kReadSuccess) SyntaxError(kLinePageName);
+      if (name.empty()) SyntaxError(kLinePageEmpty);
+      if (!pageNames.insert(name).second) SyntaxError(kLinePageTwice);
+      auto method = std::make_unique<CScriptMethod>();
+      CScriptMethod& body = *method;
+      scriptClass.GetMembers().AddMethod(name, std::move(method));
+      CompileBody(reader, body);
+    } else if (IsOperator(kind, token, "#")) {
+      CompileDirective(reader, scriptClass);
+    } else if (kind == kTokenIdentifier && token == "class") {
+      CompileClass(reader, scriptClass);
+    } else {
+      SyntaxError(kLineTopToken);
+    }
+  }
+}
+
+// directive -> "include" PATH | "base_path" TEXT
+void CScriptLoader::CompileDirective(CTextReader& reader, CScriptClass& scriptClass) {
+  std::string word;
+  const int kind = reader.NextToken(word);
+  if (kind == kReadEndOfText) SyntaxError(kLineDirectiveEnd);
+  if (kind == kReadNoMatch || kind == kReadBadLiteral) SyntaxError(kLineDirectiveReader);
+  if (kind == kTokenIdentifier && word == "include") {
+    CompileInclude(reader, scriptClass);
+  } else if (kind == kTokenIdentifier && word == "base_path") {
+    std::string directory;
+    ReadScenarioArgument(*this, reader, {ArgText, directory});
+    if (directory.empty()) SyntaxError(kLineBasePathEmpty);
+    m_currentBasePath = CombinePath(m_scriptDirectory, directory);
+  } else {
+    SyntaxError(kLineDirectiveWord);
+  }
+}
+
+void CScriptLoader::CompileInclude(CTextReader& reader, CScriptClass& scriptClass) {
+  std::string path;
+  ReadFilePath(reader, path);
+  // A file that includes itself, directly or through others, ends here.
+  if (static_cast<int>(m_files.size()) > kMaxIncludeDepth) SyntaxError(kLineIncludeDepth);
+  const std::string savedBasePath = m_currentBasePath;
+  ParseFile(OpenText(CFilePath(path), kLineIncludeLoad), scriptClass);
+  CloseText();
+  m_currentBasePath = savedBasePath;
+}
+
+// class -> "class" NAME "{" { "method" NAME block } "}"
+void CScriptLoader::CompileClass(CTextReader& reader, CScriptClass& scriptClass) {
+  std::string name;
+  if (reader.ReadIdentifier(name) != kReadSuccess) SyntaxError(kLineClassName);
+  const std::string className = "@" + name;
+  if (reader.ExpectOperator("{") != kReadSuccess) SyntaxError(kLineClassOpen);
+  auto owned = std::make_unique<CMemberTable>();
+  CMemberTable& table = *owned;
+  scriptClass.AddClass(className, std::move(owned));
+  std::set<std::string> used;
+  std::string token;
+  for (;;) {
+    const int kind = reader.NextToken(token);
+    if (kind == kReadEndOfText) SyntaxError(kLineClassEnd);
+    if (kind == kReadNoMatch || kind == kReadBadLiteral) SyntaxError(kLineClassReader);
+    if (IsOperator(kind, token, "}")) return;
+    if (kind != kTokenIdentifier || token != "method") SyntaxError(kLineClassToken);
+    std::string methodName;
+    if (reader.ReadIdentifier(methodName) != kReadSuccess) SyntaxError(kLineMethodName);
+    if (methodName.empty()) SyntaxError(kLineMethodEmpty);
+    if (!used.insert(methodName).second) SyntaxError(kLineMethodTwice);
+    auto method = std::make_unique<CScriptMethod>();
+    CScriptMethod& body = *method;
+    table.AddMethod(methodName, std::move(method));
+    CompileBody(reader, body);
+    const std::string alias = AliasOf(methodName, className);
+    if (alias.empty()) continue;
+    if (!used.insert(alias).second) SyntaxError(kLineAliasTwice);
+    table.AddMethod(alias, body.CloneCode());
+  }
+}
+
+void CScriptLoader::CompileBody(CTextReader& reader, CScriptMethod& method) {
+  m_createdNames.clear();
+  CompileBlock(reader, method);
+  // Skip counts and jumps are 16-bit program counters: a longer body could not run.
+  if (static_cast<size_t>(method.GetCodeSize()) > CScriptMethod::kMaxCodeSize) SyntaxError(kLinePageSize);
+}
+
+void CScriptLoader::CompileBlock(CTextReader& reader, CScriptMethod& method) {
+  if (reader.ExpectOperator("{") != kReadSuccess) SyntaxError(kLineBlockOpen);
+  CompileBlockBody(reader, method);
+}
+
+void CScriptLoader::CompileBlockBody(CTextReader& reader, CScriptMethod& method) {
+  for (;;) {
+    const StatementResult result = CompileScenarioStatement(reader, method);
+    if (result == kBlockClosed) return;
+    if (result == kEndOfText) SyntaxError(kLineBlockEnd);
+  }
+}
+
+// statement -> "}" | "{" block-body | COMMAND arguments | any other token (skipped)
+CScriptLoader::StatementResult CScriptLoader::CompileScenarioStatement(CTextReader& reader, CScriptMethod& method) {
+  struct Nesting {
+    int& depth;
+    ~Nesting() { --depth; }
+  } nesting{++m_nesting};
+  if (m_nesting > kMaxNesting) SyntaxError(kLineNesting);
+  std::string token;
+  const int kind = reader.NextToken(token);
+  if (kind == kReadEndOfText) return kEndOfText;
+  // A token the reader cannot read could not be skipped either.
+  if (kind == kReadNoMatch || kind == kReadBadLiteral) SyntaxError(kLineTopReader);
+  if (kind == kTokenOperator && (token == "}" || token == "{" || token == ";")) m_inUnknownStatement = false;
+  if (IsOperator(kind, token, "}")) return kBlockClosed;
+  if (IsOperator(kind, token, "{")) {
+    CompileBlockBody(reader, method);
+    return kStatementDone;
+  }
+  if (kind == kTokenIdentifier && FindScenarioCommand(token, reader, method)) {
+    m_inUnknownStatement = false;
+    return kStatementDone;
+  }
+  if (kind == kTokenIdentifier && !m_inUnknownStatement) {
+    Warn(reader, "unknown command word " + token + " compiles to nothing");
+    m_inUnknownStatement = true;
+  }
+  return kStatementDone;
+}
+
+void CScriptLoader::ReadFilePath(CTextReader& reader, std::string& path) {
+  ReadScenarioArgument(*this, reader, {ArgFilePath, path});
+}
+
+std::unique_ptr<CScriptMethod> CScriptLoader::CompileScratchStatement(CTextReader& reader) {
+  auto scratch = std::make_unique<CScriptMethod>();
+  // The end of the text compiles nothing here: the next required token reports it.
+  CompileScenarioStatement(reader, *scratch);
+  return scratch;
+}
+
+void CScriptLoader::NoteCreated(const CTextReader& reader, const std::string& name) {
+  if (!m_createdNames.insert(name).second) Warn(reader, "\"" + name + "\" is created again without Delete");
+}
+
+void CScriptLoader::NoteDeleted(const std::string& name) {
+  // A wildcard may delete any of them.
+  if (name.find('*') != std::string::npos) {
+    m_createdNames.clear();
+  } else {
+    m_createdNames.erase(name);
+  }
+}
+
+}  // namespace kvq

@@ -1,0 +1,226 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "foundation/error_detail.h"
+#include "foundation/file_path.h"
+#include "game/scenario/scenario_arguments.h"
+
+namespace kvq {
+
+class CAction;
+class CNodeBase;
+class CScriptClass;
+class CScriptMethod;
+class CTextReader;
+
+// Where the loader reads a scenario file's bytes. The game reads them from the data archives
+// only; a tool may read loose files.
+class CScenarioTextSource {
+ public:
+  virtual ~CScenarioTextSource() = default;
+  // 0 with the whole text, or the nonzero error code of the failed load.
+  virtual int Read(const CFilePath& path, std::string& text) = 0;
+};
+
+// What a game maker almost never means but the language accepts silently: the file, the line
+// and the text of the remark.
+using ScenarioWarningSink = std::function<void(const CFilePath& file, int line, const std::string& text)>;
+
+// The four arguments every Create command begins with.
+struct CCreateArguments {
+  std::string name;
+  int32_t z = 0;
+  CScenarioPosition x;
+  CScenarioPosition y;
+};
+
+// Turns one scenario file, and every file it includes, into a compiled script class: each page
+// becomes a method, each class block a nested class "@NAME" whose methods answer a button's
+// events. While a file compiles it holds what the statement compiler and the argument readers
+// share: the script's directory, the base path of file arguments and the base text interval.
+class CScriptLoader : public IErrorPlace {
+ public:
+  // Includes nest at most this deep; a cycle of includes stops here.
+  static constexpr int kMaxIncludeDepth = 16;
+  // Blocks and block statements nest at most this deep, so that hostile text cannot exhaust
+  // the stack.
+  static constexpr int kMaxNesting = 256;
+  // What CompileScenarioStatement met.
+  enum StatementResult : int { kStatementDone = 0, kBlockClosed = 1, kEndOfText = 2 };
+  // A command handler; the number tells the variants of one family apart.
+  using Handler = void (CScriptLoader::*)(CTextReader& reader, CScriptMethod& method, int32_t variant);
+
+  CScriptLoader();
+  CScriptLoader(const CScriptLoader&) = delete;
+  CScriptLoader& operator=(const CScriptLoader&) = delete;
+  ~CScriptLoader();
+
+  // Reads files through the source instead of the archives; it must outlive the loader.
+  void SetTextSource(CScenarioTextSource* source) { m_source = source; }
+  void SetWarningSink(ScenarioWarningSink sink) { m_warnings = std::move(sink); }
+  // The file and line being read, for reports; false before anything was read.
+  bool GetSourcePosition(CFilePath& path, int& line) const;
+  // The position of GetSourcePosition as the game maker names the file: UTF-8, with "/".
+  bool GetErrorPlace(std::string& file, int& line) const override;
+
+  // Compiles the file into the class. Every failure is a fatal box.
+  void Load(const CFilePath& path, CScriptClass& scriptClass);
+  void ParseFile(CTextReader& reader, CScriptClass& scriptClass);
+  void CompileClass(CTextReader& reader, CScriptClass& scriptClass);
+  // "{" and the statements up to the matching "}".
+  void CompileBlock(CTextReader& reader, CScriptMethod& method);
+  // The statements up to the "}" that closes a block whose "{" was read.
+  void CompileBlockBody(CTextReader& reader, CScriptMethod& method);
+  // One statement into the method.
+  StatementResult CompileScenarioStatement(CTextReader& reader, CScriptMethod& method);
+  // Runs the handler of a command word; false for a word that names no command.
+  bool FindScenarioCommand(const std::string& word, CTextReader& reader, CScriptMethod& method);
+  // A file argument: the string joined to the current base path.
+  void ReadFilePath(CTextReader& reader, std::string& path);
+  // A condition argument: the expression's text, checked, appended to the string.
+  void ReadCondition(CTextReader& reader, std::string& text);
+
+  // The control blocks, each called after its word.
+  void CompileIf(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileFor(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileWhile(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileDoWhile(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSelect(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSkipable(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void ReadParenthesizedCondition(CTextReader& reader, std::string& condition);
+
+  // Control-flow commands.
+  void CompileShift(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCallPage(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileFarCall(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileReturn(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSceneReturn(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  // scene_call and scene_shift: reserved, always an error at the variant's line.
+  void CompileReservedScene(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileWaitLiteral(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileWaitKey(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileOperate(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSetTimeCritical(CTextReader& reader, CScriptMethod& method, int32_t variant);
+
+  // Creation commands.
+  void CompileCreateNode(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateLine(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateColor(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateMask(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateImage(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateAnimation(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateFrame(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateWindow(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateOutline(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateEffect(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateClass(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateButton(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateStandardButton(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateHit(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileDelete(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  // Reads NAME, Z, X, Y and the command's own arguments in one list.
+  void ReadCreateArguments(CTextReader& reader, CCreateArguments& common,
+                           std::initializer_list<CScenarioArgument> own);
+  // The create entry of the prototype, then the entries that place and show the new node.
+  void RegisterCreatedNode(CScriptMethod& method, std::unique_ptr<CNodeBase> node, const CCreateArguments& common);
+
+  // Motion and effect commands.
+  void CompileMove(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileShakeMove(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCurveMove(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileRotate(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileZoom(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileZoomEx(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileOpaque(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileDrawEffect(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSetHitable(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSetSampling(CTextReader& reader, CScriptMethod& method, int32_t variant);
+
+  // Sound commands.
+  void CompileSoundLoad(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSoundPlay(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSoundPlayEx(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSoundUnsynchronize(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSoundChannelCall(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSoundFade(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSoundLoop(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompilePlayFixedChannel(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompilePlayCD(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileWaitPlay(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileWaitSound(CTextReader& reader, CScriptMethod& method, int32_t variant);
+
+  // Waits, text and other commands.
+  void CompileWait(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileWaitDecor(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileRequest(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSystem(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileDraw(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileDebugOut(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSetChip(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSetBaseTextInterval(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileSetKeyControl(CTextReader& reader, CScriptMethod& method, int32_t variant);
+
+  // State the handlers read.
+  const CFilePath& GetScriptPath() const { return m_scriptPath; }
+  const std::string& GetScriptDirectory() const { return m_scriptDirectory; }
+  const std::string& GetCurrentBasePath() const { return m_currentBasePath; }
+  int32_t GetBaseTextInterval() const { return m_baseTextInterval; }
+  // A remark for the game maker at the reader's line; nothing without a sink.
+  void Warn(const CTextReader& reader, const std::string& text) const;
+
+ private:
+  struct OpenFile {
+    CFilePath path;
+    std::unique_ptr<CTextReader> reader;
+  };
+
+  // Reads a file whole into a new reader on the stack of open files; a failed load is the
+  // fatal load error at the line.
+  CTextReader& OpenText(const CFilePath& path, int failLine);
+  void CloseText();
+  void CompileDirective(CTextReader& reader, CScriptClass& scriptClass);
+  void CompileInclude(CTextReader& reader, CScriptClass& scriptClass);
+  // A page's or class method's body, with its per-body checks.
+  void CompileBody(CTextReader& reader, CScriptMethod& method);
+  // One statement into a scratch method: its entries.
+  std::unique_ptr<CScriptMethod> CompileScratchStatement(CTextReader& reader);
+  // The creation warnings: a name created twice in one body without a Delete between.
+  void NoteCreated(const CTextReader& reader, const std::string& name);
+  void NoteDeleted(const std::string& name);
+  // The check of a channel-level sound command: appends nothing when sound is off.
+  void AppendSoundStatement(CScriptMethod& method, std::unique_ptr<class CInstruction> instruction) const;
+  // Appends the action for the node NAME, then a wait of its time when asked.
+  void AppendNodeAction(CScriptMethod& method, const std::string& name, std::unique_ptr<CAction> action, bool wait,
+                        int32_t time);
+
+  CScenarioTextSource* m_source = nullptr;
+  ScenarioWarningSink m_warnings;
+  CFilePath m_scriptPath;
+  std::string m_scriptDirectory;
+  std::string m_currentBasePath;
+  int32_t m_baseTextInterval = 100;
+  // The files being read, outermost first; left in place after a failure, for its reports.
+  std::vector<OpenFile> m_files;
+  std::set<std::string> m_createdNames;
+  // After a word that names no command, its argument tokens are not reported again.
+  bool m_inUnknownStatement = false;
+  // Statements being compiled inside one another.
+  int m_nesting = 0;
+};
+
+// The origin entries around a placement: a "#" mark puts the node's centre on the marked axis
+// at the position given, and afterwards its origin is its top-left corner again.
+void AppendCentreOrigin(CScriptMethod& method, const std::string& name, const CScenarioPosition& x,
+                        const CScenarioPosition& y);
+void AppendCornerOrigin(CScriptMethod& method, const std::string& name, const CScenarioPosition& x,
+                        const CScenarioPosition& y);
+
+}  // namespace kvq

@@ -1,0 +1,137 @@
+// kvqscript's scenario verbs: the corpus of valid files checks quietly, every invalid file
+// prints the box its first comment expects with the file and line, dumps show offsets and jump
+// targets, and the warnings leave the exit code alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_game_folder.h"
+#include "tests/support/tool_run.h"
+#include "tools/kvqscript/kvqscript.h"
+
+namespace kvq {
+namespace {
+
+namespace fs = std::filesystem;
+using Result = test::ToolRun;
+
+Result Kvqscript(const std::vector<std::string>& args) { return test::RunTool(RunKvqscript, args); }
+
+std::vector<fs::path> CorpusFiles(const char* folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(fs::path(KVQ_SCENARIO_CORPUS_DIR) / folder)) {
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(KvqscriptScenario, TheValidCorpusChecksQuietly) {
+  const std::vector<fs::path> files = CorpusFiles("valid");
+  ASSERT_GE(files.size(), 5u);
+  for (const fs::path& file : files) {
+    const Result check = Kvqscript({"check", "--scenario", file.string()});
+    EXPECT_EQ(check.code, 0) << file << "\n" << check.err;
+    EXPECT_EQ(check.out, "") << file;
+    EXPECT_EQ(check.err, "") << file;
+  }
+}
+
+// Each invalid file begins "// expect: CAPTION CODE:LINE line N".
+TEST(KvqscriptScenario, EveryInvalidFileShowsItsBoxAndWhere) {
+  const std::vector<fs::path> files = CorpusFiles("invalid");
+  ASSERT_GE(files.size(), 20u);
+  const std::regex expect("^// expect: (.+) (\\d+):(\\d+) line (\\d+)");
+  for (const fs::path& file : files) {
+    std::ifstream in(file);
+    std::string first;
+    std::getline(in, first);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(first, match, expect)) << file;
+    const Result check = Kvqscript({"check", "--scenario", file.string()});
+    EXPECT_EQ(check.code, 1) << file;
+    EXPECT_EQ(check.out, "") << file;
+    const size_t box = check.err.find("Pavane - " + match[1].str() + "\n");
+    EXPECT_EQ(box, 0u) << file << "\n" << check.err;
+    EXPECT_NE(check.err.find("Code: QD47PX-1.0-" + match[2].str() + "-" + match[3].str() + " "), std::string::npos)
+        << file << "\n" << check.err;
+    const std::regex place("detail: " + file.filename().string() + ":" + match[4].str() + "(:|\n)");
+    EXPECT_TRUE(std::regex_search(check.err, place)) << file << "\n" << check.err;
+    EXPECT_NE(check.err.find("Pavane - Script Error\n"), std::string::npos) << file;
+  }
+}
+
+class KvqscriptScenarioFile : public testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& text) {
+    m_folder.WriteFile(name, text);
+    return m_folder.GetPath() + name;
+  }
+
+  CTempGameFolder m_folder;
+};
+
+TEST_F(KvqscriptScenarioFile, DumpListsOffsetsAndJumpTargets) {
+  const std::string path = Write("sc/menu.txt",
+                                 "page Main {\n"
+                                 "  select {\n"
+                                 "    case \"A\": { Draw(); Draw(); }\n"
+                                 "    case \"B\": {}\n"
+                                 "    case \"C\": wait 10;\n"
+                                 "  }\n"
+                                 "  if (@1 == 2) Draw(); else { Draw(); Draw(); }\n"
+                                 "  shift Main;\n"
+                                 "}\n"
+                                 "class Btn { method OnUp { CreateNode(\"n\", 1, 0, 0); } }\n");
+  const Result dump = Kvqscript({"dump", "--scenario", path});
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  EXPECT_EQ(dump.out,
+            "page Main\n"
+            "  0: kind 23 type 30010 select \"A\" +0 -> 1, \"B\" +3 -> 4, \"C\" +4 -> 5\n"
+            "  1: kind 24 type 30004\n"
+            "  2: kind 24 type 30004\n"
+            "  3: kind 25 type 10004 jump +2 -> 6\n"
+            "  4: kind 25 type 10004 jump +1 -> 6\n"
+            "  5: kind 25 type 10000 wait 10\n"
+            "  6: kind 24 type 2147483649 skip +2 -> 9 unless \"@1 == 2\"\n"
+            "  7: kind 24 type 30004\n"
+            "  8: kind 25 type 10004 jump +2 -> 11\n"
+            "  9: kind 24 type 30004\n"
+            "  10: kind 24 type 30004\n"
+            "  11: kind 25 type 10003 shift Main\n"
+            "class @Btn\n"
+            "  method OnButton_Up\n"
+            "    0: kind 2 type 40000 create \"n\" kind 1000\n"
+            "    1: kind 6 type 40003 to \"n\"\n"
+            "    2: kind 8 type 40015 to \"n\"\n"
+            "  method OnUp\n"
+            "    0: kind 2 type 40000 create \"n\" kind 1000\n"
+            "    1: kind 6 type 40003 to \"n\"\n"
+            "    2: kind 8 type 40015 to \"n\"\n");
+}
+
+TEST_F(KvqscriptScenarioFile, WarningsKeepTheExitCode) {
+  const std::string path = Write("sc/warn.txt",
+                                 "page Main {\n"
+                                 "  Mvoe(\"a\", 10, 0, 0, false);\n"
+                                 "  Operate(@1024 = 1);\n"
+                                 "  CreateNode(\"n\", 0, 0, 0);\n"
+                                 "  CreateNode(\"n\", 0, 0, 0);\n"
+                                 "}\n");
+  const Result check = Kvqscript({"check", "--scenario", path});
+  EXPECT_EQ(check.code, 0);
+  EXPECT_EQ(check.err,
+            "warning: warn.txt:2: unknown command word Mvoe compiles to nothing\n"
+            "warning: warn.txt:3: @1024 is past @1023 and stops the game when it is read\n"
+            "warning: warn.txt:5: \"n\" is created again without Delete\n");
+  // Dump compiles without the remarks.
+  EXPECT_EQ(Kvqscript({"dump", "--scenario", path}).err, "");
+  EXPECT_EQ(Kvqscript({"check", "--scenario", path, "--game", m_folder.GetPath()}).code, 2);
+}
+
+}  // namespace
+}  // namespace kvq
