@@ -6,7 +6,7 @@
 
 namespace kvq {
 
-std::string EscapeMarkupText(const std::string& text) {
+std::string EscapeMarkup(const std::string& text) {
   std::string escaped;
   escaped.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {

@@ -7,6 +7,6 @@ namespace kvq {
 // The text with an "&" put in front of every character that means something in the text
 // markup ("&", ",", ".", "<", ">", "(" and ")"), so that the markup shows the text literally.
 // Double-byte characters are copied whole.
-std::string EscapeMarkupText(const std::string& text);
+std::string EscapeMarkup(const std::string& text);
 
 }  // namespace kvq

@@ -14,6 +14,7 @@
 #include "engine/variable_definitions.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
+#include "foundation/markup_escape.h"
 #include "foundation/serial_stream.h"
 #include "foundation/token_set_reader.h"
 #include "game/state/game_config.h"
@@ -370,6 +371,19 @@ std::vector<Bytes> TextStyleSeeds() {
           FromText("style A {} style B : A { italic = true, strike = false, under = true }")};
 }
 
+// Markup for each script version (the first byte picks it): every tag, the
+// marks, escapes made by the escape function and both ruby forms.
+std::vector<Bytes> TextMarkupSeeds() {
+  const std::string body = "<FONT color=RGB(255,0,0) size=50% style='Talk' face=\"G\">\x8A\xBF(\x82\xA9)</FONT>,."
+                           "<B><I>a</B></I><U><S>b</S></U><WAIT time=30><SPACE size=4><BR>(ab/cd)"
+                           "<RUBY text=\"r\">x</RUBY><IMG src=\"p.png\"><SOUND src=\"s.wav\"><TYPE speed=40>" +
+                           EscapeMarkup("<&,.()>");
+  std::vector<Bytes> seeds;
+  for (const char version : {'\0', '\1', '\2', '\7'}) seeds.push_back(FromText(std::string(1, version) + body));
+  seeds.push_back(FromText(std::string(1, '\0') + "<FONT size=12 color=red bold=1 face='G>a\r\n\tb"));
+  return seeds;
+}
+
 // Both forms at both depths, glyphs of the Gothic face at two sizes.
 std::vector<Bytes> RasterFontSeeds() {
   std::vector<Bytes> seeds;
@@ -601,6 +615,7 @@ const CCorpus kCorpora[] = {
     {"font_definitions", FontDefinitionsSeeds},
     {"text_style", TextStyleSeeds},
     {"raster_font", RasterFontSeeds},
+    {"text_markup", TextMarkupSeeds},
 };
 
 }  // namespace

@@ -194,7 +194,7 @@ void CEditNode::OnCharacter(unsigned char character) {
   CEditText* text = Text();
   if (!m_editing || !text) return;
   if (character >= 0x20 && character <= 0x7E) {
-    text->AppendText(EscapeMarkupText(std::string(1, static_cast<char>(character))));
+    text->AppendText(EscapeMarkup(std::string(1, static_cast<char>(character))));
   } else if (character == kEnter) {
     text->AppendText("<BR>");
   }
@@ -204,7 +204,7 @@ int CEditNode::OnComposition(LPARAM lParam) {
   if (!(lParam & GCS_RESULTSTR)) return 0;
   const std::string& result = GetCompositionResult();
   CEditText* text = Text();
-  if (text && result.size() <= kMaxCompositionBytes) text->AppendText(EscapeMarkupText(result));
+  if (text && result.size() <= kMaxCompositionBytes) text->AppendText(EscapeMarkup(result));
   return -1;
 }
 

@@ -294,7 +294,7 @@ void Operate(CVariant& result, CNameScope& scope, const Arguments& arguments) {
 
 void AddTextFunctions(Table& table) {
   table.Add("Text", {kKindVariant}, kKindString, false, [](CVariant& r, CNameScope&, const Arguments& a) {
-    std::string text = EscapeMarkupText(a[0].ToString().GetString());
+    std::string text = EscapeMarkup(a[0].ToString().GetString());
     if (text.size() > kMaxStringLength) Refuse();
     r.SetString(text);
   });

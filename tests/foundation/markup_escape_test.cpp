@@ -27,7 +27,7 @@ TEST(MarkupEscapeTest, EveryMarkupCharacterIsEscapedAndNothingElse) {
       {std::string("a\x81"), std::string("a\x81")},
       {std::string("a\0,b", 4), std::string("a\0&,b", 5)},
   };
-  for (const auto& c : cases) EXPECT_EQ(EscapeMarkupText(c.text), c.escaped) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(EscapeMarkup(c.text), c.escaped) << c.text;
 }
 
 }  // namespace
