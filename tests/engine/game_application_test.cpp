@@ -15,16 +15,13 @@
 #include "platform/window.h"
 #include "resources/menus.h"
 #include "tests/support/headless_window.h"
+#include "tests/support/some_game_data.h"
 #include "tests/support/temp_game_folder.h"
-#include "tools/kvqpack/pack_writer.h"
 
 namespace kvq {
 namespace {
 
-// The game refuses a folder without archives; one that the game never reads is enough here.
-void WriteSomeGameData(const CTempGameFolder& folder) {
-  folder.WriteFile("Doc.dat", BuildPackArchive(kPackFormatV5, "Doc.dat", {{"readme.txt", {'h', 'i'}}}));
-}
+using test::WriteSomeGameData;
 
 // A game application whose game system fails in a chosen way.
 class CFailingApplication : public CGameApplication {

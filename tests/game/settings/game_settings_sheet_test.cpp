@@ -14,6 +14,7 @@
 #include "resources/menus.h"
 #include "tests/support/headless_dialogs.h"
 #include "tests/support/headless_window.h"
+#include "tests/support/some_game_data.h"
 #include "tests/support/temp_game_folder.h"
 
 namespace kvq {
@@ -58,6 +59,7 @@ class GameSettingsSheet : public ::testing::Test {
   // Runs the game with one dialog script; what Config.ini and the configuration held after the dialog.
   void RunWithScript(std::vector<std::string> steps) {
     dialogs.Backend().AddScript(std::move(steps));
+    test::WriteSomeGameData(folder);
     RunGameApplication([this] {
       return std::make_unique<CSettingsGame>([this] {
         configWritten.push_back(folder.Exists("UserData/Config.ini"));
