@@ -10,11 +10,15 @@
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
 #include "tests/support/internal_error_check.h"
+#include "tests/support/variant_values.h"
 #include "tests/support/picture_checks.h"
 #include "tests/support/scene_frame_driver.h"
 
 namespace kvq {
 namespace {
+
+using test::Int;
+using test::Percent;
 
 using test::CSceneFrameDriver;
 using test::PixelRows;
@@ -34,18 +38,6 @@ std::unique_ptr<CAnimationNode> Showing(int32_t width, int32_t height, bool hasA
   auto node = std::make_unique<CAnimationNode>(0, 0, 0, CFilePath(), kBlendNormal, false);
   node->SetPicture(Numbered(width, height, hasAlpha));
   return node;
-}
-
-CVariant Percent(double v) {
-  CVariant value;
-  value.SetPercent(v);
-  return value;
-}
-
-CVariant Int(int32_t v) {
-  CVariant value;
-  value.SetInt(v);
-  return value;
 }
 
 // SetSource and SetChip as the script runtime hands them over.

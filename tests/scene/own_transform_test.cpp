@@ -12,10 +12,15 @@
 #include "scene/origin_action.h"
 #include "scene/outline_node.h"
 #include "tests/support/internal_error_check.h"
+#include "tests/support/variant_values.h"
 #include "tests/support/scene_frame_driver.h"
 
 namespace kvq {
 namespace {
+
+using test::Int;
+using test::Float;
+using test::Percent;
 
 using test::CSceneFrameDriver;
 
@@ -135,21 +140,6 @@ TEST(OwnTransformTest, ClonesArePlainNodesAndAdaptiveOutlinesUseOwnTransforms) {
   }
 }
 
-CVariant Int(int32_t v) {
-  CVariant value;
-  value.SetInt(v);
-  return value;
-}
-CVariant Float(double v) {
-  CVariant value;
-  value.SetFloat(v);
-  return value;
-}
-CVariant Percent(double v) {
-  CVariant value;
-  value.SetPercent(v);
-  return value;
-}
 CVariant Word(const std::string& word) {
   CVariant value;
   value.SetString(word);

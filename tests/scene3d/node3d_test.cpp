@@ -10,25 +10,15 @@
 #include "scene3d/origin3d_action.h"
 #include "scene3d/stage3d.h"
 #include "tests/support/internal_error_check.h"
+#include "tests/support/variant_values.h"
 
 namespace kvq {
 namespace {
 
-CVariant Int(int32_t v) {
-  CVariant value;
-  value.SetInt(v);
-  return value;
-}
-CVariant Float(double v) {
-  CVariant value;
-  value.SetFloat(v);
-  return value;
-}
-CVariant Percent(double v) {
-  CVariant value;
-  value.SetPercent(v);
-  return value;
-}
+using test::Int;
+using test::Float;
+using test::Percent;
+
 CVariant Word(const char* v) {
   CVariant value;
   value.SetString(v);
