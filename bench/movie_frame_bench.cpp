@@ -30,13 +30,13 @@ constexpr int kGeneralKind = 2;
 constexpr int32_t kFrames = 50;
 constexpr int64_t kFrameMs = 100;
 
-MovieFixtureSpec BenchClip() {
-  MovieFixtureSpec spec;
-  spec.width = 800;
-  spec.height = 600;
-  spec.frames = kFrames;
-  spec.audio = false;
-  return spec;
+MovieClip BenchClip() {
+  MovieClip clip;
+  clip.width = 800;
+  clip.height = 600;
+  clip.frames = kFrames;
+  clip.audio = false;
+  return clip;
 }
 
 void BM_Kvq_MovieFrame(benchmark::State& state) {

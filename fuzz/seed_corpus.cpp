@@ -487,18 +487,18 @@ std::vector<Bytes> LwoSeeds() {
 std::vector<Bytes> MovieSeeds() {
   std::vector<Bytes> seeds;
   CTempGameFolder folder;
-  MovieFixtureSpec spec;
-  spec.width = 16;
-  spec.height = 8;
-  spec.frames = 4;
-  spec.audioRate = 8000;
-  spec.audioSeconds = 0.3;
+  MovieClip clip;
+  clip.width = 16;
+  clip.height = 8;
+  clip.frames = 4;
+  clip.audioRate = 8000;
+  clip.audioSeconds = 0.3;
   for (const char* container : {"avi", "matroska"}) {
     for (bool audio : {true, false}) {
-      spec.container = container;
-      spec.audio = audio;
+      clip.container = container;
+      clip.audio = audio;
       std::string error;
-      if (WriteMovieFixture(folder.GetPath() + "seed", spec, error)) seeds.push_back(folder.ReadFile("seed"));
+      if (WriteMovieFixture(folder.GetPath() + "seed", clip, error)) seeds.push_back(folder.ReadFile("seed"));
     }
   }
   return seeds;

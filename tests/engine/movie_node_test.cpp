@@ -139,7 +139,7 @@ TEST_F(MovieNodeTest, MoviesSwitchedOffShowNothingAndHoldNoWait) {
 // Names come from the game's data: a playlist, a truncated file, a video too large, a
 // missing file and an unknown flow are refused with a box, never a crash.
 TEST_F(MovieNodeTest, HostileMoviesAreRefusedWithABox) {
-  MovieFixtureSpec huge;
+  MovieClip huge;
   huge.width = 4104;
   huge.height = 8;
   huge.frames = 2;

@@ -29,10 +29,10 @@ constexpr uint32_t kStepMs = 20;
 class MovieScreenTest : public testing::Test {
  protected:
   void SetUp() override {
-    MovieFixtureSpec spec;
-    spec.frames = 40;
-    spec.audio = false;
-    test::WriteTestMovie(m_folder, "long.avi", spec);
+    MovieClip clip;
+    clip.frames = 40;
+    clip.audio = false;
+    test::WriteTestMovie(m_folder, "long.avi", clip);
     m_picture.CreateFilled(800, 600, 0xFF000000u);
     m_stack.Start(std::make_unique<test::CLoggedScreen>("base", m_log));
     auto screen = std::make_unique<CMovieScreen>(CFilePath("long.avi"), true, false);

@@ -45,7 +45,7 @@ class MovieBackendTest : public ::testing::TestWithParam<MovieCase> {
  protected:
   void SetUp() override {
     test::WriteTestMovie(m_folder, "clip.avi");
-    MovieFixtureSpec mkv;
+    MovieClip mkv;
     mkv.container = "matroska";
     test::WriteTestMovie(m_folder, "clip.mkv", mkv);
   }
@@ -213,10 +213,10 @@ TEST(MovieAudioTest, LoopingMovieWithSoundLoopsItsSound) {
 // An audio-led movie longer than 4.29 million samples has its length in 64 bits.
 TEST(MovieAudioTest, LongSoundOnlyMovieKnowsItsLength) {
   CTempGameFolder folder;
-  MovieFixtureSpec spec;
-  spec.video = false;
-  spec.audioSeconds = 100.0;
-  test::WriteTestMovie(folder, "long.avi", spec);
+  MovieClip clip;
+  clip.video = false;
+  clip.audioSeconds = 100.0;
+  test::WriteTestMovie(folder, "long.avi", clip);
   CHeadlessSound sound;
   CMoviePlayer movie(kAviKind);
   ASSERT_EQ(movie.Open(CFilePath("long.avi")), 0);
@@ -267,7 +267,7 @@ TEST(MoviePlayerTest, HostileAndForeignFilesAreRefused) {
   CTempGameFolder folder;
   test::WriteTestMovie(folder, "clip.avi");
   test::WriteTestMovie(folder, "clip.mpg");
-  MovieFixtureSpec huge;
+  MovieClip huge;
   huge.width = 4104;
   huge.height = 8;
   huge.frames = 2;

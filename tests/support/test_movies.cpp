@@ -19,9 +19,9 @@ void PutWord(Bytes& out, uint32_t value) {
 
 }  // namespace
 
-void WriteTestMovie(const CTempGameFolder& folder, const std::string& name, const MovieFixtureSpec& spec) {
+void WriteTestMovie(const CTempGameFolder& folder, const std::string& name, const MovieClip& clip) {
   std::string error;
-  ASSERT_TRUE(WriteMovieFixture(folder.GetPath() + name, spec, error)) << error;
+  ASSERT_TRUE(WriteMovieFixture(folder.GetPath() + name, clip, error)) << error;
 }
 
 Bytes WriteAviWithHugeStreamName() {

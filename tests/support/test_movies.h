@@ -10,7 +10,7 @@
 namespace kvq::test {
 
 // Writes a test movie (tools/movie_fixture) into the folder; fails the test when it cannot.
-void WriteTestMovie(const CTempGameFolder& folder, const std::string& name, const MovieFixtureSpec& spec = {});
+void WriteTestMovie(const CTempGameFolder& folder, const std::string& name, const MovieClip& clip = {});
 
 // An 84-byte AVI whose one stream's name chunk claims almost 2 GB.
 Bytes WriteAviWithHugeStreamName();

@@ -44,26 +44,26 @@ struct CWriter {
     return context;
   }
 
-  bool OpenVideo(const MovieFixtureSpec& spec) {
+  bool OpenVideo(const MovieClip& clip) {
     video = AddStream(AV_CODEC_ID_FFV1, videoStream);
     if (video == nullptr) return false;
-    video->width = spec.width;
-    video->height = spec.height;
+    video->width = clip.width;
+    video->height = clip.height;
     video->pix_fmt = AV_PIX_FMT_0RGB32;
-    video->time_base = AVRational{1, spec.framesPerSecond};
+    video->time_base = AVRational{1, clip.framesPerSecond};
     videoStream->time_base = video->time_base;
-    videoStream->avg_frame_rate = AVRational{spec.framesPerSecond, 1};
+    videoStream->avg_frame_rate = AVRational{clip.framesPerSecond, 1};
     return avcodec_open2(video, video->codec, nullptr) >= 0 &&
            avcodec_parameters_from_context(videoStream->codecpar, video) >= 0;
   }
 
-  bool OpenAudio(const MovieFixtureSpec& spec) {
+  bool OpenAudio(const MovieClip& clip) {
     audio = AddStream(AV_CODEC_ID_PCM_S16LE, audioStream);
     if (audio == nullptr) return false;
     audio->sample_fmt = AV_SAMPLE_FMT_S16;
-    audio->sample_rate = spec.audioRate;
+    audio->sample_rate = clip.audioRate;
     av_channel_layout_default(&audio->ch_layout, 1);
-    audio->time_base = AVRational{1, spec.audioRate};
+    audio->time_base = AVRational{1, clip.audioRate};
     audioStream->time_base = audio->time_base;
     return avcodec_open2(audio, audio->codec, nullptr) >= 0 &&
            avcodec_parameters_from_context(audioStream->codecpar, audio) >= 0;
@@ -98,22 +98,22 @@ struct CWriter {
     return Encode(video, videoStream, frame);
   }
 
-  bool WriteTone(const MovieFixtureSpec& spec) {
-    const auto total = static_cast<int64_t>(std::llround(spec.audioSeconds * spec.audioRate));
+  bool WriteTone(const MovieClip& clip) {
+    const auto total = static_cast<int64_t>(std::llround(clip.audioSeconds * clip.audioRate));
     constexpr int kChunk = 1024;
     for (int64_t at = 0; at < total; at += kChunk) {
       av_frame_unref(frame);
       frame->format = AV_SAMPLE_FMT_S16;
-      frame->sample_rate = spec.audioRate;
+      frame->sample_rate = clip.audioRate;
       frame->nb_samples = static_cast<int>(std::min<int64_t>(kChunk, total - at));
       if (av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout) < 0 || av_frame_get_buffer(frame, 0) < 0) {
         return false;
       }
       auto* samples = reinterpret_cast<int16_t*>(frame->data[0]);
       for (int i = 0; i < frame->nb_samples; ++i) {
-        const double t = static_cast<double>(at + i) / spec.audioRate;
-        samples[i] = static_cast<int16_t>(std::lround(32767.0 * spec.toneLevel *
-                                                      std::sin(2.0 * std::numbers::pi * spec.toneHz * t)));
+        const double t = static_cast<double>(at + i) / clip.audioRate;
+        samples[i] = static_cast<int16_t>(std::lround(32767.0 * clip.toneLevel *
+                                                      std::sin(2.0 * std::numbers::pi * clip.toneHz * t)));
       }
       frame->pts = at;
       if (!Encode(audio, audioStream, frame)) return false;
@@ -132,14 +132,14 @@ uint32_t MovieFixtureColor(int32_t frame) {
   return 0xFF000000u | r << 16 | g << 8 | b;
 }
 
-bool WriteMovieFixture(const std::string& path, const MovieFixtureSpec& spec, std::string& error) {
+bool WriteMovieFixture(const std::string& path, const MovieClip& clip, std::string& error) {
   CWriter writer;
   if (writer.frame == nullptr || writer.packet == nullptr ||
-      avformat_alloc_output_context2(&writer.format, nullptr, spec.container.c_str(), nullptr) < 0) {
-    error = "no muxer for " + spec.container;
+      avformat_alloc_output_context2(&writer.format, nullptr, clip.container.c_str(), nullptr) < 0) {
+    error = "no muxer for " + clip.container;
     return false;
   }
-  if ((spec.video && !writer.OpenVideo(spec)) || (spec.audio && !writer.OpenAudio(spec))) {
+  if ((clip.video && !writer.OpenVideo(clip)) || (clip.audio && !writer.OpenAudio(clip))) {
     error = "the encoders cannot be opened";
     return false;
   }
@@ -153,10 +153,10 @@ bool WriteMovieFixture(const std::string& path, const MovieFixtureSpec& spec, st
   }
   writer.headerWritten = true;
   bool written = true;
-  for (int32_t i = 0; spec.video && written && i < spec.frames; ++i) written = writer.WriteVideoFrame(i);
-  if (spec.audio && written) written = writer.WriteTone(spec);
-  if (spec.video && written) written = writer.Encode(writer.video, writer.videoStream, nullptr);
-  if (spec.audio && written) written = writer.Encode(writer.audio, writer.audioStream, nullptr);
+  for (int32_t i = 0; clip.video && written && i < clip.frames; ++i) written = writer.WriteVideoFrame(i);
+  if (clip.audio && written) written = writer.WriteTone(clip);
+  if (clip.video && written) written = writer.Encode(writer.video, writer.videoStream, nullptr);
+  if (clip.audio && written) written = writer.Encode(writer.audio, writer.audioStream, nullptr);
   if (!written) error = "encoding failed";
   return written;
 }
@@ -173,18 +173,18 @@ int RunMovieFixture(const std::vector<std::string>& args, std::ostream& out, std
     err << usage;
     return 2;
   }
-  MovieFixtureSpec avi, mkv, videoOnly, audioOnly;
+  MovieClip avi, mkv, videoOnly, audioOnly;
   mkv.container = "matroska";
   videoOnly.audio = false;
   audioOnly.video = false;
   const struct {
     const char* name;
-    const MovieFixtureSpec& spec;
+    const MovieClip& clip;
   } files[] = {{"clip.avi", avi}, {"clip.mkv", mkv}, {"video_only.avi", videoOnly}, {"audio_only.avi", audioOnly},
                {"clip.mpg", avi}};
   for (const auto& file : files) {
     std::string error;
-    if (!WriteMovieFixture(args[0] + "/" + file.name, file.spec, error)) {
+    if (!WriteMovieFixture(args[0] + "/" + file.name, file.clip, error)) {
       err << "movie_fixture: " << error << "\n";
       return 1;
     }

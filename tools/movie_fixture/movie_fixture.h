@@ -9,7 +9,7 @@ namespace kvq {
 
 // A test movie: frame i is one solid colour (MovieFixtureColor(i)), coded
 // losslessly (FFV1), with a sine tone as 16-bit PCM.
-struct MovieFixtureSpec {
+struct MovieClip {
   std::string container = "avi";  // "avi" or "matroska"
   int32_t width = 64;
   int32_t height = 48;
@@ -27,7 +27,7 @@ struct MovieFixtureSpec {
 uint32_t MovieFixtureColor(int32_t frame);
 
 // Writes the movie to a file-system path; false with the reason in error.
-bool WriteMovieFixture(const std::string& path, const MovieFixtureSpec& spec, std::string& error);
+bool WriteMovieFixture(const std::string& path, const MovieClip& clip, std::string& error);
 
 // The tool: "movie_fixture OUT_DIR" writes clip.avi, clip.mkv, video_only.avi,
 // audio_only.avi and clip.mpg (an AVI under another extension).

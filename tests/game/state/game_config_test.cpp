@@ -68,7 +68,7 @@ class GameStateConfig : public testing::Test {
   CTempGameFolder folder;
 };
 
-TEST_F(GameStateConfig, TheDefaultFileIsTheSpecifiedText) {
+TEST_F(GameStateConfig, TheDefaultFileIsTheGamesOwnText) {
   CGameConfig config;
   ASSERT_EQ(config.Write(kPath), 0);
   const std::vector<uint8_t> bytes = folder.ReadFile("UserData/KXConfig.ini");
