@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/text_reader.h"
+#include "engine/movie_node.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/script_loader.h"
 #include "graphics/blend_mode.h"
@@ -186,6 +187,16 @@ void CScriptLoader::CompileCreateImage(CTextReader& reader, CScriptMethod& metho
   const int blend = BlendFromWord(picture.blend, blendLine);
   RegisterCreatedNode(method, std::make_unique<CImageNode>(0, 0, picture.common.z, CFilePath(picture.file), blend, false),
                       picture.common);
+}
+
+// CreateMovie(NAME, Z, X, Y, FILE): played once, without its sound.
+void CScriptLoader::CompileCreateMovie(CTextReader& reader, CScriptMethod& method, int32_t) {
+  CCreateArguments common;
+  std::string file;
+  ReadCreateArguments(reader, common, {{ArgFilePath, file}});
+  RegisterCreatedNode(method,
+                      std::make_unique<CMovieNode>(0, 0, common.z, CFilePath(file), false, false, kBlendNormal, false),
+                      common);
 }
 
 void CScriptLoader::CompileCreateAnimation(CTextReader& reader, CScriptMethod& method, int32_t blendLine) {

@@ -37,7 +37,7 @@ struct Entry {
 };
 
 // The command words in the order of the language's table. Words whose nodes or instructions
-// the engine does not have yet are not in it: CreateMovie, CreateText, CreateDynamicText, the
+// the engine does not have yet are not in it: CreateText, CreateDynamicText, the
 // four balloon commands, AddText and ClearText compile to nothing, as unknown words do.
 const Entry kEntries[] = {
     {"shift", {&L::CompileShift, kPlain}},
@@ -60,6 +60,7 @@ const Entry kEntries[] = {
     {"CreateMask", {&L::CompileCreateMask, kPlain}},
     {"CreateImage", {&L::CompileCreateImage, kPlain}},
     {"CreateImageEx", {&L::CompileCreateImage, kLineImageBlend}},
+    {"CreateMovie", {&L::CompileCreateMovie, kPlain}},
     {"CreateAnimation", {&L::CompileCreateAnimation, kPlain}},
     {"CreateAnimationEx", {&L::CompileCreateAnimation, kLineAnimationBlend}},
     {"CreateFrame", {&L::CompileCreateFrame, kPlain}},

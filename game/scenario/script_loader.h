@@ -116,6 +116,7 @@ class CScriptLoader : public IErrorPlace {
   void CompileCreateColor(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateMask(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateImage(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateMovie(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateAnimation(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateFrame(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateWindow(CTextReader& reader, CScriptMethod& method, int32_t variant);

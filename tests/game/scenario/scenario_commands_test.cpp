@@ -84,6 +84,7 @@ TEST(ScenarioCommands, EveryWordCompilesToItsEntries) {
       {"CreateMask(\"n\", 0, 0, 0, \"m.png\", true);", kPlaced},
       {"CreateImage(\"n\", 0, 0, 0, \"i.png\");", kPlaced},
       {"CreateImageEx(\"n\", 0, 0, 0, \"i.png\", \"Overlay\");", kPlaced},
+      {"CreateMovie(\"n\", 0, 0, 0, \"m.avi\");", kPlaced},
       {"CreateAnimation(\"n\", 0, 0, 0, \"a.png\");", kPlaced},
       {"CreateAnimationEx(\"n\", 0, 0, 0, \"a.png\", \"Screen\");", kPlaced},
       {"CreateFrame(\"n\", 0, 0, 0, \"f.png\");", kPlaced},
