@@ -120,6 +120,8 @@ class CCommandValue : public CArgumentList, public CScriptMethodTarget, public C
   bool operator!=(const CCommandValue& other) const { return !(*this == other); }
   bool operator<(const CCommandValue& other) const;
   bool operator<=(const CCommandValue& other) const;
+  // -1, 0 or 1 over the common positions (name, then value), then by the parameter counts.
+  int Compare(const CCommandValue& other) const;
 
   const std::string& GetName() const override { return m_name; }
   int GetCount() const override { return static_cast<int>(m_params.size()); }
@@ -129,9 +131,6 @@ class CCommandValue : public CArgumentList, public CScriptMethodTarget, public C
   void Serialize(CSerialStream& stream) override;
 
  private:
-  // -1, 0 or 1 over the common positions, then by the parameter counts.
-  int Compare(const CCommandValue& other) const;
-
   std::string m_name;
   std::vector<CNamedParam> m_params;
 };
