@@ -102,11 +102,12 @@ void ReadPictureArguments(CScriptLoader& loader, CTextReader& reader, PictureArg
 
 }  // namespace
 
-// A "#" mark puts the node's centre on the marked axis at the position given.
+// A "#" mark puts the node's centre on the marked axis at the position given. The content stays
+// in place, so that a timed or relative move starts from where the node is.
 void AppendCentreOrigin(CScriptMethod& method, const std::string& name, const CScenarioPosition& x,
                         const CScenarioPosition& y) {
   if (!x.hash && !y.hash) return;
-  AppendOrigin(method, name, x.hash ? "Center" : "Intact", y.hash ? "Middle" : "Intact", false);
+  AppendOrigin(method, name, x.hash ? "Center" : "Intact", y.hash ? "Middle" : "Intact", true);
 }
 
 // After a "#" placement the node's origin is its top-left corner again.

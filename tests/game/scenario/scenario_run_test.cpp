@@ -1,5 +1,5 @@
 // Scenario pages run on a stage: loops over the game's variables, a menu chosen by a click, a
-// shift to another page, the placement of created nodes and a movie made by a page.
+// shift to another page, the placement of created and moved nodes and a movie made by a page.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,6 +85,43 @@ TEST_F(ScenarioRun, CallReturnsAndWhileAndDoLoop) {
   EXPECT_EQ(Play(5), 0) << "the wait holds the thread";
   stage.RunFrame(50);
   EXPECT_EQ(Play(5), 1);
+}
+
+// A "#" position places the node's centre, timed or not, and its content starts from where it is;
+// "#@" moves the centre, and with it the content, by the amount given. The node is 100 x 50 at
+// (100, 100); each row moves it and looks after the time given.
+TEST_F(ScenarioRun, MovesWithMarksLandWhereTheirUntimedFormsLand) {
+  const struct {
+    const char* move;
+    uint32_t after;
+    double x;
+    double y;
+  } cases[] = {
+      {"Move(\"n\", 0, 400, 300, false);", 0, 400, 300},
+      {"Move(\"n\", 0, #400, #300, false);", 0, 350, 275},
+      {"Move(\"n\", 200, #400, #300, false);", 200, 350, 275},
+      {"Move(\"n\", 200, #400, #300, false);", 100, 225, 187.5},
+      {"Move(\"n\", 200, #400, #300, false);", 0, 100, 100},
+      {"MoveEx(\"n\", 200, #400, 300, true, Acc2);", 300, 350, 300},
+      {"Move(\"n\", 200, 400, #300, false);", 200, 400, 275},
+      {"Move(\"n\", 0, #@10, @-20, false);", 0, 110, 80},
+      {"Move(\"n\", 200, #@10, #@-20, false);", 200, 110, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.move) + " after " + std::to_string(c.after));
+    test::CScenarioStageDouble moving;
+    moving.LoadScenario(
+        {{"main.txt", std::string("page Main { CreateColor(\"n\", 0, 100, 100, 100, 50, red); ") + c.move + " }\n"}});
+    moving.Start();
+    moving.RunFrame(0);
+    if (c.after > 0) moving.RunFor(c.after);
+    const CNodeBase* node = moving.Scene().Root().FindDescendant("n");
+    ASSERT_NE(node, nullptr);
+    EXPECT_DOUBLE_EQ(node->GetPosition().x, c.x);
+    EXPECT_DOUBLE_EQ(node->GetPosition().y, c.y);
+    EXPECT_DOUBLE_EQ(node->GetOrigin().x, 0);
+    EXPECT_DOUBLE_EQ(node->GetOrigin().y, 0);
+  }
 }
 
 // The movie opens as the node shows and plays once, without its sound, in the plain blend and

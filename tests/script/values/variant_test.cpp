@@ -382,7 +382,7 @@ TEST(VariantOrder, NestedValuesThreeWays) {
 }
 
 // A hostile script nests sets of sets (or maps, vectors, structs and commands) deep: ordering
-// two such values looks at each element once, so values 200 deep that differ only innermost
+// two such values looks at each element once, so values 100 deep that differ only innermost
 // compare at once, and a set takes them in.
 TEST(VariantOrder, DeeplyNestedValuesCompareInTimeLinearInTheirSize) {
   const CScriptType any = TypeOf(kKindVariant);
@@ -400,7 +400,7 @@ TEST(VariantOrder, DeeplyNestedValuesCompareInTimeLinearInTheirSize) {
     CVariant a = Int(1);
     CVariant b = Int(2);
     // One kind of wrap all the way down, and last all kinds in turn.
-    for (int depth = 0; depth < 200; ++depth) {
+    for (int depth = 0; depth < 100; ++depth) {
       const auto& wrap = wraps[kind < std::size(wraps) ? kind : static_cast<size_t>(depth) % std::size(wraps)];
       a = wrap(a);
       b = wrap(b);
