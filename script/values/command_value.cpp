@@ -212,6 +212,19 @@ bool AnyOf(const Items& items, Test test) {
 
 }  // namespace
 
+namespace {
+
+CValueSizeLimits& SizeLimits() {
+  static CValueSizeLimits limits;
+  return limits;
+}
+
+}  // namespace
+
+const CValueSizeLimits& GetValueSizeLimits() { return SizeLimits(); }
+
+void SetValueSizeLimits(const CValueSizeLimits& limits) { SizeLimits() = limits; }
+
 bool CValueLimitWalk::IsCounted(const CVariant& value) {
   const int32_t kind = value.GetKind();
   return kind == kKindCommand || kind == kKindStruct || IsContainerKind(kind);
