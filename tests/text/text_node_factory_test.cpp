@@ -78,6 +78,21 @@ TEST_F(TextNodeFactoryTest, TheNodeTakesItsArgumentsInOrder) {
   EXPECT_TRUE(text->IsBuilt());
 }
 
+TEST_F(TextNodeFactoryTest, RequestsTypeTheTextOutAndEraseIt) {
+  stage.Load({{"main.txt", "motion Main() { CreateText(name=\"t\", text=\"abc\"); Enter(to=\"t\", time=0);"
+                           " wait 100; Request(to=\"t\", order=@TypeOut()); wait 100;"
+                           " Request(to=\"t\", order=@Erase()); }"}});
+  stage.Start();
+  stage.RunFrame(0);
+  auto* text = dynamic_cast<CTextNode*>(stage.Scene().Root().FindChildByPath("t"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetTypingState(), kTextTyping);
+  stage.RunFrame(100);
+  EXPECT_EQ(text->GetTypingState(), kTextTypedOut);
+  stage.RunFrame(100);
+  EXPECT_EQ(text->GetTypingState(), kTextErased);
+}
+
 TEST_F(TextNodeFactoryTest, AnAutomaticBoxDoesNotWrap) {
   const CTextNode* automatic = Run(", w=\"Auto\", h=\"Auto\"");
   ASSERT_NE(automatic, nullptr);
