@@ -194,19 +194,42 @@ TEST_F(TextNodeLayoutTest, RubyFaultsAreInternalErrors) {
   ExpectInternalError([&] { missing->LoadResources(); }, 20111, 68);
 }
 
-TEST_F(TextNodeLayoutTest, NegativeSpacesStayInsideThePicture) {
-  // Cells reach left of the picture; rendering clips them (the sanitizer build checks).
-  auto node = MakeText(Sjis("あ<SPACE size=-40>いう"));
-  node->SetCharSpace(-30);
-  node->SetIndentHead(-7);
-  node->LoadResources();
-  node->OnCommand(CCommandValue("TypeOut"));
-  CImage32 target;
-  target.CreateFilled(64, 64, 0xFF000000u);
-  CDrawTransform place;
-  place.Translate(40, 20);
-  node->DrawSelf(target, place, nullptr);
-  EXPECT_EQ(node->GetTypingState(), kTextTypedOut);
+TEST_F(TextNodeLayoutTest, ExtremeSpacesStayInsideThePicture) {
+  // Cells reach outside the picture or far away; rendering, drawing and hits stay inside it (the
+  // sanitizer build checks) and a picture too large to make is left out.
+  struct Case {
+    const char* markup;
+    int32_t charSpace;
+    int32_t indent;
+  };
+  const Case cases[] = {
+      {"あ<SPACE size=-40>いう", -30, -7},
+      {"a<SPACE size=2000000000>b", 0, 0},
+      {"a<SPACE size=-2000000000>b", 0, 0},
+      {"abc", INT32_MIN, INT32_MAX},
+      {"abc", INT32_MAX, INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    for (const bool horizontal : {true, false}) {
+      auto node = MakeText(Sjis(c.markup));
+      node->SetHorizontal(horizontal);
+      node->SetCharSpace(c.charSpace);
+      node->SetIndentHead(c.indent);
+      node->LoadResources();
+      CImage32 target;
+      target.CreateFilled(64, 64, 0xFF000000u);
+      CDrawTransform place;
+      place.Translate(40, 20);
+      node->SetTypingState(kTextTyping);
+      node->UpdateActions(50);
+      node->DrawSelf(target, place, nullptr);
+      node->ContainsPoint(45, 25, place, true);
+      node->OnCommand(CCommandValue("TypeOut"));
+      node->DrawSelf(target, place, nullptr);
+      node->ContainsPoint(45, 25, place, true);
+      EXPECT_EQ(node->GetTypingState(), kTextTypedOut) << c.markup;
+    }
+  }
 }
 
 // Records what a text node tells its stage and plays.

@@ -10,19 +10,17 @@
 #include <vector>
 
 #include "foundation/pack_archive.h"
-#include "graphics/image32.h"
-#include "graphics/png_file.h"
+#include "tests/support/demo_tour.h"
 #include "tests/support/golden_picture.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/demo_click/demo_click.h"
-#include "tools/kvqpack/pack_folder.h"
 #include "tools/kvqpack/pack_writer.h"
 #include "tools/kvqrun/kvqrun.h"
 
 namespace kvq {
 namespace {
 
-constexpr int kShotTimes[] = {0, 100, 300, 1000};
+const std::vector<int> kShotTimes = {0, 100, 300, 1000};
 // The title's characters, each typed with a click 60 ms after the one before.
 constexpr int kTitleCharacters = 12;
 constexpr int kTitleInterval = 60;
@@ -48,19 +46,10 @@ std::vector<size_t> ClickStarts(const std::vector<int16_t>& samples) {
 
 TEST(TextTourTest, TheDemosTextTourMatchesItsGoldenPicturesAndClicksOnSE0) {
   CTempGameFolder folder;
-  PackGame(KVQ_DEMO_DIR, folder.GetPath() + "game", CPackFolderOptions());
-  std::vector<std::string> args = {folder.GetPath() + "game", "--script", "sc/text.txt", "--ms", "1100",
-                                   "--audio", folder.GetPath() + "click.wav"};
-  for (const int ms : kShotTimes) {
-    args.push_back("--shot");
-    args.push_back(std::to_string(ms) + ":" + folder.GetPath() + std::to_string(ms) + ".png");
-  }
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = RunKvqrun(args, out, err);
-  ClearPackIndexCaches();
-  ASSERT_EQ(code, 0) << err.str();
-  EXPECT_EQ(err.str(), "") << "no box and no shot left out";
+  const test::CDemoTourRun run = test::RunDemoTour(folder, KVQ_DEMO_DIR, "sc/text.txt", kShotTimes,
+                                                   {"--ms", "1100", "--audio", folder.GetPath() + "click.wav"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "no box and no shot left out";
 
   const std::vector<size_t> clicks = ClickStarts(Samples(folder.ReadFile("click.wav")));
   ASSERT_EQ(clicks.size(), static_cast<size_t>(kTitleCharacters));
@@ -70,13 +59,7 @@ TEST(TextTourTest, TheDemosTextTourMatchesItsGoldenPicturesAndClicksOnSE0) {
     const double apart = static_cast<double>(clicks[i] - clicks[1]) * 1000.0 / kDemoClickRate;
     EXPECT_NEAR(apart, static_cast<double>((i - 1) * kTitleInterval), 17.0) << i;
   }
-
-  for (const int ms : kShotTimes) {
-    const std::vector<uint8_t> bytes = folder.ReadFile(std::to_string(ms) + ".png");
-    CImage32 shot;
-    ASSERT_EQ(DecodePng(shot, bytes), kPngOk) << ms;
-    test::CheckGoldenPicture(shot, std::string(KVQ_GOLDEN_DIR) + "/text_tour_" + std::to_string(ms) + ".png");
-  }
+  test::CheckDemoTourShots(folder, kShotTimes, std::string(KVQ_GOLDEN_DIR) + "/text_tour");
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the golden pictures";
 }
 
