@@ -23,6 +23,7 @@
 #include "game/state/unlock_table.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
+#include "platform/sjis_utf8.h"
 #include "script/values/variable_table.h"
 #include "sound/sound_instructions.h"
 #include "tests/script/values/value_builders.h"
@@ -384,6 +385,20 @@ std::vector<Bytes> TextMarkupSeeds() {
   return seeds;
 }
 
+// The markup seeds with the node's settings in front: lines and columns, wrapped or not, every
+// alignment, spacing that pulls characters together and apart.
+std::vector<Bytes> TextNodeSeeds() {
+  std::vector<Bytes> seeds;
+  const std::string body = Utf8ToSjis("<FONT effect='Bang'>漢字</FONT>(かんじ),<RUBY text='るび'>振仮名</RUBY>") +
+                           "ab<BR>c<SPACE size=-9>d.<FONT size=30 effect='Wave'>e</FONT>";
+  for (const uint8_t layout : {uint8_t{0x03}, uint8_t{0x1F}, uint8_t{0x4B}, uint8_t{0x5F}}) {
+    for (const uint8_t space : {uint8_t{0}, uint8_t{0xF0}, uint8_t{5}}) {
+      seeds.push_back(FromText(std::string{static_cast<char>(layout), static_cast<char>(space), '\x52'} + body));
+    }
+  }
+  return seeds;
+}
+
 // Both forms at both depths, glyphs of the Gothic face at two sizes.
 std::vector<Bytes> RasterFontSeeds() {
   std::vector<Bytes> seeds;
@@ -616,6 +631,7 @@ const CCorpus kCorpora[] = {
     {"text_style", TextStyleSeeds},
     {"raster_font", RasterFontSeeds},
     {"text_markup", TextMarkupSeeds},
+    {"text_node", TextNodeSeeds},
 };
 
 }  // namespace

@@ -190,8 +190,8 @@ TEST(ScriptLoader, WarningsNameUnknownWordsLargeVariablesAndNodesCreatedTwice) {
 
 TEST(ScriptLoader, TheTableHoldsTheCommandWordsThatHaveTheirInstructions) {
   const auto& table = GetScenarioCommands();
-  EXPECT_EQ(table.size(), 92u);
-  for (const char* absent : {"CreateText", "CreateDynamicText", "CreateBalloon", "CreateBalloonEx",
+  EXPECT_EQ(table.size(), 93u);
+  for (const char* absent : {"CreateDynamicText", "CreateBalloon", "CreateBalloonEx",
                              "CreateBalloonBie", "CreateBalloonBieEx", "AddText", "ClearText"}) {
     EXPECT_EQ(table.count(absent), 0u) << absent;
   }
