@@ -89,6 +89,16 @@ class CBalloonOutline {
   std::optional<CRegion> m_outline;
 };
 
+// The box a generator is given, with the integer halves the shapes use.
+struct BalloonBox {
+  int32_t x, y, w, h;
+  int32_t CenterX() const { return x + w / 2; }
+  int32_t CenterY() const { return y + h / 2; }
+  CIntRect Rect() const { return {x, y, x + w, y + h}; }
+  // Moved in by n on every side.
+  CIntRect Inset(int32_t n) const { return {x + n, y + n, x + w - n, y + h - n}; }
+};
+
 // A generator: the box (x, y, w, h) on the canvas and the scale (2).
 using BalloonOutlineGenerator = void (*)(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h,
                                          int32_t scale);

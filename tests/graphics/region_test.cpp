@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/image32.h"
+#include "tests/support/region_print.h"
 
 namespace kvq {
 namespace {

@@ -7,16 +7,10 @@
 #include "foundation/mersenne_twister.h"
 #include "script/values/command_value.h"
 #include "tests/support/internal_error_check.h"
+#include "tests/support/region_print.h"
 #include "text/balloon_outline_generators.h"
 
 namespace kvq {
-
-void PrintTo(const CRegion& region, std::ostream* out) {
-  const CIntRect b = region.GetBounds();
-  *out << "region of " << region.CountPixels() << " pixels in (" << b.left << ", " << b.top << ", " << b.right
-       << ", " << b.bottom << ")";
-}
-
 namespace {
 
 // A 200 by 100 balloon whose outline starts empty, with a tail at the angle.
