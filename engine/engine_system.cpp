@@ -25,6 +25,7 @@
 #include "text/font_definitions.h"
 #include "text/glyph_cache.h"
 #include "text/raster_font.h"
+#include "text/text_node_factory.h"
 #include "text/text_style.h"
 
 namespace kvq {
@@ -47,6 +48,7 @@ CEngineSystem::CEngineSystem() : m_soundSettings(GetSystemConfig()), m_display(8
   AddSoundDeviceUser();
   RegisterSoundCommands();
   RegisterMovieNodes();
+  RegisterTextNodes();
 }
 
 CEngineSystem::~CEngineSystem() {

@@ -65,7 +65,7 @@ const CommandWord kCommandWords[] = {
     {"CreateNode", kConstructorHandled, &CScriptCompiler::CompileCreateNode},
     {"CreateColor", kConstructorHandled, &CScriptCompiler::CompileCreateColor},
     {"CreateImage", kConstructorHandled, &CScriptCompiler::CompileCreateImage},
-    {"CreateText", kConstructorHandled, kRefuse},
+    {"CreateText", kConstructorHandled, &CScriptCompiler::CompileCreateText},
     {"CreateBalloon", kConstructorHandled, kRefuse},
     {"CreateFrame", kConstructorHandled, &CScriptCompiler::CompileCreateFrame},
     {"CreateOutline", kConstructorHandled, &CScriptCompiler::CompileCreateOutline},
