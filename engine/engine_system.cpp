@@ -21,6 +21,7 @@
 #include "sound/sound_device.h"
 #include "sound/sound_instruction_builder.h"
 #include "sound/sound_probe.h"
+#include "text/balloon_node_factory.h"
 #include "text/balloon_padding_table.h"
 #include "text/font_definitions.h"
 #include "text/glyph_cache.h"
@@ -49,6 +50,7 @@ CEngineSystem::CEngineSystem() : m_soundSettings(GetSystemConfig()), m_display(8
   RegisterSoundCommands();
   RegisterMovieNodes();
   RegisterTextNodes();
+  RegisterBalloonNodes();
 }
 
 CEngineSystem::~CEngineSystem() {
