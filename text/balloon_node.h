@@ -38,6 +38,11 @@ class CBalloonNode : public CSurfaceNodeBase {
   void SetPadding(int32_t left, int32_t top, int32_t right, int32_t bottom);
   void SetFitText(bool on) { m_fitText = on; }
 
+  const BalloonSettings& GetSettings() const { return m_settings; }
+  bool IsAutoWidth() const { return m_autoWidth; }
+  bool IsAutoHeight() const { return m_autoHeight; }
+  // SetPadding's values.
+  const BalloonPadding& GetPadding() const { return m_padding; }
   // 1 to 92 after layout (0 before).
   int32_t GetShapeCode() const { return m_shapeCode; }
   int32_t GetSeed() const { return m_seed; }
