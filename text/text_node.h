@@ -41,6 +41,7 @@ class CTextNode : public CSurfaceNodeBase {
   bool IsHorizontal() const { return m_horizontal; }
   // Whether lines break at the box width (columns at the box height).
   void SetFixedWidth(bool wrap) { m_wrap = wrap; }
+  bool IsFixedWidth() const { return m_wrap; }
   void SetBoxSize(int32_t width, int32_t height);
   int32_t GetBoxWidth() const { return m_boxWidth; }
   int32_t GetBoxHeight() const { return m_boxHeight; }
@@ -74,6 +75,7 @@ class CTextNode : public CSurfaceNodeBase {
   void SetVoice(const std::string& id, const CFilePath& voice, int32_t bracket, bool repeats, float volume, float pan,
                 float frequency);
   void SetBasePath(const std::string& path) { m_basePath = path; }
+  const std::string& GetBasePath() const { return m_basePath; }
   void SetNotifyStage(bool notify) { m_notifyStage = notify; }
   void SetTimeScale(double scale) { m_timeScale = scale; }
   // The font state the text starts with, for styles to write into.

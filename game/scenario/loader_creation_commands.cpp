@@ -32,6 +32,7 @@
 #include "script/runtime/hit_node.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
+#include "text/text_node.h"
 
 namespace kvq {
 
@@ -255,6 +256,23 @@ void CScriptLoader::CompileCreateEffect(CTextReader& reader, CScriptMethod& meth
   RegisterCreatedNode(method,
                       std::make_unique<CEffectNode>(0, 0, common.z, w, h, CCommandValue(effect), m_currentBasePath),
                       common);
+}
+
+// CreateText(NAME, Z, X, Y, W, H, TEXT): a text in the box that wraps at its width, typing at the
+// base text interval this file has set so far.
+void CScriptLoader::CompileCreateText(CTextReader& reader, CScriptMethod& method, int32_t) {
+  CCreateArguments common;
+  int32_t w = 0, h = 0;
+  std::string text;
+  ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}, {ArgText, text}});
+  auto node = std::make_unique<CTextNode>(0, 0, common.z, w, h, text);
+  node->SetFontSize(16.0f);
+  node->SetTypeEffect(1);
+  node->SetTypeInterval(m_baseTextInterval);
+  node->SetTypeSpeed(200);
+  node->SetBasePath(m_currentBasePath);
+  node->SetFixedWidth(true);
+  RegisterCreatedNode(method, std::move(node), common);
 }
 
 // CreateClass(NAME, Z, X, Y, CLASS): a node run by a class block of this file.

@@ -37,7 +37,7 @@ struct Entry {
 };
 
 // The command words in the order of the language's table. Words whose nodes or instructions
-// the engine does not have yet are not in it: CreateMovie, CreateText, CreateDynamicText, the
+// the engine does not have yet are not in it: CreateMovie, CreateDynamicText, the
 // four balloon commands, AddText and ClearText compile to nothing, as unknown words do.
 const Entry kEntries[] = {
     {"shift", {&L::CompileShift, kPlain}},
@@ -68,6 +68,7 @@ const Entry kEntries[] = {
     {"CreateOutlineEx", {&L::CompileCreateOutline, kLineOutlineStyle}},
     {"CreateOutline", {&L::CompileCreateOutline, kPlain}},
     {"CreateEffect", {&L::CompileCreateEffect, kPlain}},
+    {"CreateText", {&L::CompileCreateText, kPlain}},
     {"CreateClass", {&L::CompileCreateClass, kPlain}},
     {"CreateButton", {&L::CompileCreateButton, kPlain}},
     {"CreateStandardButton", {&L::CompileCreateStandardButton, kPlain}},

@@ -22,6 +22,7 @@
 #include "sound/sound_instructions.h"
 #include "sound/sound_levels.h"
 #include "sound/sound_probe.h"
+#include "text/text_node.h"
 #include "tests/support/scenario_compile.h"
 
 namespace kvq {
@@ -92,6 +93,7 @@ TEST(ScenarioCommands, EveryWordCompilesToItsEntries) {
       {"CreateOutlineEx(\"n\", 0, 0, 0, 5, 5, \"Round\", blue, 3);", kPlaced},
       {"CreateOutline(\"n\", 0, 0, 0, 5, 5);", kPlaced},
       {"CreateEffect(\"n\", 0, 0, 0, 5, 5, \"Rain\");", kPlaced},
+      {"CreateText(\"n\", 0, 0, 0, 5, 5, \"a\");", kPlaced},
       {"CreateClass(\"n\", 0, 0, 0, \"C\");", kPlaced},
       {"CreateButton(\"n\", 0, 0, 0, \"C\");", kPlaced},
       {"CreateStandardButton(\"n\", 0, 0, 0, \"C\", \"a\", \"b\", \"c\", \"d\", \"e\", \"Go\");", kPlaced},
@@ -250,6 +252,29 @@ struct BadWordCase {
   const char* statement;
   int line;
 };
+
+TEST(ScenarioCommands, TextsTypeAtTheBaseIntervalCompiledBeforeThem) {
+  const auto compiled = test::CompilePage(
+      "CreateText(\"a\", 2, 10, 20, 300, 40, \"<B>x</B>\");"
+      "SetBaseTextInterval(40);"
+      "CreateText(\"b\", 0, 0, 0, 0, 0, \"y\");");
+  const auto text = [&](int index) -> const CTextNode& {
+    const auto& create =
+        dynamic_cast<const CCreateEntry&>(InstructionAt<CActionInstruction>(*compiled, index).GetAction());
+    return dynamic_cast<const CTextNode&>(create.GetPrototype());
+  };
+  const CTextNode& first = text(0);
+  EXPECT_EQ(first.GetScriptVersion(), 100);
+  EXPECT_EQ(first.GetText(), "<B>x</B>");
+  EXPECT_EQ(first.GetBoxWidth(), 300);
+  EXPECT_EQ(first.GetBoxHeight(), 40);
+  EXPECT_TRUE(first.IsFixedWidth());
+  EXPECT_EQ(first.GetFontState().size, 16);
+  EXPECT_EQ(first.GetFontState().interval, 100);
+  EXPECT_EQ(first.GetFontState().speed, 200);
+  EXPECT_EQ(first.GetFontState().effect, 1);
+  EXPECT_EQ(text(3).GetFontState().interval, 40);
+}
 
 TEST(ScenarioCommands, BadWordsAreRefusedWhileCompiling) {
   const BadWordCase cases[] = {
