@@ -33,6 +33,9 @@
 #include "script/runtime/hit_node.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
+#include "text/balloon_node.h"
+#include "text/balloon_painter.h"
+#include "text/balloon_shape_table.h"
 #include "text/text_node.h"
 
 namespace kvq {
@@ -284,6 +287,53 @@ void CScriptLoader::CompileCreateText(CTextReader& reader, CScriptMethod& method
   node->SetTypeSpeed(200);
   node->SetBasePath(m_currentBasePath);
   node->SetFixedWidth(true);
+  RegisterCreatedNode(method, std::move(node), common);
+}
+
+// CreateBalloon(NAME, Z, X, Y, W, H, SHAPE, SEED, TEXT), CreateBalloonEx(..., EFFECT, BODY, RIM)
+// and their Bie forms, which sample the balloon and its text smoothly: a balloon of the given
+// size with its text fitted into it, typing at the base text interval this file has set so far.
+void CScriptLoader::CompileCreateBalloon(CTextReader& reader, CScriptMethod& method, int32_t shapeLine) {
+  const bool ex = shapeLine == kLineBalloonExShape || shapeLine == kLineBalloonBieExShape;
+  const bool bie = shapeLine == kLineBalloonBieShape || shapeLine == kLineBalloonBieExShape;
+  CCreateArguments common;
+  BalloonSettings balloon;
+  std::string shape, effect;
+  CIntegerOrInvalid seed;
+  balloon.rimEffect = kBalloonRimFade;
+  balloon.bodyColor = 0xF2FFFFFF;
+  if (ex) {
+    ReadCreateArguments(reader, common,
+                        {{ArgInteger, balloon.width}, {ArgInteger, balloon.height}, {ArgText, shape},
+                         {ArgIntegerOrInvalid, seed}, {ArgText, balloon.text}, {ArgText, effect},
+                         {ArgColor, balloon.bodyColor}, {ArgColor, balloon.rimColor}});
+  } else {
+    ReadCreateArguments(reader, common,
+                        {{ArgInteger, balloon.width}, {ArgInteger, balloon.height}, {ArgText, shape},
+                         {ArgIntegerOrInvalid, seed}, {ArgText, balloon.text}});
+  }
+  if (BalloonShapeCodeFromName(shape) == 0) CommandError(shapeLine);
+  if (ex) {
+    balloon.rimEffect = BalloonEffectFromName(effect);
+    if (balloon.rimEffect == 0) CommandError(shapeLine + kBalloonEffectLineAfterShape);
+  }
+  balloon.z = common.z;
+  balloon.shape = CCommandValue(shape);
+  balloon.seedGiven = seed.valid;
+  balloon.seed = seed.value;
+  auto node = std::make_unique<CBalloonNode>(balloon);
+  node->SetFitText(true);
+  CTextNode& text = node->GetTextNode();
+  text.SetScriptVersion(kScenarioNodeVersion);
+  text.SetFontSize(16.0f);
+  text.SetTypeEffect(1);
+  text.SetTypeInterval(m_baseTextInterval);
+  text.SetTypeSpeed(200);
+  text.SetBasePath(m_currentBasePath);
+  if (bie) {
+    node->SetSampling(1);
+    text.SetSampling(1);
+  }
   RegisterCreatedNode(method, std::move(node), common);
 }
 

@@ -66,7 +66,7 @@ const CommandWord kCommandWords[] = {
     {"CreateColor", kConstructorHandled, &CScriptCompiler::CompileCreateColor},
     {"CreateImage", kConstructorHandled, &CScriptCompiler::CompileCreateImage},
     {"CreateText", kConstructorHandled, &CScriptCompiler::CompileCreateText},
-    {"CreateBalloon", kConstructorHandled, kRefuse},
+    {"CreateBalloon", kConstructorHandled, &CScriptCompiler::CompileCreateBalloon},
     {"CreateFrame", kConstructorHandled, &CScriptCompiler::CompileCreateFrame},
     {"CreateOutline", kConstructorHandled, &CScriptCompiler::CompileCreateOutline},
     {"CreateLine", kConstructorHandled, &CScriptCompiler::CompileCreateLine},

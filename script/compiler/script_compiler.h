@@ -271,6 +271,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   void CompileCreateImage(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateColor(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateText(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateBalloon(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateLine(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateBuffer(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateMask(const CArgumentList& arguments, CScriptMethod& method);
