@@ -21,6 +21,7 @@
 #include "sound/sound_device.h"
 #include "sound/sound_instruction_builder.h"
 #include "sound/sound_probe.h"
+#include "text/dynamic_text_node.h"
 #include "text/font_definitions.h"
 #include "text/glyph_cache.h"
 #include "text/raster_font.h"
@@ -46,6 +47,7 @@ CEngineSystem::CEngineSystem() : m_soundSettings(GetSystemConfig()), m_display(8
   AddSoundDeviceUser();
   RegisterSoundCommands();
   RegisterMovieNodes();
+  RegisterDynamicTextNodes();
 }
 
 CEngineSystem::~CEngineSystem() {

@@ -80,6 +80,25 @@ void CSoundChannels::PlaySystemSound(const CFilePath& path) {
   m_system.Play(0, false, 1.0f, 1.0f, 1.0f);
 }
 
+void CSoundChannels::PlayTextSound(const CFilePath& path, bool reload) {
+  if (!SoundEnabled) return;
+  if (!m_se.HasChannel(0)) m_se.CreateChannel(0);
+  const bool loaded = !reload && m_textSoundLoaded && m_textSound.Equals(path);
+  if (!loaded) m_se.Load(0, path);
+  m_textSound = path;
+  m_textSoundLoaded = !reload;
+  if (reload) {
+    m_se.StopChannel(0);
+    m_se.Play(0, false, 1.0f, 0.0f, 1.0f);
+    return;
+  }
+  if (CSoundChannel* channel = m_se.FindChannel(0)) {
+    channel->SetVolume(1.0f);
+    channel->Stop();
+    channel->Play();
+  }
+}
+
 CSoundChannelGroup& CSoundChannels::GetGroup(int32_t kind) {
   switch (kind) {
     case kSoundGroupSE: return m_se;

@@ -48,6 +48,7 @@ class CSoundChannels : public CMessageListener, public CSoundChannelStatus {
   uint32_t GetRemainingTime(const std::string& names, int32_t mode);
   uint32_t GetRestTime(const std::string& names, int32_t mode) override { return GetRemainingTime(names, mode); }
   void PlaySystemSound(const CFilePath& path) override;
+  void PlayTextSound(const CFilePath& path, bool reload) override;
   // Ends the frame clock's sound sync; its source channel may suspend while muted again.
   void EndSync();
   // The channel the sound sync follows; none while the sync is off or its channel is gone.
@@ -66,6 +67,9 @@ class CSoundChannels : public CMessageListener, public CSoundChannelStatus {
   CSoundChannelGroup m_se{kSoundGroupSE};
   CSoundChannelGroup m_system{kSoundGroupSystem};
   CSoundChannelGroup m_voice{kSoundGroupVoice};
+  // The typing sound last loaded into channel 0 of the SE group.
+  CFilePath m_textSound;
+  bool m_textSoundLoaded = false;
 };
 
 }  // namespace kvq

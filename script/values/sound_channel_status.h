@@ -22,6 +22,10 @@ class CSoundChannelStatus {
   // A control's click: the sound is loaded into channel 0 of the SYSTEM group and played
   // with its default volume, pan and frequency; nothing while sound is unavailable.
   virtual void PlaySystemSound(const CFilePath& /*path*/) {}
+  // A sound of typed text, in channel 0 of the SE group from its start at full volume: a
+  // typing sound (reload false) is loaded only when another file is in the channel, a
+  // SOUND mark's sound (reload true) always; nothing while sound is unavailable.
+  virtual void PlayTextSound(const CFilePath& /*path*/, bool /*reload*/) {}
 };
 
 }  // namespace kvq
