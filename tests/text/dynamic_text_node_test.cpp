@@ -229,6 +229,61 @@ TEST_F(DynamicTextNodeTest, OneHangingMarkStaysOnAFullLine) {
   }
 }
 
+// A base of three 16-pixel characters under one ruby character: the ruby child is at least
+// base + ruby_size - 2 * base / 3 wide, centred over the base, and types at once.
+TEST_F(DynamicTextNodeTest, RubyBecomesAChildOverItsBase) {
+  CDynamicTextNode node(0, 0, 0, 400, 100);
+  node.SetBaseSize(16);
+  node.SetRubySize(8);
+  Started(node).AppendText("(\x8a\xbf\x8e\x9a\x82\xa0/\x82\xa9)", "");
+  auto* ruby = dynamic_cast<CDynamicTextNode*>(node.FindChildByPath("RUBY000"));
+  ASSERT_NE(ruby, nullptr);
+  EXPECT_EQ(ruby->GetSettings().width, 48 + 8 - 32);
+  EXPECT_EQ(ruby->GetPosition().x, (48 - 24) / 2);
+  EXPECT_EQ(ruby->GetPosition().y, -8);
+  EXPECT_EQ(ruby->GetFontState().interval, 0);
+  EXPECT_EQ(ruby->GetSettings().startDelay, 300 / 2);
+  EXPECT_EQ(test::ShownText(*ruby), "\x82\xa9");
+  EXPECT_FALSE(ruby->GetSettings().notifyStage);
+  node.Clear();
+  EXPECT_EQ(node.FindChildByPath("RUBY000"), nullptr) << "a clear removes the ruby children";
+}
+
+// Alignment moves only the new piece's elements, by the room left after them.
+TEST_F(DynamicTextNodeTest, AlignmentMovesOnlyTheNewPiece) {
+  CDynamicTextNode center(0, 0, 0, 100, 40);
+  center.SetBaseSize(16);
+  center.SetHAlign(2);
+  Started(center).AppendText("ab", "");
+  const int a = center.FindNextPlacedElement(-1);
+  EXPECT_EQ(Placed(center, a).bitmap.left, (100 - 16) / 2);
+  center.AppendText("c", "");
+  EXPECT_EQ(Placed(center, a).bitmap.left, 42) << "the earlier piece stays";
+  const int c = center.FindPreviousPlacedElement(1000);
+  EXPECT_EQ(Placed(center, c).bitmap.left, 16 + (100 - 24) / 2);
+
+  CDynamicTextNode fit(0, 0, 0, 100, 40);
+  fit.SetBaseSize(16);
+  fit.SetHAlign(5);
+  Started(fit).AppendText("a", "");
+  EXPECT_EQ(Placed(fit, fit.FindNextPlacedElement(-1)).bitmap.left, (100 - 8) / 2);
+}
+
+// Vertical text: a full column continues in the next one to the left.
+TEST_F(DynamicTextNodeTest, VerticalColumnsRunFromRightToLeft) {
+  CDynamicTextNode node(0, 0, 0, 0, 32);
+  node.SetHorizontal(false);
+  node.SetBaseSize(16);
+  node.SetLineSpace(10);
+  Started(node).AppendText("\x82\xa0\x82\xa2\x82\xa4", "");  // あいう
+  const std::vector<int> characters = CharacterIndexes(node);
+  ASSERT_EQ(characters.size(), 3u);
+  EXPECT_EQ(Placed(node, characters[0]).bitmap.left, 26);
+  EXPECT_EQ(Placed(node, characters[1]).bitmap.top - Placed(node, characters[0]).bitmap.top, 16);
+  EXPECT_EQ(Placed(node, characters[2]).bitmap.left, 0);
+  EXPECT_EQ(Placed(node, characters[2]).cell.top, 0);
+}
+
 TEST_F(DynamicTextNodeTest, CaretQueriesFindCharactersFromBothEnds) {
   CDynamicTextNode node(0, 0, 0, 400, 100);
   node.SetBaseSize(16);
