@@ -23,6 +23,7 @@
 #include "sound/sound_probe.h"
 #include "text/balloon_node_factory.h"
 #include "text/balloon_padding_table.h"
+#include "text/dynamic_text_node.h"
 #include "text/font_definitions.h"
 #include "text/glyph_cache.h"
 #include "text/raster_font.h"
@@ -51,6 +52,7 @@ CEngineSystem::CEngineSystem() : m_soundSettings(GetSystemConfig()), m_display(8
   RegisterMovieNodes();
   RegisterTextNodes();
   RegisterBalloonNodes();
+  RegisterDynamicTextNodes();
 }
 
 CEngineSystem::~CEngineSystem() {

@@ -404,6 +404,19 @@ std::vector<Bytes> TextNodeSeeds() {
   return seeds;
 }
 
+// Pieces of dynamic text markup (0x01 between pieces) for each script version: tags left open
+// from one piece to the next, W marks, both ruby forms, a hanging full stop and escapes.
+std::vector<Bytes> DynamicTextMarkupSeeds() {
+  const std::string body = "<FONT color=RGB(255,0,0) size=50%><B>\x8A\xBF(\x82\xA9)\x01a,b.<W>c</FONT>\x01"
+                           "(ab/cd)<RUBY text=\"r\">x</RUBY><WAIT time=30><SPACE size=4><BR>\x82\xA0\x82\xA0"
+                           "\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x81\x42\x01<I>d\x01" +
+                           EscapeMarkup("<&,.()>");
+  std::vector<Bytes> seeds;
+  for (const char first : {'\0', '\5', '\x0A', '\x0F'}) seeds.push_back(FromText(std::string(1, first) + body));
+  seeds.push_back(FromText(std::string(1, '\0') + "<FONT color=white shadow=black>a\r\n\tb<IMG src=\"p.png\" x=1>"));
+  return seeds;
+}
+
 // Both forms at both depths, glyphs of the Gothic face at two sizes.
 std::vector<Bytes> RasterFontSeeds() {
   std::vector<Bytes> seeds;
@@ -638,6 +651,7 @@ const CCorpus kCorpora[] = {
     {"raster_font", RasterFontSeeds},
     {"text_markup", TextMarkupSeeds},
     {"text_node", TextNodeSeeds},
+    {"dynamic_text_markup", DynamicTextMarkupSeeds},
 };
 
 }  // namespace

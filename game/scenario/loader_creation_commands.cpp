@@ -37,6 +37,7 @@
 #include "text/balloon_painter.h"
 #include "text/balloon_shape_table.h"
 #include "text/text_node.h"
+#include "text/dynamic_text_node.h"
 
 namespace kvq {
 
@@ -383,6 +384,20 @@ void CScriptLoader::CompileCreateHit(CTextReader& reader, CScriptMethod& method,
   ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}});
   RegisterCreatedNode(method,
                       std::make_unique<CHitNode>(0, 0, common.z, w, h, true, CFilePath(), CCommandValue()), common);
+}
+
+// CreateDynamicText(NAME, Z, X, Y, W, H): white bold text with a black shadow, whose closing
+// marks may hang past the end of a full line.
+void CScriptLoader::CompileCreateDynamicText(CTextReader& reader, CScriptMethod& method, int32_t) {
+  CCreateArguments common;
+  int32_t w = 0, h = 0;
+  ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}});
+  auto node = std::make_unique<CDynamicTextNode>(0, 0, common.z, w, h);
+  node->SetBasePath(m_currentBasePath);
+  node->SetBase("<FONT color=white shadow=black><B>");
+  node->SetHangingMarksEnabled(true);
+  node->AddHangingMarks({"\x81\x42", "\x81\x41", "\x81\x76", "\x81\x78"});  // 。、」』
+  RegisterCreatedNode(method, std::move(node), common);
 }
 
 // Delete(NAME)

@@ -37,9 +37,7 @@ struct Entry {
   CScenarioCommand command;
 };
 
-// The command words in the order of the language's table. Words whose nodes or instructions
-// the engine does not have yet are not in it: CreateDynamicText, AddText and ClearText compile
-// to nothing, as unknown words do.
+// The command words in the order of the language's table.
 const Entry kEntries[] = {
     {"shift", {&L::CompileShift, kPlain}},
     {"call", {&L::CompileCallPage, kPlain}},
@@ -79,6 +77,7 @@ const Entry kEntries[] = {
     {"CreateButton", {&L::CompileCreateButton, kPlain}},
     {"CreateStandardButton", {&L::CompileCreateStandardButton, kPlain}},
     {"CreateHit", {&L::CompileCreateHit, kPlain}},
+    {"CreateDynamicText", {&L::CompileCreateDynamicText, kPlain}},
     {"Delete", {&L::CompileDelete, kPlain}},
     {"Move", {&L::CompileMove, kPlain}},
     {"MoveEx", {&L::CompileMove, kEx}},
@@ -131,6 +130,8 @@ const Entry kEntries[] = {
     {"Draw", {&L::CompileDraw, kPlain}},
     {"DebugOut", {&L::CompileDebugOut, kPlain}},
     {"SetChip", {&L::CompileSetChip, kPlain}},
+    {"AddText", {&L::CompileAddText, kPlain}},
+    {"ClearText", {&L::CompileClearText, kPlain}},
     {"SetBaseTextInterval", {&L::CompileSetBaseTextInterval, kPlain}},
     {"SetTimeCritical", {&L::CompileSetTimeCritical, kPlain}},
     {"PlaySound", {&L::CompilePlayFixedChannel, kSoundEffect}},

@@ -129,6 +129,7 @@ class CScriptLoader : public IErrorPlace {
   void CompileCreateButton(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateStandardButton(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateHit(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateDynamicText(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileDelete(CTextReader& reader, CScriptMethod& method, int32_t variant);
   // Reads NAME, Z, X, Y and the command's own arguments in one list.
   void ReadCreateArguments(CTextReader& reader, CCreateArguments& common,
@@ -169,6 +170,8 @@ class CScriptLoader : public IErrorPlace {
   void CompileDraw(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileDebugOut(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileSetChip(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileAddText(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileClearText(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileSetBaseTextInterval(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileSetKeyControl(CTextReader& reader, CScriptMethod& method, int32_t variant);
 

@@ -292,6 +292,9 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   void CompileCreateHit(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateSlider(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateEdit(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateDynamicText(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileTextAdd(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileTextClear(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateSubStage(const CArgumentList& arguments, CScriptMethod& method);
   // Node setting commands, tree edits and Request.
   void CompileSetDepth(const CArgumentList& arguments, CScriptMethod& method);

@@ -319,12 +319,14 @@ TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
   m_folder.WriteFile("bad_key.txt", "10 key NOSUCHKEY\n");
   m_folder.WriteFile("bad_kind.txt", "10 jump 1 2\n");
   m_folder.WriteFile("bad_args.txt", "10 click 1\n");
+  m_folder.WriteFile("bad_type.txt", "10 type   \n");
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--ms", "ten"}, "--ms"},
       {{"--shot", "100"}, "--shot"},
       {{"--input", Path("bad_key.txt")}, "NOSUCHKEY\" (key names: BACK CONTROL DELETE"},
       {{"--input", Path("bad_kind.txt")}, "jump"},
       {{"--input", Path("bad_args.txt")}, "X Y"},
+      {{"--input", Path("bad_type.txt")}, "type takes its text"},
       {{"--input", Path("missing.txt")}, "cannot read"},
       {{"--frobnicate"}, "--frobnicate"},
   };

@@ -22,9 +22,11 @@
 #include "sound/sound_instructions.h"
 #include "sound/sound_levels.h"
 #include "sound/sound_probe.h"
-#include "text/balloon_node.h"
-#include "text/text_node.h"
+#include "scene/text_instructions.h"
 #include "tests/support/scenario_compile.h"
+#include "text/balloon_node.h"
+#include "text/dynamic_text_node.h"
+#include "text/text_node.h"
 
 namespace kvq {
 namespace {
@@ -104,6 +106,7 @@ TEST(ScenarioCommands, EveryWordCompilesToItsEntries) {
       {"CreateButton(\"n\", 0, 0, 0, \"C\");", kPlaced},
       {"CreateStandardButton(\"n\", 0, 0, 0, \"C\", \"a\", \"b\", \"c\", \"d\", \"e\", \"Go\");", kPlaced},
       {"CreateHit(\"n\", 0, 0, 0, 5, 5);", kPlaced},
+      {"CreateDynamicText(\"n\", 0, 0, 0, 300, 100);", kPlaced},
       {"CreateNode(\"n\", 0, #1, #2);", "2:40000 2:40019@n 6:40003@n 2:40019@n 8:40015@n"},
       {"Delete(\"n\");", "2:40001"},
       {"Move(\"n\", 10, 1, 2, false);", "6:40003@n"},
@@ -157,6 +160,8 @@ TEST(ScenarioCommands, EveryWordCompilesToItsEntries) {
       {"Draw();", "24:30004"},
       {"DebugOut(\"text\");", ""},
       {"SetChip(\"n\", 1, 2, 3, 4);", "11:50013@n"},
+      {"AddText(\"n\", \"text\");", "16:50020@n"},
+      {"ClearText(\"n\");", "16:50021@n"},
       {"SetBaseTextInterval(40);", ""},
       {"SetTimeCritical(true);", "24:30003"},
       {"PlaySound(\"s.wav\");", "24:30014 24:30014"},
@@ -252,6 +257,24 @@ TEST(ScenarioCommands, ValuesOfTheOtherInstructions) {
   EXPECT_EQ(InstructionAt<CWaitDecorInstruction>(*compiled, 5).GetPath(), "b");
   EXPECT_TRUE(InstructionAt<CTimeCriticalInstruction>(*compiled, 6).GetFlag());
   EXPECT_EQ(InstructionAt<CWaitTimeInstruction>(*compiled, 7).GetTime(), 0);
+}
+
+// The scenario's dynamic text: white bold text with a black shadow, hanging closing marks;
+// AddText gives its markup with no id.
+TEST(ScenarioCommands, DynamicTextsAndTheirText) {
+  const auto compiled = test::CompilePage(
+      "CreateDynamicText(\"t\", 2, 0, 0, 300, 100);"
+      "AddText(\"t\", \"a<W>b\");");
+  const auto& create = dynamic_cast<const CCreateEntry&>(InstructionAt<CActionInstruction>(*compiled, 0).GetAction());
+  const auto& text = dynamic_cast<const CDynamicTextNode&>(create.GetPrototype());
+  EXPECT_EQ(text.GetScriptVersion(), 100);
+  EXPECT_EQ(text.GetSettings().width, 300);
+  EXPECT_EQ(text.GetSettings().height, 100);
+  EXPECT_EQ(text.GetSettings().baseText, "<FONT color=white shadow=black><B>");
+  EXPECT_TRUE(text.GetSettings().hangEnabled);
+  const auto& add = dynamic_cast<const CTextAddInstruction&>(InstructionAt<CActionInstruction>(*compiled, 3).GetAction());
+  EXPECT_EQ(add.GetText(), "a<W>b");
+  EXPECT_EQ(add.GetId(), "");
 }
 
 struct BadWordCase {
