@@ -141,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"scene { if (@1 end; }", 30024, 802}, RefusalCase{"scene { if () end; }", 30024, 505},
                     RefusalCase{"scene { while () end; }", 30024, 543},
                     RefusalCase{"scene { operate ; }", 30024, 570},
-                    RefusalCase{"scene { operate @1 = 2 }", 30024, 679}, RefusalCase{"scene { end }", 30024, 679},
-                    RefusalCase{"scene { , }", 30024, 605}, RefusalCase{"scene { if (@1 +) end; }", 30054, 0}));
+                    RefusalCase{"scene { operate @1 = 2 end; }", 30024, 679}, RefusalCase{"scene { end }", 30024, 679},
+                    RefusalCase{"scene { , }", 30024, 605}, RefusalCase{"scene { if (@1 +) end; }", 30054, 615}));
 
 // Braces nested past the limit are refused before they can exhaust the stack.
 TEST(FlowFileReaderTest, DeepNestingIsRefused) {
