@@ -214,8 +214,8 @@ bool CScenarioFlowScreen::RunMovie(const CFlowMovieEntry& entry) {
 
 bool CScenarioFlowScreen::AcceptResult(CScreenBase& child, const std::string& result) {
   if (result == "BackToTitle" || result == "LoadGame" || result == "Exit") return true;
-  auto* play = dynamic_cast<CPlayScreen*>(&child);
-  if (!play || child.GetKind() != 7) return true;
+  auto* play = child.GetKind() == 7 ? dynamic_cast<CPlayScreen*>(&child) : nullptr;
+  if (!play) return true;
   while (m_position >= 0 && m_position < static_cast<int>(m_nodes.size())) {
     const CFlowStatement& node = *m_nodes[static_cast<size_t>(m_position)];
     if (node.GetKind() == kFlowMovieEntry && PlaysMovies()) return true;

@@ -9,13 +9,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/movie_screen.h"
 #include "engine/system_config.h"
 #include "game/screens/play_screen.h"
 #include "game/screens/title_screen.h"
 #include "game/state/game_records.h"
 #include "game/state/play_data.h"
 #include "tests/support/game_screen_fixture.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/recorded_message_boxes.h"
+#include "tests/support/test_movies.h"
 
 namespace kvq {
 namespace {
@@ -154,6 +157,29 @@ TEST_F(ScenarioFlowTest, AMovieThatCannotOpenWarnsOnceAndLaterMoviesArePassedOve
   NextChapter();
   EXPECT_EQ(boxes.GetBoxes().size(), 1u) << "no second box";
   EXPECT_EQ(Play(2), 2) << "the second movie was passed over in place";
+}
+
+// The movie closes the play screen before it and plays over the whole window; the story goes on
+// after it.
+TEST_F(ScenarioFlowTest, AMovieEntryPlaysOnTheMovieScreenBetweenTwoScenarios) {
+  SetPlayMovie(true);
+  MovieClip clip;
+  clip.frames = 5;
+  clip.audio = false;
+  m_folder.WriteFile("mv/readme.txt", std::string("movies are loose files"));
+  test::WriteTestMovie(m_folder, "mv/op.avi", clip);
+  CManualClock clock(1000);
+  StartFlow("scene { [one] KVQ(\"a.txt\"); [op] Movie(\"../mv/op.avi\", \"../mv/op.avi\"); [two] KVQ(\"b.txt\"); }\n");
+  NextChapter();
+  ASSERT_NE(Top<CMovieScreen>(), nullptr);
+  EXPECT_EQ(LivePlayData().GetLabel(), "op") << "a movie entry is a checkpoint too";
+  for (int frame = 0; frame < 200 && Top<CMovieScreen>(); ++frame) {
+    clock.Advance(20);
+    Frames(1, 20);
+  }
+  Frames(1, 20);
+  EXPECT_EQ(Play(2), 2) << "after the movie, the next scenario";
+  EXPECT_EQ(LivePlayData().GetLabel(), "two");
 }
 
 TEST_F(ScenarioFlowTest, BackToTitleFromThePlayScreenEndsTheStory) {
