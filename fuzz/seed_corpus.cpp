@@ -381,6 +381,11 @@ std::vector<Bytes> FontDefinitionsSeeds() {
           FromText("/* none */\r\n\"G2\",\"System\",\"@G\" \"x\",\"Other\",\"y\"")};
 }
 
+std::vector<Bytes> BalloonPaddingSeeds() {
+  return {FromText("// paddings\r\n\"*Rect, Octagon\", 4, 4, 2, 2\r\n\"Poly*\", -3, +5, 6, 7 /* c */ \"Urchin\",1,2,3,4"),
+          FromText("\"Ellipse\", 1.5, 2, 3, 4")};
+}
+
 std::vector<Bytes> TextStyleSeeds() {
   return {FromText("style Base { color = red, size = 24, shadow = RGBA(0,0,0,128), rim = #FF102030 }\r\n"
                    "style Talk : Base { bold = true, face = \"M\", effect = \"Wave\", speed = 50, interval = 20,"
@@ -631,6 +636,7 @@ const CCorpus kCorpora[] = {
     {"scenario_loader", ScenarioLoaderSeeds},
     {"flow_file", FlowFileSeeds},
     {"font_definitions", FontDefinitionsSeeds},
+    {"balloon_padding", BalloonPaddingSeeds},
     {"text_style", TextStyleSeeds},
     {"raster_font", RasterFontSeeds},
     {"text_markup", TextMarkupSeeds},

@@ -32,6 +32,10 @@
 #include "script/runtime/hit_node.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
+#include "text/balloon_node.h"
+#include "text/balloon_painter.h"
+#include "text/balloon_shape_table.h"
+#include "text/text_node.h"
 
 namespace kvq {
 
@@ -255,6 +259,70 @@ void CScriptLoader::CompileCreateEffect(CTextReader& reader, CScriptMethod& meth
   RegisterCreatedNode(method,
                       std::make_unique<CEffectNode>(0, 0, common.z, w, h, CCommandValue(effect), m_currentBasePath),
                       common);
+}
+
+// CreateText(NAME, Z, X, Y, W, H, TEXT): a text in the box that wraps at its width, typing at the
+// base text interval this file has set so far.
+void CScriptLoader::CompileCreateText(CTextReader& reader, CScriptMethod& method, int32_t) {
+  CCreateArguments common;
+  int32_t w = 0, h = 0;
+  std::string text;
+  ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}, {ArgText, text}});
+  auto node = std::make_unique<CTextNode>(0, 0, common.z, w, h, text);
+  node->SetFontSize(16.0f);
+  node->SetTypeEffect(1);
+  node->SetTypeInterval(m_baseTextInterval);
+  node->SetTypeSpeed(200);
+  node->SetBasePath(m_currentBasePath);
+  node->SetFixedWidth(true);
+  RegisterCreatedNode(method, std::move(node), common);
+}
+
+// CreateBalloon(NAME, Z, X, Y, W, H, SHAPE, SEED, TEXT), CreateBalloonEx(..., EFFECT, BODY, RIM)
+// and their Bie forms, which sample the balloon and its text smoothly: a balloon of the given
+// size with its text fitted into it, typing at the base text interval this file has set so far.
+void CScriptLoader::CompileCreateBalloon(CTextReader& reader, CScriptMethod& method, int32_t shapeLine) {
+  const bool ex = shapeLine == kLineBalloonExShape || shapeLine == kLineBalloonBieExShape;
+  const bool bie = shapeLine == kLineBalloonBieShape || shapeLine == kLineBalloonBieExShape;
+  CCreateArguments common;
+  BalloonSettings balloon;
+  std::string shape, effect;
+  CIntegerOrInvalid seed;
+  balloon.rimEffect = kBalloonRimFade;
+  balloon.bodyColor = 0xF2FFFFFF;
+  if (ex) {
+    ReadCreateArguments(reader, common,
+                        {{ArgInteger, balloon.width}, {ArgInteger, balloon.height}, {ArgText, shape},
+                         {ArgIntegerOrInvalid, seed}, {ArgText, balloon.text}, {ArgText, effect},
+                         {ArgColor, balloon.bodyColor}, {ArgColor, balloon.rimColor}});
+  } else {
+    ReadCreateArguments(reader, common,
+                        {{ArgInteger, balloon.width}, {ArgInteger, balloon.height}, {ArgText, shape},
+                         {ArgIntegerOrInvalid, seed}, {ArgText, balloon.text}});
+  }
+  if (BalloonShapeCodeFromName(shape) == 0) CommandError(shapeLine);
+  if (ex) {
+    balloon.rimEffect = BalloonEffectFromName(effect);
+    if (balloon.rimEffect == 0) CommandError(shapeLine + kBalloonEffectLineAfterShape);
+  }
+  balloon.z = common.z;
+  balloon.shape = CCommandValue(shape);
+  balloon.seedGiven = seed.valid;
+  balloon.seed = seed.value;
+  auto node = std::make_unique<CBalloonNode>(balloon);
+  node->SetFitText(true);
+  CTextNode& text = node->GetTextNode();
+  text.SetScriptVersion(kScenarioNodeVersion);
+  text.SetFontSize(16.0f);
+  text.SetTypeEffect(1);
+  text.SetTypeInterval(m_baseTextInterval);
+  text.SetTypeSpeed(200);
+  text.SetBasePath(m_currentBasePath);
+  if (bie) {
+    node->SetSampling(1);
+    text.SetSampling(1);
+  }
+  RegisterCreatedNode(method, std::move(node), common);
 }
 
 // CreateClass(NAME, Z, X, Y, CLASS): a node run by a class block of this file.

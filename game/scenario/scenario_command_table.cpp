@@ -1,5 +1,6 @@
 #include "game/scenario/scenario_command_table.h"
 
+#include "game/scenario/scenario_file_codes.h"
 #include "sound/sound_instructions.h"
 #include "sound/sound_sub_instruction.h"
 
@@ -37,8 +38,8 @@ struct Entry {
 };
 
 // The command words in the order of the language's table. Words whose nodes or instructions
-// the engine does not have yet are not in it: CreateMovie, CreateText, CreateDynamicText, the
-// four balloon commands, AddText and ClearText compile to nothing, as unknown words do.
+// the engine does not have yet are not in it: CreateMovie, CreateDynamicText, AddText and
+// ClearText compile to nothing, as unknown words do.
 const Entry kEntries[] = {
     {"shift", {&L::CompileShift, kPlain}},
     {"call", {&L::CompileCallPage, kPlain}},
@@ -68,6 +69,11 @@ const Entry kEntries[] = {
     {"CreateOutlineEx", {&L::CompileCreateOutline, kLineOutlineStyle}},
     {"CreateOutline", {&L::CompileCreateOutline, kPlain}},
     {"CreateEffect", {&L::CompileCreateEffect, kPlain}},
+    {"CreateText", {&L::CompileCreateText, kPlain}},
+    {"CreateBalloon", {&L::CompileCreateBalloon, kLineBalloonShape}},
+    {"CreateBalloonEx", {&L::CompileCreateBalloon, kLineBalloonExShape}},
+    {"CreateBalloonBie", {&L::CompileCreateBalloon, kLineBalloonBieShape}},
+    {"CreateBalloonBieEx", {&L::CompileCreateBalloon, kLineBalloonBieExShape}},
     {"CreateClass", {&L::CompileCreateClass, kPlain}},
     {"CreateButton", {&L::CompileCreateButton, kPlain}},
     {"CreateStandardButton", {&L::CompileCreateStandardButton, kPlain}},

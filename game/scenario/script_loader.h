@@ -122,6 +122,9 @@ class CScriptLoader : public IErrorPlace {
   void CompileCreateWindow(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateOutline(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateEffect(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateText(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  // The variant is the report line of a bad shape, which tells the four balloon commands apart.
+  void CompileCreateBalloon(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateClass(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateButton(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateStandardButton(CTextReader& reader, CScriptMethod& method, int32_t variant);

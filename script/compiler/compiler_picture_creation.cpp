@@ -64,22 +64,6 @@ constexpr int32_t kSequenceVersion = 500;
 
 [[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
 
-struct WordCode {
-  const char* word;
-  int code;
-};
-
-// The code of an exact word of the table; a word outside it is refused at that line.
-template <size_t N>
-int CodeOfWord(const std::string& word, const WordCode (&table)[N], int badLine) {
-  for (const WordCode& entry : table) {
-    if (word == entry.word) return entry.code;
-  }
-  std::string words;
-  for (const WordCode& entry : table) words += (words.empty() ? "" : ", ") + std::string(entry.word);
-  RaiseScriptSyntaxError(kFileCode, badLine, QuoteForDetail(word) + " is none of " + words);
-}
-
 constexpr WordCode kLineShapes[] = {
     {"Point", kLinePoint}, {"Linear", kLineLinear}, {"Hermite", kLineHermite}, {"Bezier", kLineBezier},
     {"BSpline", kLineBSpline}};

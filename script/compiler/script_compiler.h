@@ -270,6 +270,8 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   void CompileCreateNode(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateImage(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateColor(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateText(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateBalloon(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateLine(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateBuffer(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateMask(const CArgumentList& arguments, CScriptMethod& method);

@@ -22,6 +22,8 @@
 #include "sound/sound_instructions.h"
 #include "sound/sound_levels.h"
 #include "sound/sound_probe.h"
+#include "text/balloon_node.h"
+#include "text/text_node.h"
 #include "tests/support/scenario_compile.h"
 
 namespace kvq {
@@ -92,6 +94,11 @@ TEST(ScenarioCommands, EveryWordCompilesToItsEntries) {
       {"CreateOutlineEx(\"n\", 0, 0, 0, 5, 5, \"Round\", blue, 3);", kPlaced},
       {"CreateOutline(\"n\", 0, 0, 0, 5, 5);", kPlaced},
       {"CreateEffect(\"n\", 0, 0, 0, 5, 5, \"Rain\");", kPlaced},
+      {"CreateText(\"n\", 0, 0, 0, 5, 5, \"a\");", kPlaced},
+      {"CreateBalloon(\"n\", 0, 0, 0, 90, 60, \"Ellipse\", invalid, \"a\");", kPlaced},
+      {"CreateBalloonEx(\"n\", 0, 0, 0, 90, 60, \"Cloud\", 3, \"a\", \"Vivide\", white, black);", kPlaced},
+      {"CreateBalloonBie(\"n\", 0, 0, 0, 90, 60, \"Star\", 3, \"a\");", kPlaced},
+      {"CreateBalloonBieEx(\"n\", 0, 0, 0, 90, 60, \"Mist\", invalid, \"a\", \"None\", red, blue);", kPlaced},
       {"CreateClass(\"n\", 0, 0, 0, \"C\");", kPlaced},
       {"CreateButton(\"n\", 0, 0, 0, \"C\");", kPlaced},
       {"CreateStandardButton(\"n\", 0, 0, 0, \"C\", \"a\", \"b\", \"c\", \"d\", \"e\", \"Go\");", kPlaced},
@@ -251,6 +258,68 @@ struct BadWordCase {
   int line;
 };
 
+TEST(ScenarioCommands, TextsTypeAtTheBaseIntervalCompiledBeforeThem) {
+  const auto compiled = test::CompilePage(
+      "CreateText(\"a\", 2, 10, 20, 300, 40, \"<B>x</B>\");"
+      "SetBaseTextInterval(40);"
+      "CreateText(\"b\", 0, 0, 0, 0, 0, \"y\");");
+  const auto text = [&](int index) -> const CTextNode& {
+    const auto& create =
+        dynamic_cast<const CCreateEntry&>(InstructionAt<CActionInstruction>(*compiled, index).GetAction());
+    return dynamic_cast<const CTextNode&>(create.GetPrototype());
+  };
+  const CTextNode& first = text(0);
+  EXPECT_EQ(first.GetScriptVersion(), 100);
+  EXPECT_EQ(first.GetText(), "<B>x</B>");
+  EXPECT_EQ(first.GetBoxWidth(), 300);
+  EXPECT_EQ(first.GetBoxHeight(), 40);
+  EXPECT_TRUE(first.IsFixedWidth());
+  EXPECT_EQ(first.GetFontState().size, 16);
+  EXPECT_EQ(first.GetFontState().interval, 100);
+  EXPECT_EQ(first.GetFontState().speed, 200);
+  EXPECT_EQ(first.GetFontState().effect, 1);
+  EXPECT_EQ(text(3).GetFontState().interval, 40);
+}
+
+TEST(ScenarioCommands, BalloonsFitTheirTextAndTypeAtTheBaseInterval) {
+  const auto compiled = test::CompilePage(
+      "CreateBalloon(\"a\", 2, 10, 20, 300, 120, \"Cloud\", 7, \"x\");"
+      "SetBaseTextInterval(40);"
+      "CreateBalloonBieEx(\"b\", 0, 0, 0, 200, 100, \"Star\", invalid, \"y\", \"Shadow\", red, blue);");
+  const auto balloon = [&](int index) -> const CBalloonNode& {
+    const auto& create =
+        dynamic_cast<const CCreateEntry&>(InstructionAt<CActionInstruction>(*compiled, index).GetAction());
+    return dynamic_cast<const CBalloonNode&>(create.GetPrototype());
+  };
+  const CBalloonNode& first = balloon(0);
+  EXPECT_EQ(first.GetScriptVersion(), 100);
+  const BalloonSettings& a = first.GetSettings();
+  EXPECT_EQ(a.shape.GetName(), "Cloud");
+  EXPECT_EQ(a.width, 300);
+  EXPECT_EQ(a.height, 120);
+  EXPECT_TRUE(a.seedGiven);
+  EXPECT_EQ(a.seed, 7);
+  EXPECT_EQ(a.rimEffect, 3);
+  EXPECT_EQ(a.bodyColor, 0xF2FFFFFFu);
+  EXPECT_EQ(a.rimColor, 0xFF000000u);
+  EXPECT_FALSE(a.tail);
+  EXPECT_FALSE(first.IsAutoWidth());
+  EXPECT_FALSE(first.GetSampling());
+  const CTextNode& firstText = const_cast<CBalloonNode&>(first).GetTextNode();
+  EXPECT_EQ(firstText.GetText(), "x");
+  EXPECT_EQ(firstText.GetScriptVersion(), 100);
+  EXPECT_EQ(firstText.GetFontState().size, 16);
+  EXPECT_EQ(firstText.GetFontState().interval, 100);
+  const CBalloonNode& second = balloon(3);
+  EXPECT_FALSE(second.GetSettings().seedGiven);
+  EXPECT_EQ(second.GetSettings().rimEffect, 4);
+  EXPECT_EQ(second.GetSettings().bodyColor, 0xFFFF0000u);
+  EXPECT_TRUE(second.GetSampling());
+  CBalloonNode& secondNode = const_cast<CBalloonNode&>(second);
+  EXPECT_TRUE(secondNode.GetTextNode().GetSampling());
+  EXPECT_EQ(secondNode.GetTextNode().GetFontState().interval, 40);
+}
+
 TEST(ScenarioCommands, BadWordsAreRefusedWhileCompiling) {
   const BadWordCase cases[] = {
       {"CreateColorEx(\"n\", 0, 0, 0, 1, 1, red, \"normal\");", 479},
@@ -260,6 +329,12 @@ TEST(ScenarioCommands, BadWordsAreRefusedWhileCompiling) {
       {"CreateOutlineEx(\"n\", 0, 0, 0, 1, 1, \"shadow\", red, 1);", 753},
       {"CreateEffect(\"n\", 0, 0, 0, 1, 1, \"\");", 803},
       {"SetSampling(\"n\", \"Linear\");", 2173},
+      {"CreateBalloon(\"n\", 0, 0, 0, 90, 60, \"ellipse\", invalid, \"a\");", 867},
+      {"CreateBalloonEx(\"n\", 0, 0, 0, 90, 60, \"Elipse\", 1, \"a\", \"Fade\", red, blue);", 914},
+      {"CreateBalloonEx(\"n\", 0, 0, 0, 90, 60, \"Ellipse\", 1, \"a\", \"Glow\", red, blue);", 918},
+      {"CreateBalloonBie(\"n\", 0, 0, 0, 90, 60, \"\", 1, \"a\");", 2207},
+      {"CreateBalloonBieEx(\"n\", 0, 0, 0, 90, 60, \"Star2\", 1, \"a\", \"Fade\", red, blue);", 2256},
+      {"CreateBalloonBieEx(\"n\", 0, 0, 0, 90, 60, \"Star\", 1, \"a\", \"fade\", red, blue);", 2260},
   };
   for (const BadWordCase& c : cases) {
     const test::CScenarioFailure failure = test::CompilePageFailure(c.statement);

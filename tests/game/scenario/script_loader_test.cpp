@@ -190,14 +190,13 @@ TEST(ScriptLoader, WarningsNameUnknownWordsLargeVariablesAndNodesCreatedTwice) {
 
 TEST(ScriptLoader, TheTableHoldsTheCommandWordsThatHaveTheirInstructions) {
   const auto& table = GetScenarioCommands();
-  EXPECT_EQ(table.size(), 91u);
-  for (const char* absent : {"CreateMovie", "CreateText", "CreateDynamicText", "CreateBalloon", "CreateBalloonEx",
-                             "CreateBalloonBie", "CreateBalloonBieEx", "AddText", "ClearText"}) {
+  EXPECT_EQ(table.size(), 96u);
+  for (const char* absent : {"CreateMovie", "CreateDynamicText", "AddText", "ClearText"}) {
     EXPECT_EQ(table.count(absent), 0u) << absent;
   }
   RegisterScenarioCommands();
   EXPECT_EQ(&GetScenarioCommands(), &table);
-  EXPECT_EQ(GetScenarioCommands().size(), 91u);
+  EXPECT_EQ(GetScenarioCommands().size(), 96u);
 }
 
 }  // namespace
