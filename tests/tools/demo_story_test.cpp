@@ -68,9 +68,10 @@ class DemoStoryTest : public testing::Test {
 };
 
 // story_title: the title's menu after start-up.
-// story_room: chapter one waits for a click over the room, the text plate and the wait icon lit.
+// story_room: chapter one waits for a click over the room, its line typed out in a balloon, the
+// wait icon lit.
 // story_choice: the two cards of the choice; the wait icon is out.
-// story_night: the orange card led to the night chapter.
+// story_night: the orange card led to the night chapter and its line.
 // story_end: the story's end brought the long title back.
 TEST_F(DemoStoryTest, FromTheTitleThroughTheChoiceToTheNightChapterAndBack) {
   const std::string input =
