@@ -234,6 +234,13 @@ std::vector<Bytes> LiteralValueSeeds() {
   return seeds;
 }
 
+// Scenario and flow text reaches its reader with CR LF line breaks, as the packer stores it.
+Bytes CrLfText(const char* text) {
+  std::string crlf;
+  for (const char* c = text; *c; ++c) crlf += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+  return FromText(crlf);
+}
+
 std::vector<Bytes> ScenarioLoaderSeeds() {
   std::vector<Bytes> seeds;
   for (const char* text : {
@@ -252,10 +259,20 @@ std::vector<Bytes> ScenarioLoaderSeeds() {
            "  SetKeyControl(\"b\", -1, \"a\", \"\", \"*\", \"c\"); Delete(\"c\");\n}\n"
            "class Btn { method Main { Draw(); } method OnHover { Request(\".\", \"#Release\"); } }\n",
        }) {
-    // Scenario text reaches the loader with CR LF line breaks, as the packer stores it.
-    std::string crlf;
-    for (const char* c = text; *c; ++c) crlf += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
-    seeds.push_back(FromText(crlf));
+    seeds.push_back(CrLfText(text));
+  }
+  return seeds;
+}
+
+std::vector<Bytes> FlowFileSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* text : {
+           "// the story\n#base_path \"../sc\"\nscene {\n  [one] KVQ(\"a.txt\");\n"
+           "  if (@10 == 2 && $1) { [two] KVQ(\"b.txt\"); } else [m] Movie(\"m.mpg\", \"m.avi\");\n"
+           "  while (@2 < 3) { operate @2 = @2 + 1; [] KVQ(\"c.txt\"); }\n  goto end;\n}\n",
+           "/* two blocks */ scene { { { end; } } } scene { [x] Picture(\"p\") ; }\n",
+       }) {
+    seeds.push_back(CrLfText(text));
   }
   return seeds;
 }
@@ -645,6 +662,7 @@ const CCorpus kCorpora[] = {
     {"key_map", KeyMapSeeds},
     {"integer_expression", IntegerExpressionSeeds},
     {"scenario_loader", ScenarioLoaderSeeds},
+    {"flow_file", FlowFileSeeds},
     {"font_definitions", FontDefinitionsSeeds},
     {"balloon_padding", BalloonPaddingSeeds},
     {"text_style", TextStyleSeeds},

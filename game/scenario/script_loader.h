@@ -16,6 +16,7 @@
 namespace kvq {
 
 class CAction;
+class CClassRegistry;
 class CNodeBase;
 class CScriptClass;
 class CScriptMethod;
@@ -222,6 +223,14 @@ class CScriptLoader : public IErrorPlace {
   // Statements being compiled inside one another.
   int m_nesting = 0;
 };
+
+// Compiles the scenario file into the registry as a class of its own (not shared) unless a class
+// is registered under its path already: a file is compiled once per screen or stage.
+void RegisterScenarioClass(CClassRegistry& registry, const CFilePath& path);
+
+// The text of the condition that starts at the reader's cursor, checked by the game's
+// expression evaluator (a malformed one is its fatal box); the reader moves past it.
+std::string ReadConditionText(CTextReader& reader);
 
 // The origin entries around a placement: a "#" mark puts the node's centre on the marked axis
 // at the position given, and afterwards its origin is its top-left corner again.
