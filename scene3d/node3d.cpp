@@ -31,11 +31,33 @@ CNode3D::~CNode3D() { ReleaseSceneObject(); }
 
 std::unique_ptr<CNodeBase> CNode3D::Clone() const { return std::make_unique<CNode3D>(*this); }
 
-std::unique_ptr<CSceneNode3D> CNode3D::CreateSceneObject() const { return std::make_unique<CSceneNode3D>(); }
+std::unique_ptr<CSceneNode3D> CNode3D::CreateSceneObject() { return std::make_unique<CSceneNode3D>(); }
 
 void CNode3D::GetLocalBounds(CVector3& min, CVector3& max) const {
   min.SetZero();
   max.SetZero();
+}
+
+CIntRect CNode3D::GetOwnDrawRect() const {
+  const CMesh3D* mesh = GetMesh();
+  if (!mesh) return {};
+  CDoubleRect area = mesh->m_projectedRect;
+  if (!(area.left < area.right) || !(area.top < area.bottom)) return {};
+  GetGlobalTransform().GetInverse().TransformDoubleRect(area);
+  const CIntRect rect = area.ToIntRect();
+  return {rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
+}
+
+void CNode3D::AddMeshDirtyArea(const CDrawTransform& transform, const CIntRect* clip) {
+  const CMesh3D* mesh = GetMesh();
+  if (!mesh) return;
+  CIntRect area = mesh->m_projectedRect.ToIntRectOutward();
+  if (area.IsEmpty()) return;
+  area = {area.left - 1, area.top - 1, area.right + 1, area.bottom + 1};
+  if (clip && !IntersectIntRects(area, area, *clip)) return;
+  CDoubleRect back{double(area.left), double(area.top), double(area.right), double(area.bottom)};
+  transform.GetInverse().TransformDoubleRect(back);
+  AddDirtyRect(back.ToIntRectOutward());
 }
 
 CMesh3D* CNode3D::GetMesh() const {

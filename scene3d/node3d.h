@@ -41,7 +41,9 @@ class CNode3D : public CNode {
   CDrawTransform GetChildTransform() const override;
 
   // A new scene object that the caller owns; a group without geometry here.
-  virtual std::unique_ptr<CSceneNode3D> CreateSceneObject() const;
+  // Runs before the node's placement is copied into it, so a kind may place
+  // its origin or scale from what it loaded.
+  virtual std::unique_ptr<CSceneNode3D> CreateSceneObject();
   virtual void OnContact(CNode3D& /*other*/) {}
   // The node's extent in its own space before its transform.
   virtual void GetLocalBounds(CVector3& min, CVector3& max) const;
@@ -68,6 +70,11 @@ class CNode3D : public CNode {
   CStage3D* GetStage3D() const { return m_stage; }
   // The running 3D motion of kind 12, 13 or 14, or null.
   const CAction* Get3DAction(int kind) const;
+
+ protected:
+  // The mesh's projected screen area mapped back into the node's space.
+  CIntRect GetOwnDrawRect() const;
+  void AddMeshDirtyArea(const CDrawTransform& transform, const CIntRect* clip);
 
  private:
   enum Slot { kSlotMove, kSlotZoom, kSlotRotate, kSlotCount };
