@@ -24,6 +24,18 @@ struct CCreationArguments {
   std::string hit = "Detail";
 };
 
+// The arguments every 3D creation command but the stage's reads before its own, as read
+// (degrees and percentages).
+struct CCreation3DArguments {
+  std::string name;
+  float x = 0, y = 0, z = 0;
+  float sx = 100, sy = 100, sz = 100;
+  float rx = 0, ry = 0, rz = 0;
+  float alpha = 100;
+  CVariant sort = MakeBoolVariant(false);
+  std::string hit = "None";
+};
+
 // "None" 1, "Rect" 2, "Ellipse" 3, "Detail" 4; 0 for any other word.
 int HitModeFromName(const std::string& word);
 

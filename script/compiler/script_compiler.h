@@ -25,6 +25,7 @@ namespace kvq {
 class CArgumentList;
 class CCommandValue;
 struct CCreationArguments;
+struct CCreation3DArguments;
 class CNodeBase;
 class CMemberTable;
 class CScriptClass;
@@ -291,6 +292,21 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   void CompileCreateSlider(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateEdit(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateSubStage(const CArgumentList& arguments, CScriptMethod& method);
+  // 3D creation and motion commands.
+  void ReadCreation3DArguments(const CArgumentList& arguments, CCreation3DArguments& common,
+                               const std::vector<CArgumentRequest>& own);
+  void EmitCreation3D(CScriptMethod& method, std::unique_ptr<CNodeBase> prototype,
+                      const CCreation3DArguments& common);
+  void CompileCreate3DStage(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DNode(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DImage(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DColor(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DModel(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DAnimation(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DNumber(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileMove3D(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileZoom3D(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileRotate3D(const CArgumentList& arguments, CScriptMethod& method);
   // Node setting commands, tree edits and Request.
   void CompileSetDepth(const CArgumentList& arguments, CScriptMethod& method);
   void CompileSetBlend(const CArgumentList& arguments, CScriptMethod& method);
