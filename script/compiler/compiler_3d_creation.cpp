@@ -13,6 +13,7 @@
 #include "scene/number_node.h"
 #include "script/compiler/action_instruction.h"
 #include "script/compiler/creation_arguments.h"
+#include "script/compiler/maker_slot.h"
 #include "script/compiler/node3d_maker.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/command_value.h"
@@ -93,16 +94,11 @@ struct Timing3D {
   bool relative = false;
 };
 
-const CNode3DMaker*& Node3DMaker() {
-  static const CNode3DMaker* maker = nullptr;
-  return maker;
-}
-
 }  // namespace
 
-void SetNode3DMaker(const CNode3DMaker* maker) { Node3DMaker() = maker; }
+void SetNode3DMaker(const CNode3DMaker* maker) { MakerSlot<CNode3DMaker>() = maker; }
 
-const CNode3DMaker* GetNode3DMaker() { return Node3DMaker(); }
+const CNode3DMaker* GetNode3DMaker() { return MakerSlot<CNode3DMaker>(); }
 
 void CScriptCompiler::ReadCreation3DArguments(const CArgumentList& arguments, CCreation3DArguments& common,
                                               const std::vector<CArgumentRequest>& own) {

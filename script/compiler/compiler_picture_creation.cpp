@@ -25,6 +25,7 @@
 #include "scene/sequence_animation_node.h"
 #include "scene/window_node.h"
 #include "script/compiler/creation_arguments.h"
+#include "script/compiler/maker_slot.h"
 #include "script/compiler/movie_node_maker.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/command_value.h"
@@ -277,18 +278,9 @@ void CScriptCompiler::CompileCreateMovie(const CArgumentList& arguments, CScript
                common);
 }
 
-namespace {
+void SetMovieNodeMaker(const CMovieNodeMaker* maker) { MakerSlot<CMovieNodeMaker>() = maker; }
 
-const CMovieNodeMaker*& MovieNodeMaker() {
-  static const CMovieNodeMaker* maker = nullptr;
-  return maker;
-}
-
-}  // namespace
-
-void SetMovieNodeMaker(const CMovieNodeMaker* maker) { MovieNodeMaker() = maker; }
-
-const CMovieNodeMaker* GetMovieNodeMaker() { return MovieNodeMaker(); }
+const CMovieNodeMaker* GetMovieNodeMaker() { return MakerSlot<CMovieNodeMaker>(); }
 
 // CreateEffect(common, w, h, effect): the effect command's name picks the effect and its
 // parameters go to the node unchanged. The size must be ints; left out it is 100 x 100.

@@ -22,6 +22,7 @@
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_method.h"
 #include "tests/support/recorded_message_boxes.h"
+#include "tests/support/vector3_checks.h"
 #include "tests/support/script_stage_driver.h"
 #include "tools/fixtures/lwo_writer.h"
 #include "tools/fixtures/temp_game_folder.h"
@@ -29,6 +30,8 @@
 
 namespace kvq {
 namespace {
+
+using test::ExpectVector;
 
 using test::CScriptStageDriver;
 
@@ -42,18 +45,12 @@ std::vector<uint8_t> SolidPng(int32_t w, int32_t h) {
   return png;
 }
 
-void ExpectVector(const CVector3& v, double x, double y, double z) {
-  EXPECT_NEAR(v.x, x, 1e-6);
-  EXPECT_NEAR(v.y, y, 1e-6);
-  EXPECT_NEAR(v.z, z, 1e-6);
-}
-
 class Creation3DCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterNode3DMaker();
     const std::string anim = "image \"a\", \"a.png\", 0, 0\r\naction Main {\r\n  image \"a\"\r\n}\r\n";
-    m_folder.WriteFile("cg.dat", BuildPackArchive(kPackFormatV5, "cg.dat",
+    m_folder.WriteFile("t3d.dat", BuildPackArchive(kPackFormatV5, "t3d.dat",
                                                   {{"a.png", SolidPng(40, 20), false},
                                                    {"digits.png", SolidPng(100, 8), false},
                                                    {"cube.lwo", test::WriteLwob(test::LwoCubeFixture(1))},
@@ -150,13 +147,13 @@ TEST_F(Creation3DCommands, CommonValuesPlaceTheNodeDirectly) {
 }
 
 TEST_F(Creation3DCommands, EachNodeKindGetsItsConstructorValues) {
-  Run("Create3DImage(name=\"s/i\", image=\"../cg/a.png\", blend=\"Add\", sampling=\"BieLinear\", back=true, "
+  Run("Create3DImage(name=\"s/i\", image=\"../t3d/a.png\", blend=\"Add\", sampling=\"BieLinear\", back=true, "
       "render=\"FineWire\", ox=\"Left\", oy=\"Top\", hit=\"Detail\");"
-      "Create3DImage(name=\"s/i2\", image=\"../cg/a.png\");"
+      "Create3DImage(name=\"s/i2\", image=\"../t3d/a.png\");"
       "Create3DColor(name=\"s/c\", w=12.5, h=4.0, color=#102030, render=\"Plane\");"
-      "Create3DModel(name=\"s/m\", model=\"../cg/cube.lwo\", render=\"SharpWire\");"
-      "Create3DAnimation(name=\"s/a\", script=\"../cg/anim.txt\", interval=0, loop=true, silent=true);"
-      "Create3DNumber(name=\"s/d\", image=\"../cg/digits.png\", w=7, h=\"Auto\", value=42, digit=3, fill=true, "
+      "Create3DModel(name=\"s/m\", model=\"../t3d/cube.lwo\", render=\"SharpWire\");"
+      "Create3DAnimation(name=\"s/a\", script=\"../t3d/anim.txt\", interval=0, loop=true, silent=true);"
+      "Create3DNumber(name=\"s/d\", image=\"../t3d/digits.png\", w=7, h=\"Auto\", value=42, digit=3, fill=true, "
       "offset=2, align=\"Left\");");
   auto& image = Node<CImage3D>("s/i");
   EXPECT_EQ(image.GetKind(), kNodeKindImage3D);

@@ -20,6 +20,7 @@
 #include "script/values/command_value.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
+#include "tests/support/vector3_checks.h"
 #include "tests/support/variant_values.h"
 #include "tools/fixtures/lwo_writer.h"
 #include "tools/fixtures/temp_game_folder.h"
@@ -27,6 +28,8 @@
 
 namespace kvq {
 namespace {
+
+using test::ExpectVector;
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -53,12 +56,6 @@ std::vector<uint8_t> DigitStripPng(int32_t w, int32_t h) {
 }
 
 CVariant Word(const char* text) { return MakeStringVariant(text); }
-
-void ExpectVector(const CVector3& v, double x, double y, double z) {
-  EXPECT_NEAR(v.x, x, 1e-9);
-  EXPECT_NEAR(v.y, y, 1e-9);
-  EXPECT_NEAR(v.z, z, 1e-9);
-}
 
 // An orthographic 160 x 120 stage centred on its area, so model units are pixels about its
 // centre (80, 60), y upward; pictures and models come from the archive "p3.dat".
