@@ -49,13 +49,14 @@ class CNode3DFactory : public CNode3DMaker {
     return std::make_unique<CNumber3D>(settings, blend, sampling);
   }
   void Place(CNodeBase& node, const CPlacement3D& p) const override {
-    auto& node3d = static_cast<CNode3D&>(node);
-    node3d.SetPosition3D({p.x, p.y, p.z});
-    node3d.SetScale3D({p.sx, p.sy, p.sz});
-    node3d.SetRotation3D({p.rx, p.ry, p.rz});
-    node3d.SetSorted(p.sorted);
-    node3d.SetSortKey(p.sortKey);
-    node3d.SetHitDetail(p.hitDetail);
+    CNode3DBase* node3d = CNode3DBase::Of(node);
+    if (!node3d) return;
+    node3d->SetPosition3D({p.x, p.y, p.z});
+    node3d->SetScale3D({p.sx, p.sy, p.sz});
+    node3d->SetRotation3D({p.rx, p.ry, p.rz});
+    node3d->SetSorted(p.sorted);
+    node3d->SetSortKey(p.sortKey);
+    node3d->SetHitDetail(p.hitDetail);
   }
   std::unique_ptr<CAction> MakeOrigin(const CVariant& x, const CVariant& y) const override {
     return std::make_unique<COrigin3DAction>(x, y, false);
