@@ -3,10 +3,12 @@
 #include "scene/number_node.h"
 #include "scene3d/action3d.h"
 #include "scene3d/animation3d.h"
+#include "scene3d/button3d.h"
 #include "scene3d/color3d.h"
 #include "scene3d/image3d.h"
 #include "scene3d/model3d.h"
 #include "scene3d/number3d.h"
+#include "scene3d/object3d.h"
 #include "scene3d/origin3d_action.h"
 #include "scene3d/stage3d.h"
 #include "script/compiler/node3d_maker.h"
@@ -26,6 +28,13 @@ class CNode3DFactory : public CNode3DMaker {
     return stage;
   }
   std::unique_ptr<CNodeBase> MakeNode() const override { return std::make_unique<CNode3D>(); }
+  std::unique_ptr<CNodeBase> MakeObject(const CFilePath& scriptPath, const CCommandValue& command) const override {
+    return std::make_unique<CObject3D>(scriptPath, command);
+  }
+  std::unique_ptr<CNodeBase> MakeButton(const CFilePath& scriptPath, const CCommandValue& command,
+                                        const std::string& groups) const override {
+    return std::make_unique<CButton3D>(scriptPath, command, groups);
+  }
   std::unique_ptr<CNodeBase> MakeImage(const CFilePath& image, int32_t renderMode, int32_t blend, bool sampling,
                                        bool backShown) const override {
     auto node = std::make_unique<CImage3D>(image, renderMode, blend, sampling);

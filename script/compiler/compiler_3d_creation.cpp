@@ -179,6 +179,28 @@ void CScriptCompiler::CompileCreate3DNode(const CArgumentList& arguments, CScrip
   EmitCreation3D(method, Made([](const CNode3DMaker& m) { return m.MakeNode(); }), common);
 }
 
+// Create3DObject(common 3D, class)
+void CScriptCompiler::CompileCreate3DObject(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreation3DArguments common;
+  CCommandValue command;
+  ReadCreation3DArguments(arguments, common, {CArgumentRequest("class", command)});
+  if (IsCheckOnly()) return;
+  const CFilePath& script = GetLocation().filePath;
+  EmitCreation3D(method, Made([&](const CNode3DMaker& m) { return m.MakeObject(script, command); }), common);
+}
+
+// Create3DButton(common 3D, class, group): key focus, focus order 0 and the press repeat are fixed.
+void CScriptCompiler::CompileCreate3DButton(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreation3DArguments common;
+  CCommandValue command;
+  std::string groups;
+  ReadCreation3DArguments(arguments, common, {CArgumentRequest("class", command), CArgumentRequest("group", groups)});
+  if (IsCheckOnly()) return;
+  const CFilePath& script = GetLocation().filePath;
+  EmitCreation3D(method, Made([&](const CNode3DMaker& m) { return m.MakeButton(script, command, groups); }),
+                 common);
+}
+
 // Create3DImage(common 3D, image, blend, sampling, back, ox, oy, render)
 void CScriptCompiler::CompileCreate3DImage(const CArgumentList& arguments, CScriptMethod& method) {
   CCreation3DArguments common;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "foundation/easing.h"
 #include "foundation/file_path.h"
@@ -9,6 +10,7 @@
 namespace kvq {
 
 class CAction;
+class CCommandValue;
 class CNodeBase;
 class CVariant;
 struct CNumberSettings;
@@ -32,6 +34,10 @@ class CNode3DMaker {
   virtual std::unique_ptr<CNodeBase> MakeStage(int32_t z, int32_t width, int32_t height, int32_t originX,
                                                int32_t originY, bool orthographic, int32_t renderMode) const = 0;
   virtual std::unique_ptr<CNodeBase> MakeNode() const = 0;
+  // The class the command names runs on the node, looked up in the script of the path.
+  virtual std::unique_ptr<CNodeBase> MakeObject(const CFilePath& scriptPath, const CCommandValue& command) const = 0;
+  virtual std::unique_ptr<CNodeBase> MakeButton(const CFilePath& scriptPath, const CCommandValue& command,
+                                                const std::string& groups) const = 0;
   virtual std::unique_ptr<CNodeBase> MakeImage(const CFilePath& image, int32_t renderMode, int32_t blend,
                                                bool sampling, bool backShown) const = 0;
   virtual std::unique_ptr<CNodeBase> MakeColor(float width, float height, uint32_t colour, int32_t renderMode,

@@ -299,6 +299,8 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
                       const CCreation3DArguments& common);
   void CompileCreate3DStage(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreate3DNode(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DObject(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DButton(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreate3DImage(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreate3DColor(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreate3DModel(const CArgumentList& arguments, CScriptMethod& method);

@@ -11,19 +11,23 @@
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
 #include "scene/number_node.h"
+#include "scene3d/action3d.h"
 #include "scene3d/animation3d.h"
+#include "scene3d/button3d.h"
 #include "scene3d/color3d.h"
 #include "scene3d/image3d.h"
 #include "scene3d/mesh3d.h"
 #include "scene3d/model3d.h"
 #include "scene3d/node3d_factory.h"
 #include "scene3d/number3d.h"
+#include "scene3d/object3d.h"
 #include "scene3d/stage3d.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_method.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/vector3_checks.h"
 #include "tests/support/script_stage_driver.h"
+#include "tests/support/variant_values.h"
 #include "tools/fixtures/lwo_writer.h"
 #include "tools/fixtures/temp_game_folder.h"
 #include "tools/kvqpack/pack_writer.h"
@@ -56,9 +60,10 @@ class Creation3DCommands : public ::testing::Test {
                                                    {"cube.lwo", test::WriteLwob(test::LwoCubeFixture(1))},
                                                    {"anim.txt", std::vector<uint8_t>(anim.begin(), anim.end())}}));
   }
-  // Runs the body after a stage "s" of 160 x 120 was made.
-  void Run(const std::string& body) {
-    stage.Load({{"main.txt", "motion Main() { Create3DStage(name=\"s\", w=160, h=120); " + body + " }"}});
+  // Runs the body after a stage "s" of 160 x 120 was made; classes may come before Main.
+  void Run(const std::string& body, const std::string& classes = "") {
+    stage.Load(
+        {{"main.txt", classes + "motion Main() { Create3DStage(name=\"s\", w=160, h=120); " + body + " }"}});
     stage.Start();
     stage.RunFrame(0);
   }
@@ -194,6 +199,37 @@ TEST_F(Creation3DCommands, EachNodeKindGetsItsConstructorValues) {
   EXPECT_EQ(number.GetSettings().align, kNumberAlignLeft);
 }
 
+TEST_F(Creation3DCommands, ObjectsAndButtonsRunTheirClassesInTheScene) {
+  Run("Create3DObject(name=\"s/o\", class=@Holder(), x=5.0, sort=2);"
+      "Create3DButton(name=\"s/b\", class=@Holder(), group=\"keys\", y=-4.0);"
+      "Create3DObject(name=\"s/none\");",
+      "class Holder { method Holder() { Create3DNode(name=\"child\", z=1.0); } }\n");
+  auto& object = Node<CObject3D>("s/o");
+  EXPECT_EQ(object.GetKind(), kNodeKindObject3D);
+  EXPECT_TRUE(object.IsObject());
+  ExpectVector(object.GetPosition3D(), 5, 0, 0);
+  EXPECT_EQ(object.GetSceneObject()->m_sortKeyPath, (std::vector<int32_t>{0, 2}));
+  // The constructor's node hangs below the object's scene object and is sorted with it.
+  auto& child = Node<CNode3D>("s/o/child");
+  EXPECT_EQ(child.GetSceneObject()->GetParent(), object.GetSceneObject());
+  EXPECT_EQ(child.GetSceneObject()->m_sortKeyPath, (std::vector<int32_t>{0, 2, 0}));
+
+  auto& button = Node<CButton3D>("s/b");
+  EXPECT_EQ(button.GetKind(), kNodeKindButton3D);
+  EXPECT_EQ(button.GetGroupNames(), "keys");
+  EXPECT_TRUE(button.IsEnabled());
+  ExpectVector(button.GetPosition3D(), 0, -4, 0);
+  EXPECT_NE(stage.Scene().Root().FindChildByPath("s/b/child"), nullptr);
+  button.Disable();
+  EXPECT_FALSE(button.IsEnabled());
+
+  // Without a class the object runs nothing and its 3D motions still work.
+  auto& none = Node<CObject3D>("s/none");
+  none.AttachAction(CMove3DAction(0, test::Int(3), test::Int(4), test::Int(5), false, nullptr));
+  ExpectVector(none.GetPosition3D(), 3, 4, 5);
+  EXPECT_FALSE(none.IsBusy(kGroupAny));
+}
+
 TEST_F(Creation3DCommands, RefusedWordsAreSyntaxErrors) {
   struct Case {
     const char* body;
@@ -203,6 +239,8 @@ TEST_F(Creation3DCommands, RefusedWordsAreSyntaxErrors) {
       {"Create3DNode(name=\"n\", sort=\"yes\");", 245},
       {"Create3DNode(name=\"n\", sort=1.5);", 245},
       {"Create3DNode(name=\"n\", hit=\"Rect\");", 257},
+      {"Create3DButton(name=\"n\", hit=\"Rect\");", 257},
+      {"Create3DObject(name=\"n\", sort=\"front\");", 245},
       {"Create3DImage(name=\"n\", image=\"a.png\", render=\"Smooth\");", 2198},
       {"Create3DColor(name=\"n\", render=\"default\");", 2239},
       {"Create3DModel(name=\"n\", model=\"a.lwo\", render=\"Wire\");", 2274},

@@ -1,7 +1,8 @@
 // The demo's 3D scene (demo/sc/scene3d.txt) run by kvqrun on the demo packed as the game packs
 // it, with the crate model the build writes: shots at three moments compared with golden
 // pictures reviewed by eye (the crate turned by 0, 45 and 90 degrees, the counter at 0, 5 and
-// 10, the moon in its phases on its way down). KVQ_UPDATE_GOLDEN=1 writes them anew.
+// 10, the moon in its phases on its way down, the 3D button at rest), and a scripted click on
+// the 3D button. KVQ_UPDATE_GOLDEN=1 writes them anew.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,13 +16,31 @@
 namespace kvq {
 namespace {
 
-TEST(Scene3DDemoTest, TheDemos3DSceneMatchesItsGoldenPictures) {
-  CTempGameFolder folder;
+// The demo packed as the game packs it, with the model the build writes.
+void PackDemo(const CTempGameFolder& folder) {
   PackGame(KVQ_DEMO_DIR, folder.GetPath() + "game", CPackFolderOptions());
   for (const std::string& name : DemoModelFileNames()) folder.WriteFile("md/" + name, MakeDemoModelFile(name));
   PackFolder(folder.GetPath() + "md", folder.GetPath() + "game/md.dat", CPackFolderOptions());
+}
+
+TEST(Scene3DDemoTest, TheDemos3DSceneMatchesItsGoldenPictures) {
+  CTempGameFolder folder;
+  PackDemo(folder);
   test::CheckKvqrunShots(folder, {folder.GetPath() + "game", "--script", "sc/scene3d.txt", "--ms", "1100"},
                          {0, 500, 1000}, std::string(KVQ_GOLDEN_DIR) + "/scene3d_demo");
+  if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the golden pictures";
+}
+
+// The mouse comes over the 3D button at 600 ms (its Focus event lights it) and clicks it at
+// 1200 ms: its Down event shows the pressed picture, its Up event the lit one 300 ms later.
+TEST(Scene3DDemoTest, AClickOnThe3DButtonShowsItsDownAndUpPictures) {
+  CTempGameFolder folder;
+  PackDemo(folder);
+  folder.WriteFile("input.txt", "600 move 629 111\n1200 click 629 111\n");
+  test::CheckKvqrunShots(folder,
+                         {folder.GetPath() + "game", "--script", "sc/scene3d.txt", "--input",
+                          folder.GetPath() + "input.txt", "--ms", "1800"},
+                         {1000, 1300, 1700}, std::string(KVQ_GOLDEN_DIR) + "/scene3d_button");
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the golden pictures";
 }
 
