@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "scene3d/node3d.h"
+#include "scene3d/object3d.h"
 #include "script/runtime/button_node.h"
 
 // A push button in a 3D scene: the button's state machine, events, focus
@@ -11,7 +11,7 @@
 // is over it when the 3D stage's pick finds one of them.
 namespace kvq {
 
-class CButton3D : public CNode3DOn<CButtonNode> {
+class CButton3D : public CScriptNode3D<CButtonNode> {
  public:
   // Key focus on, focus order 0; held, it repeats its press after 500 ms and then every 100 ms.
   CButton3D(const CFilePath& scriptPath, const CCommandValue& command, const std::string& groups);

@@ -3,6 +3,6 @@
 namespace kvq {
 
 CObject3D::CObject3D(const CFilePath& scriptPath, const CCommandValue& command)
-    : CNode3DOn<CClassNode>(0.0, 0.0, 0, scriptPath, command) {}
+    : CScriptNode3D<CClassNode>(0.0, 0.0, 0, scriptPath, command) {}
 
 }  // namespace kvq

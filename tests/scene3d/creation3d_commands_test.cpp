@@ -228,6 +228,12 @@ TEST_F(Creation3DCommands, ObjectsAndButtonsRunTheirClassesInTheScene) {
   none.AttachAction(CMove3DAction(0, test::Int(3), test::Int(4), test::Int(5), false, nullptr));
   ExpectVector(none.GetPosition3D(), 3, 4, 5);
   EXPECT_FALSE(none.IsBusy(kGroupAny));
+  // "Silent" keeps waits from waiting for its motions too.
+  none.AttachAction(CMove3DAction(1000, test::Int(0), test::Int(0), test::Int(0), false, nullptr));
+  EXPECT_TRUE(none.IsBusy(kGroupAny));
+  none.OnCommand(CCommandValue("Silent"));
+  EXPECT_FALSE(none.IsBusy(kGroupAny));
+  EXPECT_EQ(none.GetRestTime(kGroupAny), 0u);
 }
 
 TEST_F(Creation3DCommands, RefusedWordsAreSyntaxErrors) {
