@@ -77,14 +77,7 @@ std::unique_ptr<CNodeBase> Made(Make make) {
   return maker ? make(*maker) : std::make_unique<CNode>(0, 0, 0);
 }
 
-// The blend mode and sampling the 3D pictures read.
-struct Drawing3D {
-  int32_t blend = kBlendNormal;
-  uint8_t sampling = 0;
-};
 
-CArgumentRequest BlendRequest(Drawing3D& drawing) { return CArgumentRequest("blend", drawing.blend, kParamBlendMode); }
-CArgumentRequest SamplingRequest(Drawing3D& drawing) { return CArgumentRequest("sampling", drawing.sampling); }
 
 // The arguments every timed 3D motion shares.
 struct Timing3D {
@@ -205,12 +198,12 @@ void CScriptCompiler::CompileCreate3DButton(const CArgumentList& arguments, CScr
 void CScriptCompiler::CompileCreate3DImage(const CArgumentList& arguments, CScriptMethod& method) {
   CCreation3DArguments common;
   CFilePath image;
-  Drawing3D drawing;
+  CDrawingArguments drawing;
   bool back = false;
   CVariant ox = MakeStringVariant("Center"), oy = MakeStringVariant("Middle");
   std::string render = "Default";
   ReadCreation3DArguments(arguments, common,
-                          {CArgumentRequest("image", image), BlendRequest(drawing), SamplingRequest(drawing),
+                          {CArgumentRequest("image", image), drawing.BlendRequest(), drawing.SamplingRequest(),
                            CArgumentRequest("back", back), CArgumentRequest("ox", ox), CArgumentRequest("oy", oy),
                            CArgumentRequest("render", render)});
   const int32_t mode = Keyword3D(render, kRenderWords, kLineImageRender);
@@ -229,11 +222,11 @@ void CScriptCompiler::CompileCreate3DColor(const CArgumentList& arguments, CScri
   CCreation3DArguments common;
   float w = 0, h = 0;
   uint32_t colour = 0xFF000000u;
-  Drawing3D drawing;
+  CDrawingArguments drawing;
   std::string render = "Default";
   ReadCreation3DArguments(arguments, common,
                           {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("color", colour),
-                           BlendRequest(drawing), CArgumentRequest("render", render)});
+                           drawing.BlendRequest(), CArgumentRequest("render", render)});
   const int32_t mode = Keyword3D(render, kRenderWords, kLineColorRender);
   if (IsCheckOnly()) return;
   EmitCreation3D(method, Made([&](const CNode3DMaker& m) { return m.MakeColor(w, h, colour, mode, drawing.blend); }),
@@ -244,10 +237,10 @@ void CScriptCompiler::CompileCreate3DColor(const CArgumentList& arguments, CScri
 void CScriptCompiler::CompileCreate3DModel(const CArgumentList& arguments, CScriptMethod& method) {
   CCreation3DArguments common;
   CFilePath model;
-  Drawing3D drawing;
+  CDrawingArguments drawing;
   std::string render = "Default";
   ReadCreation3DArguments(arguments, common,
-                          {CArgumentRequest("model", model), CArgumentRequest("render", render), BlendRequest(drawing)});
+                          {CArgumentRequest("model", model), CArgumentRequest("render", render), drawing.BlendRequest()});
   const int32_t mode = Keyword3D(render, kRenderWords, kLineModelRender);
   if (IsCheckOnly()) return;
   EmitCreation3D(method, Made([&](const CNode3DMaker& m) { return m.MakeModel(model, mode, drawing.blend); }), common);
@@ -257,12 +250,12 @@ void CScriptCompiler::CompileCreate3DModel(const CArgumentList& arguments, CScri
 // are always drawn flat; "sampling" is read but changes nothing.
 void CScriptCompiler::CompileCreate3DAnimation(const CArgumentList& arguments, CScriptMethod& method) {
   CCreation3DArguments common;
-  Drawing3D drawing;
+  CDrawingArguments drawing;
   CFilePath script;
   int32_t interval = 33;
   bool loop = false, silent = false;
   ReadCreation3DArguments(arguments, common,
-                          {BlendRequest(drawing), SamplingRequest(drawing), CArgumentRequest("script", script),
+                          {drawing.BlendRequest(), drawing.SamplingRequest(), CArgumentRequest("script", script),
                            CArgumentRequest("interval", interval), CArgumentRequest("loop", loop),
                            CArgumentRequest("silent", silent)});
   if (IsCheckOnly()) return;
@@ -277,11 +270,11 @@ void CScriptCompiler::CompileCreate3DNumber(const CArgumentList& arguments, CScr
   CNumberSettings settings;
   settings.width = MakeStringVariant("Auto");
   settings.height = MakeStringVariant("Auto");
-  Drawing3D drawing;
+  CDrawingArguments drawing;
   std::string align = "Right";
   ReadCreation3DArguments(
       arguments, common,
-      {CArgumentRequest("image", settings.image), BlendRequest(drawing), SamplingRequest(drawing),
+      {CArgumentRequest("image", settings.image), drawing.BlendRequest(), drawing.SamplingRequest(),
        CArgumentRequest("w", settings.width), CArgumentRequest("h", settings.height),
        CArgumentRequest("value", settings.value), CArgumentRequest("digit", settings.digit),
        CArgumentRequest("fill", settings.fill), CArgumentRequest("offset", settings.offset),

@@ -110,14 +110,7 @@ int ReadDecorStyle(const std::string& name, int badLine) {
   return style;
 }
 
-// The blend mode and sampling most picture commands read.
-struct Drawing {
-  int32_t blend = kBlendNormal;
-  uint8_t sampling = 0;
-};
-
-CArgumentRequest BlendRequest(Drawing& drawing) { return CArgumentRequest("blend", drawing.blend, kParamBlendMode); }
-CArgumentRequest SamplingRequest(Drawing& drawing) { return CArgumentRequest("sampling", drawing.sampling); }
+using Drawing = CDrawingArguments;
 
 bool IsEmpty(const CFilePath& path) { return path.GetRawPath().empty(); }
 
@@ -142,7 +135,7 @@ void CScriptCompiler::CompileCreateImage(const CArgumentList& arguments, CScript
   CVariant sourceX = MakePercentVariant(0.0), sourceY = MakePercentVariant(0.0);
   CVariant sourceW = MakePercentVariant(100.0), sourceH = MakePercentVariant(100.0);
   ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("image", image), BlendRequest(drawing), SamplingRequest(drawing),
+                        {CArgumentRequest("image", image), drawing.BlendRequest(), drawing.SamplingRequest(),
                          CArgumentRequest("flip_h", flipH), CArgumentRequest("flip_v", flipV),
                          CArgumentRequest("color", color), CArgumentRequest("source_x", sourceX),
                          CArgumentRequest("source_y", sourceY), CArgumentRequest("source_w", sourceW),
@@ -165,7 +158,7 @@ void CScriptCompiler::CompileCreateColor(const CArgumentList& arguments, CScript
   Drawing drawing;
   ReadCreationArguments(arguments, common,
                         {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("color", color),
-                         BlendRequest(drawing)});
+                         drawing.BlendRequest()});
   if (IsCheckOnly()) return;
   EmitCreation(method,
                std::make_unique<CColorNode>(0, 0, common.z, w, h, color, static_cast<BlendMode>(drawing.blend)),
@@ -181,7 +174,7 @@ void CScriptCompiler::CompileCreateLine(const CArgumentList& arguments, CScriptM
   ReadCreationArguments(arguments, common,
                         {CArgumentRequest("shape", shape), CArgumentRequest("connect", connect),
                          CArgumentRequest("quality", quality), CArgumentRequest("color", color),
-                         BlendRequest(drawing)});
+                         drawing.BlendRequest()});
   const int shapeCode = CodeOfWord(shape, kLineShapes, kLineLineShape);
   const int connectCode = CodeOfWord(connect, kLineConnects, kLineLineConnect);
   const bool fine = CodeOfWord(quality, kLineQualities, kLineLineQuality) != 0;
@@ -199,7 +192,7 @@ void CScriptCompiler::CompileCreateBuffer(const CArgumentList& arguments, CScrip
   Drawing drawing;
   ReadCreationArguments(arguments, common,
                         {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("color", color),
-                         BlendRequest(drawing), SamplingRequest(drawing)});
+                         drawing.BlendRequest(), drawing.SamplingRequest()});
   if (IsCheckOnly()) return;
   EmitCreation(method,
                std::make_unique<CBufferNode>(0, 0, common.z, w, h, color, drawing.blend, drawing.sampling != 0),
@@ -212,7 +205,7 @@ void CScriptCompiler::CompileCreateMask(const CArgumentList& arguments, CScriptM
   CFilePath mask;
   Drawing drawing;
   ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("mask", mask), BlendRequest(drawing), SamplingRequest(drawing)});
+                        {CArgumentRequest("mask", mask), drawing.BlendRequest(), drawing.SamplingRequest()});
   if (IsCheckOnly()) return;
   EmitCreation(method, std::make_unique<CMaskNode>(0, 0, common.z, mask, drawing.blend, drawing.sampling != 0),
                common);
@@ -222,7 +215,7 @@ void CScriptCompiler::CompileCreateMask(const CArgumentList& arguments, CScriptM
 void CScriptCompiler::CompileCreateSnapshot(const CArgumentList& arguments, CScriptMethod& method) {
   CCreationArguments common;
   Drawing drawing;
-  ReadCreationArguments(arguments, common, {BlendRequest(drawing), SamplingRequest(drawing)});
+  ReadCreationArguments(arguments, common, {drawing.BlendRequest(), drawing.SamplingRequest()});
   if (IsCheckOnly()) return;
   EmitCreation(method, std::make_unique<CSnapshotNode>(0, 0, common.z, drawing.blend, drawing.sampling != 0),
                common);
@@ -246,7 +239,7 @@ void CScriptCompiler::CompileCreateNumber(const CArgumentList& arguments, CScrip
   Drawing drawing;
   std::string align = "Right";
   ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("image", settings.image), BlendRequest(drawing), SamplingRequest(drawing),
+                        {CArgumentRequest("image", settings.image), drawing.BlendRequest(), drawing.SamplingRequest(),
                          CArgumentRequest("w", settings.width), CArgumentRequest("h", settings.height),
                          CArgumentRequest("value", settings.value), CArgumentRequest("digit", settings.digit),
                          CArgumentRequest("fill", settings.fill), CArgumentRequest("offset", settings.offset),
@@ -266,7 +259,7 @@ void CScriptCompiler::CompileCreateMovie(const CArgumentList& arguments, CScript
   bool audio = true;
   std::string flow = "Once";
   ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("movie", movie), BlendRequest(drawing), SamplingRequest(drawing),
+                        {CArgumentRequest("movie", movie), drawing.BlendRequest(), drawing.SamplingRequest(),
                          CArgumentRequest("audio", audio), CArgumentRequest("flow", flow)});
   const bool repeat = CodeOfWord(flow, kMovieFlows, kLineMovieFlow) != 0;
   if (IsCheckOnly()) return;
@@ -320,7 +313,7 @@ void CScriptCompiler::CompileCreateFrame(const CArgumentList& arguments, CScript
   OutlineWords words;
   COutlineNode::Settings outline;
   ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("image", image), BlendRequest(drawing), SamplingRequest(drawing),
+                        {CArgumentRequest("image", image), drawing.BlendRequest(), drawing.SamplingRequest(),
                          CArgumentRequest("outline_shape", words.shape),
                          CArgumentRequest("outline_color", outline.color),
                          CArgumentRequest("outline_thick", outline.thick),
@@ -348,7 +341,7 @@ void CScriptCompiler::CompileCreateOutline(const CArgumentList& arguments, CScri
   ReadCreationArguments(arguments, common,
                         {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("shape", words.shape),
                          CArgumentRequest("color", outline.color), CArgumentRequest("thick", outline.thick),
-                         BlendRequest(words.drawing), SamplingRequest(words.drawing),
+                         words.drawing.BlendRequest(), words.drawing.SamplingRequest(),
                          CArgumentRequest("part", words.part), CArgumentRequest("adaptive", outline.adaptive)});
   outline.parts = ReadOutlineParts(words.part, kLineOutlinePart);
   outline.style = ReadDecorStyle(words.shape, kLineOutlineStyle);
@@ -382,7 +375,7 @@ void CompileSequenceAnimation(CScriptCompiler& compiler, const CArgumentList& ar
   Drawing drawing;
   compiler.ReadCreationArguments(arguments, common,
                                  {CArgumentRequest("script", script), CArgumentRequest("cache", cache),
-                                  BlendRequest(drawing), SamplingRequest(drawing)});
+                                  drawing.BlendRequest(), drawing.SamplingRequest()});
   if (compiler.IsCheckOnly()) return;
   compiler.EmitCreation(
       method,
@@ -404,7 +397,7 @@ void CScriptCompiler::CompileCreateAnimation(const CArgumentList& arguments, CSc
   Drawing drawing;
   int32_t sourceX = 0, sourceY = 0, sourceW = 0, sourceH = 0;
   ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("image", image), BlendRequest(drawing), SamplingRequest(drawing),
+                        {CArgumentRequest("image", image), drawing.BlendRequest(), drawing.SamplingRequest(),
                          CArgumentRequest("source_x", sourceX), CArgumentRequest("source_y", sourceY),
                          CArgumentRequest("source_w", sourceW), CArgumentRequest("source_h", sourceH)});
   if (IsCheckOnly()) return;
@@ -426,7 +419,7 @@ void CScriptCompiler::CompileCreateAnimationEx(const CArgumentList& arguments, C
   ReadCreationArguments(arguments, common,
                         {CArgumentRequest("script", script), CArgumentRequest("cache", cache),
                          CArgumentRequest("interval", interval), CArgumentRequest("loop", loop),
-                         BlendRequest(drawing), SamplingRequest(drawing)});
+                         drawing.BlendRequest(), drawing.SamplingRequest()});
   double period = 0.0;
   switch (interval.GetKind()) {
     case kKindInt: period = interval.GetInt(); break;

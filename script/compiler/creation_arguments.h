@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/blend_mode.h"
+#include "script/compiler/script_compiler.h"
+#include "script/values/command_value.h"
 #include "script/values/variant.h"
 
 namespace kvq {
@@ -34,6 +37,15 @@ struct CCreation3DArguments {
   float alpha = 100;
   CVariant sort = MakeBoolVariant(false);
   std::string hit = "None";
+};
+
+// The blend mode and sampling most picture commands read, with their requests.
+struct CDrawingArguments {
+  int32_t blend = kBlendNormal;
+  uint8_t sampling = 0;
+
+  CArgumentRequest BlendRequest() { return CArgumentRequest("blend", blend, kParamBlendMode); }
+  CArgumentRequest SamplingRequest() { return CArgumentRequest("sampling", sampling); }
 };
 
 // "None" 1, "Rect" 2, "Ellipse" 3, "Detail" 4; 0 for any other word.
