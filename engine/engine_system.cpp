@@ -17,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
 #include "platform/window.h"
+#include "scene3d/node3d_factory.h"
 #include "script/runtime/frame_timing.h"
 #include "sound/sound_device.h"
 #include "sound/sound_instruction_builder.h"
@@ -53,6 +54,7 @@ CEngineSystem::CEngineSystem() : m_soundSettings(GetSystemConfig()), m_display(8
   RegisterTextNodes();
   RegisterBalloonNodes();
   RegisterDynamicTextNodes();
+  RegisterNode3DMaker();
 }
 
 CEngineSystem::~CEngineSystem() {

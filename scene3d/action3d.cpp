@@ -30,12 +30,12 @@ double MoveTarget(const CVariant& value, double start, double base, int badLine)
 CAction3D::CAction3D(uint32_t duration, EasingFunction easing) : m_tween(duration, easing, 1) {}
 
 bool CAction3D::Start(CNodeBase& node) {
-  if (auto* node3d = dynamic_cast<CNode3D*>(&node)) Begin(*node3d);
+  if (auto* node3d = CNode3DBase::Of(node)) Begin(*node3d);
   return true;
 }
 
 void CAction3D::Update(CNodeBase& node, uint32_t ms) {
-  auto* node3d = dynamic_cast<CNode3D*>(&node);
+  auto* node3d = CNode3DBase::Of(node);
   if (!node3d) return;
   m_tween.Advance(ms);
   const CVector3 value(m_tween.Interpolate(m_start.x, m_target.x), m_tween.Interpolate(m_start.y, m_target.y),
@@ -47,7 +47,7 @@ CMove3DAction::CMove3DAction(uint32_t duration, const CVariant& x, const CVarian
                              bool relative, EasingFunction easing)
     : CAction3D(duration, easing), m_x(x), m_y(y), m_z(z), m_relative(relative) {}
 
-void CMove3DAction::Begin(CNode3D& node) {
+void CMove3DAction::Begin(CNode3DBase& node) {
   m_start = node.GetPosition3D();
   const CVector3 base = m_relative ? m_start : CVector3();
   m_target.x = MoveTarget(m_x, m_start.x, base.x, kLineBadX);
@@ -55,7 +55,7 @@ void CMove3DAction::Begin(CNode3D& node) {
   m_target.z = MoveTarget(m_z, m_start.z, base.z, kLineBadZ);
 }
 
-void CMove3DAction::Write(CNode3D& node, const CVector3& value) const { node.SetPosition3D(value); }
+void CMove3DAction::Write(CNode3DBase& node, const CVector3& value) const { node.SetPosition3D(value); }
 
 CVectorAction3D::CVectorAction3D(uint32_t duration, const CVector3& given, bool relative, EasingFunction easing)
     : CAction3D(duration, easing), m_given(given), m_relative(relative) {}
@@ -71,16 +71,16 @@ CRotate3DAction::CRotate3DAction(uint32_t duration, double rx, double ry, double
     : CVectorAction3D(duration, CVector3(rx * kRadiansPerDegree, ry * kRadiansPerDegree, rz * kRadiansPerDegree),
                       relative, easing) {}
 
-void CRotate3DAction::Begin(CNode3D& node) { BeginFrom(node.GetRotation3D()); }
+void CRotate3DAction::Begin(CNode3DBase& node) { BeginFrom(node.GetRotation3D()); }
 
-void CRotate3DAction::Write(CNode3D& node, const CVector3& value) const { node.SetRotation3D(value); }
+void CRotate3DAction::Write(CNode3DBase& node, const CVector3& value) const { node.SetRotation3D(value); }
 
 CZoom3DAction::CZoom3DAction(uint32_t duration, double sx, double sy, double sz, bool relative,
                              EasingFunction easing)
     : CVectorAction3D(duration, CVector3(sx, sy, sz), relative, easing) {}
 
-void CZoom3DAction::Begin(CNode3D& node) { BeginFrom(node.GetScale3D()); }
+void CZoom3DAction::Begin(CNode3DBase& node) { BeginFrom(node.GetScale3D()); }
 
-void CZoom3DAction::Write(CNode3D& node, const CVector3& value) const { node.SetScale3D(value); }
+void CZoom3DAction::Write(CNode3DBase& node, const CVector3& value) const { node.SetScale3D(value); }
 
 }  // namespace kvq

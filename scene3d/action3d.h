@@ -13,7 +13,7 @@
 // node keeps one motion of each of the three kinds (CNode3D).
 namespace kvq {
 
-class CNode3D;
+class CNode3DBase;
 
 class CAction3D : public CAction {
  public:
@@ -27,8 +27,8 @@ class CAction3D : public CAction {
   CAction3D(const CAction3D&) = default;
 
   // Fills start and target from the node.
-  virtual void Begin(CNode3D& node) = 0;
-  virtual void Write(CNode3D& node, const CVector3& value) const = 0;
+  virtual void Begin(CNode3DBase& node) = 0;
+  virtual void Write(CNode3DBase& node, const CVector3& value) const = 0;
 
   CVector3 m_start;
   CVector3 m_target;
@@ -52,8 +52,8 @@ class CMove3DAction : public CAction3D {
   int GetGroup() const override { return kGroupMove; }
 
  private:
-  void Begin(CNode3D& node) override;
-  void Write(CNode3D& node, const CVector3& value) const override;
+  void Begin(CNode3DBase& node) override;
+  void Write(CNode3DBase& node, const CVector3& value) const override;
 
   CVariant m_x;
   CVariant m_y;
@@ -89,8 +89,8 @@ class CRotate3DAction : public CVectorAction3D {
   int GetGroup() const override { return kGroupRotation; }
 
  private:
-  void Begin(CNode3D& node) override;
-  void Write(CNode3D& node, const CVector3& value) const override;
+  void Begin(CNode3DBase& node) override;
+  void Write(CNode3DBase& node, const CVector3& value) const override;
 };
 
 class CZoom3DAction : public CVectorAction3D {
@@ -107,8 +107,8 @@ class CZoom3DAction : public CVectorAction3D {
   int GetGroup() const override { return kGroupZoom; }
 
  private:
-  void Begin(CNode3D& node) override;
-  void Write(CNode3D& node, const CVector3& value) const override;
+  void Begin(CNode3DBase& node) override;
+  void Write(CNode3DBase& node, const CVector3& value) const override;
 };
 
 }  // namespace kvq

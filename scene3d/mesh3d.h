@@ -10,7 +10,7 @@
 namespace kvq {
 
 class CFilePath;
-class CNode3D;
+class CNodeBase;
 class CImage32;
 
 struct CMeshPoint {
@@ -112,7 +112,7 @@ class CMesh3D : public CSceneNode3D {
   int32_t m_alpha = 255;
   bool m_backFaceCulling = true;
   bool m_twoSidedLighting = false;
-  CNode3D* m_owner = nullptr;  // the 3D node that made the mesh
+  CNodeBase* m_owner = nullptr;  // the 3D node that made the mesh
   int32_t m_hitDetail = kHit3DNone;
   CDoubleRect m_projectedRect;
 

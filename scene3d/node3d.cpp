@@ -15,11 +15,8 @@ constexpr int kLineNoStage = 84;
 
 }  // namespace
 
-CNode3D::CNode3D() : CNode(0, 0, 0) {}
-
-CNode3D::CNode3D(const CNode3D& other)
-    : CNode(other),
-      m_origin(other.GetOrigin3D()),
+CNode3DBase::CNode3DBase(const CNode3DBase& other)
+    : m_origin(other.GetOrigin3D()),
       m_position(other.GetPosition3D()),
       m_rotation(other.GetRotation3D()),
       m_scale(other.GetScale3D()),
@@ -27,32 +24,57 @@ CNode3D::CNode3D(const CNode3D& other)
       m_sortKey(other.m_sortKey),
       m_hitDetail(other.GetHitDetail()) {}
 
-CNode3D::~CNode3D() { ReleaseSceneObject(); }
+CNode3DBase::~CNode3DBase() { ReleaseSceneObject(); }
 
-std::unique_ptr<CNodeBase> CNode3D::Clone() const { return std::make_unique<CNode3D>(*this); }
+CNode3DBase* CNode3DBase::Of(CNodeBase& node) { return node.Is3D() ? dynamic_cast<CNode3DBase*>(&node) : nullptr; }
 
-std::unique_ptr<CSceneNode3D> CNode3D::CreateSceneObject() const { return std::make_unique<CSceneNode3D>(); }
+const CNode3DBase* CNode3DBase::Of(const CNodeBase& node) {
+  return node.Is3D() ? dynamic_cast<const CNode3DBase*>(&node) : nullptr;
+}
 
-void CNode3D::GetLocalBounds(CVector3& min, CVector3& max) const {
+std::unique_ptr<CSceneNode3D> CNode3DBase::CreateSceneObject() { return std::make_unique<CSceneNode3D>(); }
+
+void CNode3DBase::GetLocalBounds(CVector3& min, CVector3& max) const {
   min.SetZero();
   max.SetZero();
 }
 
-CMesh3D* CNode3D::GetMesh() const {
+CIntRect CNode3DBase::GetOwnDrawRect() const {
+  const CMesh3D* mesh = GetMesh();
+  if (!mesh) return {};
+  CDoubleRect area = mesh->m_projectedRect;
+  if (!(area.left < area.right) || !(area.top < area.bottom)) return {};
+  Self().GetGlobalTransform().GetInverse().TransformDoubleRect(area);
+  const CIntRect rect = area.ToIntRect();
+  return {rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
+}
+
+void CNode3DBase::AddMeshDirtyArea(const CDrawTransform& transform, const CIntRect* clip) {
+  const CMesh3D* mesh = GetMesh();
+  if (!mesh) return;
+  CIntRect area = mesh->m_projectedRect.ToIntRectOutward();
+  if (area.IsEmpty()) return;
+  area = {area.left - 1, area.top - 1, area.right + 1, area.bottom + 1};
+  if (clip && !IntersectIntRects(area, area, *clip)) return;
+  CDoubleRect back{double(area.left), double(area.top), double(area.right), double(area.bottom)};
+  transform.GetInverse().TransformDoubleRect(back);
+  Self().AddDirtyRect(back.ToIntRectOutward());
+}
+
+CMesh3D* CNode3DBase::GetMesh() const {
   return m_sceneObject && m_sceneObject->GetKind() == 2 ? static_cast<CMesh3D*>(m_sceneObject) : nullptr;
 }
 
-CSceneNode3D* CNode3D::ParentSceneObject() const {
-  const CNodeBase* parent = GetParent();
-  if (parent && parent->Is3D()) {
-    if (CSceneNode3D* object = static_cast<const CNode3D*>(parent)->m_sceneObject) return object;
+CSceneNode3D* CNode3DBase::ParentSceneObject() const {
+  const CNodeBase* parent = Self().GetParent();
+  if (const CNode3DBase* parent3d = parent ? Of(*parent) : nullptr) {
+    if (CSceneNode3D* object = parent3d->m_sceneObject) return object;
   }
   return &m_stage->GetRenderer().GetRoot();
 }
 
-void CNode3D::Start() {
-  CNode::Start();
-  CNodeBase* up = GetParent();
+void CNode3DBase::Start3D() {
+  CNodeBase* up = Self().GetParent();
   while (up && up->GetKind() != kNodeKindStage3D) up = up->GetParent();
   if (!up) RaiseFatalError(kFileCode, kLineNoStage, 0, "Internal Error", InternalErrorText());
   m_stage = static_cast<CStage3D*>(up);
@@ -64,7 +86,7 @@ void CNode3D::Start() {
   object->m_scale = m_scale;
   object->m_shown = false;
   m_sceneObject = object.get();
-  if (CMesh3D* mesh = GetMesh()) mesh->m_owner = this;
+  if (CMesh3D* mesh = GetMesh()) mesh->m_owner = &Self();
   CSceneNode3D* parent = ParentSceneObject();
   SetSorted(m_sorted || parent->m_sortGroupRoot != nullptr);
   SetSortKey(m_sortKey);
@@ -77,54 +99,41 @@ void CNode3D::Start() {
   MarkChanged();
 }
 
-void CNode3D::Stop() {
-  CNode::Stop();
+void CNode3DBase::Stop3D() {
   for (std::unique_ptr<CAction>& slot : m_slots) Drop3DAction(slot);
   MarkChanged();
   ReleaseSceneObject();
 }
 
-void CNode3D::ReleaseSceneObject() {
+void CNode3DBase::ReleaseSceneObject() {
   if (!m_sceneObject) return;
   if (CMesh3D* mesh = GetMesh()) mesh->m_owner = nullptr;
   if (m_stage) m_stage->GetRenderer().RemoveNode(m_sceneObject);
   m_sceneObject = nullptr;
 }
 
-void CNode3D::UpdateTransform(const CDrawTransform& transform) {
-  CNode::UpdateTransform(transform);
+void CNode3DBase::UpdateAlphaByte(const CDrawTransform& transform) {
   CMesh3D* mesh = GetMesh();
   if (!mesh) return;
   CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
+  combined.Combine(Self().GetLocalTransform());
   const auto alpha = static_cast<int32_t>(std::clamp(combined.opacity, 0.0, 1.0) * 255.0);
   if (alpha == mesh->m_alpha) return;
   mesh->m_alpha = alpha;
   MarkChanged();
 }
 
-CDrawTransform CNode3D::GetChildTransform() const {
-  CDrawTransform transform;
-  transform.opacity = CNode::GetChildTransform().opacity;
-  return transform;
-}
-
-void CNode3D::OnShow() {
-  if (m_sceneObject) m_sceneObject->m_shown = true;
+void CNode3DBase::ShowSceneObject(bool shown) {
+  if (m_sceneObject) m_sceneObject->m_shown = shown;
   MarkChanged();
 }
 
-void CNode3D::OnHide() {
-  if (m_sceneObject) m_sceneObject->m_shown = false;
-  MarkChanged();
-}
-
-void CNode3D::MarkChanged() {
-  Invalidate();
+void CNode3DBase::MarkChanged() {
+  Self().Invalidate();
   if (m_stage) m_stage->SetDirtyFlag();
 }
 
-void CNode3D::SetPosition3D(const CVector3& value) {
+void CNode3DBase::SetPosition3D(const CVector3& value) {
   if (!m_sceneObject) {
     m_position = value;
     return;
@@ -133,7 +142,7 @@ void CNode3D::SetPosition3D(const CVector3& value) {
   m_sceneObject->m_position = value;
 }
 
-void CNode3D::SetRotation3D(const CVector3& radians) {
+void CNode3DBase::SetRotation3D(const CVector3& radians) {
   if (!m_sceneObject) {
     m_rotation = radians;
     return;
@@ -142,7 +151,7 @@ void CNode3D::SetRotation3D(const CVector3& radians) {
   m_sceneObject->m_rotation = radians;
 }
 
-void CNode3D::SetScale3D(const CVector3& value) {
+void CNode3DBase::SetScale3D(const CVector3& value) {
   if (!m_sceneObject) {
     m_scale = value;
     return;
@@ -151,7 +160,7 @@ void CNode3D::SetScale3D(const CVector3& value) {
   m_sceneObject->m_scale = value;
 }
 
-void CNode3D::SetOrigin3D(const CVector3& value) {
+void CNode3DBase::SetOrigin3D(const CVector3& value) {
   if (!m_sceneObject) {
     m_origin = value;
     return;
@@ -160,12 +169,12 @@ void CNode3D::SetOrigin3D(const CVector3& value) {
   m_sceneObject->m_origin = value;
 }
 
-const CVector3& CNode3D::GetPosition3D() const { return m_sceneObject ? m_sceneObject->m_position : m_position; }
-const CVector3& CNode3D::GetRotation3D() const { return m_sceneObject ? m_sceneObject->m_rotation : m_rotation; }
-const CVector3& CNode3D::GetScale3D() const { return m_sceneObject ? m_sceneObject->m_scale : m_scale; }
-const CVector3& CNode3D::GetOrigin3D() const { return m_sceneObject ? m_sceneObject->m_origin : m_origin; }
+const CVector3& CNode3DBase::GetPosition3D() const { return m_sceneObject ? m_sceneObject->m_position : m_position; }
+const CVector3& CNode3DBase::GetRotation3D() const { return m_sceneObject ? m_sceneObject->m_rotation : m_rotation; }
+const CVector3& CNode3DBase::GetScale3D() const { return m_sceneObject ? m_sceneObject->m_scale : m_scale; }
+const CVector3& CNode3DBase::GetOrigin3D() const { return m_sceneObject ? m_sceneObject->m_origin : m_origin; }
 
-void CNode3D::SetHitDetail(int32_t detail) {
+void CNode3DBase::SetHitDetail(int32_t detail) {
   if (CMesh3D* mesh = GetMesh()) {
     mesh->m_hitDetail = detail;
   } else {
@@ -173,12 +182,12 @@ void CNode3D::SetHitDetail(int32_t detail) {
   }
 }
 
-int32_t CNode3D::GetHitDetail() const {
+int32_t CNode3DBase::GetHitDetail() const {
   const CMesh3D* mesh = GetMesh();
   return mesh ? mesh->m_hitDetail : m_hitDetail;
 }
 
-void CNode3D::SetSorted(bool sorted) {
+void CNode3DBase::SetSorted(bool sorted) {
   if (!m_sceneObject) {
     m_sorted = sorted;
     return;
@@ -196,14 +205,14 @@ void CNode3D::SetSorted(bool sorted) {
   m_sceneObject->m_sortGroupRoot = root;
 }
 
-void CNode3D::SetSortKey(int32_t key) {
+void CNode3DBase::SetSortKey(int32_t key) {
   m_sortKey = key;
   if (!m_sceneObject) return;
   MarkChanged();
   m_sceneObject->m_sortKeyPath.back() = key;
 }
 
-int CNode3D::SlotOfKind(int kind) {
+int CNode3DBase::SlotOfKind(int kind) {
   switch (kind) {
     case kAction3DMove: return kSlotMove;
     case kAction3DZoom: return kSlotZoom;
@@ -212,7 +221,7 @@ int CNode3D::SlotOfKind(int kind) {
   }
 }
 
-int CNode3D::SlotOfGroup(int group) {
+int CNode3DBase::SlotOfGroup(int group) {
   switch (group) {
     case kGroupMove: return kSlotMove;
     case kGroupZoom: return kSlotZoom;
@@ -221,39 +230,35 @@ int CNode3D::SlotOfGroup(int group) {
   }
 }
 
-void CNode3D::Drop3DAction(std::unique_ptr<CAction>& slot) {
+void CNode3DBase::Drop3DAction(std::unique_ptr<CAction>& slot) {
   std::unique_ptr<CAction> leaving = std::move(slot);
-  if (leaving) leaving->Detach(*this);
+  if (leaving) leaving->Detach(Self());
 }
 
-void CNode3D::Advance3DAction(std::unique_ptr<CAction>& slot, uint32_t ms) {
+void CNode3DBase::Advance3DAction(std::unique_ptr<CAction>& slot, uint32_t ms) {
   if (!slot) return;
   CAction* action = slot.get();
-  action->Update(*this, ms);
+  action->Update(Self(), ms);
   if (slot.get() == action && !action->IsRunning()) Drop3DAction(slot);
 }
 
-void CNode3D::AttachAction(const CAction& action) {
+bool CNode3DBase::Attach3DAction(const CAction& action) {
   const int index = SlotOfKind(action.GetKind());
-  if (index < 0) {
-    CNode::AttachAction(action);
-    return;
-  }
+  if (index < 0) return false;
   std::unique_ptr<CAction>& slot = m_slots[index];
   Drop3DAction(slot);
   slot = action.Clone();
-  slot->Start(*this);
+  slot->Start(Self());
   Advance3DAction(slot, 0);
+  return true;
 }
 
-void CNode3D::UpdateActions(int ms) {
-  CNode::UpdateActions(ms);
+void CNode3DBase::Update3DActions(int ms) {
   const uint32_t time = ms < 0 ? 0u : static_cast<uint32_t>(ms);
   for (std::unique_ptr<CAction>& slot : m_slots) Advance3DAction(slot, time);
 }
 
-bool CNode3D::IsBusy(int type) const {
-  if (CNode::IsBusy(type)) return true;
+bool CNode3DBase::Is3DBusy(int type) const {
   if (type == kGroupAny) {
     return std::any_of(std::begin(m_slots), std::end(m_slots), [](const auto& a) { return a && a->IsRunning(); });
   }
@@ -261,8 +266,8 @@ bool CNode3D::IsBusy(int type) const {
   return index >= 0 && m_slots[index] && m_slots[index]->IsRunning();
 }
 
-uint32_t CNode3D::GetRestTime(int type) const {
-  uint32_t longest = CNode::GetRestTime(type);
+uint32_t CNode3DBase::Get3DRestTime(int type) const {
+  uint32_t longest = 0;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     if ((type == kGroupAny || SlotOfGroup(type) == slot) && m_slots[slot]) {
       longest = std::max(longest, m_slots[slot]->GetRestTime());
@@ -271,7 +276,7 @@ uint32_t CNode3D::GetRestTime(int type) const {
   return longest;
 }
 
-const CAction* CNode3D::Get3DAction(int kind) const {
+const CAction* CNode3DBase::Get3DAction(int kind) const {
   const int index = SlotOfKind(kind);
   return index < 0 ? nullptr : m_slots[index].get();
 }

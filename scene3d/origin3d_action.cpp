@@ -41,8 +41,9 @@ double AxisOrigin(const CVariant& value, double low, double high, double current
 COrigin3DAction::COrigin3DAction(const CVariant& x, const CVariant& y, bool keep) : m_x(x), m_y(y), m_keep(keep) {}
 
 void COrigin3DAction::Apply(CNodeBase& node) const {
-  if (!node.Is3D()) return;
-  auto& node3d = dynamic_cast<CNode3D&>(node);
+  CNode3DBase* found = CNode3DBase::Of(node);
+  if (!found) return;
+  CNode3DBase& node3d = *found;
   CVector3 a;
   CVector3 b;
   node3d.GetLocalBounds(a, b);

@@ -62,8 +62,9 @@ void CStage3D::Update(uint32_t elapsed) {
 
 void CStage3D::TakeSteering(const char* name, CVector3& value, CVector3& stored) {
   const CNodeBase* child = FindChildByPath(name);
-  if (!child || !child->Is3D()) return;
-  value = static_cast<const CNode3D*>(child)->GetPosition3D();
+  const CNode3DBase* child3d = child ? CNode3DBase::Of(*child) : nullptr;
+  if (!child3d) return;
+  value = child3d->GetPosition3D();
   if (value != stored) {
     stored = value;
     Invalidate();
@@ -158,7 +159,7 @@ bool CStage3D::HitTestPath(double x, double y, const CDrawTransform& transform, 
   if (!composed.IsVisible()) return false;
   const std::optional<CHit3D> hit = PickAt(x, y, forced);
   if (!hit || !hit->mesh || !hit->mesh->m_owner) return false;
-  const CNode3D& owner = *hit->mesh->m_owner;
+  const CNodeBase& owner = *hit->mesh->m_owner;
   if (owner.GetHitMode() == kHitNone) return false;
   return FindDescendantPath(owner, path);
 }

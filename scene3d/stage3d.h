@@ -40,6 +40,8 @@ class CStage3D : public CNode {
   bool IsOrthographic() const { return m_orthographic; }
   void SetRenderMode(int32_t mode) { m_renderMode = mode; }
   int32_t GetRenderMode() const { return m_renderMode; }
+  int32_t GetOriginX() const { return m_originX; }
+  int32_t GetOriginY() const { return m_originY; }
   CRenderer3D& GetRenderer() { return *m_renderer; }
   const CRenderer3D& GetRenderer() const { return *m_renderer; }
   const CVector3& GetCameraPosition() const { return m_camera; }

@@ -41,8 +41,13 @@ int WritePngOutput(const CImage32& picture, const std::string& path, const std::
     err << tool << ": the picture could not be encoded\n";
     return 1;
   }
+  return WriteBytesOutput(png, path, tool, err);
+}
+
+int WriteBytesOutput(const std::vector<uint8_t>& bytes, const std::string& path, const std::string& tool,
+                     std::ostream& err) {
   try {
-    WriteOutputFile(path, png);
+    WriteOutputFile(path, bytes);
   } catch (const std::runtime_error& error) {
     err << tool << ": " << error.what() << "\n";
     return 1;

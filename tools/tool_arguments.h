@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -22,5 +23,8 @@ std::string FileNameOf(const std::string& path);
 
 // Writes the picture as a PNG file: 0, or 1 after saying on err, as "TOOL: ...", why not.
 int WritePngOutput(const CImage32& picture, const std::string& path, const std::string& tool, std::ostream& err);
+// Writes the bytes as the file, with the same answer.
+int WriteBytesOutput(const std::vector<uint8_t>& bytes, const std::string& path, const std::string& tool,
+                     std::ostream& err);
 
 }  // namespace kvq

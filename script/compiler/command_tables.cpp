@@ -57,9 +57,7 @@ struct CommandWord {
   Command handler;
 };
 
-constexpr Command kRefuse = &CScriptCompiler::RefuseCommand;
-
-// The object commands of motions and methods, with their handlers as they are built, and their
+// The object commands of motions and methods, with their handlers and their
 // place in the constructor table.
 const CommandWord kCommandWords[] = {
     {"CreateNode", kConstructorHandled, &CScriptCompiler::CompileCreateNode},
@@ -78,15 +76,15 @@ const CommandWord kCommandWords[] = {
     {"CreateAnimationEx", kConstructorHandled, &CScriptCompiler::CompileCreateAnimationEx},
     {"CreateAnimationEx2", kConstructorHandled, &CScriptCompiler::CompileCreateAnimationEx2},
     {"CreateEffect", kConstructorHandled, &CScriptCompiler::CompileCreateEffect},
-    {"Create3DStage", kConstructorHandled, kRefuse},
-    {"Create3DNode", kConstructorHandled, kRefuse},
-    {"Create3DModel", kConstructorHandled, kRefuse},
-    {"Create3DImage", kConstructorHandled, kRefuse},
-    {"Create3DObject", kConstructorHandled, kRefuse},
-    {"Create3DButton", kConstructorHandled, kRefuse},
-    {"Create3DColor", kConstructorHandled, kRefuse},
-    {"Create3DAnimation", kConstructorHandled, kRefuse},
-    {"Create3DNumber", kConstructorHandled, kRefuse},
+    {"Create3DStage", kConstructorHandled, &CScriptCompiler::CompileCreate3DStage},
+    {"Create3DNode", kConstructorHandled, &CScriptCompiler::CompileCreate3DNode},
+    {"Create3DModel", kConstructorHandled, &CScriptCompiler::CompileCreate3DModel},
+    {"Create3DImage", kConstructorHandled, &CScriptCompiler::CompileCreate3DImage},
+    {"Create3DObject", kConstructorHandled, &CScriptCompiler::CompileCreate3DObject},
+    {"Create3DButton", kConstructorHandled, &CScriptCompiler::CompileCreate3DButton},
+    {"Create3DColor", kConstructorHandled, &CScriptCompiler::CompileCreate3DColor},
+    {"Create3DAnimation", kConstructorHandled, &CScriptCompiler::CompileCreate3DAnimation},
+    {"Create3DNumber", kConstructorHandled, &CScriptCompiler::CompileCreate3DNumber},
     {"CreateHit", kConstructorHandled, &CScriptCompiler::CompileCreateHit},
     {"CreateDynamicText", kConstructorHandled, &CScriptCompiler::CompileCreateDynamicText},
     {"CreateObject", kConstructorHandled, &CScriptCompiler::CompileCreateObject},
@@ -148,9 +146,9 @@ const CommandWord kCommandWords[] = {
     {"SetSource", kConstructorReserved, &CScriptCompiler::CompileSetSource},
     {"SetChip", kConstructorReserved, &CScriptCompiler::CompileSetChip},
     {"FlipDirection", kConstructorReserved, &CScriptCompiler::CompileFlipDirection},
-    {"Move3D", kConstructorReserved, kRefuse},
-    {"Zoom3D", kConstructorReserved, kRefuse},
-    {"Rotate3D", kConstructorReserved, kRefuse},
+    {"Move3D", kConstructorReserved, &CScriptCompiler::CompileMove3D},
+    {"Zoom3D", kConstructorReserved, &CScriptCompiler::CompileZoom3D},
+    {"Rotate3D", kConstructorReserved, &CScriptCompiler::CompileRotate3D},
     {"TextAdd", kConstructorReserved, &CScriptCompiler::CompileTextAdd},
     {"TextClear", kConstructorReserved, &CScriptCompiler::CompileTextClear},
     {"Focus", kConstructorReserved, &CScriptCompiler::CompileFocus},

@@ -28,6 +28,7 @@
 #include "scene/window_node.h"
 #include "script/compiler/action_instruction.h"
 #include "script/compiler/creation_arguments.h"
+#include "script/compiler/maker_slot.h"
 #include "script/compiler/movie_node_maker.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/command_value.h"
@@ -105,14 +106,7 @@ int ReadDecorStyle(const std::string& name, int badLine) {
   return style;
 }
 
-// The blend mode and sampling most picture commands read.
-struct Drawing {
-  int32_t blend = kBlendNormal;
-  uint8_t sampling = 0;
-};
-
-CArgumentRequest BlendRequest(Drawing& drawing) { return CArgumentRequest("blend", drawing.blend, kParamBlendMode); }
-CArgumentRequest SamplingRequest(Drawing& drawing) { return CArgumentRequest("sampling", drawing.sampling); }
+using Drawing = CDrawingArguments;
 
 bool IsEmpty(const CFilePath& path) { return path.GetRawPath().empty(); }
 
@@ -137,7 +131,7 @@ void CScriptCompiler::CompileCreateImage(const CArgumentList& arguments, CScript
   CVariant sourceX = MakePercentVariant(0.0), sourceY = MakePercentVariant(0.0);
   CVariant sourceW = MakePercentVariant(100.0), sourceH = MakePercentVariant(100.0);
   ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("image", image), BlendRequest(drawing), SamplingRequest(drawing),
+                        {CArgumentRequest("image", image), drawing.BlendRequest(), drawing.SamplingRequest(),
                          CArgumentRequest("flip_h", flipH), CArgumentRequest("flip_v", flipV),
                          CArgumentRequest("color", color), CArgumentRequest("source_x", sourceX),
                          CArgumentRequest("source_y", sourceY), CArgumentRequest("source_w", sourceW),
@@ -160,7 +154,7 @@ void CScriptCompiler::CompileCreateColor(const CArgumentList& arguments, CScript
   Drawing drawing;
   ReadCreationArguments(arguments, common,
                         {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("color", color),
-                         BlendRequest(drawing)});
+                         drawing.BlendRequest()});
   if (IsCheckOnly()) return;
   EmitCreation(method,
                std::make_unique<CColorNode>(0, 0, common.z, w, h, color, static_cast<BlendMode>(drawing.blend)),
@@ -176,7 +170,7 @@ void CScriptCompiler::CompileCreateLine(const CArgumentList& arguments, CScriptM
   ReadCreationArguments(arguments, common,
                         {CArgumentRequest("shape", shape), CArgumentRequest("connect", connect),
                          CArgumentRequest("quality", quality), CArgumentRequest("color", color),
-                         BlendRequest(drawing)});
+                         drawing.BlendRequest()});
   const int shapeCode = CodeOfWord(shape, kLineShapes, kLineLineShape);
   const int connectCode = CodeOfWord(connect, kLineConnects, kLineLineConnect);
   const bool fine = CodeOfWord(quality, kLineQualities, kLineLineQuality) != 0;
@@ -194,7 +188,7 @@ void CScriptCompiler::CompileCreateBuffer(const CArgumentList& arguments, CScrip
   Drawing drawing;
   ReadCreationArguments(arguments, common,
                         {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("color", color),
-                         BlendRequest(drawing), SamplingRequest(drawing)});
+                         drawing.BlendRequest(), drawing.SamplingRequest()});
   if (IsCheckOnly()) return;
   EmitCreation(method,
                std::make_unique<CBufferNode>(0, 0, common.z, w, h, color, drawing.blend, drawing.sampling != 0),
@@ -207,7 +201,7 @@ void CScriptCompiler::CompileCreateMask(const CArgumentList& arguments, CScriptM
   CFilePath mask;
   Drawing drawing;
   ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("mask", mask), BlendRequest(drawing), SamplingRequest(drawing)});
+                        {CArgumentRequest("mask", mask), drawing.BlendRequest(), drawing.SamplingRequest()});
   if (IsCheckOnly()) return;
   EmitCreation(method, std::make_unique<CMaskNode>(0, 0, common.z, mask, drawing.blend, drawing.sampling != 0),
                common);
@@ -217,7 +211,7 @@ void CScriptCompiler::CompileCreateMask(const CArgumentList& arguments, CScriptM
 void CScriptCompiler::CompileCreateSnapshot(const CArgumentList& arguments, CScriptMethod& method) {
   CCreationArguments common;
   Drawing drawing;
-  ReadCreationArguments(arguments, common, {BlendRequest(drawing), SamplingRequest(drawing)});
+  ReadCreationArguments(arguments, common, {drawing.BlendRequest(), drawing.SamplingRequest()});
   if (IsCheckOnly()) return;
   EmitCreation(method, std::make_unique<CSnapshotNode>(0, 0, common.z, drawing.blend, drawing.sampling != 0),
                common);
@@ -241,7 +235,7 @@ void CScriptCompiler::CompileCreateNumber(const CArgumentList& arguments, CScrip
   Drawing drawing;
   std::string align = "Right";
   ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("image", settings.image), BlendRequest(drawing), SamplingRequest(drawing),
+                        {CArgumentRequest("image", settings.image), drawing.BlendRequest(), drawing.SamplingRequest(),
                          CArgumentRequest("w", settings.width), CArgumentRequest("h", settings.height),
                          CArgumentRequest("value", settings.value), CArgumentRequest("digit", settings.digit),
                          CArgumentRequest("fill", settings.fill), CArgumentRequest("offset", settings.offset),
@@ -261,7 +255,7 @@ void CScriptCompiler::CompileCreateMovie(const CArgumentList& arguments, CScript
   bool audio = true;
   std::string flow = "Once";
   ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("movie", movie), BlendRequest(drawing), SamplingRequest(drawing),
+                        {CArgumentRequest("movie", movie), drawing.BlendRequest(), drawing.SamplingRequest(),
                          CArgumentRequest("audio", audio), CArgumentRequest("flow", flow)});
   const bool repeat = CodeOfWord(flow, kMovieFlows, kLineMovieFlow) != 0;
   if (IsCheckOnly()) return;
@@ -273,18 +267,9 @@ void CScriptCompiler::CompileCreateMovie(const CArgumentList& arguments, CScript
                common);
 }
 
-namespace {
+void SetMovieNodeMaker(const CMovieNodeMaker* maker) { MakerSlot<CMovieNodeMaker>() = maker; }
 
-const CMovieNodeMaker*& MovieNodeMaker() {
-  static const CMovieNodeMaker* maker = nullptr;
-  return maker;
-}
-
-}  // namespace
-
-void SetMovieNodeMaker(const CMovieNodeMaker* maker) { MovieNodeMaker() = maker; }
-
-const CMovieNodeMaker* GetMovieNodeMaker() { return MovieNodeMaker(); }
+const CMovieNodeMaker* GetMovieNodeMaker() { return MakerSlot<CMovieNodeMaker>(); }
 
 namespace {
 
@@ -404,7 +389,7 @@ void CScriptCompiler::CompileCreateFrame(const CArgumentList& arguments, CScript
   OutlineWords words;
   COutlineNode::Settings outline;
   ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("image", image), BlendRequest(drawing), SamplingRequest(drawing),
+                        {CArgumentRequest("image", image), drawing.BlendRequest(), drawing.SamplingRequest(),
                          CArgumentRequest("outline_shape", words.shape),
                          CArgumentRequest("outline_color", outline.color),
                          CArgumentRequest("outline_thick", outline.thick),
@@ -432,7 +417,7 @@ void CScriptCompiler::CompileCreateOutline(const CArgumentList& arguments, CScri
   ReadCreationArguments(arguments, common,
                         {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("shape", words.shape),
                          CArgumentRequest("color", outline.color), CArgumentRequest("thick", outline.thick),
-                         BlendRequest(words.drawing), SamplingRequest(words.drawing),
+                         words.drawing.BlendRequest(), words.drawing.SamplingRequest(),
                          CArgumentRequest("part", words.part), CArgumentRequest("adaptive", outline.adaptive)});
   outline.parts = ReadOutlineParts(words.part, kLineOutlinePart);
   outline.style = ReadDecorStyle(words.shape, kLineOutlineStyle);
@@ -466,7 +451,7 @@ void CompileSequenceAnimation(CScriptCompiler& compiler, const CArgumentList& ar
   Drawing drawing;
   compiler.ReadCreationArguments(arguments, common,
                                  {CArgumentRequest("script", script), CArgumentRequest("cache", cache),
-                                  BlendRequest(drawing), SamplingRequest(drawing)});
+                                  drawing.BlendRequest(), drawing.SamplingRequest()});
   if (compiler.IsCheckOnly()) return;
   compiler.EmitCreation(
       method,
@@ -488,7 +473,7 @@ void CScriptCompiler::CompileCreateAnimation(const CArgumentList& arguments, CSc
   Drawing drawing;
   int32_t sourceX = 0, sourceY = 0, sourceW = 0, sourceH = 0;
   ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("image", image), BlendRequest(drawing), SamplingRequest(drawing),
+                        {CArgumentRequest("image", image), drawing.BlendRequest(), drawing.SamplingRequest(),
                          CArgumentRequest("source_x", sourceX), CArgumentRequest("source_y", sourceY),
                          CArgumentRequest("source_w", sourceW), CArgumentRequest("source_h", sourceH)});
   if (IsCheckOnly()) return;
@@ -510,7 +495,7 @@ void CScriptCompiler::CompileCreateAnimationEx(const CArgumentList& arguments, C
   ReadCreationArguments(arguments, common,
                         {CArgumentRequest("script", script), CArgumentRequest("cache", cache),
                          CArgumentRequest("interval", interval), CArgumentRequest("loop", loop),
-                         BlendRequest(drawing), SamplingRequest(drawing)});
+                         drawing.BlendRequest(), drawing.SamplingRequest()});
   double period = 0.0;
   switch (interval.GetKind()) {
     case kKindInt: period = interval.GetInt(); break;

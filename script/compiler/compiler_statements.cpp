@@ -93,10 +93,6 @@ int CScriptCompiler::DispatchConstructorCommand(const CArgumentList& arguments, 
 
 void CScriptCompiler::ReportReservedName() { SyntaxError(kLineReportReserved); }
 
-void CScriptCompiler::RefuseCommand(const CArgumentList& arguments, CScriptMethod&) {
-  SyntaxError(kLineUnknownCommand, UnknownCommandWords(arguments.GetName()));
-}
-
 void CScriptCompiler::IgnoreCommand(const CArgumentList&, CScriptMethod&) {}
 
 void CScriptCompiler::ExpectStatementEnd(CTokenSource& tokens) {

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "foundation/error_detail.h"
+#include "graphics/blend_mode.h"
+#include "script/compiler/script_compiler.h"
+#include "script/values/command_value.h"
 #include "script/values/script_errors.h"
 #include "script/values/variant.h"
 
@@ -25,6 +28,27 @@ struct CCreationArguments {
   float tempo = 100.0f;
   CVariant propagation = MakeBoolVariant(true);
   std::string hit = "Detail";
+};
+
+// The arguments every 3D creation command but the stage's reads before its own, as read
+// (degrees and percentages).
+struct CCreation3DArguments {
+  std::string name;
+  float x = 0, y = 0, z = 0;
+  float sx = 100, sy = 100, sz = 100;
+  float rx = 0, ry = 0, rz = 0;
+  float alpha = 100;
+  CVariant sort = MakeBoolVariant(false);
+  std::string hit = "None";
+};
+
+// The blend mode and sampling most picture commands read, with their requests.
+struct CDrawingArguments {
+  int32_t blend = kBlendNormal;
+  uint8_t sampling = 0;
+
+  CArgumentRequest BlendRequest() { return CArgumentRequest("blend", blend, kParamBlendMode); }
+  CArgumentRequest SamplingRequest() { return CArgumentRequest("sampling", sampling); }
 };
 
 // "None" 1, "Rect" 2, "Ellipse" 3, "Detail" 4; 0 for any other word.

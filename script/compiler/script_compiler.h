@@ -25,6 +25,7 @@ namespace kvq {
 class CArgumentList;
 class CCommandValue;
 struct CCreationArguments;
+struct CCreation3DArguments;
 class CNodeBase;
 class CMemberTable;
 class CScriptClass;
@@ -296,6 +297,23 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   void CompileTextAdd(const CArgumentList& arguments, CScriptMethod& method);
   void CompileTextClear(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateSubStage(const CArgumentList& arguments, CScriptMethod& method);
+  // 3D creation and motion commands.
+  void ReadCreation3DArguments(const CArgumentList& arguments, CCreation3DArguments& common,
+                               const std::vector<CArgumentRequest>& own);
+  void EmitCreation3D(CScriptMethod& method, std::unique_ptr<CNodeBase> prototype,
+                      const CCreation3DArguments& common);
+  void CompileCreate3DStage(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DNode(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DObject(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DButton(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DImage(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DColor(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DModel(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DAnimation(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreate3DNumber(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileMove3D(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileZoom3D(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileRotate3D(const CArgumentList& arguments, CScriptMethod& method);
   // Node setting commands, tree edits and Request.
   void CompileSetDepth(const CArgumentList& arguments, CScriptMethod& method);
   void CompileSetBlend(const CArgumentList& arguments, CScriptMethod& method);
@@ -311,9 +329,6 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   // expression ";", run for its effect.
   void CompileExpressionStatement(CTokenSource& tokens, CScriptMethod& method);
 
-  // The handler the tables bind until the commands it stands for are built: it refuses the
-  // name as an unknown command would be refused.
-  void RefuseCommand(const CArgumentList& arguments, CScriptMethod& method);
   // A command that accepts any arguments and compiles nothing.
   void IgnoreCommand(const CArgumentList& arguments, CScriptMethod& method);
 

@@ -35,7 +35,7 @@ void ExpectVector(const CVector3& v, double x, double y, double z) {
 class CQuadNode : public CNode3D {
  public:
   CQuadNode(double w, double h) : m_w(w), m_h(h) {}
-  std::unique_ptr<CSceneNode3D> CreateSceneObject() const override {
+  std::unique_ptr<CSceneNode3D> CreateSceneObject() override {
     auto mesh = std::make_unique<CMesh3D>();
     mesh->AddPoint(0, 0, 0);
     mesh->AddPoint(m_w, 0, 0);

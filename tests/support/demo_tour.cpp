@@ -13,9 +13,8 @@
 
 namespace kvq::test {
 
-CDemoTourRun RunDemoTour(const CTempGameFolder& folder, const std::string& demo, const std::string& script,
-                         const std::vector<int>& shotTimes, const std::vector<std::string>& extra) {
-  PackGame(demo, folder.GetPath() + "game", CPackFolderOptions());
+CDemoTourRun RunPackedTour(const CTempGameFolder& folder, const std::string& script, const std::vector<int>& shotTimes,
+                           const std::vector<std::string>& extra) {
   std::vector<std::string> args = {folder.GetPath() + "game", "--script", script};
   args.insert(args.end(), extra.begin(), extra.end());
   for (const int ms : shotTimes) {
@@ -29,6 +28,12 @@ CDemoTourRun RunDemoTour(const CTempGameFolder& folder, const std::string& demo,
   run.err = err.str();
   ClearPackIndexCaches();
   return run;
+}
+
+CDemoTourRun RunDemoTour(const CTempGameFolder& folder, const std::string& demo, const std::string& script,
+                         const std::vector<int>& shotTimes, const std::vector<std::string>& extra) {
+  PackGame(demo, folder.GetPath() + "game", CPackFolderOptions());
+  return RunPackedTour(folder, script, shotTimes, extra);
 }
 
 void CheckDemoTourShots(const CTempGameFolder& folder, const std::vector<int>& shotTimes, const std::string& prefix) {

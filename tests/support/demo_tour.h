@@ -14,8 +14,11 @@ struct CDemoTourRun {
   std::string err;  // what kvqrun wrote to stderr
 };
 
-// Packs the demo folder into FOLDER/game and runs the script there with a shot at each time
-// (written to FOLDER/MS.png) and the extra arguments.
+// Runs the script of the game packed in FOLDER/game with a shot at each time (written to
+// FOLDER/MS.png) and the extra arguments.
+CDemoTourRun RunPackedTour(const CTempGameFolder& folder, const std::string& script, const std::vector<int>& shotTimes,
+                           const std::vector<std::string>& extra);
+// Packs the demo folder into FOLDER/game and runs the script there as RunPackedTour does.
 CDemoTourRun RunDemoTour(const CTempGameFolder& folder, const std::string& demo, const std::string& script,
                          const std::vector<int>& shotTimes, const std::vector<std::string>& extra);
 // Compares each shot with the golden picture PREFIX_MS.png.

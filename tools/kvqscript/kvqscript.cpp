@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
 #include "platform/system_path.h"
+#include "scene3d/node3d_factory.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_compiler.h"
 #include "tools/kvqscript/loose_script_loader.h"
@@ -161,6 +162,7 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
     return 1;
   }
   if (line.scenario) return RunScenario(line, file, out, err);
+  RegisterNode3DMaker();
   CScreenNames screen;
   CScriptCompiler compiler(&screen, &screen, screen.GetScriptVersion());
   CLooseScriptLoader loader;

@@ -151,14 +151,5 @@ TEST_F(ObjectCommands, FlipDirectionWhoseReferenceWasNeverThereIsAnInternalError
   EXPECT_NE(boxes.GetBoxes()[0].text.find("-20350-"), std::string::npos);
 }
 
-TEST_F(ObjectCommands, CommandsOfLaterSubsystemsAreStillRefused) {
-  for (const char* body : {"Move3D(to=\"m\");", "Zoom3D(to=\"m\");", "Rotate3D(to=\"m\");"}) {
-    CScriptStageDriver run;
-    CRecordedMessageBoxes boxes;
-    EXPECT_THROW(run.Load({{"main.txt", std::string("motion Main() { ") + body + " }"}}), CException_Internal)
-        << body;
-  }
-}
-
 }  // namespace
 }  // namespace kvq
