@@ -14,6 +14,7 @@
 #include "resources/menus.h"
 #include "tests/support/headless_dialogs.h"
 #include "tests/support/headless_window.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/some_game_data.h"
 #include "tests/support/temp_game_folder.h"
 
@@ -69,6 +70,8 @@ class GameSettingsSheet : public ::testing::Test {
   }
 
   CTempGameFolder folder;
+  // The start-up check's pauses pass at once.
+  CManualClock clock{0};
   CHeadlessWindowScope window;
   CHeadlessDialogScope dialogs;
   std::vector<bool> configWritten;  // before and after the dialog
