@@ -296,14 +296,19 @@ class CRunnerGameSystem : public CGameSystem {
   explicit CRunnerGameSystem(CRunState& state) : m_state(state) {}
 
  protected:
-  // Times count from the first screen: the start-up check's pauses before it, and the silence
-  // mixed meanwhile, are not part of the run.
-  int MainLoop() override {
-    m_start = m_state.clock->Now();
+  // The sound device's time catches up with the start-up check's pauses before the first
+  // screen plays anything, and the silence mixed meanwhile is not part of the run.
+  void StartFirstScreen() override {
     if (m_state.soundOutput != nullptr) {
       m_state.soundOutput->Pump();
       m_state.soundOutput->ClearCaptured();
     }
+    CGameSystem::StartFirstScreen();
+  }
+
+  // Times count from the first screen, after the start-up check.
+  int MainLoop() override {
+    m_start = m_state.clock->Now();
     return CGameSystem::MainLoop();
   }
 
