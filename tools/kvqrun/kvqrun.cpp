@@ -16,6 +16,7 @@
 #include "engine/system_config.h"
 #include "foundation/clock.h"
 #include "foundation/error_detail.h"
+#include "foundation/runtime_random.h"
 #include "foundation/shift_jis.h"
 #include "game/screens/first_screen.h"
 #include "graphics/blend_op.h"
@@ -107,7 +108,9 @@ std::string HelpText() {
           "                     running its motion Main; without it the first screen is Pavane's\n"
           "  --ms N             end after N ms of the virtual clock (default "
        << kDefaultMs
-       << ")\n"
+       << ");\n"
+          "                     this and the times below count from the first screen, after the start-up\n"
+          "                     check (IsDiagnosis), whose pauses pass on the virtual clock before it\n"
           "  --input FILE       feed the input lines of FILE (below)\n"
           "  --shot MS:OUT.png  write the 800 x 600 back picture after the first frame whose time\n"
           "                     reaches MS, or at the end when MS falls inside the last frame; repeatable\n"
@@ -308,6 +311,31 @@ class CRunnerGameSystem : public CGameSystem {
   explicit CRunnerGameSystem(CRunState& state) : m_state(state) {}
 
  protected:
+  bool Check() override {
+    const uint32_t before = m_state.clock->Now();
+    const bool passed = CGameSystem::Check();
+    m_checkMs = m_state.clock->Now() - before;
+    return passed;
+  }
+
+  // The engine seeds its random numbers from the clock here: seeded as if the start-up check
+  // took no time, a run draws the same numbers with the check on or off.
+  void InitDisplay() override {
+    CGameSystem::InitDisplay();
+    srand(m_state.clock->Now() - m_checkMs);
+  }
+
+  // The sound device's time catches up with the start-up check's pauses before the first
+  // screen plays anything, and the silence mixed meanwhile is not part of the run.
+  void StartFirstScreen() override {
+    if (m_state.soundOutput != nullptr) {
+      m_state.soundOutput->Pump();
+      m_state.soundOutput->ClearCaptured();
+    }
+    CGameSystem::StartFirstScreen();
+  }
+
+  // Times count from the first screen, after the start-up check.
   int MainLoop() override {
     m_start = m_state.clock->Now();
     return CGameSystem::MainLoop();
@@ -416,6 +444,7 @@ class CRunnerGameSystem : public CGameSystem {
   }
 
   CRunState& m_state;
+  uint32_t m_checkMs = 0;
   uint32_t m_start = 0;
   uint32_t m_fraction = 0;
   size_t m_nextEvent = 0;

@@ -9,11 +9,13 @@
 
 #include "engine/game_application.h"
 #include "engine/game_system.h"
+#include "engine/system_config.h"
 #include "foundation/menu_flags.h"
 #include "platform/window.h"
 #include "resources/menus.h"
 #include "tests/support/headless_dialogs.h"
 #include "tests/support/headless_window.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/some_game_data.h"
 #include "tests/support/temp_game_folder.h"
 
@@ -64,15 +66,20 @@ class GameSettingsSheet : public ::testing::Test {
       return std::make_unique<CSettingsGame>([this] {
         configWritten.push_back(folder.Exists("UserData/Config.ini"));
         diagnosis.push_back(GetSystemConfig().IsDiagnosis());
+        sizes.push_back(std::to_string(GetSystemConfig().GetWidth()) + "x" +
+                        std::to_string(GetSystemConfig().GetHeight()));
       });
     });
   }
 
   CTempGameFolder folder;
+  // The start-up check's pauses pass at once.
+  CManualClock clock{0};
   CHeadlessWindowScope window;
   CHeadlessDialogScope dialogs;
   std::vector<bool> configWritten;  // before and after the dialog
   std::vector<bool> diagnosis;
+  std::vector<std::string> sizes;
 };
 
 TEST_F(GameSettingsSheet, OkTakesTheEditsOverAndWritesTheConfiguration) {
@@ -82,6 +89,17 @@ TEST_F(GameSettingsSheet, OkTakesTheEditsOverAndWritesTheConfiguration) {
   ASSERT_EQ(diagnosis.size(), 2u);
   EXPECT_NE(diagnosis[0], diagnosis[1]);
   EXPECT_TRUE(window.Backend().GetMessageBoxes().empty());
+}
+
+// The page takes 0 as a size; the configuration keeps its minimum of one pixel.
+TEST_F(GameSettingsSheet, ASizeOfZeroBecomesTheConfigurationsMinimum) {
+  RunWithScript({"check 1016", "type 1289 0", "type 1226 0", "press 1"});
+  EXPECT_TRUE(dialogs.Backend().GetErrors().empty());
+  EXPECT_EQ(sizes, (std::vector<std::string>{"800x600", "1x1"}));
+  EXPECT_TRUE(window.Backend().GetMessageBoxes().empty());
+  SystemConfigValues defaults{};
+  SetSystemConfigDefaults(defaults);
+  GetSystemConfig().SetValues(defaults);
 }
 
 TEST_F(GameSettingsSheet, CancelChangesNothing) {
