@@ -85,6 +85,18 @@ intptr_t GetComboBoxSelectedData(const CDialogWindow& page, int id, intptr_t& ou
   return out;
 }
 
+void SelectComboBoxItemByData(CDialogWindow& page, int id, intptr_t value) {
+  CControlState* control = page.Find(id);
+  if (!control) return;
+  intptr_t selected = 0;
+  if (control->selected >= 0 && GetComboBoxSelectedData(page, id, selected) == value) return;
+  for (size_t i = 0; i < control->entries.size(); ++i) {
+    if (control->entries[i].second != value) continue;
+    control->selected = static_cast<int>(i);
+    return;
+  }
+}
+
 void EnableDlgItem(CDialogWindow& page, int id, bool enabled) {
   if (CControlState* control = page.Find(id)) control->enabled = enabled;
 }
