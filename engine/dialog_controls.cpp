@@ -63,8 +63,9 @@ void SetupTrackBar(CDialogWindow& page, int id, int min, int max, int lineSize, 
   control->ticks.push_back(max);
 }
 
+// Like the control itself, the position stays inside the range.
 void SetTrackBarPos(CDialogWindow& page, int id, int value) {
-  if (CControlState* control = page.Find(id)) control->position = value;
+  if (CControlState* control = page.Find(id)) control->position = std::clamp(value, control->rangeMin, control->rangeMax);
 }
 
 int GetTrackBarPos(const CDialogWindow& page, int id) {
