@@ -32,16 +32,17 @@ constexpr const char* kAboutText =
     "KVQ engine for Linux\n"
     "ゲームを起動せずにゲームの設定を変更します";
 
-}  // namespace
-
-const char* const kToolCaption = "Pavane - Lantern Tales - 設定ツール";
-
+// The code that the tool's boxes show for a source file of the shared code.
 int ToolFileCode(int fileCode) {
   for (const CFileCodePair& pair : kToolFileCodes) {
     if (pair.game == fileCode) return pair.tool;
   }
   return fileCode;
 }
+
+}  // namespace
+
+const char* const kToolCaption = "Pavane - Lantern Tales - 設定ツール";
 
 void UseToolVariants() {
   SetErrorBoxStyle({Utf8ToSjis(kToolTitle), "Code: QD47PX.C-1.0-%d-%d [%08X]", ToolFileCode});

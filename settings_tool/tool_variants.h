@@ -7,9 +7,6 @@ namespace kvq {
 // codes, and it reads loose files only. For the rest of the run.
 void UseToolVariants();
 
-// The source-file code that the tool's boxes show for a code of the shared code.
-int ToolFileCode(int fileCode);
-
 // The About box of the tool's frame.
 void ShowToolAboutBox();
 
