@@ -4,12 +4,14 @@
 #include "engine/engine_settings.h"
 #include "engine/engine_system.h"
 #include "engine/system_config.h"
+#include "engine/text_viewer_dialog.h"
 #include "foundation/application.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
 #include "foundation/main_window.h"
 #include "foundation/menu_flags.h"
 #include "foundation/shell.h"
+#include "platform/dialog_backend.h"
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
 #include "platform/window.h"
@@ -78,10 +80,10 @@ int CEngineSystem::OnCommand(UINT command) {
       OpenVolumeControl();
       return 1;
     case kMenuReadMe:
-      ShowTextFile("ReadMe.txt");
+      ShowTextFile("ReadMe.txt", "ReadMe");
       return 1;
     case kMenuDiagnosis:
-      ShowTextFile("UserData/Info.txt");
+      ShowTextFile("UserData/Info.txt", "診断情報");
       return 1;
     case kMenuWebSite:
       OpenWebSite();
@@ -115,7 +117,13 @@ void CEngineSystem::OpenWebSite() {
 }
 
 // The text opens in the desktop's viewer for it, from the program's folder.
-void CEngineSystem::ShowTextFile(const char* relativePath) {
+// Without dialogs (a runner that has none), the desktop's viewer shows the file.
+void CEngineSystem::ShowTextFile(const char* relativePath, const char* titleUtf8) {
+  if (GetDialogBackend() != nullptr) {
+    CTextViewerDialog viewer;
+    viewer.Run(GetMainWindowHandle(), Utf8ToSjis(titleUtf8), CFilePath(relativePath));
+    return;
+  }
   if (!OpenDocument(relativePath)) return;
   ShowWarning(std::string("ファイル ") + relativePath + " を開けません");
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/diagnosis_report.h"
 #include "engine/movie_node.h"
 #include "engine/screen_base.h"
+#include "engine/startup_check.h"
 #include "engine/system_config.h"
 #include "foundation/application.h"
 #include "foundation/clock.h"
@@ -84,9 +86,13 @@ void CEngineSystem::FinishRun() {
 }
 
 bool CEngineSystem::Check() {
-  // The start-up check screen and the diagnosis report come with the settings
-  // tool's checks; until then the probe alone decides whether sound is used.
-  ProbeSound();
+  if (GetSystemConfig().IsDiagnosis()) {
+    CStartupCheck check;
+    check.Run();
+    WriteDiagnosisReport(check, CFilePath("UserData/Info.txt"));
+  } else {
+    ProbeSound();
+  }
   if (HasDirectDraw()) return true;
   HWND window = GetMainWindowHandle();
   if (window != nullptr) ShowWindow(window, SW_HIDE);

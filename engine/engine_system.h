@@ -85,7 +85,7 @@ class CEngineSystem : public CMessageListener {
   void LeaveFullScreenNow();
   void OpenVolumeControl();
   void OpenWebSite();
-  void ShowTextFile(const char* relativePath);
+  void ShowTextFile(const char* relativePath, const char* titleUtf8);
   void ShowVersion();
   // True when the player may end the game: the exit question is off or answered Yes.
   bool ConfirmExit() const;

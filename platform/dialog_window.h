@@ -78,6 +78,7 @@ class CDialogWindow {
   CControlState* Find(int id);
   const CControlState* Find(int id) const;
   const std::vector<CControlState>& GetControls() const { return m_controls; }
+  std::vector<CControlState>& GetControls() { return m_controls; }
 
   // UTF-8; the template's caption at first.
   const std::string& GetCaption() const { return m_caption; }

@@ -564,6 +564,15 @@ void CFltkBackend::GetScreenSize(int& width, int& height) const {
   height = Fl::h();
 }
 
+bool OpenToolkitDisplay() {
+  if (fl_display) return true;
+  Display* probe = XOpenDisplay(nullptr);
+  if (!probe) return false;
+  XCloseDisplay(probe);
+  fl_open_display();
+  return true;
+}
+
 // X keeps pixels of depth 24 in 32 bits.
 int CFltkBackend::GetScreenBitsPerPixel() const {
   fl_open_display();

@@ -106,6 +106,10 @@ class CFltkBackend : public IWindowBackend {
   std::exception_ptr m_error;
 };
 
+// Opens FLTK's connection to the X server when the server can be reached and
+// answers true; false when it cannot, where FLTK itself would end the process.
+bool OpenToolkitDisplay();
+
 // The Windows virtual key of an FLTK key code (Japanese keyboard layout), 0 for none.
 int VirtualKeyFromFltkKey(int fltkKey);
 

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <string>
 
 namespace kvq {
 namespace {
@@ -85,6 +86,13 @@ double CSdlSoundOutput::NowMs() const {
 void CSdlSoundOutput::Callback(void* user, uint8_t* stream, int length) {
   auto* self = static_cast<CSdlSoundOutput*>(user);
   self->m_mixer->Mix(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(length / kFrameBytes), self->NowMs());
+}
+
+std::string GetSoundLibraryVersion() {
+  SDL_version version;
+  SDL_GetVersion(&version);
+  return "SDL " + std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+         std::to_string(version.patch);
 }
 
 }  // namespace kvq

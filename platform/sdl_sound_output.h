@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/sound_mixer.h"
 
@@ -29,5 +30,8 @@ class CSdlSoundOutput : public ISoundOutput {
   uint32_t m_device = 0;
   uint32_t m_rate = 44100;
 };
+
+// The version of the SDL library the program runs with, as "SDL 2.26.5".
+std::string GetSoundLibraryVersion();
 
 }  // namespace kvq

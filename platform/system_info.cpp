@@ -2,18 +2,36 @@
 
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace kvq {
+namespace {
+
+std::optional<CMemoryStatus> g_memoryStatusOverride;
+
+}  // namespace
+
+void OverrideMemoryStatusForTest(std::optional<CMemoryStatus> status) { g_memoryStatusOverride = status; }
 
 bool GetMemoryStatus(CMemoryStatus& status) {
+  if (g_memoryStatusOverride) {
+    status = *g_memoryStatusOverride;
+    return true;
+  }
   struct sysinfo info;
   if (sysinfo(&info) != 0) return false;
   status.totalPhysical = static_cast<uint64_t>(info.totalram) * info.mem_unit;
   status.availablePhysical = (static_cast<uint64_t>(info.freeram) + info.bufferram) * info.mem_unit;
   return true;
+}
+
+std::string GetComputerName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return "";
+  return name;
 }
 
 std::string GetOsName() {

@@ -15,6 +15,12 @@ struct CMemoryStatus {
 
 // False when the system does not tell (the sizes stay 0).
 bool GetMemoryStatus(CMemoryStatus& status);
+// Replaces GetMemoryStatus's answer, so that tests can play a small machine;
+// std::nullopt asks the system again.
+void OverrideMemoryStatusForTest(std::optional<CMemoryStatus> status);
+
+// The machine's host name; empty when the system does not tell.
+std::string GetComputerName();
 
 // The platform id that GetOsVersionInfo reports here; the Windows ids are 0 to 2.
 inline constexpr int kOsPlatformLinux = 100;

@@ -112,29 +112,38 @@ struct CKeyRow {
   int id;
 };
 
+// A column of the control page: its group box, and the width of its labels.
+struct CKeyColumn {
+  const char* group;
+  int x;
+  int width;
+  int labelWidth;
+};
+
 constexpr int kKeyColumnTop = 14;
 constexpr int kKeyRowHeight = 15;
+constexpr int kKeyListWidth = 62;
 
-void AddKeyColumn(CDialogTemplate& dialog, const char* group, int x, std::initializer_list<CKeyRow> rows) {
+void AddKeyColumn(CDialogTemplate& dialog, const CKeyColumn& column, std::initializer_list<CKeyRow> rows) {
   const int height = kKeyColumnTop + static_cast<int>(rows.size()) * kKeyRowHeight + 2;
-  dialog.items.push_back({0, K::GroupBox, group, x, 3, 100, height});
+  dialog.items.push_back({0, K::GroupBox, column.group, column.x, 3, column.width, height});
   int y = kKeyColumnTop;
   for (const CKeyRow& row : rows) {
-    dialog.items.push_back({0, K::Label, row.label, x + 5, y + 2, 34, 10});
-    dialog.items.push_back({row.id, K::ComboBox, "", x + 39, y, 58, 13});
+    dialog.items.push_back({0, K::Label, row.label, column.x + 4, y + 2, column.labelWidth, 10});
+    dialog.items.push_back({row.id, K::ComboBox, "", column.x + 4 + column.labelWidth, y, kKeyListWidth, 13});
     y += kKeyRowHeight;
   }
 }
 
 CDialogTemplate MakeControlPage() {
   CDialogTemplate dialog{kDialogControlPage, "", 317, 206, {}};
-  AddKeyColumn(dialog, "マウスの動作", 5,
+  AddKeyColumn(dialog, {"マウスの動作", 3, 110, 41},
                {{"左クリック", 1113}, {"中クリック", 1112}, {"右クリック", 1111}, {"ﾎｲｰﾙ奥", 1274}, {"ﾎｲｰﾙ前", 1115}});
-  AddKeyColumn(dialog, "汎用キーの動作", 108,
+  AddKeyColumn(dialog, {"汎用キーの動作", 116, 114, 45},
                {{"Space", 1114}, {"Ctrl", 1100}, {"Shift", 1101}, {"BackSpace", 1103}, {"Delete", 1102},
                 {"Insert", 1104}, {"Home", 1108}, {"End", 1109}, {"PageUp", 1106}, {"PageDown", 1107},
                 {"ESC", 1105}, {"Application", 1110}});
-  AddKeyColumn(dialog, "ファンクションキーの動作", 211,
+  AddKeyColumn(dialog, {"ファンクションキーの動作", 231, 84, 17},
                {{"F1", 1083}, {"F2", 1084}, {"F3", 1085}, {"F4", 1086}, {"F5", 1087}, {"F6", 1088},
                 {"F7", 1089}, {"F8", 1090}, {"F9", 1091}, {"F10", 1092}, {"F11", 1093}, {"F12", 1094}});
   return dialog;

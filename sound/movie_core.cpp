@@ -49,6 +49,12 @@ bool InitialiseMediaLibrary() {
   return avformat_version() != 0 && avcodec_version() != 0;
 }
 
+std::string GetMediaLibraryVersion() {
+  const unsigned version = avformat_version();
+  return "libavformat " + std::to_string(version >> 16) + "." + std::to_string((version >> 8) & 0xFF) + "." +
+         std::to_string(version & 0xFF);
+}
+
 // One opened file: the stdio file, our reader over it and the demuxer.
 class CMediaInput {
  public:

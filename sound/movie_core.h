@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "foundation/file_path.h"
 #include "platform/sound_mixer.h"
@@ -18,6 +19,8 @@ class CImage32;
 // (a hostile header must not ask for gigabytes) and its log quiet. True when
 // FFmpeg answers; every opener below calls it first.
 bool InitialiseMediaLibrary();
+// The version of the media library's demuxer that the program runs with, as "libavformat 59.27.100".
+std::string GetMediaLibraryVersion();
 
 // The largest single allocation FFmpeg may make.
 inline constexpr size_t kMediaAllocationLimit = size_t{64} << 20;

@@ -80,8 +80,8 @@ TEST(IdleCpuTest, TheGameOnAStillScreenUsesUnderThreePercentOfOneCore) {
   CTempGameFolder folder;
   // The game starts only in a folder with an archive; this one is never read.
   folder.WriteFile("Doc.dat", BuildPackArchive(kPackFormatV5, "Doc.dat", {{"readme.txt", {'h', 'i'}}}));
-  // Sound is left out: the measure is of the frame loop and the window.
-  folder.WriteFile("UserData/Config.ini", std::string("IsUseSound\t\t= false\r\n"));
+  // Sound and the start-up check are left out: the measure is of the frame loop and the window.
+  folder.WriteFile("UserData/Config.ini", std::string("IsUseSound\t\t= false\r\nIsDiagnosis\t\t= false\r\n"));
   ResetErrorBoxFlags();
   SetWindowBackend(std::make_unique<CFltkBackend>());
   CIdleMeasure measure;

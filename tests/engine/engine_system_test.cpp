@@ -13,7 +13,9 @@
 #include "foundation/error_box.h"
 #include "platform/window.h"
 #include "engine/engine_settings.h"
+#include "resources/dialogs.h"
 #include "resources/menus.h"
+#include "tests/support/headless_dialogs.h"
 #include "tests/support/headless_window.h"
 #include "tests/support/recorded_spawns.h"
 #include "tests/support/temp_game_folder.h"
@@ -136,6 +138,8 @@ class EngineSystemTest : public testing::Test {
     SystemConfigValues values = GetSystemConfig().GetValues();
     SetSystemConfigDefaults(values);
     values.IsUseSound = false;
+    // The start-up check has tests of its own: here the probe alone decides about sound.
+    values.IsDiagnosis = false;
     GetSystemConfig().SetValues(values);
   }
   void TearDown() override {
@@ -654,6 +658,50 @@ TEST_F(EngineSystemTest, TheReadMeAndDiagnosisItemsOpenTheirFilesAndTheVersionIt
   EXPECT_EQ(boxes[0].caption, "バージョン情報");
   EXPECT_NE(boxes[0].text.find("Pavane"), std::string::npos);
   EXPECT_EQ(boxes[0].type, MB_USERICON | MB_SETFOREGROUND);
+}
+
+// With the check on, the check step shows the check screen and writes the report; with it off
+// the probe alone decides, and no report is written.
+TEST_F(EngineSystemTest, TheCheckStepWritesTheDiagnosisReportOnlyWhenTheCheckIsOn) {
+  for (const bool diagnosis : {true, false}) {
+    CTempGameFolder folder;
+    folder.WriteFile("UserData/Config.ini", "");
+    Configure([&](SystemConfigValues& values) { values.IsDiagnosis = diagnosis; });
+    CEngineApplication application(m_clock);
+    application.onFrame = [&](CTestEngine&, int frame) {
+      if (frame == 2) RequestExit();
+    };
+    const uint32_t start = m_clock.Now();
+    application.Run();
+    EXPECT_EQ(folder.Exists("UserData/Info.txt"), diagnosis);
+    EXPECT_EQ(m_clock.Now() - start > 3000, diagnosis) << "the check's pauses, sound being off";
+    EXPECT_TRUE(m_window.Backend().GetMessageBoxes().empty());
+  }
+}
+
+// With dialogs, the menu's read-me and diagnosis items show their files in the text viewer.
+TEST_F(EngineSystemTest, TheViewerItemsShowTheirFilesInTheTextViewer) {
+  CTempGameFolder folder;
+  folder.WriteFile("ReadMe.txt", "read me\r\n");
+  folder.WriteFile("UserData/Info.txt", "info\r\n");
+  CHeadlessDialogScope dialogs;
+  CRecordedSpawns spawns;
+  CMenuApplication application(m_clock);
+  std::vector<std::string> shown;
+  // What each viewer showed, noted in the frame after it ran.
+  application.onFrame = [&](CTestEngine&, int frame) {
+    const CHeadlessDialogBackend& backend = dialogs.Backend();
+    if (static_cast<size_t>(backend.GetRunCount()) > shown.size()) {
+      const CDialogWindow& viewer = backend.GetLastWindows().at(0);
+      shown.push_back(viewer.GetCaption() + ":" + viewer.Find(kTextViewerEdit)->text);
+    }
+    if (frame == 2) m_window.Backend().ChooseMenuCommand(kMenuReadMe);
+    if (frame == 6) m_window.Backend().ChooseMenuCommand(kMenuDiagnosis);
+    if (frame == 10) RequestExit();
+  };
+  application.Run();
+  EXPECT_TRUE(spawns.GetSpawned().empty());
+  EXPECT_EQ(shown, (std::vector<std::string>{"ReadMe:read me\r\n", "診断情報:info\r\n"}));
 }
 
 struct SizingCase {

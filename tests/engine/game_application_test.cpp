@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "resources/menus.h"
 #include "tests/support/headless_window.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/some_game_data.h"
 #include "tests/support/temp_game_folder.h"
 
@@ -124,6 +125,7 @@ class CPacedGameApplication : public CGameApplication {
 
 TEST(GameSystemMessages, TheSettingsItemIsGrayedAndTheSessionsEndSavesEverythingOnce) {
   CTempGameFolder folder;
+  CManualClock clock(0);  // the start-up check's pauses pass at once
   WriteSomeGameData(folder);
   CHeadlessWindowScope window;
   ResetErrorBoxFlags();

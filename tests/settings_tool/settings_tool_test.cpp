@@ -276,6 +276,17 @@ TEST_F(SettingsTool, CancelLeavesEveryFileAsItWas) {
   EXPECT_TRUE(boxes.GetBoxes().empty());
 }
 
+TEST_F(SettingsTool, ADialogThatCannotBeShownWritesNothing) {
+  dialogs.Backend().FailNextRun();
+  RunSettingsTool();
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+  EXPECT_EQ(boxes.GetBoxes()[0].caption, "エラー");
+  EXPECT_EQ(boxes.GetBoxes()[0].text, "設定ダイアログの生成に失敗しました");
+  EXPECT_TRUE(folder.Exists("UserData")) << "made before the files are read";
+  EXPECT_FALSE(folder.Exists("UserData/Config.ini") || folder.Exists("UserData/KXConfig.ini") ||
+               folder.Exists("UserData/KXKeyMap.dat"));
+}
+
 TEST_F(SettingsTool, TheAboutItemShowsItsBoxAndTheDialogGoesOn) {
   Run({"menu 2000", "slide 1215 20", "press 1"});
   ASSERT_EQ(boxes.GetBoxes().size(), 1u);

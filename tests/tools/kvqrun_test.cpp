@@ -12,6 +12,7 @@
 #include "foundation/pack_archive.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
+#include "platform/sjis_utf8.h"
 #include "tests/support/fixture_bytes.h"
 #include "tests/support/shared_value.h"
 #include "tests/support/temp_game_folder.h"
@@ -391,7 +392,162 @@ TEST_F(KvqrunTest, AudioOfAGameWithoutSoundIsSilenceOfTheRunsLength) {
   const std::vector<uint8_t> wav = m_folder.ReadFile("quiet.wav");
   ASSERT_GE(wav.size(), 44u + 4 * 22050);
   EXPECT_TRUE(std::all_of(wav.begin() + 44, wav.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_LE(wav.size(), 44u + 4 * 26460) << "the start-up check's time before the first screen is not captured";
   EXPECT_FALSE(m_folder.Exists("quiet.wav.tmp"));
+}
+
+// The diagnosis report as a player's machine writes it. "{*}" in the template stands for the
+// rest of a line that depends on the machine, "{game}" for the game's folder.
+const char kReportTemplate[] = R"(==========================================================================================
+ コンピュータ診断情報
+==========================================================================================
+
+診断日時 : {*}
+コンピュータ名 : {*}
+※メモリの容量は 1MB = 1024KB として表記しています
+
+==========================================================================================
+ ソフトウェア情報
+==========================================================================================
+
+■OS
+
+名前           : Linux {*}
+バージョン     : {*}
+プラットフォーム : 100
+ビルド情報     : {*}
+Unicode        : ○
+
+■DirectX
+
+Version : SDL {*}
+Movie   : FFmpeg OK
+
+■フォルダ
+
+Windows : 不明
+System  : 不明
+Temp    : {*}
+Current : {*}
+Module  : {*}
+Base    : {game}
+
+==========================================================================================
+ ハードウェア情報
+==========================================================================================
+
+■CPU
+
+Vender  : {*}
+Version : Family {*}
+CPUID   : ○
+FPU     : {*}
+MMX     : {*}
+SSE     : {*}
+SSE2    : {*}
+3DNow!  : {*}
+E3DNow! : {*}
+
+■メモリ
+
+物理メモリ : {*}
+空きメモリ : {*}
+
+■ディスク
+
+/ {*}
+{game} {*}
+
+■ディスプレイ
+
+CoCreateInstance : ○
+Video Memory     : 不明
+
+[DirectDraw HAL Caps]
+Hardware Support : ×
+3D-HAL Support   : ×
+Blt              : ×
+Blt Color Fill   : ×
+Blt Stretch      : ×
+Color Key        : ×
+Overlay          : ×
+
+[現在の画面モード]
+1024× 768 {*}
+[対応画面モード]
+ 800× 600 16bit(R5G6B5) FPS:{*}
+ 800× 600 24bit(R8G8B8) FPS:{*}
+ 800× 600 32bit(R8G8B8) FPS:{*}
+
+■サウンド
+
+[DirectSound Caps]
+Accelerate    : ○
+
+[Sound Control Settings]
+Master Sound  : 不明
+Master Volume : 不明
+Wave Sound    : 不明
+Wave Volume   : 不明
+
+==========================================================================================
+ モジュール情報
+==========================================================================================
+
+ModuleName      : {*}
+Comments        : 
+CompanyName     : 
+FileDescription : 
+FileVersion     : 
+InternalName    : 
+LegalCopyright  : 
+LegalTrademarks : 
+OriginalFilename: 
+PrivateBuild    : 
+ProductName     : 
+ProductVersion  : 
+SpecialBuild    : 
+
+==========================================================================================
+ フォルダ情報
+==========================================================================================
+
+■{game}
+
+- System.dat
++ UserData
+)";
+
+std::vector<std::string> SplitLines(const std::string& text, const std::string& end) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at; (at = text.find(end, from)) != std::string::npos; from = at + end.size()) {
+    lines.push_back(text.substr(from, at - from));
+  }
+  if (from < text.size()) lines.push_back(text.substr(from) + " (no line end)");
+  return lines;
+}
+
+bool MatchesTemplateLine(const std::string& line, std::string pattern, const std::string& game) {
+  for (size_t at; (at = pattern.find("{game}")) != std::string::npos;) pattern.replace(at, 6, game);
+  const size_t wildcard = pattern.find("{*}");
+  if (wildcard == std::string::npos) return line == pattern;
+  return line.compare(0, wildcard, pattern, 0, wildcard) == 0 && line.size() >= wildcard;
+}
+
+TEST_F(KvqrunTest, TheStartUpCheckWritesTheDiagnosisReportWithoutAnyBox) {
+  const Result result = Run({"--ms", "100"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.err.find("box:"), std::string::npos) << result.err;
+  const std::vector<uint8_t> bytes = m_folder.ReadFile("game/UserData/Info.txt");
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "lines end with CR LF";
+  const std::vector<std::string> lines = SplitLines(SjisToUtf8(text), "\r\n");
+  const std::vector<std::string> expected = SplitLines(kReportTemplate, "\n");
+  ASSERT_EQ(lines.size(), expected.size()) << SjisToUtf8(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_TRUE(MatchesTemplateLine(lines[i], expected[i], Path("game/"))) << "line " << i + 1 << ": " << lines[i];
+  }
 }
 
 }  // namespace

@@ -105,7 +105,9 @@ std::string HelpText() {
           "                     running its motion Main; without it the first screen is Pavane's\n"
           "  --ms N             end after N ms of the virtual clock (default "
        << kDefaultMs
-       << ")\n"
+       << ");\n"
+          "                     this and the times below count from the first screen, after the start-up\n"
+          "                     check (IsDiagnosis), whose pauses pass on the virtual clock before it\n"
           "  --input FILE       feed the input lines of FILE (below)\n"
           "  --shot MS:OUT.png  write the 800 x 600 back picture after the first frame whose time\n"
           "                     reaches MS, or at the end when MS falls inside the last frame; repeatable\n"
@@ -294,6 +296,17 @@ class CRunnerGameSystem : public CGameSystem {
   explicit CRunnerGameSystem(CRunState& state) : m_state(state) {}
 
  protected:
+  // The sound device's time catches up with the start-up check's pauses before the first
+  // screen plays anything, and the silence mixed meanwhile is not part of the run.
+  void StartFirstScreen() override {
+    if (m_state.soundOutput != nullptr) {
+      m_state.soundOutput->Pump();
+      m_state.soundOutput->ClearCaptured();
+    }
+    CGameSystem::StartFirstScreen();
+  }
+
+  // Times count from the first screen, after the start-up check.
   int MainLoop() override {
     m_start = m_state.clock->Now();
     return CGameSystem::MainLoop();

@@ -9,6 +9,7 @@
 
 #include "engine/game_application.h"
 #include "engine/game_system.h"
+#include "engine/system_config.h"
 #include "foundation/file_path.h"
 #include "foundation/menu_flags.h"
 #include "game/state/game_config.h"
@@ -18,6 +19,7 @@
 #include "resources/menus.h"
 #include "tests/support/headless_dialogs.h"
 #include "tests/support/headless_window.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/some_game_data.h"
 #include "tests/support/temp_game_folder.h"
 
@@ -63,6 +65,7 @@ struct CGameLook {
   bool diagnosis;
   bool cautionSave;
   int32_t rightButton;
+  std::string size;
 
   bool operator==(const CGameLook&) const = default;
 };
@@ -84,12 +87,16 @@ class GameSettingsCommand : public ::testing::Test {
       return std::make_unique<CSettingsGame>([this] {
         looks.push_back({folder.Exists("UserData/Config.ini"), folder.Exists("UserData/KXConfig.ini"),
                          folder.Exists("UserData/KXKeyMap.dat"), GetSystemConfig().IsDiagnosis(),
-                         GameConfig().IsCautionSave(), KeyMap()[CKeyMap::kSlotRightButton]});
+                         GameConfig().IsCautionSave(), KeyMap()[CKeyMap::kSlotRightButton],
+                         std::to_string(GetSystemConfig().GetWidth()) + "x" +
+                             std::to_string(GetSystemConfig().GetHeight())});
       });
     });
   }
 
   CTempGameFolder folder;
+  // The start-up check's pauses pass at once.
+  CManualClock clock{0};
   CHeadlessWindowScope window;
   CHeadlessDialogScope dialogs;
   std::vector<CGameLook> looks;  // before and after the dialog
@@ -100,8 +107,8 @@ TEST_F(GameSettingsCommand, OkTakesTheEditsOverAndWritesTheSettingsAndTheKeyMap)
   EXPECT_EQ(dialogs.Backend().GetRunCount(), 1);
   EXPECT_TRUE(dialogs.Backend().GetErrors().empty());
   ASSERT_EQ(looks.size(), 2u);
-  EXPECT_EQ(looks[0], (CGameLook{false, false, false, looks[0].diagnosis, true, 11}));
-  EXPECT_EQ(looks[1], (CGameLook{true, true, true, !looks[0].diagnosis, false, 9}));
+  EXPECT_EQ(looks[0], (CGameLook{false, false, false, looks[0].diagnosis, true, 11, "800x600"}));
+  EXPECT_EQ(looks[1], (CGameLook{true, true, true, !looks[0].diagnosis, false, 9, "800x600"}));
   CKeyMap written;
   ASSERT_EQ(written.Read(CFilePath("UserData/KXKeyMap.dat")), CKeyMap::kReadOk);
   EXPECT_EQ(written[CKeyMap::kSlotRightButton], 9);
@@ -109,6 +116,19 @@ TEST_F(GameSettingsCommand, OkTakesTheEditsOverAndWritesTheSettingsAndTheKeyMap)
   ASSERT_EQ(writtenConfig.Read(CFilePath("UserData/KXConfig.ini")), 0);
   EXPECT_FALSE(writtenConfig.IsCautionSave());
   EXPECT_TRUE(window.Backend().GetMessageBoxes().empty());
+}
+
+// The page takes 0 as a size; the configuration keeps its minimum of one pixel.
+TEST_F(GameSettingsCommand, ASizeOfZeroBecomesTheConfigurationsMinimum) {
+  RunWithScript({"tab 3", "check 1016", "type 1289 0", "type 1226 0", "press 1"});
+  EXPECT_TRUE(dialogs.Backend().GetErrors().empty());
+  ASSERT_EQ(looks.size(), 2u);
+  EXPECT_EQ(looks[0].size, "800x600");
+  EXPECT_EQ(looks[1].size, "1x1");
+  EXPECT_TRUE(window.Backend().GetMessageBoxes().empty());
+  SystemConfigValues defaults{};
+  SetSystemConfigDefaults(defaults);
+  GetSystemConfig().SetValues(defaults);
 }
 
 TEST_F(GameSettingsCommand, CancelChangesNothing) {

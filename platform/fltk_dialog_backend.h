@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/dialog_backend.h"
+
+namespace kvq {
+
+// Dialogs as FLTK windows: a modal window per dialog, run in a nested event
+// loop (the program's other windows are not redrawn meanwhile; sound goes on).
+class CFltkDialogBackend : public IDialogBackend {
+ public:
+  int RunModal(HWND parent, CModalDialog& dialog) override;
+};
+
+}  // namespace kvq
