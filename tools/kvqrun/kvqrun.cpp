@@ -16,6 +16,7 @@
 #include "engine/system_config.h"
 #include "foundation/clock.h"
 #include "foundation/error_detail.h"
+#include "foundation/runtime_random.h"
 #include "game/screens/first_screen.h"
 #include "graphics/blend_op.h"
 #include "graphics/image32.h"
@@ -296,6 +297,20 @@ class CRunnerGameSystem : public CGameSystem {
   explicit CRunnerGameSystem(CRunState& state) : m_state(state) {}
 
  protected:
+  bool Check() override {
+    const uint32_t before = m_state.clock->Now();
+    const bool passed = CGameSystem::Check();
+    m_checkMs = m_state.clock->Now() - before;
+    return passed;
+  }
+
+  // The engine seeds its random numbers from the clock here: seeded as if the start-up check
+  // took no time, a run draws the same numbers with the check on or off.
+  void InitDisplay() override {
+    CGameSystem::InitDisplay();
+    srand(m_state.clock->Now() - m_checkMs);
+  }
+
   // The sound device's time catches up with the start-up check's pauses before the first
   // screen plays anything, and the silence mixed meanwhile is not part of the run.
   void StartFirstScreen() override {
@@ -396,6 +411,7 @@ class CRunnerGameSystem : public CGameSystem {
   }
 
   CRunState& m_state;
+  uint32_t m_checkMs = 0;
   uint32_t m_start = 0;
   uint32_t m_fraction = 0;
   size_t m_nextEvent = 0;
