@@ -23,9 +23,13 @@
 #include "sound/sound_device.h"
 #include "sound/sound_instruction_builder.h"
 #include "sound/sound_probe.h"
+#include "text/balloon_node_factory.h"
+#include "text/balloon_padding_table.h"
+#include "text/dynamic_text_node.h"
 #include "text/font_definitions.h"
 #include "text/glyph_cache.h"
 #include "text/raster_font.h"
+#include "text/text_node_factory.h"
 #include "text/text_style.h"
 
 namespace kvq {
@@ -48,6 +52,9 @@ CEngineSystem::CEngineSystem() : m_soundSettings(GetSystemConfig()), m_display(8
   AddSoundDeviceUser();
   RegisterSoundCommands();
   RegisterMovieNodes();
+  RegisterTextNodes();
+  RegisterBalloonNodes();
+  RegisterDynamicTextNodes();
 }
 
 CEngineSystem::~CEngineSystem() {
@@ -103,12 +110,15 @@ bool CEngineSystem::Check() {
 }
 
 void CEngineSystem::LoadDefinitions() {
-  // Balloon paddings load here once the balloons exist. The files are optional.
+  // The files are optional.
   ClearFontDefinitions();
   const CFilePath fontDefinitions("System/Font.def");
   if (ArchiveEntryExists(fontDefinitions)) LoadFontDefinitions(fontDefinitions);
   const CFilePath textStyles("System/TextStyle.def");
   if (ArchiveEntryExists(textStyles)) GetTextStyleTable().Load(textStyles);
+  CBalloonPaddingTable::Get().Clear();
+  const CFilePath balloonPaddings("System/BalloonPadding.def");
+  if (ArchiveEntryExists(balloonPaddings)) LoadBalloonPadding(balloonPaddings);
 }
 
 void CEngineSystem::InitDisplay() {

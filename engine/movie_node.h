@@ -47,6 +47,9 @@ class CMovieNode : public CPictureNode, public CMessageListener {
   int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CMoviePlayer& GetPlayer() { return *m_player; }
+  const CFilePath& GetMoviePath() const { return m_path; }
+  bool IsRepeating() const { return m_loop; }
+  bool IsAudioOn() const { return m_audio; }
 
  private:
   void Listen();

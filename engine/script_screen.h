@@ -61,6 +61,8 @@ class CScriptScreen : public CScreen {
   int GetState() const { return m_state; }
   int GetPreviousState() const { return m_previousState; }
   bool IsChangeWaiting() const { return m_waiting; }
+  // The state a waiting change enters once its page has finished.
+  int GetPendingState() const { return m_pendingState; }
   size_t GetStateDepth() const { return m_stateStack.size(); }
 
  private:

@@ -23,6 +23,7 @@
 #include "game/state/unlock_table.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
+#include "platform/sjis_utf8.h"
 #include "script/values/variable_table.h"
 #include "sound/sound_instructions.h"
 #include "tests/script/values/value_builders.h"
@@ -233,6 +234,13 @@ std::vector<Bytes> LiteralValueSeeds() {
   return seeds;
 }
 
+// Scenario and flow text reaches its reader with CR LF line breaks, as the packer stores it.
+Bytes CrLfText(const char* text) {
+  std::string crlf;
+  for (const char* c = text; *c; ++c) crlf += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+  return FromText(crlf);
+}
+
 std::vector<Bytes> ScenarioLoaderSeeds() {
   std::vector<Bytes> seeds;
   for (const char* text : {
@@ -251,10 +259,20 @@ std::vector<Bytes> ScenarioLoaderSeeds() {
            "  SetKeyControl(\"b\", -1, \"a\", \"\", \"*\", \"c\"); Delete(\"c\");\n}\n"
            "class Btn { method Main { Draw(); } method OnHover { Request(\".\", \"#Release\"); } }\n",
        }) {
-    // Scenario text reaches the loader with CR LF line breaks, as the packer stores it.
-    std::string crlf;
-    for (const char* c = text; *c; ++c) crlf += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
-    seeds.push_back(FromText(crlf));
+    seeds.push_back(CrLfText(text));
+  }
+  return seeds;
+}
+
+std::vector<Bytes> FlowFileSeeds() {
+  std::vector<Bytes> seeds;
+  for (const char* text : {
+           "// the story\n#base_path \"../sc\"\nscene {\n  [one] KVQ(\"a.txt\");\n"
+           "  if (@10 == 2 && $1) { [two] KVQ(\"b.txt\"); } else [m] Movie(\"m.mpg\", \"m.avi\");\n"
+           "  while (@2 < 3) { operate @2 = @2 + 1; [] KVQ(\"c.txt\"); }\n  goto end;\n}\n",
+           "/* two blocks */ scene { { { end; } } } scene { [x] Picture(\"p\") ; }\n",
+       }) {
+    seeds.push_back(CrLfText(text));
   }
   return seeds;
 }
@@ -364,6 +382,11 @@ std::vector<Bytes> FontDefinitionsSeeds() {
           FromText("/* none */\r\n\"G2\",\"System\",\"@G\" \"x\",\"Other\",\"y\"")};
 }
 
+std::vector<Bytes> BalloonPaddingSeeds() {
+  return {FromText("// paddings\r\n\"*Rect, Octagon\", 4, 4, 2, 2\r\n\"Poly*\", -3, +5, 6, 7 /* c */ \"Urchin\",1,2,3,4"),
+          FromText("\"Ellipse\", 1.5, 2, 3, 4")};
+}
+
 std::vector<Bytes> TextStyleSeeds() {
   return {FromText("style Base { color = red, size = 24, shadow = RGBA(0,0,0,128), rim = #FF102030 }\r\n"
                    "style Talk : Base { bold = true, face = \"M\", effect = \"Wave\", speed = 50, interval = 20,"
@@ -381,6 +404,33 @@ std::vector<Bytes> TextMarkupSeeds() {
   std::vector<Bytes> seeds;
   for (const char version : {'\0', '\1', '\2', '\7'}) seeds.push_back(FromText(std::string(1, version) + body));
   seeds.push_back(FromText(std::string(1, '\0') + "<FONT size=12 color=red bold=1 face='G>a\r\n\tb"));
+  return seeds;
+}
+
+// The markup seeds with the node's settings in front: lines and columns, wrapped or not, every
+// alignment, spacing that pulls characters together and apart.
+std::vector<Bytes> TextNodeSeeds() {
+  std::vector<Bytes> seeds;
+  const std::string body = Utf8ToSjis("<FONT effect='Bang'>漢字</FONT>(かんじ),<RUBY text='るび'>振仮名</RUBY>") +
+                           "ab<BR>c<SPACE size=-9>d.<FONT size=30 effect='Wave'>e</FONT>";
+  for (const uint8_t layout : {uint8_t{0x03}, uint8_t{0x1F}, uint8_t{0x4B}, uint8_t{0x5F}}) {
+    for (const uint8_t space : {uint8_t{0}, uint8_t{0xF0}, uint8_t{5}}) {
+      seeds.push_back(FromText(std::string{static_cast<char>(layout), static_cast<char>(space), '\x52'} + body));
+    }
+  }
+  return seeds;
+}
+
+// Pieces of dynamic text markup (0x01 between pieces) for each script version: tags left open
+// from one piece to the next, W marks, both ruby forms, a hanging full stop and escapes.
+std::vector<Bytes> DynamicTextMarkupSeeds() {
+  const std::string body = "<FONT color=RGB(255,0,0) size=50%><B>\x8A\xBF(\x82\xA9)\x01a,b.<W>c</FONT>\x01"
+                           "(ab/cd)<RUBY text=\"r\">x</RUBY><WAIT time=30><SPACE size=4><BR>\x82\xA0\x82\xA0"
+                           "\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x81\x42\x01<I>d\x01" +
+                           EscapeMarkup("<&,.()>");
+  std::vector<Bytes> seeds;
+  for (const char first : {'\0', '\5', '\x0A', '\x0F'}) seeds.push_back(FromText(std::string(1, first) + body));
+  seeds.push_back(FromText(std::string(1, '\0') + "<FONT color=white shadow=black>a\r\n\tb<IMG src=\"p.png\" x=1>"));
   return seeds;
 }
 
@@ -612,10 +662,14 @@ const CCorpus kCorpora[] = {
     {"key_map", KeyMapSeeds},
     {"integer_expression", IntegerExpressionSeeds},
     {"scenario_loader", ScenarioLoaderSeeds},
+    {"flow_file", FlowFileSeeds},
     {"font_definitions", FontDefinitionsSeeds},
+    {"balloon_padding", BalloonPaddingSeeds},
     {"text_style", TextStyleSeeds},
     {"raster_font", RasterFontSeeds},
     {"text_markup", TextMarkupSeeds},
+    {"text_node", TextNodeSeeds},
+    {"dynamic_text_markup", DynamicTextMarkupSeeds},
 };
 
 }  // namespace

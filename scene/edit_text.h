@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/point.h"
 #include "graphics/draw_transform.h"
 
 // What an edit control asks of the "Text" child that shows what is typed:
@@ -16,28 +17,29 @@ class CEditText {
  public:
   virtual ~CEditText() = default;
 
-  // The base style text that every appended piece starts from.
-  virtual void SetBase(const std::string& format) = 0;
-  // Appends markup, with no style of its own.
-  virtual void AppendText(const std::string& markup) = 0;
+  // The markup appended after every clear.
+  virtual void SetBase(const std::string& markup) = 0;
+  // Appends a piece of markup under a label (the edit gives none).
+  virtual int AppendText(const std::string& markup, const std::string& label) = 0;
   // 0 shows the text at once instead of typing it out.
-  virtual void SetTypeInterval(int interval) = 0;
+  virtual void SetTypeInterval(int32_t interval) = 0;
   // Where an element (a character, inline picture or inline object) lies, in
-  // the node's coordinates; false for any other index.
-  virtual bool GetElementPosition(int index, double& x, double& y) const = 0;
-  // The next element after index that the caret stops at (the search starts
-  // at 1 for a negative index), or -1 at the end.
-  virtual int NextCaretIndex(int index) const = 0;
-  // The previous such element before index, or -1 at the start.
-  virtual int PrevCaretIndex(int index) const = 0;
-  // The element under a screen point, the node drawn through the transform
-  // of its parent's space; -1 for none.
-  virtual int GetElementAtPoint(double x, double y, const CDrawTransform& transform) const = 0;
+  // the node's coordinates: 0, or -1 for any other index.
+  virtual int GetElementPosition(int index, CDoublePoint& point) const = 0;
+  // The first such element after index (from the start for a negative
+  // index), or -1.
+  virtual int FindNextPlacedElement(int index) const = 0;
+  // The last such element before index, or -1.
+  virtual int FindPreviousPlacedElement(int index) const = 0;
+  // The element under a point, the node drawn through the transform of its
+  // parent's space; -1 for none.
+  virtual int HitElement(double x, double y, const CDrawTransform& transform, bool forced) const = 0;
   // The height of the current font, in pixels.
   virtual int GetFontHeight() const = 0;
 };
 
-// The "Text" child that an edit of that size makes.
+// The "Text" child that an edit of that size makes: a dynamic text node made
+// by the registered maker, or a plain node without one.
 std::unique_ptr<CNodeBase> CreateEditText(int z, int width, int height);
 
 }  // namespace kvq

@@ -13,6 +13,8 @@ namespace kvq {
 namespace {
 
 constexpr int kFileCode = 20527;
+// The SE channel that texts type their sounds on.
+constexpr int32_t kTextSoundChannel = 0;
 constexpr int kBadModeBusyLine = 339;
 constexpr int kBadModeRemainingLine = 406;
 constexpr int kNoPrefixLine = 465;
@@ -78,6 +80,28 @@ CSoundChannels::~CSoundChannels() { Shutdown(); }
 void CSoundChannels::PlaySystemSound(const CFilePath& path) {
   m_system.Load(0, path);
   m_system.Play(0, false, 1.0f, 1.0f, 1.0f);
+}
+
+void CSoundChannels::PlayTypingSound(const CFilePath& path) {
+  if (!SoundEnabled) return;
+  m_se.CreateChannel(kTextSoundChannel);
+  CSoundChannel& channel = *m_se.FindChannel(kTextSoundChannel);
+  if (!channel.GetSound().GetPath().Equals(path)) m_se.Load(kTextSoundChannel, path);
+  channel.SetVolume(1.0f);
+  channel.Stop();
+  channel.Play();
+}
+
+void CSoundChannels::PlaySoundMark(const CFilePath& path) {
+  if (!SoundEnabled) return;
+  m_se.CreateChannel(kTextSoundChannel);
+  m_se.Load(kTextSoundChannel, path);
+  m_se.StopChannel(kTextSoundChannel);
+  CSoundChannel& channel = *m_se.FindChannel(kTextSoundChannel);
+  channel.SetVolume(1.0f);
+  channel.SetPan(0.0f);
+  channel.SetFrequency(1.0f);
+  channel.Play();
 }
 
 CSoundChannelGroup& CSoundChannels::GetGroup(int32_t kind) {

@@ -48,6 +48,8 @@ class CSoundChannels : public CMessageListener, public CSoundChannelStatus {
   uint32_t GetRemainingTime(const std::string& names, int32_t mode);
   uint32_t GetRestTime(const std::string& names, int32_t mode) override { return GetRemainingTime(names, mode); }
   void PlaySystemSound(const CFilePath& path) override;
+  void PlayTypingSound(const CFilePath& path) override;
+  void PlaySoundMark(const CFilePath& path) override;
   // Ends the frame clock's sound sync; its source channel may suspend while muted again.
   void EndSync();
   // The channel the sound sync follows; none while the sync is off or its channel is gone.

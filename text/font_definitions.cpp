@@ -1,11 +1,8 @@
 #include "text/font_definitions.h"
 
-#include "foundation/error_box.h"
-#include "foundation/exception.h"
-#include "foundation/file_stream.h"
 #include "foundation/text_reader.h"
-#include "platform/sjis_utf8.h"
 #include "script/values/script_errors.h"
+#include "text/definition_file.h"
 
 namespace kvq {
 namespace {
@@ -43,20 +40,7 @@ void ClearFontDefinitions() {
 
 void LoadFontDefinitions(const CFilePath& path) {
   ClearFontDefinitions();
-  CFileStream file;
-  const int code = file.Load(path, false);
-  if (code != 0) {
-    ShowLoadError(kFileCode, kLineCannotLoad, static_cast<uint32_t>(code));
-    return;
-  }
-  try {
-    CTextReader reader(reinterpret_cast<const char*>(file.GetData()), static_cast<int>(file.GetSize()), true);
-    reader.SetOperators(InitDefaultOperators());
-    ParseFontDefinitions(reader);
-  } catch (const CException&) {
-    static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
-    RaiseFatalError(kFileCode, kLineScriptError, 0, "Script Error", text);
-  }
+  if (!ParseDefinitionFile(path, {kFileCode, kLineCannotLoad, kLineScriptError}, &ParseFontDefinitions)) return;
   GetFontDefinitionTable().loaded = true;
 }
 

@@ -223,21 +223,7 @@ void CTextMarkupParser::ReadAttributeValue(CTextReader& reader, CAttribute& attr
     ParseLiteralValue(reader, attribute.value, true, false);
     return;
   }
-  const CTokenPosition start = reader.SavePosition();
-  std::string token;
-  if (reader.NextToken(token) >= kTokenInteger &&
-      token.find('>') == std::string::npos) {
-    attribute.raw = token;
-    return;
-  }
-  reader.RestorePosition(start);
-  reader.SkipWhitespace();
-  const char* p = reader.GetCursor();
-  if (p == reader.GetTextEnd() || (*p != '\'' && *p != '"')) RaiseMarkupError(kErrorNoQuote);
-  const char* end = ++p;
-  while (end < reader.GetTextEnd() && *end != '"' && *end != '>') ++end;
-  attribute.raw.assign(p, end);
-  reader.SetCursor(end);
+  if (ReadRawMarkupValue(reader, attribute.raw, "'\"") == kRawValueNone) RaiseMarkupError(kErrorNoQuote);
 }
 
 void CTextMarkupParser::ApplyTag(const std::string& name, const CAttributeMap& attributes) {
@@ -483,6 +469,28 @@ std::string WrapLogBracket(const std::string& text, int32_t bracket) {
   };
   const size_t index = bracket >= 1 && bracket <= 8 ? static_cast<size_t>(bracket - 1) : 0;
   return kBrackets[index].open + text + kBrackets[index].close;
+}
+
+}  // namespace kvq
+
+namespace kvq {
+
+int32_t SaturatedMarkupInt(double value) { return SaturatedInt(value); }
+CVariant ReadRawMarkupLiteral(const std::string& raw) { return RawLiteral(raw); }
+double RawMarkupNumber(const CVariant& value) { return RawNumber(value); }
+
+RawValueForm ReadRawMarkupValue(CTextReader& reader, std::string& raw, const char* quotes) {
+  const CTokenPosition start = reader.SavePosition();
+  if (reader.NextToken(raw) >= kTokenInteger && raw.find('>') == std::string::npos) return kRawValueToken;
+  reader.RestorePosition(start);
+  reader.SkipWhitespace();
+  const char* p = reader.GetCursor();
+  if (p == reader.GetTextEnd() || std::strchr(quotes, *p) == nullptr) return kRawValueNone;
+  const char* end = ++p;
+  while (end < reader.GetTextEnd() && *end != '"' && *end != '>') ++end;
+  raw.assign(p, end);
+  reader.SetCursor(end);
+  return kRawValueQuoted;
 }
 
 }  // namespace kvq

@@ -80,6 +80,20 @@ class CTextMarkupParser {
   int32_t m_charCount = 0;
 };
 
+// A double truncated into an int, saturated at the int's ends; NaN gives 0.
+int32_t SaturatedMarkupInt(double value);
+// A version-100 attribute value, read as one literal.
+CVariant ReadRawMarkupLiteral(const std::string& raw);
+// The number a version-100 literal gives: its value, 1 or 0 for a bool, 0 for
+// a kind without one.
+double RawMarkupNumber(const CVariant& value);
+
+// A version-100 attribute value: a plain token without ">", or the raw text
+// after an opening quote (one of quotes) up to the next double quote or ">",
+// which is left unread.
+enum RawValueForm { kRawValueNone, kRawValueToken, kRawValueQuoted };
+RawValueForm ReadRawMarkupValue(CTextReader& reader, std::string& raw, const char* quotes);
+
 // The elements as text: markup form for markup, plain form for the log (no
 // spaces, no line breaks). Pictures are written with relative paths.
 std::string WriteMarkup(const CTextElementList& elements, bool markupForm);

@@ -74,19 +74,24 @@ bool NextIsOperator(CTextReader& reader, const char* op) {
 
 }  // namespace
 
-void CScriptLoader::ReadCondition(CTextReader& reader, std::string& text) {
+std::string ReadConditionText(CTextReader& reader) {
   const std::string rest(reader.GetCursor(), reader.GetTextEnd());
   CExpressionEvaluator evaluator;
   evaluator.SetVariablePrefixes("$@#");
   evaluator.CheckSyntax(rest);
-  const std::string expression = rest.substr(0, evaluator.GetParsedLength());
-  text += expression;
+  std::string expression = rest.substr(0, evaluator.GetParsedLength());
   CTokenPosition position = reader.SavePosition();
   position.offset += expression.size();
   for (size_t at = expression.find("\r\n"); at != std::string::npos; at = expression.find("\r\n", at + 2)) {
     ++position.line;
   }
   reader.RestorePosition(position);
+  return expression;
+}
+
+void CScriptLoader::ReadCondition(CTextReader& reader, std::string& text) {
+  const std::string expression = ReadConditionText(reader);
+  text += expression;
   WarnLargeVariables(*this, reader, expression);
 }
 

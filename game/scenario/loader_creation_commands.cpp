@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/text_reader.h"
+#include "engine/movie_node.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/script_loader.h"
 #include "graphics/blend_mode.h"
@@ -32,6 +33,11 @@
 #include "script/runtime/hit_node.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
+#include "text/balloon_node.h"
+#include "text/balloon_painter.h"
+#include "text/balloon_shape_table.h"
+#include "text/text_node.h"
+#include "text/dynamic_text_node.h"
 
 namespace kvq {
 
@@ -101,11 +107,12 @@ void ReadPictureArguments(CScriptLoader& loader, CTextReader& reader, PictureArg
 
 }  // namespace
 
-// A "#" mark puts the node's centre on the marked axis at the position given.
+// A "#" mark puts the node's centre on the marked axis at the position given. The content stays
+// in place, so that a timed or relative move starts from where the node is.
 void AppendCentreOrigin(CScriptMethod& method, const std::string& name, const CScenarioPosition& x,
                         const CScenarioPosition& y) {
   if (!x.hash && !y.hash) return;
-  AppendOrigin(method, name, x.hash ? "Center" : "Intact", y.hash ? "Middle" : "Intact", false);
+  AppendOrigin(method, name, x.hash ? "Center" : "Intact", y.hash ? "Middle" : "Intact", true);
 }
 
 // After a "#" placement the node's origin is its top-left corner again.
@@ -188,6 +195,16 @@ void CScriptLoader::CompileCreateImage(CTextReader& reader, CScriptMethod& metho
                       picture.common);
 }
 
+// CreateMovie(NAME, Z, X, Y, FILE): played once, without its sound.
+void CScriptLoader::CompileCreateMovie(CTextReader& reader, CScriptMethod& method, int32_t) {
+  CCreateArguments common;
+  std::string file;
+  ReadCreateArguments(reader, common, {{ArgFilePath, file}});
+  RegisterCreatedNode(method,
+                      std::make_unique<CMovieNode>(0, 0, common.z, CFilePath(file), false, false, kBlendNormal, false),
+                      common);
+}
+
 void CScriptLoader::CompileCreateAnimation(CTextReader& reader, CScriptMethod& method, int32_t blendLine) {
   PictureArguments picture;
   ReadPictureArguments(*this, reader, picture, blendLine);
@@ -257,6 +274,70 @@ void CScriptLoader::CompileCreateEffect(CTextReader& reader, CScriptMethod& meth
                       common);
 }
 
+// CreateText(NAME, Z, X, Y, W, H, TEXT): a text in the box that wraps at its width, typing at the
+// base text interval this file has set so far.
+void CScriptLoader::CompileCreateText(CTextReader& reader, CScriptMethod& method, int32_t) {
+  CCreateArguments common;
+  int32_t w = 0, h = 0;
+  std::string text;
+  ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}, {ArgText, text}});
+  auto node = std::make_unique<CTextNode>(0, 0, common.z, w, h, text);
+  node->SetFontSize(16.0f);
+  node->SetTypeEffect(1);
+  node->SetTypeInterval(m_baseTextInterval);
+  node->SetTypeSpeed(200);
+  node->SetBasePath(m_currentBasePath);
+  node->SetFixedWidth(true);
+  RegisterCreatedNode(method, std::move(node), common);
+}
+
+// CreateBalloon(NAME, Z, X, Y, W, H, SHAPE, SEED, TEXT), CreateBalloonEx(..., EFFECT, BODY, RIM)
+// and their Bie forms, which sample the balloon and its text smoothly: a balloon of the given
+// size with its text fitted into it, typing at the base text interval this file has set so far.
+void CScriptLoader::CompileCreateBalloon(CTextReader& reader, CScriptMethod& method, int32_t shapeLine) {
+  const bool ex = shapeLine == kLineBalloonExShape || shapeLine == kLineBalloonBieExShape;
+  const bool bie = shapeLine == kLineBalloonBieShape || shapeLine == kLineBalloonBieExShape;
+  CCreateArguments common;
+  BalloonSettings balloon;
+  std::string shape, effect;
+  CIntegerOrInvalid seed;
+  balloon.rimEffect = kBalloonRimFade;
+  balloon.bodyColor = 0xF2FFFFFF;
+  if (ex) {
+    ReadCreateArguments(reader, common,
+                        {{ArgInteger, balloon.width}, {ArgInteger, balloon.height}, {ArgText, shape},
+                         {ArgIntegerOrInvalid, seed}, {ArgText, balloon.text}, {ArgText, effect},
+                         {ArgColor, balloon.bodyColor}, {ArgColor, balloon.rimColor}});
+  } else {
+    ReadCreateArguments(reader, common,
+                        {{ArgInteger, balloon.width}, {ArgInteger, balloon.height}, {ArgText, shape},
+                         {ArgIntegerOrInvalid, seed}, {ArgText, balloon.text}});
+  }
+  if (BalloonShapeCodeFromName(shape) == 0) CommandError(shapeLine);
+  if (ex) {
+    balloon.rimEffect = BalloonEffectFromName(effect);
+    if (balloon.rimEffect == 0) CommandError(shapeLine + kBalloonEffectLineAfterShape);
+  }
+  balloon.z = common.z;
+  balloon.shape = CCommandValue(shape);
+  balloon.seedGiven = seed.valid;
+  balloon.seed = seed.value;
+  auto node = std::make_unique<CBalloonNode>(balloon);
+  node->SetFitText(true);
+  CTextNode& text = node->GetTextNode();
+  text.SetScriptVersion(kScenarioNodeVersion);
+  text.SetFontSize(16.0f);
+  text.SetTypeEffect(1);
+  text.SetTypeInterval(m_baseTextInterval);
+  text.SetTypeSpeed(200);
+  text.SetBasePath(m_currentBasePath);
+  if (bie) {
+    node->SetSampling(1);
+    text.SetSampling(1);
+  }
+  RegisterCreatedNode(method, std::move(node), common);
+}
+
 // CreateClass(NAME, Z, X, Y, CLASS): a node run by a class block of this file.
 void CScriptLoader::CompileCreateClass(CTextReader& reader, CScriptMethod& method, int32_t) {
   CCreateArguments common;
@@ -303,6 +384,20 @@ void CScriptLoader::CompileCreateHit(CTextReader& reader, CScriptMethod& method,
   ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}});
   RegisterCreatedNode(method,
                       std::make_unique<CHitNode>(0, 0, common.z, w, h, true, CFilePath(), CCommandValue()), common);
+}
+
+// CreateDynamicText(NAME, Z, X, Y, W, H): white bold text with a black shadow, whose closing
+// marks may hang past the end of a full line.
+void CScriptLoader::CompileCreateDynamicText(CTextReader& reader, CScriptMethod& method, int32_t) {
+  CCreateArguments common;
+  int32_t w = 0, h = 0;
+  ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}});
+  auto node = std::make_unique<CDynamicTextNode>(0, 0, common.z, w, h);
+  node->SetBasePath(m_currentBasePath);
+  node->SetBase("<FONT color=white shadow=black><B>");
+  node->SetHangingMarksEnabled(true);
+  node->AddHangingMarks({"\x81\x42", "\x81\x41", "\x81\x76", "\x81\x78"});  // 。、」』
+  RegisterCreatedNode(method, std::move(node), common);
 }
 
 // Delete(NAME)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/text_reader.h"
+#include "game/scenario/content_move_action.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/script_loader.h"
 #include "scene/curve_move_action.h"
@@ -64,15 +65,16 @@ void CScriptLoader::AppendNodeAction(CScriptMethod& method, const std::string& n
   if (wait) method.AppendInstruction(std::make_unique<CWaitTimeInstruction>(time));
 }
 
-// Move(NAME, TIME, X, Y, WAIT) and MoveEx(..., CURVE)
+// Move(NAME, TIME, X, Y, WAIT) and MoveEx(..., CURVE): the origin goes back to the corner as the
+// move begins, and the move's path goes with the content.
 void CScriptLoader::CompileMove(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   TimedArguments timed;
   CScenarioPosition x, y;
   ReadTimed(*this, reader, timed, variant, true, {{ArgPositionX, x}, {ArgPositionY, y}});
   AppendCentreOrigin(method, timed.name, x, y);
   AppendActionInstruction(method, timed.name,
-                          std::make_unique<CMoveAction>(Duration(timed.time), x.value, y.value, x.at, y.at, kMovePitch,
-                                                        false, timed.curve));
+                          std::make_unique<CContentMoveAction>(Duration(timed.time), x.value, y.value, x.at, y.at,
+                                                               kMovePitch, false, timed.curve));
   AppendCornerOrigin(method, timed.name, x, y);
   if (timed.wait) method.AppendInstruction(std::make_unique<CWaitTimeInstruction>(timed.time));
 }

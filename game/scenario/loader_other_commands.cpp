@@ -8,6 +8,7 @@
 #include "foundation/text_reader.h"
 #include "game/scenario/script_loader.h"
 #include "scene/cell_instructions.h"
+#include "scene/text_instructions.h"
 #include "script/compiler/action_instruction.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/control_instructions.h"
@@ -70,6 +71,20 @@ void CScriptLoader::CompileSetChip(CTextReader& reader, CScriptMethod& method, i
   ReadScenarioArguments(*this, reader,
                         {{ArgText, name}, {ArgInteger, x}, {ArgInteger, y}, {ArgInteger, w}, {ArgInteger, h}});
   AppendActionInstruction(method, name, std::make_unique<CSourceRectInstruction>(x, y, AddInt(x, w), AddInt(y, h)));
+}
+
+// AddText(NAME, TEXT): markup for a dynamic text, under no id.
+void CScriptLoader::CompileAddText(CTextReader& reader, CScriptMethod& method, int32_t) {
+  std::string name, text;
+  ReadScenarioArguments(*this, reader, {{ArgText, name}, {ArgText, text}});
+  AppendActionInstruction(method, name, std::make_unique<CTextAddInstruction>(text, std::string()));
+}
+
+// ClearText(NAME)
+void CScriptLoader::CompileClearText(CTextReader& reader, CScriptMethod& method, int32_t) {
+  std::string name;
+  ReadScenarioArguments(*this, reader, {{ArgText, name}});
+  AppendActionInstruction(method, name, std::make_unique<CTextClearInstruction>());
 }
 
 // SetBaseTextInterval(INTERVAL): texts and balloons compiled after it type at the interval.

@@ -1,5 +1,6 @@
 #include "game/scenario/scenario_command_table.h"
 
+#include "game/scenario/scenario_file_codes.h"
 #include "sound/sound_instructions.h"
 #include "sound/sound_sub_instruction.h"
 
@@ -36,9 +37,7 @@ struct Entry {
   CScenarioCommand command;
 };
 
-// The command words in the order of the language's table. Words whose nodes or instructions
-// the engine does not have yet are not in it: CreateMovie, CreateText, CreateDynamicText, the
-// four balloon commands, AddText and ClearText compile to nothing, as unknown words do.
+// The command words in the order of the language's table.
 const Entry kEntries[] = {
     {"shift", {&L::CompileShift, kPlain}},
     {"call", {&L::CompileCallPage, kPlain}},
@@ -60,6 +59,7 @@ const Entry kEntries[] = {
     {"CreateMask", {&L::CompileCreateMask, kPlain}},
     {"CreateImage", {&L::CompileCreateImage, kPlain}},
     {"CreateImageEx", {&L::CompileCreateImage, kLineImageBlend}},
+    {"CreateMovie", {&L::CompileCreateMovie, kPlain}},
     {"CreateAnimation", {&L::CompileCreateAnimation, kPlain}},
     {"CreateAnimationEx", {&L::CompileCreateAnimation, kLineAnimationBlend}},
     {"CreateFrame", {&L::CompileCreateFrame, kPlain}},
@@ -68,10 +68,16 @@ const Entry kEntries[] = {
     {"CreateOutlineEx", {&L::CompileCreateOutline, kLineOutlineStyle}},
     {"CreateOutline", {&L::CompileCreateOutline, kPlain}},
     {"CreateEffect", {&L::CompileCreateEffect, kPlain}},
+    {"CreateText", {&L::CompileCreateText, kPlain}},
+    {"CreateBalloon", {&L::CompileCreateBalloon, kLineBalloonShape}},
+    {"CreateBalloonEx", {&L::CompileCreateBalloon, kLineBalloonExShape}},
+    {"CreateBalloonBie", {&L::CompileCreateBalloon, kLineBalloonBieShape}},
+    {"CreateBalloonBieEx", {&L::CompileCreateBalloon, kLineBalloonBieExShape}},
     {"CreateClass", {&L::CompileCreateClass, kPlain}},
     {"CreateButton", {&L::CompileCreateButton, kPlain}},
     {"CreateStandardButton", {&L::CompileCreateStandardButton, kPlain}},
     {"CreateHit", {&L::CompileCreateHit, kPlain}},
+    {"CreateDynamicText", {&L::CompileCreateDynamicText, kPlain}},
     {"Delete", {&L::CompileDelete, kPlain}},
     {"Move", {&L::CompileMove, kPlain}},
     {"MoveEx", {&L::CompileMove, kEx}},
@@ -124,6 +130,8 @@ const Entry kEntries[] = {
     {"Draw", {&L::CompileDraw, kPlain}},
     {"DebugOut", {&L::CompileDebugOut, kPlain}},
     {"SetChip", {&L::CompileSetChip, kPlain}},
+    {"AddText", {&L::CompileAddText, kPlain}},
+    {"ClearText", {&L::CompileClearText, kPlain}},
     {"SetBaseTextInterval", {&L::CompileSetBaseTextInterval, kPlain}},
     {"SetTimeCritical", {&L::CompileSetTimeCritical, kPlain}},
     {"PlaySound", {&L::CompilePlayFixedChannel, kSoundEffect}},

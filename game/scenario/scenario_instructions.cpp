@@ -15,6 +15,12 @@
 
 namespace kvq {
 
+bool RunScenarioInstruction(CScriptObject& object, CInstruction& instruction) {
+  if (instruction.GetKind() != kKindScenario) return false;
+  static_cast<CScenarioInstruction&>(instruction).Run(object);
+  return true;
+}
+
 void CShiftPageInstruction::Execute(CScriptThread& thread) { thread.GotoMethod(m_page); }
 
 void CCallPageInstruction::Execute(CScriptThread& thread) { thread.CallInSameScript(m_page); }

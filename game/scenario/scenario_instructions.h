@@ -32,6 +32,10 @@ class CScenarioInstruction : public CInstruction {
   virtual int32_t Run(CScriptObject& object) = 0;
 };
 
+// Runs a scenario instruction on the object that reached it; false for an instruction of any
+// other kind.
+bool RunScenarioInstruction(CScriptObject& object, CInstruction& instruction);
+
 // shift: the current frame goes on at the first entry of another page of the same file.
 class CShiftPageInstruction : public CControlInstruction {
  public:

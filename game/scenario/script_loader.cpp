@@ -9,6 +9,7 @@
 #include "foundation/text_reader.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "platform/sjis_utf8.h"
+#include "script/compiler/class_registry.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_method.h"
@@ -85,6 +86,14 @@ class CArchiveTextSource : public CScenarioTextSource {
 };
 
 }  // namespace
+
+void RegisterScenarioClass(CClassRegistry& registry, const CFilePath& path) {
+  if (registry.Find(path)) return;
+  auto scriptClass = std::make_unique<CScriptClass>();
+  CScriptLoader loader;
+  loader.Load(path, *scriptClass);
+  registry.Add(path, std::move(scriptClass), false);
+}
 
 CScriptLoader::CScriptLoader() = default;
 CScriptLoader::~CScriptLoader() = default;

@@ -16,6 +16,7 @@
 namespace kvq {
 
 class CAction;
+class CClassRegistry;
 class CNodeBase;
 class CScriptClass;
 class CScriptMethod;
@@ -116,15 +117,20 @@ class CScriptLoader : public IErrorPlace {
   void CompileCreateColor(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateMask(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateImage(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateMovie(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateAnimation(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateFrame(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateWindow(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateOutline(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateEffect(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateText(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  // The variant is the report line of a bad shape, which tells the four balloon commands apart.
+  void CompileCreateBalloon(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateClass(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateButton(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateStandardButton(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileCreateHit(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileCreateDynamicText(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileDelete(CTextReader& reader, CScriptMethod& method, int32_t variant);
   // Reads NAME, Z, X, Y and the command's own arguments in one list.
   void ReadCreateArguments(CTextReader& reader, CCreateArguments& common,
@@ -165,6 +171,8 @@ class CScriptLoader : public IErrorPlace {
   void CompileDraw(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileDebugOut(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileSetChip(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileAddText(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  void CompileClearText(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileSetBaseTextInterval(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileSetKeyControl(CTextReader& reader, CScriptMethod& method, int32_t variant);
 
@@ -215,6 +223,14 @@ class CScriptLoader : public IErrorPlace {
   // Statements being compiled inside one another.
   int m_nesting = 0;
 };
+
+// Compiles the scenario file into the registry as a class of its own (not shared) unless a class
+// is registered under its path already: a file is compiled once per screen or stage.
+void RegisterScenarioClass(CClassRegistry& registry, const CFilePath& path);
+
+// The text of the condition that starts at the reader's cursor, checked by the game's
+// expression evaluator (a malformed one is its fatal box); the reader moves past it.
+std::string ReadConditionText(CTextReader& reader);
 
 // The origin entries around a placement: a "#" mark puts the node's centre on the marked axis
 // at the position given, and afterwards its origin is its top-left corner again.

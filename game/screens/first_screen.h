@@ -6,8 +6,7 @@
 
 namespace kvq {
 
-// The first screen Pavane shows: the title screen on the game's title script
-// (game/screens/title_screen.h) when the game has one, else the title stand-in.
+// The first screen Pavane shows: the long title screen (game/screens/title_screen.h).
 std::unique_ptr<CScreenBase> MakeFirstScreen();
 
 // Makes MakeFirstScreen the game system's first screen.

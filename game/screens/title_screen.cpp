@@ -1,9 +1,12 @@
 #include "game/screens/title_screen.h"
 
-#include <string>
+#include <memory>
 
 #include "engine/engine_system.h"
 #include "foundation/file_path.h"
+#include "game/screens/scenario_flow_screen.h"
+#include "game/state/game_records.h"
+#include "game/state/play_data.h"
 #include "platform/window.h"
 
 namespace kvq {
@@ -18,32 +21,62 @@ struct CTitleEvent {
 };
 
 constexpr CTitleEvent kEvents[] = {
+    {"NewGame", CTitleScreen::kNewGameState, "NewGame"},
     {"Quit", CTitleScreen::kQuitState, "Quit"},
 };
 
 }  // namespace
 
 const char kTitleScriptPath[] = "Ti/title_long.txt";
+const char kShortTitleScriptPath[] = "Ti/title_short.txt";
 
-CTitleScreen::CTitleScreen() : CScriptScreen(CFilePath(kTitleScriptPath), "Main") {}
+CTitleScreen::CTitleScreen(bool shortForm)
+    : CGameScreen(CFilePath(shortForm ? kShortTitleScriptPath : kTitleScriptPath)), m_shortForm(shortForm) {}
 
-CScreenBase* CTitleScreen::Clone() const { return new CTitleScreen(*this); }
+CScreenBase* CTitleScreen::Clone() const { return new CTitleScreen(m_shortForm); }
 
 void CTitleScreen::Start(CScreenStack& stack) {
-  CScriptScreen::Start(stack);
+  CGameScreen::Start(stack);
   ResetState(kMenuState);
 }
 
-void CTitleScreen::Update(uint32_t ms) { CScriptScreen::Update(IsKeyDown(VK_CONTROL) ? ms * kFastForward : ms); }
+void CTitleScreen::Update(uint32_t ms) { CGameScreen::Update(IsKeyDown(VK_CONTROL) ? ms * kFastForward : ms); }
 
 void CTitleScreen::OnCommand(const CCommandValue& event) {
+  if (event.GetName() == "SkipLogo") {
+    if (!m_shortForm) ReplaceScreen(std::make_unique<CTitleScreen>(true));
+    return;
+  }
   for (const CTitleEvent& known : kEvents) {
     if (event.GetName() == known.name) ChangeStateWithName(known.state, known.page);
   }
 }
 
 void CTitleScreen::OnEnterState(int state) {
-  if (state == kQuitState) RequestExit();
+  switch (state) {
+    case kMenuState:
+      GetRoot().SendCommandTextByPath("*", "#Unlock");
+      GetRoot().SendCommandTextByPath("*", "ButtonUnFocus");
+      break;
+    case kNewGameState:
+      LivePlayData().Clear();
+      StartStory();
+      break;
+    case kQuitState: RequestExit(); break;
+    default: break;
+  }
+}
+
+void CTitleScreen::OnResumedWithResult(CScreenBase& /*screen*/, const std::string& result) {
+  if (result == "LoadGame") {
+    StartStory();
+  } else {
+    ChangeStateWithName(kMenuState, "Return");
+  }
+}
+
+void CTitleScreen::StartStory() {
+  ReplaceScreen(std::make_unique<CScenarioFlowScreen>(CFilePath(CScenarioFlowScreen::kFlowFilePath)));
 }
 
 }  // namespace kvq

@@ -1,42 +1,47 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "engine/script_screen.h"
-#include "script/values/command_value.h"
+#include "game/screens/game_screen.h"
 
 namespace kvq {
 
-// The title script of the game.
+// The title scripts of the game: the long one after start-up and at the end of a story, the short
+// one when the long one's script skips its logos.
 extern const char kTitleScriptPath[];
+extern const char kShortTitleScriptPath[];
 
-// The game's title: the page "Main" of the title script makes everything it shows, and the
-// events the script sends (a button's press command, or the System command) choose what
-// happens next. An event runs its page of the script first (a fade-out, say) and enters its
-// state when the page has finished; the title script is an engine script, so a page it lacks
-// is an internal error. The title takes only the events whose screens exist.
-class CTitleScreen : public CScriptScreen {
+// The game's title: the page "Main" of its scenario script makes everything it shows, and the
+// events the script sends (a button's order, or the System command) choose what happens next. An
+// event runs its page of the script first (a fade-out, say) when the script has one and enters
+// its state when the page has finished. The title takes only the events whose screens exist.
+class CTitleScreen : public CGameScreen {
  public:
-  // The menu, where the title waits for a choice, and the end of the program.
   static constexpr int kMenuState = 100;
+  static constexpr int kNewGameState = 101;
   static constexpr int kQuitState = 106;
   // While Ctrl is held the title runs this many times faster (to pass the logos).
   static constexpr uint32_t kFastForward = 32;
 
-  CTitleScreen();
+  // The long title; with shortForm the short one.
+  explicit CTitleScreen(bool shortForm = false);
   CScreenBase* Clone() const override;
 
   // Starts the screen and its page "Main", then sits in the menu state without entering it.
   void Start(CScreenStack& stack) override;
   void Update(uint32_t ms) override;
-
-  using CScreen::OnCommand;
-  // An event of the title script: "Quit" ends the program after the script's page "Quit".
-  // Other events do nothing, and so does any event while a change waits for its page.
-  void OnCommand(const CCommandValue& event);
-  // Events from the script and its buttons reach the title's event hook.
-  void PostCommand(const CCommandValue& command) override { OnCommand(command); }
+  void OnCommand(const CCommandValue& event) override;
   void OnEnterState(int state) override;
+  // A screen the title pushed has closed: a loaded game starts, anything else is the menu again.
+  void OnResumedWithResult(CScreenBase& screen, const std::string& result) override;
+  bool IsShortForm() const { return m_shortForm; }
+
+ private:
+  // The story from the flow file, in place of the title.
+  void StartStory();
+
+  bool m_shortForm;
 };
 
 }  // namespace kvq

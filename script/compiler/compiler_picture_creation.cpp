@@ -13,6 +13,7 @@
 #include "graphics/blend_mode.h"
 #include "scene/animation_node.h"
 #include "scene/color_node.h"
+#include "scene/dynamic_text_maker.h"
 #include "scene/copy_node.h"
 #include "scene/effect_node.h"
 #include "scene/effect_renderer.h"
@@ -23,7 +24,9 @@
 #include "scene/offscreen_node.h"
 #include "scene/outline_node.h"
 #include "scene/sequence_animation_node.h"
+#include "scene/text_instructions.h"
 #include "scene/window_node.h"
+#include "script/compiler/action_instruction.h"
 #include "script/compiler/creation_arguments.h"
 #include "script/compiler/movie_node_maker.h"
 #include "script/compiler/script_compiler.h"
@@ -57,28 +60,18 @@ enum Line : int {
   kLineAnimationExVersion = 380,
   kLineAnimationExInterval = 390,
   kLineAnimationEx2Version = 400,
+  kLineTextHAlign = 420,
+  kLineTextVAlign = 422,
+  kLineTextDirection = 424,
+  kLineTextWidth = 426,
+  kLineTextHeight = 428,
+  kLineTextStyle = 430,
 };
 
 // Scripts below this version make cell animations and know no Ex forms.
 constexpr int32_t kSequenceVersion = 500;
 
 [[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
-
-struct WordCode {
-  const char* word;
-  int code;
-};
-
-// The code of an exact word of the table; a word outside it is refused at that line.
-template <size_t N>
-int CodeOfWord(const std::string& word, const WordCode (&table)[N], int badLine) {
-  for (const WordCode& entry : table) {
-    if (word == entry.word) return entry.code;
-  }
-  std::string words;
-  for (const WordCode& entry : table) words += (words.empty() ? "" : ", ") + std::string(entry.word);
-  RaiseScriptSyntaxError(kFileCode, badLine, QuoteForDetail(word) + " is none of " + words);
-}
 
 constexpr WordCode kLineShapes[] = {
     {"Point", kLinePoint}, {"Linear", kLineLinear}, {"Hermite", kLineHermite}, {"Bezier", kLineBezier},
@@ -88,6 +81,9 @@ constexpr WordCode kLineQualities[] = {{"Rough", 0}, {"Fine", 1}};
 constexpr WordCode kMovieFlows[] = {{"Once", 0}, {"Repeat", 1}};
 constexpr WordCode kNumberAligns[] = {
     {"Left", kNumberAlignLeft}, {"Center", kNumberAlignCenter}, {"Right", kNumberAlignRight}};
+constexpr WordCode kTextHAligns[] = {{"Left", 1}, {"Center", 2}, {"BaseLine", 3}, {"Right", 4}, {"JustFit", 5}};
+constexpr WordCode kTextVAligns[] = {{"Top", 1}, {"Middle", 2}, {"BaseLine", 3}, {"Bottom", 4}, {"JustFit", 5}};
+constexpr WordCode kTextDirections[] = {{"Horizonal", 1}, {"Vertical", 0}};
 constexpr WordCode kOutlineParts[] = {{"Left", kOutlineLeft},
                                       {"Top", kOutlineTop},
                                       {"Right", kOutlineRight},
@@ -289,6 +285,86 @@ const CMovieNodeMaker*& MovieNodeMaker() {
 void SetMovieNodeMaker(const CMovieNodeMaker* maker) { MovieNodeMaker() = maker; }
 
 const CMovieNodeMaker* GetMovieNodeMaker() { return MovieNodeMaker(); }
+
+namespace {
+
+// A text size: an int gives the size, the string "Auto" gives 0 (sized by the text).
+int32_t TextSize(const CVariant& value, bool& fixed, int badLine) {
+  fixed = value.GetKind() == kKindInt;
+  if (fixed) return value.GetInt();
+  if (value.GetKind() != kKindString || value.GetString() != "Auto") SyntaxError(badLine);
+  return 0;
+}
+
+}  // namespace
+
+// CreateDynamicText(common, w, h, text, base, line_space, line_min, char_space, blend, sampling,
+// h_align, v_align, direction, ruby_size, ruby_offset, ruby_face, base_size, base_interval,
+// base_speed, short_wait, long_wait, indent_head, indent_next, shadow, shadow_thick,
+// shadow_blend, style): the node is made empty, and its text reaches it at run time by a
+// TextAdd aimed at it, after its zero-time motions.
+void CScriptCompiler::CompileCreateDynamicText(const CArgumentList& arguments, CScriptMethod& method) {
+  CCreationArguments common;
+  CVariant w = MakeStringVariant("Auto"), h = MakeStringVariant("Auto");
+  std::string text;
+  CDynamicTextSettings settings;
+  settings.lineSpace = 8;
+  settings.shadowBlend = 0;
+  Drawing drawing;
+  std::string hAlign = "BaseLine", vAlign = "BaseLine", direction = "Horizonal", style;
+  ReadCreationArguments(
+      arguments, common,
+      {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("text", text),
+       CArgumentRequest("base", settings.baseText), CArgumentRequest("line_space", settings.lineSpace),
+       CArgumentRequest("line_min", settings.lineMin), CArgumentRequest("char_space", settings.charSpace),
+       BlendRequest(drawing), SamplingRequest(drawing), CArgumentRequest("h_align", hAlign),
+       CArgumentRequest("v_align", vAlign), CArgumentRequest("direction", direction),
+       CArgumentRequest("ruby_size", settings.rubySize), CArgumentRequest("ruby_offset", settings.rubyOffset),
+       CArgumentRequest("ruby_face", settings.rubyFace), CArgumentRequest("base_size", settings.baseSize),
+       CArgumentRequest("base_interval", settings.baseInterval), CArgumentRequest("base_speed", settings.baseSpeed),
+       CArgumentRequest("short_wait", settings.shortWait), CArgumentRequest("long_wait", settings.longWait),
+       CArgumentRequest("indent_head", settings.indentHead), CArgumentRequest("indent_next", settings.indentNext),
+       CArgumentRequest("shadow", settings.shadow), CArgumentRequest("shadow_thick", settings.shadowThick),
+       CArgumentRequest("shadow_blend", settings.shadowBlend, kParamBlendMode), CArgumentRequest("style", style)});
+  settings.hAlign = CodeOfWord(hAlign, kTextHAligns, kLineTextHAlign);
+  settings.vAlign = CodeOfWord(vAlign, kTextVAligns, kLineTextVAlign);
+  settings.horizontal = CodeOfWord(direction, kTextDirections, kLineTextDirection) != 0;
+  const CDynamicTextMaker* maker = GetDynamicTextMaker();
+  if (!style.empty() && (maker == nullptr || !maker->HasTextStyle(style))) SyntaxError(kLineTextStyle);
+  if (IsCheckOnly()) return;
+  bool fixedHeight = false;
+  settings.width = TextSize(w, settings.fixedWidth, kLineTextWidth);
+  settings.height = TextSize(h, fixedHeight, kLineTextHeight);
+  settings.basePath = GetCurrentBasePath();
+  settings.sourcePath = GetLocation().filePath;
+  CDynamicTextCreation creation;
+  creation.z = common.z;
+  creation.blend = drawing.blend;
+  creation.sampling = drawing.sampling != 0;
+  creation.style = style;
+  creation.scriptVersion = GetOwnerVersion();
+  EmitCreation(method,
+               maker != nullptr ? maker->MakeDynamicText(settings, creation) : std::make_unique<CNode>(0, 0, common.z),
+               common);
+  AppendActionInstruction(method, common.name, std::make_unique<CTextAddInstruction>(text, std::string()));
+}
+
+// TextAdd(to, text, id)
+void CScriptCompiler::CompileTextAdd(const CArgumentList& arguments, CScriptMethod& method) {
+  std::string to, text, id;
+  GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("text", text),
+                           CArgumentRequest("id", id)});
+  if (IsCheckOnly()) return;
+  AppendActionInstruction(method, to, std::make_unique<CTextAddInstruction>(text, id));
+}
+
+// TextClear(to)
+void CScriptCompiler::CompileTextClear(const CArgumentList& arguments, CScriptMethod& method) {
+  std::string to;
+  GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList)});
+  if (IsCheckOnly()) return;
+  AppendActionInstruction(method, to, std::make_unique<CTextClearInstruction>());
+}
 
 // CreateEffect(common, w, h, effect): the effect command's name picks the effect and its
 // parameters go to the node unchanged. The size must be ints; left out it is 100 x 100.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "foundation/error_detail.h"
+#include "script/values/script_errors.h"
 #include "script/values/variant.h"
 
 namespace kvq {
@@ -30,5 +33,24 @@ int HitModeFromName(const std::string& word);
 // A size given as any value must be an int when the node is built; otherwise the creation
 // commands' syntax error at that report line.
 int32_t RequireIntArgument(const CVariant& value, int badLine);
+
+// The creation commands' source-file code in their error boxes.
+constexpr int kCreationFileCode = 20508;
+
+struct WordCode {
+  const char* word;
+  int code;
+};
+
+// The code of an exact word of the table; a word outside it is refused at that line.
+template <size_t N>
+int CodeOfWord(const std::string& word, const WordCode (&table)[N], int badLine) {
+  for (const WordCode& entry : table) {
+    if (word == entry.word) return entry.code;
+  }
+  std::string words;
+  for (const WordCode& entry : table) words += (words.empty() ? "" : ", ") + std::string(entry.word);
+  RaiseScriptSyntaxError(kCreationFileCode, badLine, QuoteForDetail(word) + " is none of " + words);
+}
 
 }  // namespace kvq

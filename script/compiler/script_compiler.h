@@ -270,6 +270,8 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   void CompileCreateNode(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateImage(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateColor(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateText(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateBalloon(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateLine(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateBuffer(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateMask(const CArgumentList& arguments, CScriptMethod& method);
@@ -290,6 +292,9 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   void CompileCreateHit(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateSlider(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateEdit(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileCreateDynamicText(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileTextAdd(const CArgumentList& arguments, CScriptMethod& method);
+  void CompileTextClear(const CArgumentList& arguments, CScriptMethod& method);
   void CompileCreateSubStage(const CArgumentList& arguments, CScriptMethod& method);
   // Node setting commands, tree edits and Request.
   void CompileSetDepth(const CArgumentList& arguments, CScriptMethod& method);

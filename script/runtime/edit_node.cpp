@@ -46,7 +46,7 @@ void CEditNode::Start() {
   node->SetHitMode(kHitRect);
   node->Start();
   node->Show();
-  text->AppendText(m_settings.defaultText);
+  text->AppendText(m_settings.defaultText, "");
 }
 
 CNodeBase* CEditNode::TextNode() {
@@ -115,10 +115,9 @@ void CEditNode::SwitchInputMethodOff() {
 void CEditNode::SetCaret(int index) {
   if (index == -1) return;
   m_caret = index;
-  double x = 0;
-  double y = 0;
-  if (CEditText* text = Text()) text->GetElementPosition(index, x, y);
-  if (CNodeBase* caret = FindChildByPath("Caret")) caret->SetPosition(x, y);
+  CDoublePoint point{};
+  if (CEditText* text = Text()) text->GetElementPosition(index, point);
+  if (CNodeBase* caret = FindChildByPath("Caret")) caret->SetPosition(point.x, point.y);
   if (m_editing) PlaceComposition();
 }
 
@@ -130,7 +129,7 @@ void CEditNode::PlaceComposition() {
   CMainWindow* window = MainWindowOf(*this);
   if (!text || !window) return;
   CDoublePoint spot{};
-  text->GetElementPosition(m_caret, spot.x, spot.y);
+  text->GetElementPosition(m_caret, spot);
   node->LocalToGlobalPoint(spot);
   SetImeCompositionSpot(*window, static_cast<int>(std::lround(spot.x)), static_cast<int>(std::lround(spot.y)),
                         text->GetFontHeight());
@@ -157,7 +156,7 @@ int CEditNode::MousePress(int message, int x, int y) {
     return 0;
   }
   if (IsSameOrSubPath(GetPath(), HitPathAt(*this, x, y))) {
-    if (CEditText* text = Text()) SetCaret(text->GetElementAtPoint(x, y, GetChildGlobalTransform()));
+    if (CEditText* text = Text()) SetCaret(text->HitElement(x, y, GetChildGlobalTransform(), false));
     EndEdit();
     BeginEdit();
     return 1;
@@ -184,7 +183,7 @@ void CEditNode::OnFocusLost() {
 bool CEditNode::OnFocusKeyDown(CFocusNavigator& /*navigator*/, int virtualKey) {
   if (!m_editing || (virtualKey != VK_LEFT && virtualKey != VK_RIGHT)) return false;
   if (CEditText* text = Text()) {
-    SetCaret(virtualKey == VK_LEFT ? text->PrevCaretIndex(m_caret) : text->NextCaretIndex(m_caret));
+    SetCaret(virtualKey == VK_LEFT ? text->FindPreviousPlacedElement(m_caret) : text->FindNextPlacedElement(m_caret));
   }
   return true;
 }
@@ -194,9 +193,9 @@ void CEditNode::OnCharacter(unsigned char character) {
   CEditText* text = Text();
   if (!m_editing || !text) return;
   if (character >= 0x20 && character <= 0x7E) {
-    text->AppendText(EscapeMarkup(std::string(1, static_cast<char>(character))));
+    text->AppendText(EscapeMarkup(std::string(1, static_cast<char>(character))), "");
   } else if (character == kEnter) {
-    text->AppendText("<BR>");
+    text->AppendText("<BR>", "");
   }
 }
 
@@ -204,7 +203,7 @@ int CEditNode::OnComposition(LPARAM lParam) {
   if (!(lParam & GCS_RESULTSTR)) return 0;
   const std::string& result = GetCompositionResult();
   CEditText* text = Text();
-  if (text && result.size() <= kMaxCompositionBytes) text->AppendText(EscapeMarkup(result));
+  if (text && result.size() <= kMaxCompositionBytes) text->AppendText(EscapeMarkup(result), "");
   return -1;
 }
 

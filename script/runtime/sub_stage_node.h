@@ -76,6 +76,7 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
   virtual void Restart(const CCommandValue& command);
   // Replaces the script; with clear set the children go too.
   virtual void Load(const CFilePath& scriptPath, const CCommandValue& page, bool clear);
+  const CFilePath& GetScriptPath() const { return m_scriptPath; }
   void SetStageAlpha(double alpha);
   double GetStageAlpha() const { return m_layers[0].GetOpacity(); }
   void SetControlLock(bool locked) { m_listeners.locked = locked; }

@@ -295,13 +295,14 @@ void Operate(CVariant& result, CNameScope& scope, const Arguments& arguments) {
 void AddTextFunctions(Table& table) {
   table.Add("Text", {kKindVariant}, kKindString, false, [](CVariant& r, CNameScope&, const Arguments& a) {
     std::string text = EscapeMarkup(a[0].ToString().GetString());
-    if (text.size() > kMaxStringLength) Refuse();
+    if (text.size() > GetValueSizeLimits().stringLength) Refuse();
     r.SetString(text);
   });
   table.Add("Replace", {kKindString, kKindString, kKindString}, kKindString, false,
             [](CVariant& r, CNameScope&, const Arguments& a) {
               std::string text;
-              if (!ReplaceAllWithin(a[0].GetString(), a[1].GetString(), a[2].GetString(), kMaxStringLength, text)) {
+              if (!ReplaceAllWithin(a[0].GetString(), a[1].GetString(), a[2].GetString(), GetValueSizeLimits().stringLength,
+                                    text)) {
                 Refuse();
               }
               r.SetString(text);

@@ -159,8 +159,7 @@ int CCommandValue::Compare(const CCommandValue& other) const {
     const CNamedParam& a = m_params[i];
     const CNamedParam& b = other.m_params[i];
     if (a.GetName() != b.GetName()) return a.GetName() < b.GetName() ? -1 : 1;
-    if (VariantOrderLess(*a.GetValue(), *b.GetValue())) return -1;
-    if (VariantOrderGreater(*a.GetValue(), *b.GetValue())) return 1;
+    if (const int order = VariantOrderCompare(*a.GetValue(), *b.GetValue()); order != 0) return order;
   }
   if (m_params.size() == other.m_params.size()) return 0;
   return m_params.size() < other.m_params.size() ? -1 : 1;
@@ -212,6 +211,19 @@ bool AnyOf(const Items& items, Test test) {
 }
 
 }  // namespace
+
+namespace {
+
+CValueSizeLimits& SizeLimits() {
+  static CValueSizeLimits limits;
+  return limits;
+}
+
+}  // namespace
+
+const CValueSizeLimits& GetValueSizeLimits() { return SizeLimits(); }
+
+void SetValueSizeLimits(const CValueSizeLimits& limits) { SizeLimits() = limits; }
 
 bool CValueLimitWalk::IsCounted(const CVariant& value) {
   const int32_t kind = value.GetKind();

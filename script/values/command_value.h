@@ -120,6 +120,8 @@ class CCommandValue : public CArgumentList, public CScriptMethodTarget, public C
   bool operator!=(const CCommandValue& other) const { return !(*this == other); }
   bool operator<(const CCommandValue& other) const;
   bool operator<=(const CCommandValue& other) const;
+  // -1, 0 or 1 over the common positions (name, then value), then by the parameter counts.
+  int Compare(const CCommandValue& other) const;
 
   const std::string& GetName() const override { return m_name; }
   int GetCount() const override { return static_cast<int>(m_params.size()); }
@@ -129,9 +131,6 @@ class CCommandValue : public CArgumentList, public CScriptMethodTarget, public C
   void Serialize(CSerialStream& stream) override;
 
  private:
-  // -1, 0 or 1 over the common positions, then by the parameter counts.
-  int Compare(const CCommandValue& other) const;
-
   std::string m_name;
   std::vector<CNamedParam> m_params;
 };
@@ -156,6 +155,14 @@ constexpr int64_t kMaxValueCount = int64_t{1} << 16;
 // Strings built at run time (joined, replaced, escaped) hold at most this many bytes: a script
 // that keeps joining a string to itself doubles it.
 constexpr size_t kMaxStringLength = size_t{1} << 24;
+// The count and length limits in force: the ones above, unless a test that grows values to the
+// limits sets smaller ones to reach them quickly.
+struct CValueSizeLimits {
+  int64_t count = kMaxValueCount;
+  size_t stringLength = kMaxStringLength;
+};
+const CValueSizeLimits& GetValueSizeLimits();
+void SetValueSizeLimits(const CValueSizeLimits& limits);
 // Walks values into one budget of commands and containers: whether each value, taken levels
 // deep inside a new value, nests deeper than the nesting limit or brings the values walked so far
 // past the count limit; a walk stops as soon as they do.
@@ -166,7 +173,7 @@ class CValueLimitWalk {
   static bool IsCounted(const CVariant& value);
 
  private:
-  int64_t m_budget = kMaxValueCount;
+  int64_t m_budget = GetValueSizeLimits().count;
 };
 // Whether the values, each taken levels deep inside a new value, nest deeper than the nesting
 // limit or hold more commands and containers together than the count limit; the walk stops as

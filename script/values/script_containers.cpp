@@ -18,10 +18,10 @@ bool ItemsEqual(const CVariant& a, const CVariant& b) { return a.Equals(b); }
 bool ItemsEqual(const Entry& a, const Entry& b) { return a.first.Equals(b.first) && a.second.Equals(b.second); }
 
 // Entries compare as pairs: by key, then by value.
-bool ItemLess(const CVariant& a, const CVariant& b) { return VariantOrderLess(a, b); }
-bool ItemLess(const Entry& a, const Entry& b) {
-  if (VariantOrderLess(a.first, b.first)) return true;
-  return !VariantOrderLess(b.first, a.first) && VariantOrderLess(a.second, b.second);
+int CompareItems(const CVariant& a, const CVariant& b) { return VariantOrderCompare(a, b); }
+int CompareItems(const Entry& a, const Entry& b) {
+  const int order = VariantOrderCompare(a.first, b.first);
+  return order != 0 ? order : VariantOrderCompare(a.second, b.second);
 }
 
 std::string ItemText(const CVariant& value) { return value.ToText(); }
@@ -112,10 +112,9 @@ bool CScriptContainer<Items, Opening>::operator==(const CScriptContainer& other)
 }
 
 template <typename Items, const char* Opening>
-bool CScriptContainer<Items, Opening>::operator<(const CScriptContainer& other) const {
-  return this != &other &&
-         std::lexicographical_compare(m_items.begin(), m_items.end(), other.m_items.begin(), other.m_items.end(),
-                                      [](const auto& a, const auto& b) { return ItemLess(a, b); });
+int CScriptContainer<Items, Opening>::Compare(const CScriptContainer& other) const {
+  if (this == &other) return 0;
+  return CompareInOrder(m_items, other.m_items, [](const auto& a, const auto& b) { return CompareItems(a, b); });
 }
 
 template <typename Items, const char* Opening>

@@ -54,8 +54,8 @@ class CScriptContainer : public CSerializable {
   void Clear() { m_items.clear(); }
 
   bool operator==(const CScriptContainer& other) const;
-  bool operator<(const CScriptContainer& other) const;
-  bool operator<=(const CScriptContainer& other) const { return !(other < *this); }
+  // -1, 0 or 1.
+  int Compare(const CScriptContainer& other) const;
   // The opening word, the elements' text forms separated by ", " (a map entry as key=value), "}".
   std::string ToText() const;
   // The count, then each element's value record (a map entry: key record, then value record).

@@ -22,6 +22,12 @@ class CSoundChannelStatus {
   // A control's click: the sound is loaded into channel 0 of the SYSTEM group and played
   // with its default volume, pan and frequency; nothing while sound is unavailable.
   virtual void PlaySystemSound(const CFilePath& /*path*/) {}
+  // A text's typing sound on channel 0 of the SE group at full volume, restarted, and loaded
+  // only when the channel holds another file.
+  virtual void PlayTypingSound(const CFilePath& /*path*/) {}
+  // A sound mark of a text, loaded into channel 0 of the SE group and played from the start at
+  // full volume, centred, at its own frequency.
+  virtual void PlaySoundMark(const CFilePath& /*path*/) {}
 };
 
 }  // namespace kvq

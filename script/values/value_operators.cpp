@@ -202,7 +202,7 @@ CScriptType ResultTypeOfAssign(const CScriptType& declared, const CScriptType& s
 CVariant OperatorAdd(const CVariant& left, const CVariant& right) {
   RequireOperands(left.GetType(), right.GetType(), {kKindInt, kKindFloat, kKindPercent, kKindString});
   if (left.GetKind() == kKindString) {
-    if (left.GetString().size() + right.GetString().size() > kMaxStringLength) throw CException_Operate();
+    if (left.GetString().size() + right.GetString().size() > GetValueSizeLimits().stringLength) throw CException_Operate();
     return MakeStringVariant(left.GetString() + right.GetString());
   }
   return Arithmetic(

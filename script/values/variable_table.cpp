@@ -100,13 +100,11 @@ bool CVariableTable::MatchesDeclarations(const CVariableTable& other) const {
                     [](const auto& a, const auto& b) { return a.first == b.first && a.second.HasSameType(b.second); });
 }
 
-bool CVariableTable::operator<(const CVariableTable& other) const {
-  return std::lexicographical_compare(
-      m_variables.begin(), m_variables.end(), other.m_variables.begin(), other.m_variables.end(),
-      [](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first < b.first;
-        return VariantOrderLess(a.second.GetValue(), b.second.GetValue());
-      });
+int CVariableTable::Compare(const CVariableTable& other) const {
+  return CompareInOrder(m_variables, other.m_variables, [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first ? -1 : 1;
+    return VariantOrderCompare(a.second.GetValue(), b.second.GetValue());
+  });
 }
 
 void CVariableTable::Serialize(CSerialStream& stream) {

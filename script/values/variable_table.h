@@ -84,9 +84,8 @@ class CVariableTable : public CSerializable {
   bool operator!=(const CVariableTable& other) const { return !(*this == other); }
   // Same names and declared types; the values are not looked at.
   bool MatchesDeclarations(const CVariableTable& other) const;
-  // Lexicographic over the variables in name order: the name, then the value.
-  bool operator<(const CVariableTable& other) const;
-  bool operator<=(const CVariableTable& other) const { return !(other < *this); }
+  // -1, 0 or 1, lexicographic over the variables in name order: the name, then the value.
+  int Compare(const CVariableTable& other) const;
 
   void Serialize(CSerialStream& stream) override;
 

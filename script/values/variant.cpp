@@ -107,6 +107,9 @@ int CompareBy(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// Values and elements are compared once each, three ways: a "less" asked both ways would
+// compare every nested element twice at each level, twice as often at each level deeper.
+
 // Two values of the same kind: -1, 0 or 1.
 int CompareSameKind(const CVariant& a, const CVariant& b) {
   switch (a.GetKind()) {
@@ -116,23 +119,22 @@ int CompareSameKind(const CVariant& a, const CVariant& b) {
     case kKindFloat:
     case kKindPercent: return CompareReal(a.GetDouble(), b.GetDouble());
     case kKindString: return CompareBy(a.GetString(), b.GetString());
-    case kKindCommand:
-      return a.GetCommand() < b.GetCommand() ? -1 : (a.GetCommand() <= b.GetCommand() ? 0 : 1);
-    case kKindVector: return CompareBy(a.GetVector(), b.GetVector());
-    case kKindList: return CompareBy(a.GetList(), b.GetList());
-    case kKindSet: return CompareBy(a.GetSet(), b.GetSet());
-    case kKindMap: return CompareBy(a.GetMap(), b.GetMap());
-    case kKindStruct: return CompareBy(a.GetMembers(), b.GetMembers());
+    case kKindCommand: return a.GetCommand().Compare(b.GetCommand());
+    case kKindVector: return a.GetVector().Compare(b.GetVector());
+    case kKindList: return a.GetList().Compare(b.GetList());
+    case kKindSet: return a.GetSet().Compare(b.GetSet());
+    case kKindMap: return a.GetMap().Compare(b.GetMap());
+    case kKindStruct: return a.GetMembers().Compare(b.GetMembers());
     default: RaiseScriptInternalError(kFileCode, kLineOrder);
   }
 }
 
-int CompareVariants(const CVariant& a, const CVariant& b) {
+}  // namespace
+
+int VariantOrderCompare(const CVariant& a, const CVariant& b) {
   if (a.GetKind() != b.GetKind()) return a.GetKind() < b.GetKind() ? -1 : 1;
   return CompareSameKind(a, b);
 }
-
-}  // namespace
 
 int32_t TruncateToInt32(double value) {
   // Only values strictly inside (-2^31 - 1, 2^31) truncate to a 32-bit integer.
@@ -443,8 +445,8 @@ CVariant MakeVoidVariant() { return CVariant(CScriptType(kKindVoid)); }
 
 bool VariantsEqual(const CVariant& a, const CVariant& b) { return a.Equals(b); }
 bool VariantsDiffer(const CVariant& a, const CVariant& b) { return !a.Equals(b); }
-bool VariantOrderLess(const CVariant& a, const CVariant& b) { return CompareVariants(a, b) < 0; }
-bool VariantOrderLessOrEqual(const CVariant& a, const CVariant& b) { return CompareVariants(a, b) <= 0; }
+bool VariantOrderLess(const CVariant& a, const CVariant& b) { return VariantOrderCompare(a, b) < 0; }
+bool VariantOrderLessOrEqual(const CVariant& a, const CVariant& b) { return VariantOrderCompare(a, b) <= 0; }
 bool VariantOrderGreater(const CVariant& a, const CVariant& b) { return !VariantOrderLessOrEqual(a, b); }
 
 }  // namespace kvq

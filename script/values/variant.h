@@ -139,8 +139,22 @@ CVariant MakeVoidVariant();
 bool VariantsEqual(const CVariant& a, const CVariant& b);
 bool VariantsDiffer(const CVariant& a, const CVariant& b);
 
-// The total order of values: the kind code first, then the value.
+// The total order of values: the kind code first, then the value. The three-way form (-1, 0 or
+// 1) looks at each element of two containers once, however deep they nest.
+int VariantOrderCompare(const CVariant& a, const CVariant& b);
 bool VariantOrderLess(const CVariant& a, const CVariant& b);
+// Two sequences three ways with a three-way order of their items: at the first pair that
+// differs, or the shorter one first.
+template <typename Items, typename CompareItem>
+int CompareInOrder(const Items& a, const Items& b, CompareItem compareItem) {
+  auto i = a.begin();
+  auto j = b.begin();
+  for (; i != a.end() && j != b.end(); ++i, ++j) {
+    if (const int order = compareItem(*i, *j); order != 0) return order;
+  }
+  if (i != a.end()) return 1;
+  return j != b.end() ? -1 : 0;
+}
 bool VariantOrderLessOrEqual(const CVariant& a, const CVariant& b);
 bool VariantOrderGreater(const CVariant& a, const CVariant& b);
 

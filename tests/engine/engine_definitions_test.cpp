@@ -8,6 +8,8 @@
 #include "foundation/pack_archive.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/temp_game_folder.h"
+#include "text/balloon_padding_table.h"
+#include "text/balloon_shape_table.h"
 #include "text/font_definitions.h"
 #include "text/glyph_cache.h"
 #include "text/text_style.h"
@@ -25,12 +27,13 @@ class CDefinitionsEngine : public CEngineSystem {
 
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
-TEST(EngineDefinitionsTest, FontsAndStylesLoadAtStartAndEmptyAtShutdown) {
+TEST(EngineDefinitionsTest, FontsStylesAndBalloonPaddingsLoadAtStart) {
   ResetErrorBoxFlags();
   CTempGameFolder folder;
   folder.WriteFile("System.dat", BuildPackArchive(kPackFormatV5, "System.dat",
                                                   {{"Font.def", Bytes("\"Body\", \"System\", \"M\"")},
-                                                   {"TextStyle.def", Bytes("style Talk { face = \"Body\" }")}}));
+                                                   {"TextStyle.def", Bytes("style Talk { face = \"Body\" }")},
+                                                   {"BalloonPadding.def", Bytes("\"Ellipse\", 1, 2, 3, 4")}}));
   ClearPackIndexCaches();
   CRecordedMessageBoxes boxes;
   {
@@ -39,6 +42,7 @@ TEST(EngineDefinitionsTest, FontsAndStylesLoadAtStartAndEmptyAtShutdown) {
     EXPECT_NE(FindFontDefinition("Body"), nullptr);
     EXPECT_FALSE(IsFontNameAccepted("M"));
     EXPECT_TRUE(GetTextStyleTable().Contains("Talk"));
+    EXPECT_EQ(*CBalloonPaddingTable::Get().Find(BalloonShapeCodeFromName("Ellipse")), (BalloonPadding{1, 2, 3, 4}));
     engine.Shutdown();
     EXPECT_EQ(FindFontDefinition("Body"), nullptr);
     EXPECT_TRUE(IsFontNameAccepted("M"));
@@ -51,6 +55,7 @@ TEST(EngineDefinitionsTest, FontsAndStylesLoadAtStartAndEmptyAtShutdown) {
     CDefinitionsEngine engine;
     engine.LoadDefinitions();
     EXPECT_TRUE(IsFontNameAccepted("anything"));
+    EXPECT_TRUE(CBalloonPaddingTable::Get().IsEmpty());
   }
   EXPECT_TRUE(boxes.GetBoxes().empty());
 }

@@ -31,6 +31,15 @@ void WriteGolden(const CImage32& picture, const std::string& goldenPath) {
   WriteOutputFile(goldenPath, png);
 }
 
+bool ChannelsWithin(uint32_t a, uint32_t b, int difference) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int ca = static_cast<int>((a >> shift) & 0xFF);
+    const int cb = static_cast<int>((b >> shift) & 0xFF);
+    if (ca - cb > difference || cb - ca > difference) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsUpdatingGoldenPictures() {
@@ -38,7 +47,7 @@ bool IsUpdatingGoldenPictures() {
   return update != nullptr && std::string(update) == "1";
 }
 
-void CheckGoldenPicture(const CImage32& picture, const std::string& goldenPath) {
+void CheckGoldenPicture(const CImage32& picture, const std::string& goldenPath, const GoldenTolerance& tolerance) {
   if (IsUpdatingGoldenPictures()) {
     WriteGolden(picture, goldenPath);
     return;
@@ -55,13 +64,14 @@ void CheckGoldenPicture(const CImage32& picture, const std::string& goldenPath) 
     for (int x = 0; x < picture.GetWidth(); ++x) {
       const uint32_t expected = golden.GetPixel(x, y) | kOpaque;
       const uint32_t actual = picture.GetPixel(x, y) | kOpaque;
-      if (expected != actual && differing++ < kNamedPixels) {
+      if (ChannelsWithin(expected, actual, tolerance.channelDifference)) continue;
+      if (differing++ < kNamedPixels + tolerance.strayPixels && differing > tolerance.strayPixels) {
         ADD_FAILURE() << goldenPath << ": pixel " << x << "," << y << ": " << std::hex << actual << " against "
                       << expected;
       }
     }
   }
-  EXPECT_EQ(differing, 0) << goldenPath;
+  EXPECT_LE(differing, tolerance.strayPixels) << goldenPath;
 }
 
 }  // namespace kvq::test

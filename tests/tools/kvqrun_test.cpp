@@ -10,6 +10,7 @@
 
 #include "foundation/file_path.h"
 #include "foundation/pack_archive.h"
+#include "game/state/play_data.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
 #include "platform/sjis_utf8.h"
@@ -27,10 +28,20 @@ struct Result {
   std::string err;
 };
 
-// A game folder whose System archive declares one shared variable.
+// A game folder whose System archive declares one shared variable, and whose title script
+// shows nothing but the screen's white root.
 class KvqrunTest : public testing::Test {
  protected:
-  void SetUp() override { Declare("share int $Seen = 0;"); }
+  void SetUp() override {
+    Declare("share int $Seen = 0;");
+    Title("page Main { }\n");
+  }
+  void Title(const std::string& script) {
+    const std::string text = TextToShiftJis(script, "title_long.txt");
+    m_folder.WriteFile("game/Ti.dat", BuildPackArchive(kPackFormatV5, "Ti.dat",
+                                                       {{"title_long.txt", test::Bytes(text.begin(), text.end())}}));
+    ClearPackIndexCaches();
+  }
   void Declare(const std::string& text) {
     m_folder.WriteFile("game/System.dat", BuildPackArchive(kPackFormatV5, "System.dat",
                                                            {{"Data.def", test::Bytes(text.begin(), text.end())}}));
@@ -251,14 +262,14 @@ TEST_F(KvqrunTest, RunsInOneProcessDrawTheSameRain) {
   EXPECT_EQ(shots[0], shots[1]);
 }
 
-TEST_F(KvqrunTest, AGameWithATitleScriptStartsOnIt) {
-  const std::string text = TextToShiftJis("motion Main() { wait 100; operate $Seen = 3; }\n", "title_long.txt");
-  m_folder.WriteFile("game/Ti.dat",
-                     BuildPackArchive(kPackFormatV5, "Ti.dat", {{"title_long.txt", test::Bytes(text.begin(), text.end())}}));
-  ClearPackIndexCaches();
+// The title's scenario script runs on the virtual clock; the system data it changed is written.
+TEST_F(KvqrunTest, AGameStartsOnItsTitleScript) {
+  Title("page Main { wait 100; Operate($3 = 7); }\n");
   const Result result = Run({"--ms", "300"});
   ASSERT_EQ(result.code, 0) << result.err;
-  EXPECT_EQ(SeenAfterRun(Path("game/")), 3);
+  CSystemData data;
+  ASSERT_EQ(data.ReadFileBytes(m_folder.ReadFile("game/UserData/System.dat")), CSystemData::kReadOk);
+  EXPECT_EQ(data.GetInts()[3], 7);
 }
 
 // Buttons a script screen creates react as a player sees them: lit under the mouse, focused by
@@ -320,12 +331,14 @@ TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
   m_folder.WriteFile("bad_key.txt", "10 key NOSUCHKEY\n");
   m_folder.WriteFile("bad_kind.txt", "10 jump 1 2\n");
   m_folder.WriteFile("bad_args.txt", "10 click 1\n");
+  m_folder.WriteFile("bad_type.txt", "10 type   \n");
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--ms", "ten"}, "--ms"},
       {{"--shot", "100"}, "--shot"},
       {{"--input", Path("bad_key.txt")}, "NOSUCHKEY\" (key names: BACK CONTROL DELETE"},
       {{"--input", Path("bad_kind.txt")}, "jump"},
       {{"--input", Path("bad_args.txt")}, "X Y"},
+      {{"--input", Path("bad_type.txt")}, "type takes its text"},
       {{"--input", Path("missing.txt")}, "cannot read"},
       {{"--frobnicate"}, "--frobnicate"},
   };

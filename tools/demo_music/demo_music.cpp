@@ -60,10 +60,19 @@ std::vector<float> MakeDemoMusic() {
   return samples;
 }
 
+std::vector<float> MakeDemoChime() {
+  // A rising fifth and octave, each note ringing out under the next.
+  std::vector<float> samples(static_cast<size_t>(kChimeSeconds * kDemoMusicRate), 0.0f);
+  const int notes[] = {72, 79, 84};
+  for (int i = 0; i < 3; ++i) AddNote(samples, notes[i], i * 0.12, kChimeSeconds, 0.3, 0.25);
+  return samples;
+}
+
 int RunDemoMusic(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (const auto exit = CheckOneOutputArgument(args, "demo_music OUT.ogg", out, err)) return *exit;
   try {
-    WriteOutputFile(args[0], EncodeOggVorbis(1, kDemoMusicRate, MakeDemoMusic(), kQuality));
+    const bool chime = FileNameOf(args[0]) == "chime.ogg";
+    WriteOutputFile(args[0], EncodeOggVorbis(1, kDemoMusicRate, chime ? MakeDemoChime() : MakeDemoMusic(), kQuality));
   } catch (const std::runtime_error& error) {
     err << "demo_music: " << error.what() << "\n";
     return 1;

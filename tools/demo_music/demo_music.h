@@ -12,7 +12,12 @@ namespace kvq {
 constexpr long kDemoMusicRate = 22050;
 std::vector<float> MakeDemoMusic();
 
-// demo_music OUT.ogg: writes the music as an Ogg Vorbis file; returns the exit code.
+// The demo story's sound effect: a chime of three rising notes, kChimeSeconds long.
+constexpr double kChimeSeconds = 0.8;
+std::vector<float> MakeDemoChime();
+
+// demo_music OUT.ogg: writes the music as an Ogg Vorbis file, or the chime when the file is
+// named chime.ogg; returns the exit code.
 int RunDemoMusic(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kvq

@@ -69,10 +69,57 @@ void MakeDemoPicture(CImage32& picture) {
   }
 }
 
+void MakeStoryPicture(CImage32& picture, int width, int height, uint32_t top, uint32_t bottom) {
+  picture.Create(width, height);
+  picture.SetHasAlpha(false);
+  for (int y = 0; y < height; ++y) {
+    std::fill_n(picture.GetRow(y), width, Mix(top, bottom, double(y) / (height - 1)));
+  }
+}
+
+void MakeDemoPictureForFileName(CImage32& picture, const std::string& fileName) {
+  if (fileName == "room.png") {
+    // A room at dusk: a wall, a window with the evening sky and a floor.
+    MakeStoryPicture(picture, kWidth, kHeight, 0xFF5A4A3Cu, 0xFF2E241Cu);
+    Fill(picture, 0xFF101848u, 460, 80, 0, 240, 200, kBlendNormal);
+    Fill(picture, 0xFFF08838u, 460, 200, 0, 240, 80, kBlendNormal);
+    Fill(picture, 0xFFD8C8A8u, 570, 80, 0, 20, 200, kBlendNormal);
+    Fill(picture, 0xFF3A2C20u, 0, 470, 0, kWidth, 130, kBlendNormal);
+    return;
+  }
+  if (fileName == "street.png") {
+    // A street at night: the sky, a row of houses and a lamp.
+    MakeStoryPicture(picture, kWidth, kHeight, 0xFF080C28u, 0xFF283058u);
+    for (int i = 0; i < 4; ++i) Fill(picture, 0xFF181828u, 40 + i * 200, 260 - i % 2 * 40, 0, 160, 400, kBlendNormal);
+    Fill(picture, 0xFF101010u, 380, 300, 0, 12, 220, kBlendNormal);
+    Sun(picture, 386, 296, 26, 0xFFFFE8A0u);
+    return;
+  }
+  if (fileName == "choice_a.png" || fileName == "choice_b.png") {
+    // The two cards of the choice: a blue one with a disc, an orange one with a diamond.
+    const bool a = fileName == "choice_a.png";
+    MakeStoryPicture(picture, 200, 150, a ? 0xFF3050A0u : 0xFFC06020u, a ? 0xFF182860u : 0xFF703010u);
+    if (a) {
+      for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 200; ++x) {
+          if (std::hypot(x + 0.5 - 100, y + 0.5 - 75) < 40) picture.GetRow(y)[x] = 0xFFE8F0FFu;
+        }
+      }
+    } else {
+      Fill(picture, 0xFFFFF0D8u, 100, 40, 45, 50, 50, kBlendNormal);
+    }
+    for (int y = 0; y < 150; ++y) {
+      for (uint32_t& pixel : std::span(picture.GetRow(y), 200)) pixel |= 0xFF000000u;
+    }
+    return;
+  }
+  MakeDemoPicture(picture);
+}
+
 int RunDemoPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (const auto exit = CheckOneOutputArgument(args, "demo_picture OUT.png", out, err)) return *exit;
   CImage32 picture;
-  MakeDemoPicture(picture);
+  MakeDemoPictureForFileName(picture, FileNameOf(args[0]));
   return WritePngOutput(picture, args[0], "demo_picture", err);
 }
 

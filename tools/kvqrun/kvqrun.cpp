@@ -17,6 +17,7 @@
 #include "foundation/clock.h"
 #include "foundation/error_detail.h"
 #include "foundation/runtime_random.h"
+#include "foundation/shift_jis.h"
 #include "game/screens/first_screen.h"
 #include "graphics/blend_op.h"
 #include "graphics/image32.h"
@@ -63,13 +64,14 @@ struct CRunOptions {
   std::string userData;
 };
 
-enum class InputKind { kClick, kRightClick, kMove, kKey, kWheel };
+enum class InputKind { kClick, kRightClick, kMove, kKey, kWheel, kType };
 
 struct CInputEvent {
   uint32_t ms = 0;
   InputKind kind = InputKind::kMove;
   int x = 0;
   int y = 0;  // the key's code, or the wheel's steps in x
+  std::string text;  // typed text, Shift_JIS
 };
 
 bool ParseUnsigned(const std::string& text, uint32_t& value) {
@@ -121,6 +123,8 @@ std::string HelpText() {
           "  MS move X Y        move the mouse to X Y\n"
           "  MS key NAME        press and release a key\n"
           "  MS wheel N         turn the wheel N steps away from the player (negative: towards)\n"
+          "  MS type TEXT       type the rest of the line (UTF-8): printable ASCII as typed characters,\n"
+          "                     each run of other characters as one finished input-method result\n"
           "Key names: "
        << KeyNameList()
        << "\n\n"
@@ -163,7 +167,8 @@ bool ParseInputLine(const std::string& line, CInputEvent& event, std::string& pr
                                                           {"rclick", InputKind::kRightClick},
                                                           {"move", InputKind::kMove},
                                                           {"key", InputKind::kKey},
-                                                          {"wheel", InputKind::kWheel}};
+                                                          {"wheel", InputKind::kWheel},
+                                                          {"type", InputKind::kType}};
   const auto found = kKinds.find(kind);
   if (found == kKinds.end()) {
     problem = "unknown input \"" + kind + "\"";
@@ -171,6 +176,15 @@ bool ParseInputLine(const std::string& line, CInputEvent& event, std::string& pr
   }
   event.kind = found->second;
   std::string extra;
+  if (event.kind == InputKind::kType) {
+    std::getline(words >> std::ws, event.text);
+    event.text = Utf8ToSjis(event.text);
+    if (event.text.empty()) {
+      problem = "type takes its text";
+      return false;
+    }
+    return true;
+  }
   if (event.kind == InputKind::kKey) {
     std::string name;
     words >> name;
@@ -402,11 +416,30 @@ class CRunnerGameSystem : public CGameSystem {
         backend.InjectMessage(WM_KEYDOWN, static_cast<WPARAM>(event.x), 1);
         backend.InjectMessage(WM_KEYUP, static_cast<WPARAM>(event.x), static_cast<LPARAM>(0xC0000001u));
         break;
+      case InputKind::kType: Type(event.text); break;
       case InputKind::kWheel: {
         POINT cursor = backend.GetCursorPos();
         backend.InjectMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, event.x * WHEEL_DELTA), MAKELPARAM(cursor.x, cursor.y));
         break;
       }
+    }
+  }
+
+  // Single bytes as typed characters; each run of double-byte characters as one composition.
+  void Type(const std::string& sjis) {
+    CHeadlessBackend& backend = *m_state.backend;
+    for (size_t i = 0; i < sjis.size();) {
+      const auto byte = static_cast<unsigned char>(sjis[i]);
+      if (byte < 0x80) {
+        backend.InjectMessage(WM_CHAR, byte, 1);
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < sjis.size() && static_cast<unsigned char>(sjis[end]) >= 0x80) end += IsLeadByte(static_cast<unsigned char>(sjis[end])) ? 2 : 1;
+      end = std::min(end, sjis.size());
+      backend.InjectComposition(sjis.substr(i, end - i));
+      i = end;
     }
   }
 

@@ -22,7 +22,11 @@
 #include "sound/sound_instructions.h"
 #include "sound/sound_levels.h"
 #include "sound/sound_probe.h"
+#include "scene/text_instructions.h"
 #include "tests/support/scenario_compile.h"
+#include "text/balloon_node.h"
+#include "text/dynamic_text_node.h"
+#include "text/text_node.h"
 
 namespace kvq {
 namespace {
@@ -84,6 +88,7 @@ TEST(ScenarioCommands, EveryWordCompilesToItsEntries) {
       {"CreateMask(\"n\", 0, 0, 0, \"m.png\", true);", kPlaced},
       {"CreateImage(\"n\", 0, 0, 0, \"i.png\");", kPlaced},
       {"CreateImageEx(\"n\", 0, 0, 0, \"i.png\", \"Overlay\");", kPlaced},
+      {"CreateMovie(\"n\", 0, 0, 0, \"m.avi\");", kPlaced},
       {"CreateAnimation(\"n\", 0, 0, 0, \"a.png\");", kPlaced},
       {"CreateAnimationEx(\"n\", 0, 0, 0, \"a.png\", \"Screen\");", kPlaced},
       {"CreateFrame(\"n\", 0, 0, 0, \"f.png\");", kPlaced},
@@ -92,10 +97,16 @@ TEST(ScenarioCommands, EveryWordCompilesToItsEntries) {
       {"CreateOutlineEx(\"n\", 0, 0, 0, 5, 5, \"Round\", blue, 3);", kPlaced},
       {"CreateOutline(\"n\", 0, 0, 0, 5, 5);", kPlaced},
       {"CreateEffect(\"n\", 0, 0, 0, 5, 5, \"Rain\");", kPlaced},
+      {"CreateText(\"n\", 0, 0, 0, 5, 5, \"a\");", kPlaced},
+      {"CreateBalloon(\"n\", 0, 0, 0, 90, 60, \"Ellipse\", invalid, \"a\");", kPlaced},
+      {"CreateBalloonEx(\"n\", 0, 0, 0, 90, 60, \"Cloud\", 3, \"a\", \"Vivide\", white, black);", kPlaced},
+      {"CreateBalloonBie(\"n\", 0, 0, 0, 90, 60, \"Star\", 3, \"a\");", kPlaced},
+      {"CreateBalloonBieEx(\"n\", 0, 0, 0, 90, 60, \"Mist\", invalid, \"a\", \"None\", red, blue);", kPlaced},
       {"CreateClass(\"n\", 0, 0, 0, \"C\");", kPlaced},
       {"CreateButton(\"n\", 0, 0, 0, \"C\");", kPlaced},
       {"CreateStandardButton(\"n\", 0, 0, 0, \"C\", \"a\", \"b\", \"c\", \"d\", \"e\", \"Go\");", kPlaced},
       {"CreateHit(\"n\", 0, 0, 0, 5, 5);", kPlaced},
+      {"CreateDynamicText(\"n\", 0, 0, 0, 300, 100);", kPlaced},
       {"CreateNode(\"n\", 0, #1, #2);", "2:40000 2:40019@n 6:40003@n 2:40019@n 8:40015@n"},
       {"Delete(\"n\");", "2:40001"},
       {"Move(\"n\", 10, 1, 2, false);", "6:40003@n"},
@@ -149,6 +160,8 @@ TEST(ScenarioCommands, EveryWordCompilesToItsEntries) {
       {"Draw();", "24:30004"},
       {"DebugOut(\"text\");", ""},
       {"SetChip(\"n\", 1, 2, 3, 4);", "11:50013@n"},
+      {"AddText(\"n\", \"text\");", "16:50020@n"},
+      {"ClearText(\"n\");", "16:50021@n"},
       {"SetBaseTextInterval(40);", ""},
       {"SetTimeCritical(true);", "24:30003"},
       {"PlaySound(\"s.wav\");", "24:30014 24:30014"},
@@ -246,10 +259,90 @@ TEST(ScenarioCommands, ValuesOfTheOtherInstructions) {
   EXPECT_EQ(InstructionAt<CWaitTimeInstruction>(*compiled, 7).GetTime(), 0);
 }
 
+// The scenario's dynamic text: white bold text with a black shadow, hanging closing marks;
+// AddText gives its markup with no id.
+TEST(ScenarioCommands, DynamicTextsAndTheirText) {
+  const auto compiled = test::CompilePage(
+      "CreateDynamicText(\"t\", 2, 0, 0, 300, 100);"
+      "AddText(\"t\", \"a<W>b\");");
+  const auto& create = dynamic_cast<const CCreateEntry&>(InstructionAt<CActionInstruction>(*compiled, 0).GetAction());
+  const auto& text = dynamic_cast<const CDynamicTextNode&>(create.GetPrototype());
+  EXPECT_EQ(text.GetScriptVersion(), 100);
+  EXPECT_EQ(text.GetSettings().width, 300);
+  EXPECT_EQ(text.GetSettings().height, 100);
+  EXPECT_EQ(text.GetSettings().baseText, "<FONT color=white shadow=black><B>");
+  EXPECT_TRUE(text.GetSettings().hangEnabled);
+  const auto& add = dynamic_cast<const CTextAddInstruction&>(InstructionAt<CActionInstruction>(*compiled, 3).GetAction());
+  EXPECT_EQ(add.GetText(), "a<W>b");
+  EXPECT_EQ(add.GetId(), "");
+}
+
 struct BadWordCase {
   const char* statement;
   int line;
 };
+
+TEST(ScenarioCommands, TextsTypeAtTheBaseIntervalCompiledBeforeThem) {
+  const auto compiled = test::CompilePage(
+      "CreateText(\"a\", 2, 10, 20, 300, 40, \"<B>x</B>\");"
+      "SetBaseTextInterval(40);"
+      "CreateText(\"b\", 0, 0, 0, 0, 0, \"y\");");
+  const auto text = [&](int index) -> const CTextNode& {
+    const auto& create =
+        dynamic_cast<const CCreateEntry&>(InstructionAt<CActionInstruction>(*compiled, index).GetAction());
+    return dynamic_cast<const CTextNode&>(create.GetPrototype());
+  };
+  const CTextNode& first = text(0);
+  EXPECT_EQ(first.GetScriptVersion(), 100);
+  EXPECT_EQ(first.GetText(), "<B>x</B>");
+  EXPECT_EQ(first.GetBoxWidth(), 300);
+  EXPECT_EQ(first.GetBoxHeight(), 40);
+  EXPECT_TRUE(first.IsFixedWidth());
+  EXPECT_EQ(first.GetFontState().size, 16);
+  EXPECT_EQ(first.GetFontState().interval, 100);
+  EXPECT_EQ(first.GetFontState().speed, 200);
+  EXPECT_EQ(first.GetFontState().effect, 1);
+  EXPECT_EQ(text(3).GetFontState().interval, 40);
+}
+
+TEST(ScenarioCommands, BalloonsFitTheirTextAndTypeAtTheBaseInterval) {
+  const auto compiled = test::CompilePage(
+      "CreateBalloon(\"a\", 2, 10, 20, 300, 120, \"Cloud\", 7, \"x\");"
+      "SetBaseTextInterval(40);"
+      "CreateBalloonBieEx(\"b\", 0, 0, 0, 200, 100, \"Star\", invalid, \"y\", \"Shadow\", red, blue);");
+  const auto balloon = [&](int index) -> const CBalloonNode& {
+    const auto& create =
+        dynamic_cast<const CCreateEntry&>(InstructionAt<CActionInstruction>(*compiled, index).GetAction());
+    return dynamic_cast<const CBalloonNode&>(create.GetPrototype());
+  };
+  const CBalloonNode& first = balloon(0);
+  EXPECT_EQ(first.GetScriptVersion(), 100);
+  const BalloonSettings& a = first.GetSettings();
+  EXPECT_EQ(a.shape.GetName(), "Cloud");
+  EXPECT_EQ(a.width, 300);
+  EXPECT_EQ(a.height, 120);
+  EXPECT_TRUE(a.seedGiven);
+  EXPECT_EQ(a.seed, 7);
+  EXPECT_EQ(a.rimEffect, 3);
+  EXPECT_EQ(a.bodyColor, 0xF2FFFFFFu);
+  EXPECT_EQ(a.rimColor, 0xFF000000u);
+  EXPECT_FALSE(a.tail);
+  EXPECT_FALSE(first.IsAutoWidth());
+  EXPECT_FALSE(first.GetSampling());
+  const CTextNode& firstText = const_cast<CBalloonNode&>(first).GetTextNode();
+  EXPECT_EQ(firstText.GetText(), "x");
+  EXPECT_EQ(firstText.GetScriptVersion(), 100);
+  EXPECT_EQ(firstText.GetFontState().size, 16);
+  EXPECT_EQ(firstText.GetFontState().interval, 100);
+  const CBalloonNode& second = balloon(3);
+  EXPECT_FALSE(second.GetSettings().seedGiven);
+  EXPECT_EQ(second.GetSettings().rimEffect, 4);
+  EXPECT_EQ(second.GetSettings().bodyColor, 0xFFFF0000u);
+  EXPECT_TRUE(second.GetSampling());
+  CBalloonNode& secondNode = const_cast<CBalloonNode&>(second);
+  EXPECT_TRUE(secondNode.GetTextNode().GetSampling());
+  EXPECT_EQ(secondNode.GetTextNode().GetFontState().interval, 40);
+}
 
 TEST(ScenarioCommands, BadWordsAreRefusedWhileCompiling) {
   const BadWordCase cases[] = {
@@ -260,6 +353,12 @@ TEST(ScenarioCommands, BadWordsAreRefusedWhileCompiling) {
       {"CreateOutlineEx(\"n\", 0, 0, 0, 1, 1, \"shadow\", red, 1);", 753},
       {"CreateEffect(\"n\", 0, 0, 0, 1, 1, \"\");", 803},
       {"SetSampling(\"n\", \"Linear\");", 2173},
+      {"CreateBalloon(\"n\", 0, 0, 0, 90, 60, \"ellipse\", invalid, \"a\");", 867},
+      {"CreateBalloonEx(\"n\", 0, 0, 0, 90, 60, \"Elipse\", 1, \"a\", \"Fade\", red, blue);", 914},
+      {"CreateBalloonEx(\"n\", 0, 0, 0, 90, 60, \"Ellipse\", 1, \"a\", \"Glow\", red, blue);", 918},
+      {"CreateBalloonBie(\"n\", 0, 0, 0, 90, 60, \"\", 1, \"a\");", 2207},
+      {"CreateBalloonBieEx(\"n\", 0, 0, 0, 90, 60, \"Star2\", 1, \"a\", \"Fade\", red, blue);", 2256},
+      {"CreateBalloonBieEx(\"n\", 0, 0, 0, 90, 60, \"Star\", 1, \"a\", \"fade\", red, blue);", 2260},
   };
   for (const BadWordCase& c : cases) {
     const test::CScenarioFailure failure = test::CompilePageFailure(c.statement);

@@ -1,13 +1,18 @@
 // Scenario pages run on a stage: loops over the game's variables, a menu chosen by a click, a
-// shift to another page and the placement of created nodes.
+// shift to another page, the placement of created and moved nodes and a movie made by a page.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/movie_node.h"
 #include "game/state/game_records.h"
 #include "game/state/play_data.h"
+#include "graphics/blend_mode.h"
 #include "scene/node_base.h"
+#include "sound/movie_player.h"
 #include "tests/support/scenario_stage.h"
+#include "tests/support/test_movies.h"
+#include "tools/fixtures/temp_game_folder.h"
 
 namespace kvq {
 namespace {
@@ -80,6 +85,65 @@ TEST_F(ScenarioRun, CallReturnsAndWhileAndDoLoop) {
   EXPECT_EQ(Play(5), 0) << "the wait holds the thread";
   stage.RunFrame(50);
   EXPECT_EQ(Play(5), 1);
+}
+
+// A "#" position places the node's centre, timed or not, and its content starts from where it is;
+// "#@" moves the centre, and with it the content, by the amount given. The node is 100 x 50 at
+// (100, 100); each row moves it and looks after the time given.
+TEST_F(ScenarioRun, MovesWithMarksLandWhereTheirUntimedFormsLand) {
+  const struct {
+    const char* move;
+    uint32_t after;
+    double x;
+    double y;
+  } cases[] = {
+      {"Move(\"n\", 0, 400, 300, false);", 0, 400, 300},
+      {"Move(\"n\", 0, #400, #300, false);", 0, 350, 275},
+      {"Move(\"n\", 200, #400, #300, false);", 200, 350, 275},
+      {"Move(\"n\", 200, #400, #300, false);", 100, 225, 187.5},
+      {"Move(\"n\", 200, #400, #300, false);", 0, 100, 100},
+      {"MoveEx(\"n\", 200, #400, 300, true, Acc2);", 300, 350, 300},
+      {"Move(\"n\", 200, 400, #300, false);", 200, 400, 275},
+      {"Move(\"n\", 0, #@10, @-20, false);", 0, 110, 80},
+      {"Move(\"n\", 200, #@10, #@-20, false);", 200, 110, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.move) + " after " + std::to_string(c.after));
+    test::CScenarioStageDouble moving;
+    moving.LoadScenario(
+        {{"main.txt", std::string("page Main { CreateColor(\"n\", 0, 100, 100, 100, 50, red); ") + c.move + " }\n"}});
+    moving.Start();
+    moving.RunFrame(0);
+    if (c.after > 0) moving.RunFor(c.after);
+    const CNodeBase* node = moving.Scene().Root().FindDescendant("n");
+    ASSERT_NE(node, nullptr);
+    EXPECT_DOUBLE_EQ(node->GetPosition().x, c.x);
+    EXPECT_DOUBLE_EQ(node->GetPosition().y, c.y);
+    EXPECT_DOUBLE_EQ(node->GetOrigin().x, 0);
+    EXPECT_DOUBLE_EQ(node->GetOrigin().y, 0);
+  }
+}
+
+// The movie opens as the node shows and plays once, without its sound, in the plain blend and
+// sampling; the test clip is 64 x 48.
+TEST_F(ScenarioRun, CreateMovieMakesAMovieNodeWithTheScenariosValues) {
+  CTempGameFolder folder;
+  folder.WriteFile("mv/.keep", "");
+  test::WriteTestMovie(folder, "mv/clip.avi");
+  stage.LoadScenario({{"main.txt", "page Main { CreateMovie(\"m\", 7, #400, 100, \"mv/clip.avi\"); }\n"}});
+  stage.Start();
+  stage.RunFrame(17);
+  auto* movie = dynamic_cast<CMovieNode*>(stage.Scene().Root().FindDescendant("m"));
+  ASSERT_NE(movie, nullptr);
+  EXPECT_EQ(movie->GetZ(), 7);
+  EXPECT_EQ(movie->GetMoviePath().GetRelativePath(), "mv\\clip.avi");
+  EXPECT_FALSE(movie->IsRepeating());
+  EXPECT_FALSE(movie->IsAudioOn());
+  EXPECT_EQ(movie->GetBlend(), kBlendNormal);
+  EXPECT_FALSE(movie->GetSampling());
+  EXPECT_TRUE(movie->GetPlayer().HasVideo());
+  EXPECT_EQ(movie->GetPosition().x, 368) << "a # position places the centre";
+  EXPECT_EQ(movie->GetPosition().y, 100);
 }
 
 }  // namespace

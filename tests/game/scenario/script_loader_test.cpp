@@ -188,16 +188,16 @@ TEST(ScriptLoader, WarningsNameUnknownWordsLargeVariablesAndNodesCreatedTwice) {
   EXPECT_EQ(warnings[3], "5: \"n\" is created again without Delete");
 }
 
-TEST(ScriptLoader, TheTableHoldsTheCommandWordsThatHaveTheirInstructions) {
+TEST(ScriptLoader, TheTableHoldsEveryCommandWordOnce) {
   const auto& table = GetScenarioCommands();
-  EXPECT_EQ(table.size(), 91u);
-  for (const char* absent : {"CreateMovie", "CreateText", "CreateDynamicText", "CreateBalloon", "CreateBalloonEx",
-                             "CreateBalloonBie", "CreateBalloonBieEx", "AddText", "ClearText"}) {
-    EXPECT_EQ(table.count(absent), 0u) << absent;
+  EXPECT_EQ(table.size(), 100u);
+  for (const char* word : {"CreateMovie", "CreateText", "CreateDynamicText", "CreateBalloon", "CreateBalloonEx",
+                           "CreateBalloonBie", "CreateBalloonBieEx", "AddText", "ClearText"}) {
+    EXPECT_EQ(table.count(word), 1u) << word;
   }
   RegisterScenarioCommands();
   EXPECT_EQ(&GetScenarioCommands(), &table);
-  EXPECT_EQ(GetScenarioCommands().size(), 91u);
+  EXPECT_EQ(GetScenarioCommands().size(), 100u);
 }
 
 }  // namespace

@@ -2,32 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "game/screens/title_screen.h"
-#include "foundation/pack_archive.h"
-#include "tests/support/fixture_bytes.h"
-#include "tests/support/temp_game_folder.h"
-#include "tools/kvqpack/pack_folder.h"
-#include "tools/kvqpack/pack_writer.h"
+#include "tests/support/game_screen_fixture.h"
 
 namespace kvq {
 namespace {
 
-TEST(FirstScreenTest, TheTitleScreenOnTheTitleScriptWhenTheGameHasItElseTheStandIn) {
-  CTempGameFolder folder;
-  ClearPackIndexCaches();
-  const std::unique_ptr<CScreenBase> standIn = MakeFirstScreen();
-  EXPECT_EQ(standIn->GetKind(), 1) << "no title script: the stand-in screen";
+using FirstScreenTest = test::GameScreenFixture;
 
-  const std::string text = TextToShiftJis("motion Main() { }\n", "title_long.txt");
-  folder.WriteFile("Ti.dat", BuildPackArchive(kPackFormatV5, "Ti.dat", {{"title_long.txt", test::Bytes(text.begin(), text.end())}}));
-  ClearPackIndexCaches();
-  const std::unique_ptr<CScreenBase> title = MakeFirstScreen();
-  ASSERT_EQ(title->GetKind(), 3);
-  const auto& screen = dynamic_cast<const CTitleScreen&>(*title);
-  EXPECT_EQ(screen.GetScriptPath().GetRawPath(), kTitleScriptPath);
-  EXPECT_EQ(screen.GetStartCommand(), "Main");
+TEST_F(FirstScreenTest, IsTheLongTitle) {
+  const std::unique_ptr<CScreenBase> first = MakeFirstScreen();
+  const auto* title = dynamic_cast<const CTitleScreen*>(first.get());
+  ASSERT_NE(title, nullptr);
+  EXPECT_FALSE(title->IsShortForm());
+  EXPECT_EQ(title->GetScriptPath().GetRawPath(), kTitleScriptPath);
+  EXPECT_EQ(title->GetStartCommand(), "Main");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The title screen on a small title script: the menu state after the start, events from the
-// script and from its buttons, the page that runs before a state, and Ctrl's fast-forward.
+// The title screen on a small scenario title script: the menu state after the start, events from
+// the script, the page that runs before a state, Ctrl's fast-forward, a new game, the short
+// title and the return from a screen the title pushed.
 #include "game/screens/title_screen.h"
 
 #include <gtest/gtest.h>
@@ -7,91 +8,56 @@
 #include <memory>
 #include <string>
 
-#include "engine/frame_time.h"
-#include "engine/screen_stack.h"
-#include "foundation/error_box.h"
-#include "foundation/pack_archive.h"
+#include "game/state/game_records.h"
+#include "game/state/play_data.h"
 #include "platform/win_types.h"
-#include "script/compiler/member_table.h"
-#include "script/compiler/script_class.h"
-#include "script/compiler/shared_class_cache.h"
-#include "tests/support/fixture_bytes.h"
-#include "tests/support/headless_window.h"
-#include "tests/support/internal_error_check.h"
-#include "tests/support/temp_game_folder.h"
-#include "tools/kvqpack/pack_folder.h"
-#include "tools/kvqpack/pack_writer.h"
+#include "tests/support/game_screen_fixture.h"
 
 namespace kvq {
 namespace {
 
-// Main counts its runs; the page Quit fades for 500 ms; Ask sends an event from the script.
+// Main counts its runs in $0; the page Quit counts in $1 and fades for 500 ms; Ask sends an
+// event from the script; Return counts in $2.
 const char kTitle[] =
-    "int $main = 0;\n"
-    "int $quit = 0;\n"
-    "motion Main() { operate $main = $main + 1; }\n"
-    "motion Quit() { operate $quit = $quit + 1; wait 500; }\n"
-    "motion Ask() { System(order=@Quit()); }\n"
-    "motion AskOther() { System(order=@NewWorld()); }\n";
+    "page Main { Operate($0 = $0 + 1); }\n"
+    "page Quit { Operate($1 = $1 + 1); wait 500; }\n"
+    "page Ask { System(\"Quit\"); }\n"
+    "page AskOther { System(\"NewWorld\"); }\n"
+    "page Return { Operate($2 = $2 + 1); }\n";
 
-class TitleScreenTest : public testing::Test {
+class TitleScreenTest : public test::GameScreenFixture {
  protected:
-  void SetUp() override { StartOn(kTitle); }
-  // The stack starts a title on the script. A compiled script stays shared under its path while
-  // a screen holds it: the classes no screen holds are dropped first, as a new game run does.
-  void StartOn(const std::string& script) {
-    GetSharedClassCache().DropUnheld();
-    const std::string text = TextToShiftJis(script, "title_long.txt");
-    m_folder.WriteFile("Ti.dat", BuildPackArchive(kPackFormatV5, "Ti.dat",
-                                                  {{"title_long.txt", test::Bytes(text.begin(), text.end())}}));
-    ClearPackIndexCaches();
-    ResetErrorBoxFlags();
+  void SetUp() override {
+    WriteArchive("Ti", {{"title_long.txt", kTitle}, {"title_short.txt", "page Main { Operate($3 = 1); }\n"}});
+    // A story without entries ends at once: the flow goes back to a new title.
+    WriteArchive("System", {{"Scene.txt", "scene { }\n"}});
     auto screen = std::make_unique<CTitleScreen>();
     m_title = screen.get();
     m_stack.Start(std::move(screen));
-    if (script == kTitle) {
-      Member("main") = MakeIntVariant(0);
-      Member("quit") = MakeIntVariant(0);
-    }
-  }
-  void TearDown() override { m_stack.Shutdown(); }
-  void Frames(int count, uint32_t ms) {
-    for (int i = 0; i < count; ++i) m_stack.Update(ms);
-  }
-  // A member of the title script (the class is shared by every screen on it).
-  CVariant& Member(const std::string& name) {
-    return m_title->GetRegistry().Find(CFilePath(kTitleScriptPath))->GetMembers().GetDeclarations().Find(name)->GetValue();
   }
 
-  CHeadlessWindowScope m_window;
-  CTempGameFolder m_folder;
-  CFrameTime m_frameTime;
-  CScreenStack m_stack{m_frameTime};
   CTitleScreen* m_title = nullptr;
 };
 
 TEST_F(TitleScreenTest, StartsInTheMenuAfterMainHasRun) {
-  auto fresh = std::make_unique<CTitleScreen>();
-  CTitleScreen& title = *fresh;
-  m_stack.Push(std::move(fresh));
-  EXPECT_EQ(Member("main").GetInt(), 1);
-  EXPECT_EQ(title.GetState(), CTitleScreen::kMenuState);
-  EXPECT_EQ(title.GetPreviousState(), 0) << "the menu is set, not entered";
-  EXPECT_EQ(title.GetScriptPath().GetRawPath(), "Ti/title_long.txt");
-  EXPECT_EQ(title.GetStartCommand(), "Main");
+  EXPECT_EQ(System(0), 1);
+  EXPECT_EQ(m_title->GetState(), CTitleScreen::kMenuState);
+  EXPECT_EQ(m_title->GetPreviousState(), 0) << "the menu is set, not entered";
+  EXPECT_EQ(m_title->GetScriptPath().GetRawPath(), "Ti/title_long.txt");
+  EXPECT_EQ(m_title->GetKind(), 6);
+  EXPECT_EQ(m_title->GetScriptVersion(), 100);
 }
 
 TEST_F(TitleScreenTest, QuitRunsItsPageThenEntersTheQuitState) {
   m_title->OnCommand(CCommandValue("Quit"));
-  EXPECT_EQ(Member("quit").GetInt(), 1);
+  EXPECT_EQ(System(1), 1);
   EXPECT_EQ(m_title->GetState(), CScriptScreen::kTransitionState) << "the page fades first";
   Frames(29, 17);
   EXPECT_EQ(m_title->GetState(), CScriptScreen::kTransitionState) << "493 ms";
   m_title->OnCommand(CCommandValue("Quit"));
-  EXPECT_EQ(Member("quit").GetInt(), 1) << "a second choice during the page is ignored";
+  EXPECT_EQ(System(1), 1) << "a second choice during the page is ignored";
   Frames(1, 17);
   EXPECT_EQ(m_title->GetState(), CTitleScreen::kQuitState);
-  EXPECT_EQ(m_title->GetPreviousState(), CScriptScreen::kTransitionState);
 }
 
 TEST_F(TitleScreenTest, TheScriptsSystemCommandReachesTheTitle) {
@@ -99,7 +65,7 @@ TEST_F(TitleScreenTest, TheScriptsSystemCommandReachesTheTitle) {
   EXPECT_EQ(m_title->GetState(), CTitleScreen::kMenuState) << "an event the title does not know does nothing";
   m_title->RunCommandByName("Ask");
   EXPECT_EQ(m_title->GetState(), CScriptScreen::kTransitionState);
-  EXPECT_EQ(Member("quit").GetInt(), 1);
+  EXPECT_EQ(System(1), 1);
 }
 
 TEST_F(TitleScreenTest, CtrlRunsTheTitleThirtyTwoTimesFaster) {
@@ -110,11 +76,39 @@ TEST_F(TitleScreenTest, CtrlRunsTheTitleThirtyTwoTimesFaster) {
   m_window.Backend().InjectKey(VK_CONTROL, false);
 }
 
-// The title script is an engine script: an event whose page it lacks is a fault of the game.
-TEST_F(TitleScreenTest, QuitWithoutItsPageIsAnInternalError) {
-  m_stack.Shutdown();
-  StartOn("motion Main() { }\n");
-  ExpectInternalError([&] { m_title->OnCommand(CCommandValue("Quit")); }, 20543, 290);
+// The title script is a scenario: a page it lacks is no fault, the state is entered at once.
+TEST_F(TitleScreenTest, NewGameWithoutItsPageClearsThePlayVariablesAndStartsTheStory) {
+  LivePlayData().GetInts()[5] = 9;
+  SystemData().GetInts()[5] = 9;
+  m_title->OnCommand(CCommandValue("NewGame"));
+  EXPECT_EQ(Play(5), 0);
+  EXPECT_EQ(System(5), 9) << "the system variables stay";
+  auto* title = Top<CTitleScreen>();
+  ASSERT_NE(title, nullptr) << "the story replaced the title, and ended at once with a new one";
+  EXPECT_NE(title, m_title);
+  EXPECT_FALSE(title->IsShortForm());
+  EXPECT_EQ(System(0), 2);
+}
+
+TEST_F(TitleScreenTest, SkipLogoGivesTheShortTitleWhichIgnoresIt) {
+  m_title->OnCommand(CCommandValue("SkipLogo"));
+  auto* shortTitle = Top<CTitleScreen>();
+  ASSERT_NE(shortTitle, nullptr);
+  ASSERT_TRUE(shortTitle->IsShortForm());
+  EXPECT_EQ(shortTitle->GetScriptPath().GetRawPath(), "Ti/title_short.txt");
+  EXPECT_EQ(System(3), 1);
+  shortTitle->OnCommand(CCommandValue("SkipLogo"));
+  EXPECT_EQ(Top<CTitleScreen>(), shortTitle);
+}
+
+TEST_F(TitleScreenTest, AScreenThatClosesWithoutLoadingRunsReturnAndTheMenuAgain) {
+  m_title->ResetState(CTitleScreen::kQuitState + 1);
+  m_title->OnResumedWithResult(*m_title, "");
+  EXPECT_EQ(System(2), 1);
+  EXPECT_EQ(m_title->GetState(), CTitleScreen::kMenuState);
+  m_title->OnResumedWithResult(*m_title, "LoadGame");
+  EXPECT_NE(Top<CTitleScreen>(), m_title) << "a loaded game starts its story, here one that ends at once";
+  EXPECT_EQ(System(0), 2);
 }
 
 TEST_F(TitleScreenTest, CloneIsAFreshTitleOnTheSameScript) {

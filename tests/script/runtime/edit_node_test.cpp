@@ -10,8 +10,9 @@
 
 #include "foundation/input_method.h"
 #include "scene/color_node.h"
-#include "scene/dynamic_text_stand_in.h"
 #include "tests/support/control_stage.h"
+#include "tests/support/dynamic_text_probe.h"
+#include "text/dynamic_text_node.h"
 
 namespace kvq {
 namespace {
@@ -30,11 +31,13 @@ const char kEditScript[] = R"(class Ed {
 // The edit stands at (100, 100), 200 x 40.
 constexpr int kLeft = 100;
 constexpr int kTop = 100;
-constexpr int kCell = CDynamicTextStandIn::kByteWidth;
+// A half-width character of the edit's 16-pixel font.
+constexpr int kCell = 8;
 
 class Edits : public ::testing::Test {
  protected:
   Edits() {
+    RegisterDynamicTextNodes();
     stage.Load({{"ed.txt", kEditScript}});
     DisableIme(stage.Window().GetHandle());  // as the engine starts
   }
@@ -49,13 +52,18 @@ class Edits : public ::testing::Test {
     auto edit = std::make_unique<CEditNode>(kLeft, kTop, 0, CFilePath("ed.txt"), CCommandValue("Ed"), settings);
     edit->SetKeyFocus(true, 1);
     if (withCaret) edit->AddChild("Caret", std::make_unique<CNode>(0, 0, 1));
+    // The text is hit only on its characters; the edit's script gives it a face to click.
+    auto back = std::make_unique<CColorNode>(0, 0, -1, 200, 40, 0x80FFFFFF, kBlendNormal);
+    back->SetVisible(true, false);
+    edit->AddChild("Back", std::move(back));
     CEditNode& added = stage.Scene().AddObject("ed", std::move(edit));
     stage.RunFrame(0);
     return added;
   }
-  static CDynamicTextStandIn& TextOf(CEditNode& edit) {
-    return dynamic_cast<CDynamicTextStandIn&>(*edit.FindChildByPath("Text"));
+  static CDynamicTextNode& TextOf(CEditNode& edit) {
+    return dynamic_cast<CDynamicTextNode&>(*edit.FindChildByPath("Text"));
   }
+  static std::string Shown(CEditNode& edit) { return test::ShownText(TextOf(edit)); }
   std::string TakeLog(CEditNode& edit) {
     CVariant& log = edit.GetMemberVariables().Find("log")->GetValue();
     std::string text = log.ToString().GetString();
@@ -78,10 +86,10 @@ class Edits : public ::testing::Test {
 TEST_F(Edits, TheTextChildShowsTheDefaultInItsFormatAtOnce) {
   CEditNode& edit = AddEdit("Name<BR>");
   EXPECT_EQ(edit.GetKind(), kNodeKindEdit);
-  CDynamicTextStandIn& text = TextOf(edit);
-  EXPECT_EQ(text.GetShownText(), "Name\n");
-  EXPECT_EQ(text.GetBase(), "<FONT size=16>");
-  EXPECT_EQ(text.GetTypeInterval(), 0);
+  CDynamicTextNode& text = TextOf(edit);
+  EXPECT_EQ(test::ShownText(text), "Name\n");
+  EXPECT_EQ(text.GetSettings().baseText, "<FONT size=16>");
+  EXPECT_EQ(text.GetFontState().interval, 0);
   EXPECT_EQ(text.GetHitMode(), kHitRect);
   EXPECT_TRUE(text.IsShown());
 }
@@ -124,16 +132,16 @@ TEST_F(Edits, RemovingAnEditWhileInputRunsSwitchesTheInputMethodOff) {
 TEST_F(Edits, TypedCharactersAndEnterAreAppendedWhileEditingAndNothingDeletes) {
   CEditNode& edit = AddEdit();
   Type("xy");
-  EXPECT_EQ(TextOf(edit).GetShownText(), "") << "nothing is taken before input begins";
+  EXPECT_EQ(Shown(edit), "") << "nothing is taken before input begins";
   stage.Click(kLeft + 10, kTop + 10);
   Type("ab\r");
-  EXPECT_EQ(TextOf(edit).GetShownText(), "ab\n");
+  EXPECT_EQ(Shown(edit), "ab\n");
   Type("\b\x7f\t\x1b");  // backspace, delete and other controls change nothing
   stage.Backend().InjectMessage(WM_CHAR, 0x82, 1);  // a lone byte of a double-byte character
   stage.Pump();
-  EXPECT_EQ(TextOf(edit).GetShownText(), "ab\n");
+  EXPECT_EQ(Shown(edit), "ab\n");
   stage.KeyDown(VK_BACK);
-  EXPECT_EQ(TextOf(edit).GetShownText(), "ab\n");
+  EXPECT_EQ(Shown(edit), "ab\n");
 }
 
 // Typed markup characters show as themselves and never change the text's formatting.
@@ -142,47 +150,50 @@ TEST_F(Edits, TypedMarkupCharactersAreEscaped) {
   stage.Click(kLeft + 10, kTop + 10);
   const std::string typed = "<B>(a/b),.&x";
   Type(typed);
-  EXPECT_EQ(TextOf(edit).GetShownText(), typed);
+  EXPECT_EQ(Shown(edit), typed);
   Compose("(<I>)");
-  EXPECT_EQ(TextOf(edit).GetShownText(), typed + "(<I>)");
+  EXPECT_EQ(Shown(edit), typed + "(<I>)");
 }
 
 TEST_F(Edits, InputMethodResultsAreAppendedUnlessTooLong) {
   CEditNode& edit = AddEdit();
   Compose("\x93\xfa\x96\x7b");
-  EXPECT_EQ(TextOf(edit).GetShownText(), "") << "nothing is taken before input begins";
+  EXPECT_EQ(Shown(edit), "") << "nothing is taken before input begins";
   stage.Click(kLeft + 10, kTop + 10);
   Compose("\x93\xfa\x96\x7b");
-  EXPECT_EQ(TextOf(edit).GetShownText(), "\x93\xfa\x96\x7b");
+  EXPECT_EQ(Shown(edit), "\x93\xfa\x96\x7b");
   Compose(std::string(300, 'a'));
   Compose(std::string(256, 'b'));
-  EXPECT_EQ(TextOf(edit).GetShownText(), "\x93\xfa\x96\x7b") << "a result over 255 bytes is dropped whole";
+  EXPECT_EQ(Shown(edit), "\x93\xfa\x96\x7b") << "a result over 255 bytes is dropped whole";
   Compose(std::string(255, 'c'));
-  EXPECT_EQ(TextOf(edit).GetShownText(), "\x93\xfa\x96\x7b" + std::string(255, 'c'));
+  EXPECT_EQ(Shown(edit), "\x93\xfa\x96\x7b" + std::string(255, 'c'));
 }
 
 TEST_F(Edits, LeftAndRightMoveTheCaretBetweenCharactersWhileEditing) {
-  CEditNode& edit = AddEdit("abc");  // elements: 0 font, 1 a, 2 b, 3 c
+  CEditNode& edit = AddEdit("abc");
+  // The base's piece comes first, then the default's: its start, a font, then a, b and c.
+  constexpr int a = 6, b = 7, c = 8;
+  ASSERT_EQ(test::ElementKinds(TextOf(edit)), "13 2 2 14 13 2 1 1 1 14");
   stage.KeyDown(VK_RIGHT);
   EXPECT_EQ(edit.GetCaretIndex(), 0) << "not editing: keys are not the edit's";
   stage.Click(kLeft + 1, kTop + 2);  // on "a"
-  EXPECT_EQ(edit.GetCaretIndex(), 1);
+  EXPECT_EQ(edit.GetCaretIndex(), a);
   stage.KeyDown(VK_LEFT);
-  EXPECT_EQ(edit.GetCaretIndex(), 1) << "no move before the first character";
+  EXPECT_EQ(edit.GetCaretIndex(), a) << "no move before the first character";
   stage.KeyDown(VK_RIGHT);
   stage.KeyDown(VK_RIGHT);
-  EXPECT_EQ(edit.GetCaretIndex(), 3);
+  EXPECT_EQ(edit.GetCaretIndex(), c);
   EXPECT_EQ(CaretPosition(edit).x, 2.0 * kCell);
   stage.KeyDown(VK_RIGHT);
-  EXPECT_EQ(edit.GetCaretIndex(), 3) << "no move after the last character";
+  EXPECT_EQ(edit.GetCaretIndex(), c) << "no move after the last character";
   stage.KeyDown(VK_LEFT);
-  EXPECT_EQ(edit.GetCaretIndex(), 2);
+  EXPECT_EQ(edit.GetCaretIndex(), b);
   EXPECT_EQ(CaretPosition(edit).x, 1.0 * kCell);
 
   stage.Click(kLeft + 2 * kCell + 3, kTop + 5);  // on "c"
-  EXPECT_EQ(edit.GetCaretIndex(), 3);
+  EXPECT_EQ(edit.GetCaretIndex(), c);
   stage.Click(kLeft + 150, kTop + 5);  // inside the edit, past the text: the caret stays
-  EXPECT_EQ(edit.GetCaretIndex(), 3);
+  EXPECT_EQ(edit.GetCaretIndex(), c);
 }
 
 // The input method shows its composition at the caret, in the picture's place in the window.
@@ -191,7 +202,7 @@ TEST_F(Edits, TheCompositionIsPlacedAtTheCaretOnTheScreen) {
   stage.Click(kLeft + 2 * kCell + 1, kTop + 1);
   EXPECT_EQ(stage.Backend().GetCompositionSpot().x, kLeft + 2 * kCell);
   EXPECT_EQ(stage.Backend().GetCompositionSpot().y, kTop);
-  EXPECT_EQ(stage.Backend().GetCompositionFontHeight(), CDynamicTextStandIn::kLineHeight);
+  EXPECT_EQ(stage.Backend().GetCompositionFontHeight(), 16);
   stage.KeyDown(VK_LEFT);
   EXPECT_EQ(stage.Backend().GetCompositionSpot().x, kLeft + kCell);
   edit.SetPosition(300, 200);

@@ -152,8 +152,7 @@ TEST_F(ObjectCommands, FlipDirectionWhoseReferenceWasNeverThereIsAnInternalError
 }
 
 TEST_F(ObjectCommands, CommandsOfLaterSubsystemsAreStillRefused) {
-  for (const char* body : {"TextAdd(to=\"t\", text=\"a\");", "TextClear(to=\"t\");", "Move3D(to=\"m\");",
-                           "Zoom3D(to=\"m\");", "Rotate3D(to=\"m\");"}) {
+  for (const char* body : {"Move3D(to=\"m\");", "Zoom3D(to=\"m\");", "Rotate3D(to=\"m\");"}) {
     CScriptStageDriver run;
     CRecordedMessageBoxes boxes;
     EXPECT_THROW(run.Load({{"main.txt", std::string("motion Main() { ") + body + " }"}}), CException_Internal)

@@ -247,10 +247,21 @@ TEST_F(ExpressionTreeTest, IntArithmeticOnVariablesWrapsAndTruncatesAsTheOperato
   EXPECT_TRUE(m_scope.ValueOf("i").Equals(Int(6))) << "a refused division changes nothing";
 }
 
+// Smaller count and length limits for a test that grows values up to them; the game's own come
+// back afterwards.
+class SmallValueSizeLimits {
+ public:
+  explicit SmallValueSizeLimits(const CValueSizeLimits& limits) { SetValueSizeLimits(limits); }
+  ~SmallValueSizeLimits() { SetValueSizeLimits(CValueSizeLimits{}); }
+  SmallValueSizeLimits(const SmallValueSizeLimits&) = delete;
+  SmallValueSizeLimits& operator=(const SmallValueSizeLimits&) = delete;
+};
+
 // A script that keeps wrapping a value in itself would nest it without end (and every copy,
 // text and destructor recurses as deep), and one that puts a value into itself twice doubles it:
-// past the nesting or the count limit the wrap is an evaluation error.
+// past the nesting or the count limit (set to 256 here) the wrap is an evaluation error.
 TEST_F(ExpressionTreeTest, ValuesNestedAtRunTimeStopAtTheNestingLimit) {
+  const SmallValueSizeLimits small({int64_t{1} << 8, kMaxStringLength});
   const struct {
     const char* variable;
     const char* start;
@@ -261,8 +272,8 @@ TEST_F(ExpressionTreeTest, ValuesNestedAtRunTimeStopAtTheNestingLimit) {
       {"cmd", "$cmd = @a(x=1)", "$cmd = @a(x=$cmd)", kMaxValueNesting - 1},
       {"any", "$any = 7", "$any = @a(x={$any})", kMaxValueNesting / 2},
       // Each wrap doubles the commands: 2^n after n wraps, and 2^n - 1.
-      {"cmd", "$cmd = @a()", "$cmd.Add(\"y\", $cmd)", 16},
-      {"any", "$any = 7", "$any = @a(x=$any, y=$any)", 16},
+      {"cmd", "$cmd = @a()", "$cmd.Add(\"y\", $cmd)", 8},
+      {"any", "$any = 7", "$any = @a(x=$any, y=$any)", 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.wrap);
@@ -281,8 +292,12 @@ TEST_F(ExpressionTreeTest, ValuesNestedAtRunTimeStopAtTheNestingLimit) {
 
 // The container methods and the string joins keep the limits too: a container that takes in a
 // copy of itself, or a string joined to itself, doubles with every step, frame after frame. The
-// refused step is an evaluation error that changes nothing.
+// refused step is an evaluation error that changes nothing. The limits in force are the game's
+// own, set smaller here (256 containers, 4096 bytes) so that the steps up to them are few.
 TEST_F(ExpressionTreeTest, GrowingContainersAndStringsStopAtTheLimits) {
+  EXPECT_EQ(GetValueSizeLimits().count, kMaxValueCount);
+  EXPECT_EQ(GetValueSizeLimits().stringLength, kMaxStringLength);
+  const SmallValueSizeLimits small({int64_t{1} << 8, size_t{1} << 12});
   const CScriptType any = TypeOf(kKindVariant);
   m_scope.Declare("wv", TypeOf(kKindVector, {any}), Vector({}));
   m_scope.Declare("wl", TypeOf(kKindList, {any}), List(any, {}));
@@ -294,16 +309,16 @@ TEST_F(ExpressionTreeTest, GrowingContainersAndStringsStopAtTheLimits) {
     int steps;  // the steps that succeed
   } cases[] = {
       // 2^n commands and containers after n steps.
-      {"wv", "$wv.clear()", "$wv.push_back($wv)", 16},
-      {"wl", "$wl.clear()", "$wl.push_front($wl)", 16},
-      {"wm", "$wm.clear()", "$wm.insert($wm.size(), $wm)", 16},
+      {"wv", "$wv.clear()", "$wv.push_back($wv)", 8},
+      {"wl", "$wl.clear()", "$wl.push_front($wl)", 8},
+      {"wm", "$wm.clear()", "$wm.insert($wm.size(), $wm)", 8},
       // Plain values count against no limit but the string length: 2^(n+1) bytes after n steps.
       {"wv", "$wv.clear()", "$wv.push_back(1)", 1000},
-      {"s", "$s = \"ab\"", "$s = $s + $s", 23},
-      {"s", "$s = \"ab\"", "$s += $s", 23},
-      {"s", "$s = \"&\"", "$s = Text($s)", 24},
-      // Each step squares the length: 4, 16, 256, 65536 bytes, then 4 GiB refused.
-      {"s", "$s = \"aa\"", "$s = Replace($s, \"a\", $s)", 4},
+      {"s", "$s = \"ab\"", "$s = $s + $s", 11},
+      {"s", "$s = \"ab\"", "$s += $s", 11},
+      {"s", "$s = \"&\"", "$s = Text($s)", 12},
+      // Each step squares the length: 4, 16, 256 bytes, then 65536 refused.
+      {"s", "$s = \"aa\"", "$s = Replace($s, \"a\", $s)", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.grow);

@@ -333,6 +333,87 @@ TEST(VariantOrder, AscendingChain) {
   }
 }
 
+int Sign(int order) { return (order > 0) - (order < 0); }
+
+// Values inside values in the three-way order, each pair both ways round: the less, less-or-equal
+// and greater forms agree with it.
+TEST(VariantOrder, NestedValuesThreeWays) {
+  const CScriptType any = TypeOf(kKindVariant);
+  const CVariant nan = Float(std::nan(""));
+  const struct {
+    CVariant a;
+    CVariant b;
+    int order;
+  } cases[] = {
+      {Set(any, {Set(kIntType, {Int(1)})}), Set(any, {Set(kIntType, {Int(1)})}), 0},
+      {Set(any, {Set(kIntType, {Int(1)})}), Set(any, {Set(kIntType, {Int(2)})}), -1},
+      {Set(any, {Set(kIntType, {Int(1), Int(5)})}), Set(any, {Set(kIntType, {Int(2)})}), -1},
+      {Set(any, {Set(kIntType, {})}), Set(any, {}), 1},  // the one that runs out first is less
+      {Set(any, {Set(any, {Set(kIntType, {Int(3)})})}), Set(any, {Set(any, {Set(kIntType, {Int(3)}), Int(0)})}), 1},
+      // Map entries: the key first, then the value.
+      {Map(kIntType, any, {{Int(1), Vector({Int(9)})}}), Map(kIntType, any, {{Int(2), Vector({Int(0)})}}), -1},
+      {Map(kIntType, any, {{Int(1), Vector({Int(9)})}}), Map(kIntType, any, {{Int(1), Vector({Int(0)})}}), 1},
+      {Map(any, kIntType, {{Set(kIntType, {Int(1)}), Int(0)}}),
+       Map(any, kIntType, {{Set(kIntType, {Int(1)}), Int(0)}, {Set(kIntType, {Int(2)}), Int(0)}}), -1},
+      {Map(any, any, {{Set(kIntType, {Int(1)}), Set(kIntType, {nan})}}),
+       Map(any, any, {{Set(kIntType, {Int(1)}), Set(kIntType, {Float(1e300)})}}), 1},
+      // Elements of different kinds order by their kind codes (a string's is below a vector's).
+      {Vector({Int(5), Vector({})}), Vector({Int(5), String("z")}), 1},
+      {List(any, {Set(any, {}), Int(0)}), List(any, {Set(any, {}), Int(0)}), 0},
+      // Structs: the member name, then its value.
+      {Struct("P", {{"x", Set(kIntType, {Int(1)})}}), Struct("P", {{"x", Set(kIntType, {Int(1), Int(2)})}}), -1},
+      {Struct("P", {{"a", Int(9)}}), Struct("P", {{"b", Int(0)}}), -1},
+      // Commands: the name, the parameters in order, then their count.
+      {CommandVariant("M", {{"a", Vector({Int(1)})}}), CommandVariant("M", {{"a", Vector({Int(1)})}, {"b", Int(0)}}),
+       -1},
+      {CommandVariant("M", {{"a", Vector({nan})}}), CommandVariant("M", {{"a", Vector({Float(1e300)})}}), 1},
+      {CommandVariant("M", {{"b", Set(any, {})}}), CommandVariant("M", {{"a", Set(any, {Int(1)})}}), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a.ToText() + " vs " + c.b.ToText());
+    EXPECT_EQ(Sign(VariantOrderCompare(c.a, c.b)), c.order);
+    EXPECT_EQ(Sign(VariantOrderCompare(c.b, c.a)), -c.order);
+    EXPECT_EQ(VariantOrderLess(c.a, c.b), c.order < 0);
+    EXPECT_EQ(VariantOrderLess(c.b, c.a), c.order > 0);
+    EXPECT_EQ(VariantOrderLessOrEqual(c.a, c.b), c.order <= 0);
+    EXPECT_EQ(VariantOrderGreater(c.a, c.b), c.order > 0);
+    EXPECT_EQ(VariantsEqual(c.a, c.b), c.order == 0);
+  }
+}
+
+// A hostile script nests sets of sets (or maps, vectors, structs and commands) deep: ordering
+// two such values looks at each element once, so values 100 deep that differ only innermost
+// compare at once, and a set takes them in.
+TEST(VariantOrder, DeeplyNestedValuesCompareInTimeLinearInTheirSize) {
+  const CScriptType any = TypeOf(kKindVariant);
+  const std::function<CVariant(const CVariant&)> wraps[] = {
+      [&](const CVariant& v) { return Set(any, {v}); },
+      [&](const CVariant& v) { return Map(any, kIntType, {{v, Int(0)}}); },
+      [&](const CVariant& v) { return Set(any, {Int(0), v}); },
+      [&](const CVariant& v) { return Map(kIntType, any, {{Int(0), v}}); },
+      [&](const CVariant& v) { return Vector({Int(0), v}); },
+      [&](const CVariant& v) { return Struct("P", {{"x", v}}); },
+      [&](const CVariant& v) { return CommandVariant("M", {{"a", v}}); },
+  };
+  for (size_t kind = 0; kind <= std::size(wraps); ++kind) {
+    SCOPED_TRACE(kind);
+    CVariant a = Int(1);
+    CVariant b = Int(2);
+    // One kind of wrap all the way down, and last all kinds in turn.
+    for (int depth = 0; depth < 100; ++depth) {
+      const auto& wrap = wraps[kind < std::size(wraps) ? kind : static_cast<size_t>(depth) % std::size(wraps)];
+      a = wrap(a);
+      b = wrap(b);
+    }
+    EXPECT_LT(VariantOrderCompare(a, b), 0);
+    EXPECT_GT(VariantOrderCompare(b, a), 0);
+    EXPECT_EQ(VariantOrderCompare(a, CVariant(a)), 0);
+    EXPECT_FALSE(VariantsEqual(a, b));
+    const CVariant both = Set(any, {b, a, CVariant(b)});
+    EXPECT_EQ(both.GetSet().GetCount(), 2);
+  }
+}
+
 TEST(VariantTruncation, EdgesOfThe32BitRange) {
   EXPECT_EQ(TruncateToInt32(2147483647.0), 2147483647);
   EXPECT_EQ(TruncateToInt32(2147483648.0), std::numeric_limits<int32_t>::min());

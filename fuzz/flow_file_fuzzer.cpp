@@ -1,0 +1,21 @@
+// The flow file from outside: System/Scene.txt's text (Shift-JIS, as the game reads it from its
+// archive) read into the story's nodes. A wrong flow file is a box and an exception, never a
+// crash, a hang or an allocation without bound.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "foundation/exception.h"
+#include "fuzz/fuzz_support.h"
+#include "game/scenario/flow_file_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1 << 16)) return 0;
+  kvq::fuzz::QuietBoxes();
+  kvq::FlowStatements nodes;
+  try {
+    kvq::CFlowFileReader().Parse(std::string(reinterpret_cast<const char*>(data), size), "System\\", nodes);
+  } catch (const kvq::CException&) {
+  }
+  return 0;
+}

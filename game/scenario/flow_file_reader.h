@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "foundation/file_path.h"
+#include "game/scenario/flow_statement.h"
+
+namespace kvq {
+
+class CTextReader;
+
+// Reads the flow file (System/Scene.txt) into its flat list of nodes: any number of "scene"
+// blocks of entries, if/else, while, operate and end, and "#base_path" directives that set the
+// folder that entry paths are taken from. Every mistake is a fatal "Sintax Error" box with the
+// flow's file code and the line of the rule that refused it.
+class CFlowFileReader {
+ public:
+  // Blocks and block statements nest at most this deep, so that hostile text cannot exhaust
+  // the stack.
+  static constexpr int kMaxNesting = 256;
+  // What CompileFlowStatement met.
+  enum StatementResult : int { kStatementDone = 0, kBlockClosed = 1, kEndOfText = 2 };
+
+  // Reads the file from the data archives (a failed read is the fatal load error) and parses it.
+  void Load(const CFilePath& path, FlowStatements& nodes);
+  // Parses Shift_JIS text as the file at the directory (which ends with "\\") would be parsed.
+  void Parse(const std::string& text, const std::string& directory, FlowStatements& nodes);
+
+ private:
+  void ParseFlowFile(CTextReader& reader, FlowStatements& nodes);
+  void ReadBasePath(CTextReader& reader);
+  // The statements up to the "}" that closes a block whose "{" was read.
+  void ReadBlockBody(CTextReader& reader, FlowStatements& nodes);
+  StatementResult CompileFlowStatement(CTextReader& reader, FlowStatements& nodes);
+  void CompileEntry(CTextReader& reader, FlowStatements& nodes);
+  StatementResult CompileIf(CTextReader& reader, FlowStatements& nodes);
+  StatementResult CompileWhile(CTextReader& reader, FlowStatements& nodes);
+  void CompileOperate(CTextReader& reader, FlowStatements& nodes);
+  // "(" condition ")"; an empty condition is the line given.
+  std::string ReadParenthesizedCondition(CTextReader& reader, int emptyLine);
+  // A double-quoted path joined to the current base path.
+  CFilePath ReadPath(CTextReader& reader);
+  void ExpectSemicolon(CTextReader& reader);
+
+  std::string m_directory;
+  std::string m_basePath;
+  int m_nesting = 0;
+};
+
+}  // namespace kvq

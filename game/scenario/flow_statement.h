@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/file_path.h"
+
+// The nodes of the flow file: the story's scenario files and movies in the order they play,
+// with the skips, jumps, assignments and ends that the file's blocks compile into. Counts and
+// offsets count nodes from the node after the skip or jump.
+namespace kvq {
+
+enum FlowStatementKind : int {
+  kFlowScenarioEntry = 1,
+  kFlowMovieEntry = 2,
+  kFlowConditionalSkip = 3,
+  kFlowJump = 4,
+  kFlowEnd = 5,
+  kFlowOperate = 6,
+};
+
+class CFlowStatement {
+ public:
+  virtual ~CFlowStatement() = default;
+  virtual int GetKind() const = 0;
+  // The label of an entry; empty for every other kind.
+  virtual std::string GetLabel() const { return {}; }
+};
+
+using FlowStatements = std::vector<std::unique_ptr<CFlowStatement>>;
+
+// "[" LABEL "]" KVQ "(" PATH ")" ";": a scenario file played on the play screen.
+class CFlowScenarioEntry : public CFlowStatement {
+ public:
+  CFlowScenarioEntry(std::string label, const CFilePath& path) : m_label(std::move(label)), m_path(path) {}
+  int GetKind() const override { return kFlowScenarioEntry; }
+  std::string GetLabel() const override { return m_label; }
+  const CFilePath& GetPath() const { return m_path; }
+
+ private:
+  std::string m_label;
+  CFilePath m_path;
+};
+
+// "[" LABEL "]" Movie "(" PATH "," PATH ")" ";": a movie, the second file for the AVI back end.
+class CFlowMovieEntry : public CFlowStatement {
+ public:
+  CFlowMovieEntry(std::string label, const CFilePath& first, const CFilePath& second)
+      : m_label(std::move(label)), m_first(first), m_second(second) {}
+  int GetKind() const override { return kFlowMovieEntry; }
+  std::string GetLabel() const override { return m_label; }
+  const CFilePath& GetFirstPath() const { return m_first; }
+  const CFilePath& GetSecondPath() const { return m_second; }
+
+ private:
+  std::string m_label;
+  CFilePath m_first;
+  CFilePath m_second;
+};
+
+// Skips count nodes when the condition's value is 0.
+class CFlowConditionalSkip : public CFlowStatement {
+ public:
+  CFlowConditionalSkip(std::string condition, int32_t count) : m_condition(std::move(condition)), m_count(count) {}
+  int GetKind() const override { return kFlowConditionalSkip; }
+  const std::string& GetCondition() const { return m_condition; }
+  int32_t GetCount() const { return m_count; }
+
+ private:
+  std::string m_condition;
+  int32_t m_count;
+};
+
+// Moves the position by the offset, or to it when the jump is not relative.
+class CFlowJump : public CFlowStatement {
+ public:
+  CFlowJump(int32_t offset, bool relative) : m_offset(offset), m_relative(relative) {}
+  int GetKind() const override { return kFlowJump; }
+  int32_t GetOffset() const { return m_offset; }
+  bool IsRelative() const { return m_relative; }
+
+ private:
+  int32_t m_offset;
+  bool m_relative;
+};
+
+// "end" ";": the story ends here.
+class CFlowEnd : public CFlowStatement {
+ public:
+  int GetKind() const override { return kFlowEnd; }
+};
+
+// "operate" EXPRESSION ";": evaluated for its effect on the game's variables.
+class CFlowOperate : public CFlowStatement {
+ public:
+  explicit CFlowOperate(std::string expression) : m_expression(std::move(expression)) {}
+  int GetKind() const override { return kFlowOperate; }
+  const std::string& GetExpression() const { return m_expression; }
+
+ private:
+  std::string m_expression;
+};
+
+}  // namespace kvq

@@ -1,0 +1,40 @@
+#include "scene3d/stage_actions.h"
+
+namespace kvq {
+
+CStageFadeAction::CStageFadeAction(uint32_t duration, double target, EasingFunction curve)
+    : m_tween(duration, curve, 1), m_target(target) {}
+
+bool CStageFadeAction::Start(CNodeBase& node) {
+  if (auto* stage = dynamic_cast<CSubStageNode*>(&node)) m_start = GetOpacity(*stage);
+  return true;
+}
+
+void CStageFadeAction::Update(CNodeBase& node, uint32_t ms) {
+  m_tween.Advance(ms);
+  if (auto* stage = dynamic_cast<CSubStageNode*>(&node)) SetOpacity(*stage, m_tween.Interpolate(m_start, m_target));
+}
+
+double CTextAlphaAction::GetOpacity(CSubStageNode& stage) const {
+  const CTextAlphaGroup* group = stage.GetTextAlphaGroup();
+  return group ? group->GetAlpha() : 1.0;
+}
+
+void CTextAlphaAction::SetOpacity(CSubStageNode& stage, double opacity) const {
+  if (CTextAlphaGroup* group = stage.GetTextAlphaGroup()) group->SetAlpha(opacity);
+}
+
+bool CStageHoldAction::Start(CNodeBase& node) {
+  if (auto* stage = dynamic_cast<CSubStageNode*>(&node)) stage->SetRunning(false);
+  m_done = false;
+  return true;
+}
+
+void CStageHoldAction::Update(CNodeBase& node, uint32_t ms) {
+  m_tween.Advance(ms);
+  if (m_tween.IsRunning() || m_done) return;
+  if (auto* stage = dynamic_cast<CSubStageNode*>(&node)) stage->SetRunning(true);
+  m_done = true;
+}
+
+}  // namespace kvq

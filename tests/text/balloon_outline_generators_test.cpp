@@ -1,0 +1,223 @@
+#include "text/balloon_outline_generators.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "foundation/mersenne_twister.h"
+#include "script/values/command_value.h"
+#include "tests/support/internal_error_check.h"
+#include "tests/support/region_print.h"
+#include "text/balloon_shape_table.h"
+
+namespace kvq {
+namespace {
+
+// A balloon of W by H whose box lies inside the margin of 18, as the
+// dispatcher passes it.
+struct Balloon {
+  int32_t width = 300;
+  int32_t height = 200;
+  bool tail = false;
+  int32_t angle = 0;
+  uint32_t seed = 1;
+
+  BalloonBox Box() const { return {36, 36, 2 * width - 72, 2 * height - 72}; }
+
+  std::optional<CRegion> Outline(const CCommandValue& shape, CMersenneTwister* after = nullptr) const {
+    CMersenneTwister random;
+    random.Seed(seed);
+    CBalloonOutline outline(shape, random, {width, height, tail, angle, 18});
+    const BalloonBox box = Box();
+    CBalloonShapeTable::Get().GeneratorOf(BalloonShapeCodeFromName(shape.GetName()))(outline, box.x, box.y, box.w,
+                                                                                     box.h, 2);
+    if (after != nullptr) *after = random;
+    return outline.TakeOutline();
+  }
+  std::optional<CRegion> Outline(const char* name) const { return Outline(CCommandValue(name)); }
+};
+
+CCommandValue Shape(const char* name, const char* param, int32_t value) {
+  CCommandValue shape(name);
+  shape.AddParam(param, value);
+  return shape;
+}
+
+CCommandValue PercentShape(const char* name, const char* param, double percent) {
+  CCommandValue shape(name);
+  CVariant value;
+  value.SetPercent(percent);
+  shape.AddParam(param, value);
+  return shape;
+}
+
+TEST(BalloonOutlineDomainTest, ValuesOutsideTheFormulasDomainsAreHeldInIt) {
+  struct Case {
+    CCommandValue shape;
+    bool outline;
+  };
+  const Case cases[] = {
+      {Shape("Polygon", "vertex", 0), false},      {Shape("Polygon", "vertex", -5), false},
+      {Shape("Polygon", "vertex", 1000000), true}, {Shape("Polygon", "vertex", 400), true},
+      {Shape("Star", "vertex", 0), false},         {Shape("FatStar", "vertex", -1), false},
+      {Shape("Punch", "vertex", 0), false},        {Shape("Punch", "vertex", 100000), true},
+      {Shape("PolyRect", "slip", 0), true},        {Shape("PolyRect", "slip", -3), true},
+      {Shape("Emerald", "slip", 0), true},         {Shape("StrainRect", "slip", INT32_MIN), true},
+      {Shape("Ice", "slip", -1), true},            {Shape("Ice", "slip", INT32_MAX), true},
+      {Shape("Ice", "vertex", 0), false},          {PercentShape("Rock", "depth", -5), true},
+      {PercentShape("Rock", "depth", 1e9), true},  {Shape("LackEllipse", "depth", -4), true},
+      {Shape("LackRect", "depth", INT32_MAX), true}, {Shape("RoundRect", "corner", INT32_MAX), true},
+      {Shape("AngleRect", "corner", INT32_MAX), true}, {Shape("Cloud", "vertex", 1 << 30), true},
+      {PercentShape("Pool", "depth", -50), true},
+  };
+  for (const bool tail : {false, true}) {
+    for (const Case& c : cases) {
+      const std::optional<CRegion> outline = Balloon{.tail = tail}.Outline(c.shape);
+      EXPECT_EQ(outline.has_value(), c.outline) << c.shape.ToText() << " tail " << tail;
+    }
+  }
+}
+
+TEST(BalloonOutlineDomainTest, AParameterOfTheWrongKindIsASyntaxError) {
+  CCommandValue shape("Polygon");
+  shape.AddParam("vertex", std::string("many"));
+  ExpectSyntaxError([&] { Balloon{}.Outline(shape); }, 20596);
+}
+
+TEST(BalloonOutlineDomainTest, NamesDifferingInCaseAreIgnored) {
+  EXPECT_EQ(*Balloon{}.Outline(Shape("Polygon", "Vertex", 3)), *Balloon{}.Outline("Polygon"));
+}
+
+TEST(BalloonOutlineTest, NoneIsAnEmptyOutline) {
+  const std::optional<CRegion> none = Balloon{.tail = true}.Outline("None");
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->IsEmpty());
+}
+
+TEST(BalloonOutlineTest, RegularPolygonsTurnWithTheOrientation) {
+  // A triangle's first vertex lies at 60 - o degrees, o being the first draw.
+  CMersenneTwister random;
+  random.Seed(1);
+  const int32_t o = random.Next() % 360;
+  const Balloon balloon;
+  const BalloonBox box = balloon.Box();
+  std::vector<CIntPoint> triangle;
+  for (int k = 0; k < 3; ++k) {
+    const double theta = (60 - o) * M_PI / 180 + 2 * M_PI * k / 3;
+    triangle.push_back({TruncToInt(box.CenterX() + (box.w / 2) * std::cos(theta)),
+                        TruncToInt(box.CenterY() + (box.h / 2) * std::sin(theta))});
+  }
+  EXPECT_EQ(*balloon.Outline(Shape("Polygon", "vertex", 3)), CRegion::FromPolygon(triangle));
+
+  // With a tail at 22 the octagon has a vertex on the positive x axis, and it takes no draw.
+  CMersenneTwister after;
+  const std::optional<CRegion> octagon = Balloon{.tail = true, .angle = 22}.Outline(CCommandValue("Octagon"), &after);
+  EXPECT_TRUE(octagon->Contains(box.x + box.w - 2, box.CenterY()));
+  CMersenneTwister fresh;
+  fresh.Seed(1);
+  EXPECT_EQ(after.Next(), fresh.Next());
+  const Balloon turned{.tail = true, .angle = 40};
+  EXPECT_NE(*octagon, *turned.Outline("Octagon"));
+}
+
+TEST(BalloonOutlineTest, NotchesCutIntoTheBorderAtTheirAngle) {
+  const BalloonBox box = Balloon{}.Box();
+  const std::optional<CRegion> ellipse = Balloon{}.Outline(Shape("LackEllipse", "angle", 0));
+  const int32_t right = box.x + box.w;
+  EXPECT_FALSE(ellipse->Contains(right - 4, box.CenterY()));
+  EXPECT_FALSE(ellipse->Contains(right - 17, box.CenterY()));
+  EXPECT_TRUE(ellipse->Contains(right - 24, box.CenterY()));
+  EXPECT_TRUE(ellipse->Contains(right - 24, box.CenterY() - 20));
+
+  const std::optional<CRegion> rect = Balloon{}.Outline(Shape("LackRect", "angle", 90));
+  EXPECT_FALSE(rect->Contains(box.CenterX(), box.y + 1));
+  EXPECT_FALSE(rect->Contains(box.CenterX(), box.y + 17));
+  EXPECT_TRUE(rect->Contains(box.CenterX(), box.y + 24));
+  EXPECT_TRUE(rect->Contains(box.CenterX() + 40, box.y + 1));
+}
+
+TEST(BalloonOutlineTest, PolyRectBevelsShrinkOnlyBelowThreeHundred) {
+  struct Case {
+    int32_t size;  // balloon side; the box is 2 size - 72
+    int32_t least, most;
+  };
+  // The top edge runs between the bevels, 2 corner (96) in from each side on a
+  // box of 600, half of that on a box of 150.
+  for (const Case& c : {Case{336, 404, 420}, Case{111, 52, 66}}) {
+    const Balloon balloon{.width = c.size, .height = c.size};
+    const BalloonBox box = balloon.Box();
+    const std::optional<CRegion> outline = balloon.Outline(Shape("PolyRect", "slip", 1));
+    const CRegionSpan top = outline->GetRow(box.y + 1).front();
+    EXPECT_GE(top.right - top.left, c.least) << c.size;
+    EXPECT_LE(top.right - top.left, c.most) << c.size;
+  }
+}
+
+TEST(BalloonOutlineTest, PoolWithoutDepthIsThePlainRingWhateverItsLobes) {
+  const Balloon balloon;
+  const BalloonBox box = balloon.Box();
+  std::vector<CIntPoint> ring;
+  for (int m = 0; m < 128; ++m) {
+    ring.push_back({TruncToInt(box.CenterX() + (box.w / 2) * std::cos(m * M_PI / 64)),
+                    TruncToInt(box.CenterY() + (box.h / 2) * std::sin(m * M_PI / 64))});
+  }
+  CCommandValue flat = PercentShape("Pool", "depth", 0);
+  EXPECT_EQ(*balloon.Outline(flat), CRegion::FromPolygon(ring));
+  flat.AddParam("vertex", 3);
+  EXPECT_EQ(*balloon.Outline(flat), CRegion::FromPolygon(ring));
+  EXPECT_NE(*balloon.Outline("Pool"), CRegion::FromPolygon(ring));
+}
+
+TEST(BalloonOutlineTest, CloudsWithoutBumpsAreTheMiddleEllipse) {
+  const Balloon balloon;
+  EXPECT_EQ(*balloon.Outline(Shape("Cloud", "vertex", 0)), CRegion::FromEllipse({150, 100, 450, 300}));
+  EXPECT_EQ(*balloon.Outline(Shape("ThinkCloud", "vertex", -2)), CRegion::FromEllipse({150, 100, 450, 300}));
+}
+
+TEST(BalloonOutlineTest, CurvesFillTheirBox) {
+  const Balloon balloon;
+  const BalloonBox box = balloon.Box();
+  for (const char* name : {"Bale", "Ball"}) {
+    const CIntRect bounds = balloon.Outline(name)->GetBounds();
+    EXPECT_NEAR(bounds.left, box.x, name == std::string("Ball") ? 4 : 1) << name;
+    EXPECT_NEAR(bounds.top, box.y, 1) << name;
+    EXPECT_NEAR(bounds.bottom, box.y + box.h, 1) << name;
+  }
+  // The cocoon's points reach 20 beyond its box at the top and the bottom.
+  const CIntRect cocoon = balloon.Outline("Cocoon")->GetBounds();
+  EXPECT_LT(cocoon.top, box.y + 15);
+}
+
+TEST(BalloonOutlineTest, StarsFillTheCanvasWhateverTheBox) {
+  const CIntRect star = Balloon{}.Outline("Star")->GetBounds();
+  EXPECT_LE(star.left, 60);
+  EXPECT_GE(star.right, 540);
+  const CIntRect punch = Balloon{}.Outline("Punch")->GetBounds();
+  EXPECT_LE(punch.top, 60);
+  EXPECT_GE(punch.bottom, 340);
+}
+
+TEST(BalloonOutlineTest, SeedsRepeatTheDrawnShapesAndOnlyThose) {
+  for (const char* name : {"Cloud", "ThinkCloud", "Ice", "Rock", "Emerald", "PolyRect", "StrainRect", "Star",
+                           "FatStar", "Punch", "LackEllipse", "LackRect", "Polygon"}) {
+    EXPECT_EQ(*Balloon{.seed = 9}.Outline(name), *Balloon{.seed = 9}.Outline(name)) << name;
+    EXPECT_NE(*Balloon{.seed = 9}.Outline(name), *Balloon{.seed = 10}.Outline(name)) << name;
+  }
+  for (const char* name : {"Ellipse", "AngleRect", "Bale", "Ball", "Cocoon", "Wart", "Pool", "Lump"}) {
+    EXPECT_EQ(*Balloon{.seed = 9}.Outline(name), *Balloon{.seed = 10}.Outline(name)) << name;
+  }
+}
+
+TEST(BalloonOutlineTest, EveryShapeWithATailReachesBeyondItsBox) {
+  for (const char* name : {"Ellipse", "Rectangle", "RoundRect", "Lump", "Cloud", "Octagon", "Polygon", "Pool", "Rock", "Wart", "AngleRect", "Emerald", "PolyRect", "StrainRect", "Ball",
+                           "Cocoon", "Bale"}) {
+    const Balloon plain{.tail = false, .angle = 0};
+    const Balloon tailed{.tail = true, .angle = 0};
+    EXPECT_GT(tailed.Outline(name)->GetBounds().right, plain.Outline(name)->GetBounds().right + 8) << name;
+  }
+}
+
+}  // namespace
+}  // namespace kvq

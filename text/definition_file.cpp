@@ -1,0 +1,32 @@
+#include "text/definition_file.h"
+
+#include <string>
+
+#include "foundation/error_box.h"
+#include "foundation/exception.h"
+#include "foundation/file_stream.h"
+#include "foundation/text_reader.h"
+#include "platform/sjis_utf8.h"
+
+namespace kvq {
+
+bool ParseDefinitionFile(const CFilePath& path, const DefinitionFileLines& lines,
+                         const std::function<void(CTextReader&)>& parse) {
+  CFileStream file;
+  const int code = file.Load(path, false);
+  if (code != 0) {
+    ShowLoadError(lines.fileCode, lines.cannotLoad, static_cast<uint32_t>(code));
+    return false;
+  }
+  try {
+    CTextReader reader(reinterpret_cast<const char*>(file.GetData()), static_cast<int>(file.GetSize()), true);
+    reader.SetOperators(InitDefaultOperators());
+    parse(reader);
+  } catch (const CException&) {
+    static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
+    RaiseFatalError(lines.fileCode, lines.scriptError, 0, "Script Error", text);
+  }
+  return true;
+}
+
+}  // namespace kvq

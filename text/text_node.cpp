@@ -1,0 +1,431 @@
+#include "text/text_node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/system_config.h"
+#include "foundation/exception.h"
+#include "script/values/command_value.h"
+#include "script/values/script_errors.h"
+#include "script/values/script_object.h"
+#include "scene/draw_effect.h"
+#include "text/text_markup.h"
+#include "text/text_typing.h"
+
+namespace kvq {
+namespace {
+
+constexpr int kFileCode = 20108;
+constexpr int kLineBuildFailed = 135;
+constexpr int32_t kDefaultFontSize = 24;
+constexpr char kRubyChildren[] = "RUBY*";
+
+int32_t NotNegative(int32_t value) { return std::max(value, 0); }
+
+int32_t SaturatedSize(double value) {
+  if (!(value > 0)) return 0;
+  return value >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+CTextNode::CTextNode(double x, double y, int z, int32_t width, int32_t height, const std::string& markup)
+    : CSurfaceNodeBase(x, y, z, kBlendNormal, false), m_markup(markup), m_boxWidth(width), m_boxHeight(height) {
+  m_baseFont.size = kDefaultFontSize;
+  m_baseFont.interval = 0;
+  m_baseFont.speed = 0;
+}
+
+CTextNode::CTextNode(const CTextNode& other)
+    : CSurfaceNodeBase(other),
+      m_markup(other.m_markup),
+      m_boxWidth(other.m_boxWidth),
+      m_boxHeight(other.m_boxHeight),
+      m_charSpace(other.m_charSpace),
+      m_lineSpace(other.m_lineSpace),
+      m_lineMin(other.m_lineMin),
+      m_basePath(other.m_basePath),
+      m_renderMode(other.m_renderMode),
+      m_horizontal(other.m_horizontal),
+      m_vAlign(other.m_vAlign),
+      m_hAlign(other.m_hAlign),
+      m_wrap(other.m_wrap),
+      m_startDelay(other.m_startDelay),
+      m_shortWait(other.m_shortWait),
+      m_longWait(other.m_longWait),
+      m_baseSize(other.m_baseSize),
+      m_baseSpeed(other.m_baseSpeed),
+      m_baseInterval(other.m_baseInterval),
+      m_rubySize(other.m_rubySize),
+      m_rubyOffset(other.m_rubyOffset),
+      m_baseFont(other.m_baseFont),
+      m_timeScale(other.m_timeScale),
+      m_indentHead(other.m_indentHead),
+      m_indentNext(other.m_indentNext),
+      m_notifyStage(other.m_notifyStage),
+      m_id(other.m_id),
+      m_voice(other.m_voice),
+      m_logBracket(other.m_logBracket),
+      m_voiceRepeats(other.m_voiceRepeats),
+      m_voiceVolume(other.m_voiceVolume),
+      m_voicePan(other.m_voicePan),
+      m_voiceFrequency(other.m_voiceFrequency) {}
+
+CTextNode::~CTextNode() { DropEffect(); }
+
+std::unique_ptr<CNodeBase> CTextNode::Clone() const { return std::make_unique<CTextNode>(*this); }
+
+void CTextNode::SetText(const std::string& markup) {
+  m_markup = markup;
+  m_built = false;
+}
+
+void CTextNode::SetBoxSize(int32_t width, int32_t height) {
+  m_boxWidth = width;
+  m_boxHeight = height;
+}
+
+void CTextNode::SetFontSize(float size) { m_baseFont.size = SaturatedSize(size); }
+void CTextNode::SetTypeInterval(int32_t interval) { m_baseFont.interval = NotNegative(interval); }
+void CTextNode::SetTypeSpeed(int32_t speed) { m_baseFont.speed = NotNegative(speed); }
+void CTextNode::SetStartDelay(int32_t delay) { m_startDelay = NotNegative(delay); }
+void CTextNode::SetShortWait(int32_t ms) { m_shortWait = NotNegative(ms); }
+void CTextNode::SetLongWait(int32_t ms) { m_longWait = NotNegative(ms); }
+
+void CTextNode::SetBaseSize(int32_t size) {
+  m_baseSize = NotNegative(size);
+  m_baseFont.size = m_baseSize;
+}
+
+void CTextNode::SetBaseSpeed(int32_t speed) {
+  m_baseSpeed = NotNegative(speed);
+  m_baseFont.speed = m_baseSpeed;
+}
+
+void CTextNode::SetBaseInterval(int32_t interval) {
+  m_baseInterval = NotNegative(interval);
+  m_baseFont.interval = m_baseInterval;
+}
+
+void CTextNode::SetVoice(const std::string& id, const CFilePath& voice, int32_t bracket, bool repeats, float volume,
+                         float pan, float frequency) {
+  m_id = id;
+  m_voice = voice;
+  m_logBracket = bracket;
+  m_voiceRepeats = repeats;
+  m_voiceVolume = volume;
+  m_voicePan = pan;
+  m_voiceFrequency = frequency;
+}
+
+double CTextNode::ParseScale() const {
+  CScriptObject* stage = GetStage();
+  return (stage != nullptr ? stage->GetZoom() : 1.0) * m_timeScale;
+}
+
+void CTextNode::ParseInto(CTextElementList& elements) {
+  CTextMarkupSettings settings;
+  settings.baseFont = m_baseFont;
+  settings.scale = ParseScale();
+  settings.version = GetScriptVersion();
+  settings.startDelay = m_startDelay;
+  settings.shortWait = m_shortWait;
+  settings.longWait = m_longWait;
+  settings.baseSize = m_baseSize;
+  settings.baseSpeed = m_baseSpeed;
+  settings.baseInterval = m_baseInterval;
+  settings.basePath = m_basePath;
+  CTextMarkupParser parser(settings, elements);
+  parser.Parse(m_markup, true);
+  m_charCount = parser.GetCharCount();
+}
+
+void CTextNode::ParseAndRefresh() {
+  CTextElementList checked;
+  ParseInto(checked);
+  DestroyBuild();
+  m_built = false;
+}
+
+CTextLayoutSettings CTextNode::LayoutSettings() const {
+  CTextLayoutSettings settings;
+  settings.version = GetScriptVersion();
+  settings.horizontal = m_horizontal;
+  settings.wrap = m_wrap;
+  settings.boxWidth = m_boxWidth;
+  settings.boxHeight = m_boxHeight;
+  settings.charSpace = m_charSpace;
+  settings.lineSpace = m_lineSpace;
+  settings.lineMin = m_lineMin;
+  settings.indentHead = m_indentHead;
+  settings.indentNext = m_indentNext;
+  settings.vAlign = m_vAlign;
+  settings.hAlign = m_hAlign;
+  settings.rubySize = m_rubySize;
+  settings.rubyOffset = m_rubyOffset;
+  return settings;
+}
+
+void CTextNode::Rebuild() {
+  DestroyBuild();
+  RemoveRubyChildren();
+  m_lastRendered = -1;
+  m_lastFired = -1;
+  m_allRendered = false;
+  m_pictureWidth = m_pictureHeight = 0;
+  m_contentWidth = m_contentHeight = 0;
+  m_state = kTextErased;
+  m_elapsed = 0;
+  m_lastSettled = -1;
+  m_charCount = 0;
+  try {
+    ParseInto(m_elements);
+  } catch (const CException_Internal&) {
+    RaiseScriptInternalError(kFileCode, kLineBuildFailed);
+  }
+  m_totalTime = ComputeTypingTime(m_elements, m_baseFont);
+  if (m_renderMode == 4) m_renderMode = GetSystemConfig().IsAntiText() ? 3 : 1;
+  const CTextLayoutSettings settings = LayoutSettings();
+  CTextLayout layout(settings, m_baseFont, m_elements);
+  layout.Run();
+  m_contentWidth = layout.GetContentWidth();
+  m_contentHeight = layout.GetContentHeight();
+  m_pictureWidth = layout.GetPictureWidth();
+  m_pictureHeight = layout.GetPictureHeight();
+  m_layoutEndX = layout.GetEndX();
+  m_layoutEndY = layout.GetEndY();
+  m_textBottom = layout.GetTextBottom();
+  MakeRubyChildren(layout);
+  MakePicture();
+  m_built = true;
+  SetDirtyFlag();
+}
+
+void CTextNode::MakeRubyChildren(const CTextLayout& layout) {
+  for (const CTextRubyChild& ruby : layout.GetRubies()) {
+    auto child = std::make_unique<CTextNode>(0, 0, 0, ruby.width, ruby.height, ruby.text);
+    child->SetPosition(ruby.x, ruby.y);
+    child->SetScriptVersion(GetScriptVersion());
+    child->SetNotifyStage(false);
+    child->SetFixedWidth(false);
+    child->SetHAlign(kAlignJustFit);
+    child->SetVAlign(kAlignJustFit);
+    child->m_baseFont = ruby.font;
+    child->SetStartDelay(ruby.startDelay);
+    child->SetTypeInterval(ruby.timePerChar);
+    child->SetTypeSpeed(ruby.timePerChar);
+    child->SetFontSize(static_cast<float>(ruby.font.size));
+    child->SetBlend(GetBlend());
+    child->SetSampling(GetSampling());
+    child->SetHorizontal(m_horizontal);
+    child->m_renderMode = m_renderMode;
+    child->m_timeScale = m_timeScale;
+    CTextNode& placed = *child;
+    AddChild(ruby.name, std::move(child));
+    placed.Start();
+  }
+}
+
+void CTextNode::MakePicture() {
+  m_picture.Destroy();
+  if (m_pictureWidth <= 0 || m_pictureHeight <= 0) return;
+  m_picture.SetUseDibSection(false);
+  if (m_picture.CreateFilled(m_pictureWidth, m_pictureHeight, 0) != 0) return;
+  m_picture.SetHasAlpha(true);
+}
+
+void CTextNode::DropEffect() {
+  if (std::unique_ptr<CDrawEffect> leaving = std::move(m_drawEffect)) leaving->Detach(*this);
+}
+
+// What a build made goes: the elements, the picture and the draw effect.
+void CTextNode::DestroyBuild() {
+  m_elements.clear();
+  m_picture.Destroy();
+  DropEffect();
+}
+
+void CTextNode::RemoveRubyChildren() {
+  for (CNodeBase* child : std::vector<CNodeBase*>(GetChildren())) {
+    if (child->GetName().rfind("RUBY", 0) == 0) RemoveChildNode(*child);
+  }
+}
+
+int CTextNode::LoadResources() {
+  m_built = true;
+  Rebuild();
+  return 0;
+}
+
+void CTextNode::Start() {
+  if (!m_built) LoadResources();
+  if (CScriptObject* stage = GetStage()) m_alphaLink.Join(stage->GetTextAlphaGroup(), this);
+  CSurfaceNodeBase::Start();
+}
+
+void CTextNode::Stop() {
+  m_alphaLink.Leave();
+  if (m_notifyStage) {
+    if (CScriptObject* stage = GetStage()) stage->OnTextNodeStop(this);
+  }
+  CSurfaceNodeBase::Stop();
+}
+
+void CTextNode::Finalize() {
+  DestroyBuild();
+  CSurfaceNodeBase::Finalize();
+}
+
+void CTextNode::OnCommand(const CCommandValue& command) {
+  const std::string_view name = command.GetName();
+  if (name == "Erase") {
+    SetTypingState(kTextErased);
+  } else if (name == "Typing") {
+    SetTypingState(kTextTyping);
+  } else if (name == "TypeOut") {
+    if (m_state != kTextTypedOut) ReportTypedOut();
+    SetTypingState(kTextTypedOut);
+  }
+}
+
+void CTextNode::SendToRubies(const char* command) { SendCommandTextByPath(kRubyChildren, command); }
+
+void CTextNode::SetTypingState(int32_t state) {
+  if (state == kTextErased || state == kTextTyping) {
+    SendToRubies("Erase");
+  } else {
+    if (state == m_state) return;
+    SendToRubies("TypeOut");
+  }
+  m_state = state;
+  m_elapsed = 0;
+  m_lastFired = -1;
+  m_lastSettled = -1;
+  SetDirtyFlag();
+}
+
+void CTextNode::AttachAction(const CAction& action) {
+  if (action.GetKind() != kActionDrawEffect) {
+    CSurfaceNodeBase::AttachAction(action);
+    return;
+  }
+  std::unique_ptr<CAction> copy = action.Clone();
+  auto* effect = dynamic_cast<CDrawEffect*>(copy.get());
+  if (effect == nullptr) return;
+  DropEffect();
+  copy.release();
+  m_drawEffect.reset(effect);
+  m_drawEffect->Start(*this);
+  m_state = kTextDrawEffect;
+  SetDirtyFlag();
+}
+
+CIntRect CTextNode::GetDrawRect() const {
+  switch (m_state) {
+    case kTextTyping: return TypingDrawRect();
+    case kTextTypedOut: return {0, 0, m_pictureWidth, m_pictureHeight};
+    case kTextDrawEffect:
+      if (m_drawEffect) return m_drawEffect->GetDrawRect(m_pictureWidth, m_pictureHeight);
+      return {0, 0, m_pictureWidth, m_pictureHeight};
+    default: return {};
+  }
+}
+
+bool CTextNode::HasContent(const CDrawTransform& transform) const {
+  if (!IsEffectivelyVisible() || m_state == kTextErased) return false;
+  CDrawTransform combined = transform;
+  combined.Combine(GetLocalTransform());
+  return combined.IsVisible();
+}
+
+bool CTextNode::IsBusy(int type) const {
+  if (CSurfaceNodeBase::IsBusy(type)) return true;
+  if (!AsksAppearance(type)) return false;
+  return (m_drawEffect && m_drawEffect->IsRunning()) || m_state == kTextTyping;
+}
+
+uint32_t CTextNode::GetRestTime(int type) const {
+  uint32_t rest = CSurfaceNodeBase::GetRestTime(type);
+  if (!AsksAppearance(type)) return rest;
+  if (m_drawEffect) rest = std::max(rest, m_drawEffect->GetRestTime());
+  if (m_state != kTextTyping) return rest;
+  if (m_totalTime < 0) return 0xFFFFFFFFu;
+  return std::max(rest, static_cast<uint32_t>(std::max(0, m_totalTime - m_elapsed)));
+}
+
+void CTextNode::UpdateActions(int ms) {
+  const int32_t dt = std::max(ms, 0);
+  switch (m_state) {
+    case kTextTyping: {
+      TrackTypingDirtyArea();
+      m_elapsed = static_cast<int32_t>(std::min<int64_t>(int64_t{m_elapsed} + dt, INT32_MAX));
+      FireTypingEvents();
+      TrackTypingDirtyArea();
+      const bool ended = m_totalTime >= 0 ? m_totalTime - m_elapsed <= 0 : IsAllTyped();
+      if (ended) EndTyping();
+      break;
+    }
+    case kTextDrawEffect:
+      m_elapsed = static_cast<int32_t>(std::min<int64_t>(int64_t{m_elapsed} + dt, INT32_MAX));
+      if (m_drawEffect) {
+        m_drawEffect->Update(*this, static_cast<uint32_t>(dt));
+        if (m_drawEffect && m_drawEffect->IsFinished()) {
+          DropEffect();
+          SetDirtyFlag();
+        }
+      }
+      break;
+    default: m_elapsed = static_cast<int32_t>(std::min<int64_t>(int64_t{m_elapsed} + dt, INT32_MAX)); break;
+  }
+  CSurfaceNodeBase::UpdateActions(ms);
+}
+
+void CTextNode::EndTyping() {
+  SendToRubies("TypeOut");
+  m_state = kTextTypedOut;
+  m_elapsed = 0;
+  m_lastFired = -1;
+  m_lastSettled = -1;
+  SetDirtyFlag();
+  ReportTypedOut();
+}
+
+void CTextNode::Enter(int ms) {
+  SetTypingState(kTextTyping);
+  CNode::Update(0);
+  m_elapsed = static_cast<int32_t>(std::clamp<int64_t>(int64_t{m_elapsed} + ms, 0, INT32_MAX));
+  if (!m_notifyStage) return;
+  if (CScriptObject* stage = GetStage()) stage->OnTextPageBegin(this);
+}
+
+void CTextNode::ReportTypedOut() {
+  CScriptObject* stage = GetStage();
+  if (stage == nullptr) return;
+  if (!m_id.empty()) {
+    const std::string text = WrapLogBracket(WriteMarkup(m_elements, false), m_logBracket);
+    stage->OnTextLine(m_id, text, m_voice.GetRawPath(), m_logBracket != 1, 0);
+  }
+  if (!m_notifyStage) return;
+  const CIntPoint point{m_layoutEndX, m_layoutEndY + (m_textBottom - m_layoutEndY) / 2};
+  stage->OnTextPageEnd(this, point, m_charCount);
+}
+
+double CTextNode::TextAlpha() const {
+  CScriptObject* stage = GetStage();
+  CTextAlphaGroup* group = stage != nullptr ? stage->GetTextAlphaGroup() : nullptr;
+  return group != nullptr ? group->GetAlpha() : 1.0;
+}
+
+CDrawTransform CTextNode::GetChildTransform() const {
+  CDrawTransform transform = CSurfaceNodeBase::GetChildTransform();
+  transform.opacity *= TextAlpha();
+  return transform;
+}
+
+CDrawTransform CTextNode::GetLocalTransform() const {
+  CDrawTransform transform = CSurfaceNodeBase::GetLocalTransform();
+  transform.opacity *= TextAlpha();
+  return transform;
+}
+
+}  // namespace kvq
