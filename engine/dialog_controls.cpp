@@ -63,8 +63,9 @@ void SetupTrackBar(CDialogWindow& page, int id, int min, int max, int lineSize, 
   control->ticks.push_back(max);
 }
 
+// Like the control itself, the position stays inside the range.
 void SetTrackBarPos(CDialogWindow& page, int id, int value) {
-  if (CControlState* control = page.Find(id)) control->position = value;
+  if (CControlState* control = page.Find(id)) control->position = std::clamp(value, control->rangeMin, control->rangeMax);
 }
 
 int GetTrackBarPos(const CDialogWindow& page, int id) {
@@ -83,6 +84,18 @@ intptr_t GetComboBoxSelectedData(const CDialogWindow& page, int id, intptr_t& ou
   }
   out = control->entries[static_cast<size_t>(control->selected)].second;
   return out;
+}
+
+void SelectComboBoxItemByData(CDialogWindow& page, int id, intptr_t value) {
+  CControlState* control = page.Find(id);
+  if (!control) return;
+  intptr_t selected = 0;
+  if (control->selected >= 0 && GetComboBoxSelectedData(page, id, selected) == value) return;
+  for (size_t i = 0; i < control->entries.size(); ++i) {
+    if (control->entries[i].second != value) continue;
+    control->selected = static_cast<int>(i);
+    return;
+  }
 }
 
 void EnableDlgItem(CDialogWindow& page, int id, bool enabled) {

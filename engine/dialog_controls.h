@@ -27,6 +27,9 @@ void AddComboBoxItem(CDialogWindow& page, int id, const std::string& text, intpt
 // The selected entry's item data, stored into out and returned (-1 and out
 // untouched when nothing is selected).
 intptr_t GetComboBoxSelectedData(const CDialogWindow& page, int id, intptr_t& out);
+// Selects the first entry whose item data is value, unless the selected one
+// already has it; with no such entry the selection stays as it was.
+void SelectComboBoxItemByData(CDialogWindow& page, int id, intptr_t value);
 void EnableDlgItem(CDialogWindow& page, int id, bool enabled);
 // The most characters an edit takes.
 void LimitDlgItemText(CDialogWindow& page, int id, size_t limit);

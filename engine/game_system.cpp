@@ -4,7 +4,7 @@
 
 #include "engine/screen.h"
 #include "engine/system_config.h"
-#include "engine/tab_dialog.h"
+#include "engine/game_settings_dialog.h"
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
@@ -112,11 +112,13 @@ void CGameSystem::RunSettingsSheet() {
   config.SetPosY(y);
   config.SetWidth(width);
   config.SetHeight(height);
-  std::unique_ptr<CTabDialog> sheet = SettingsSheet()();
+  std::unique_ptr<IGameSettingsDialog> sheet = SettingsSheet()();
   if (sheet->Run(window->GetHandle(), config) != IDOK) return;
   config.SetValues(sheet->GetSettings());
+  sheet->ApplyGameSettings();
   window->SetClientSize(config.GetWidth(), config.GetHeight());
   if (config.Write(ConfigPath()) != 0) ShowSaveError(kFileCode, kLineSettingsConfigSave, 0, ConfigPath());
+  sheet->SaveGameSettings();
 }
 
 void CGameSystem::SaveSharedData() {

@@ -10,14 +10,14 @@
 namespace kvq {
 
 class CScreenBase;
-class CTabDialog;
+class IGameSettingsDialog;
 
 // The game's engine system: adds the variable declarations and the shared
 // data kept between runs, and starts the game's first screen.
 class CGameSystem : public CEngineSystem {
  public:
   using FirstScreenFactory = std::function<std::unique_ptr<CScreenBase>()>;
-  using SettingsSheetFactory = std::function<std::unique_ptr<CTabDialog>()>;
+  using SettingsSheetFactory = std::function<std::unique_ptr<IGameSettingsDialog>()>;
 
   CGameSystem();
   ~CGameSystem() override;

@@ -45,7 +45,7 @@ constexpr CSizeControls kSizeControls[] = {
 
 }  // namespace
 
-CSystemPage::CSystemPage() : CSettingsPage(kDialogSystemPage, "システム") {}
+CSystemPage::CSystemPage() : CSettingsPage(kDialogSystemPage, "システム設定") {}
 
 void CSystemPage::OnInit(CTabDialog&, CDialogWindow& window) {
   for (const CSizeControls& size : kSizeControls) LimitDlgItemText(window, size.edit, kSizeDigits);

@@ -44,12 +44,19 @@ int CTabDialog::Run(HWND parent, const CSystemConfig& config) {
     dialog.frame = &frame;
     dialog.tabControlId = kSettingsTabControl;
     dialog.handler = this;
+    DressFrame(dialog);
     result = backend->RunModal(parent, dialog);
     m_frame = nullptr;
   }
   if (result == -1) ShowDialogCreationError(parent);
   m_pages.clear();
   return result;
+}
+
+void CTabDialog::DressFrame(CModalDialog& dialog) {
+  if (!m_toolFrame.caption.empty()) dialog.frame->SetCaption(m_toolFrame.caption);
+  dialog.windowClass = m_toolFrame.windowClass;
+  if (m_toolFrame.showAbout) dialog.windowMenu.emplace_back(kAboutCommand, "バージョン情報(&A)");
 }
 
 CTabDialog::CPageSlot* CTabDialog::FindSlot(const CDialogWindow& window) {
@@ -63,6 +70,10 @@ void CTabDialog::OnDialogMessage(CDialogWindow& window, UINT message, WPARAM wPa
     if (message == WM_INITDIALOG) OnInitDialog();
     if (message == WM_COMMAND) OnFrameCommand(LOWORD(wParam));
     if (message == WM_NOTIFY && lParam == TCN_SELCHANGE) SelectPage(m_frame->Find(kSettingsTabControl)->selected);
+    // The window menu's own commands (move, close) stay the window's to handle.
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kAboutCommand && m_toolFrame.showAbout) {
+      m_toolFrame.showAbout();
+    }
     return;
   }
   CPageSlot* slot = FindSlot(window);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,17 @@ class CSettingsPage {
 // caller takes over on OK. Derived dialogs add their pages and copies.
 class CTabDialog : public IDialogHandler {
  public:
+  // The command of the About item on the settings tool's frame.
+  static constexpr int kAboutCommand = 2000;
+
+  // How the settings tool dresses the frame: its caption and window class
+  // (UTF-8), and the About item on the frame's window menu, which calls showAbout.
+  struct CToolFrame {
+    std::string caption;
+    std::string windowClass;
+    std::function<void()> showAbout;
+  };
+
   CTabDialog();
   CTabDialog(const CTabDialog&) = delete;
   CTabDialog& operator=(const CTabDialog&) = delete;
@@ -51,6 +63,9 @@ class CTabDialog : public IDialogHandler {
   int Run(HWND parent, const CSystemConfig& config);
 
   SystemConfigValues& GetSettings() { return m_settings; }
+
+  // From the next run on, the frame is the settings tool's.
+  void DressAsTool(CToolFrame frame) { m_toolFrame = std::move(frame); }
 
  protected:
   // Fills the page list.
@@ -67,6 +82,7 @@ class CTabDialog : public IDialogHandler {
   struct CPageSlot;
 
   void OnDialogMessage(CDialogWindow& window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void DressFrame(CModalDialog& dialog);
   void OnInitDialog();
   void OnFrameCommand(WORD id);
   void ResetToDefaults();
@@ -78,6 +94,7 @@ class CTabDialog : public IDialogHandler {
   int m_templateId;
   SystemConfigValues m_settings{};
   CDialogWindow* m_frame = nullptr;
+  CToolFrame m_toolFrame;
 };
 
 }  // namespace kvq

@@ -23,7 +23,7 @@ int CTextViewerDialog::Run(HWND parent, const std::string& titleSjis, const CFil
   int result = -1;
   if (dialogTemplate && backend) {
     CDialogWindow window(*dialogTemplate);
-    CModalDialog dialog{&window, {}, 0, this};
+    CModalDialog dialog{&window, {}, 0, this, {}, {}};
     result = backend->RunModal(parent, dialog);
   }
   if (result == -1) ShowDialogCreationError(parent);

@@ -22,7 +22,12 @@ bool g_saveErrorsSilenced = false;
 bool g_loadErrorsIgnored = false;
 bool g_loopWarningsSilenced = false;
 
-constexpr const char* kCodeLine = "Code: QD47PX-1.0-%d-%d [%08X]";
+int SameFileCode(int fileCode) { return fileCode; }
+
+CErrorBoxStyle& Style() {
+  static CErrorBoxStyle style = GameErrorBoxStyle();
+  return style;
+}
 
 constexpr const char* kFatalText =
     "%s\n以下のエラーコードをサポートまでご報告ください\n\n%s\n\n処理の続行が不可能なためプログラムを強制終了します";
@@ -70,7 +75,7 @@ constexpr const char* kLoadFatalTail =
 constexpr int kBoxBufferSize = 32768;
 
 std::string CodeLine(int fileCode, int line, uint32_t systemError) {
-  return FormatString(kCodeLine, fileCode, line, systemError);
+  return FormatString(Style().codeLine.c_str(), Style().fileCode(fileCode), line, systemError);
 }
 
 // Formats a UTF-8 template whose %s arguments are already Shift_JIS.
@@ -81,7 +86,7 @@ std::string FormatBox(const char* utf8Template, const Args&... args) {
   return buffer.data();
 }
 
-std::string Caption(const char* kind) { return std::string(kGameTitle) + kind; }
+std::string Caption(const char* kind) { return Style().title + kind; }
 
 // Every box is owned by the main window (none when no application runs).
 int Box(const std::string& text, const std::string& caption, unsigned type) {
@@ -125,7 +130,7 @@ bool AskYes(const std::string& text, const std::string& caption) {
 void RaiseFatalError(int fileCode, int line, uint32_t systemError, const std::string& caption,
                      const std::string& message) {
   EndWithBox(FormatBox(kFatalText, message, CodeLine(fileCode, line, systemError)),
-             std::string(kGameTitle) + " - " + caption);
+             Style().title + " - " + caption);
 }
 
 void ShowLoadError(int fileCode, int line, uint32_t systemError) {
@@ -162,6 +167,10 @@ void ShowInfiniteLoopError(int fileCode, int line, uint32_t systemError) {
   }
   EndWithBox(Utf8ToSjis(kClosingNotice), caption);
 }
+
+CErrorBoxStyle GameErrorBoxStyle() { return {kGameTitle, "Code: QD47PX-1.0-%d-%d [%08X]", SameFileCode}; }
+
+void SetErrorBoxStyle(const CErrorBoxStyle& style) { Style() = style; }
 
 std::string FormatSystemMessage(uint32_t code) { return Utf8ToSjis(std::strerror(static_cast<int>(code))); }
 

@@ -27,6 +27,19 @@ const std::string& InternalErrorText();
 // The game's title, which begins every box caption.
 extern const char* const kGameTitle;
 
+// How a program's boxes name it: the title that begins every caption
+// (Shift_JIS), the code line's format (file code, line, system error) and the
+// file code it shows for a source file's code.
+struct CErrorBoxStyle {
+  std::string title;
+  std::string codeLine;
+  int (*fileCode)(int);
+};
+
+// The game's style until another is set.
+CErrorBoxStyle GameErrorBoxStyle();
+void SetErrorBoxStyle(const CErrorBoxStyle& style);
+
 // Run-wide answers of the boxes; tests reset them between cases.
 void ResetErrorBoxFlags();
 

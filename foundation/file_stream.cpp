@@ -19,6 +19,10 @@ constexpr uint32_t kArchiveMissingBits = 0x50000000;
 enum LooseCode { kLooseOk = 0, kLooseCannotOpen = 1, kLooseNoSize = 2, kLooseNoMemory = 3, kLooseReadFailed = 4,
                  kLooseCloseFailed = 5 };
 
+bool g_looseFilesOnly = false;
+
+int LooseOnlyCode(int looseCode) { return looseCode == kLooseOk ? 0 : looseCode + kArchiveCodeOffset; }
+
 // The size of an open file when it fits the engine's 32-bit sizes (with room for the zero byte).
 bool GetLooseSize(FILE* file, uint32_t& size) {
   uint64_t size64 = 0;
@@ -96,6 +100,7 @@ int CFileStream::Load(const CFilePath& path, bool allowLoose) {
 }
 
 int CFileStream::LoadBlock(bool allowLoose) {
+  if (g_looseFilesOnly) return allowLoose ? LooseOnlyCode(ReadLooseFile(m_path, m_block, m_size)) : kArchiveCodeOffset;
   if (allowLoose && ReadLooseFile(m_path, m_block, m_size) == kLooseOk) return 0;
   if (ReadPackEntryV5(m_path, m_block, m_size) == 0) {
     m_mode = kArchiveV5;
@@ -160,6 +165,9 @@ int CFileStream::OpenForWriting(const std::string& mode) {
 }
 
 int CFileStream::OpenForReading(bool allowLoose) {
+  if (g_looseFilesOnly) {
+    return allowLoose ? LooseOnlyCode(OpenLooseFileStream(m_path, m_file, m_base, m_size)) : kArchiveCodeOffset;
+  }
   if (allowLoose && OpenLooseFileStream(m_path, m_file, m_base, m_size) == 0) return 0;
   if (OpenPackStreamV5(m_path, m_file, m_base, m_size, m_scrambled) == 0) {
     m_mode = kArchiveV5;
@@ -222,6 +230,8 @@ int CFileStream::WriteText(const std::string& text) {
   m_writeFailed = true;
   return 2;
 }
+
+void SetLooseFilesOnly(bool looseOnly) { g_looseFilesOnly = looseOnly; }
 
 int ReadLooseFile(const CFilePath& path, CFileBlock& block, uint32_t& size) {
   FILE* file = OpenCFile(path.GetFullPath(), "rb");

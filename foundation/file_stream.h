@@ -80,6 +80,11 @@ class CFileStream {
   uint8_t* m_keystream = nullptr;  // the own buffer or the attached one
 };
 
+// The settings tool reads loose files only: with this set, a read that allows
+// loose files answers the loose reader's code + 1000 when it fails, and one
+// that does not allow them answers 1000 at once.
+void SetLooseFilesOnly(bool looseOnly);
+
 int ReadLooseFile(const CFilePath& path, CFileBlock& block, uint32_t& size);
 int OpenLooseFileStream(const CFilePath& path, FILE*& file, uint32_t& base, uint32_t& size);
 int ReadWholeFile(const CFilePath& path, std::vector<uint8_t>& bytes, bool allowLoose);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dialog_window.h"
@@ -11,7 +13,8 @@ namespace kvq {
 // frame, once, before it is shown), WM_COMMAND (wParam: control id and
 // notification), WM_HSCROLL and WM_VSCROLL (wParam: scroll code and position;
 // lParam: the control's id, as there are no control windows here) and
-// WM_NOTIFY (wParam: the tab control's id, lParam: TCN_SELCHANGE).
+// WM_NOTIFY (wParam: the tab control's id, lParam: TCN_SELCHANGE) and
+// WM_SYSCOMMAND (wParam: the command of the frame's window menu).
 class IDialogHandler {
  public:
   virtual ~IDialogHandler() = default;
@@ -25,6 +28,12 @@ struct CModalDialog {
   std::vector<CDialogWindow*> pages;
   int tabControlId = 0;
   IDialogHandler* handler = nullptr;
+  // Commands (id, UTF-8 label) that the frame's window menu adds after a
+  // separator. The window manager offers no such menu here: a right click on
+  // the frame opens them.
+  std::vector<std::pair<int, std::string>> windowMenu;
+  // The frame window's class; empty: the toolkit's own.
+  std::string windowClass;
 };
 
 // Runs dialogs modally: the toolkit's window, or a script in tests.

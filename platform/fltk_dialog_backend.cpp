@@ -8,6 +8,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Slider.H>
 #include <FL/Fl_Tabs.H>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/close_signal.h"
 #include "platform/fltk_backend.h"
 #include "platform/sjis_utf8.h"
 
@@ -55,6 +57,17 @@ class CTickSlider : public Fl_Slider {
 
 class CDialogRun;
 
+// The frame's window: a right click opens the dialog's window menu, as the
+// window manager offers none to add commands to.
+class CFrameWindow : public Fl_Double_Window {
+ public:
+  CFrameWindow(int w, int h, CDialogRun& run) : Fl_Double_Window(w, h), m_run(run) {}
+  int handle(int event) override;
+
+ private:
+  CDialogRun& m_run;
+};
+
 // What a widget's callback needs: the run, the window and control it shows.
 struct CBinding {
   CDialogRun* run;
@@ -67,11 +80,13 @@ struct CBinding {
 
 class CDialogRun {
  public:
-  explicit CDialogRun(CModalDialog& dialog) : m_dialog(dialog) {}
+  CDialogRun(CModalDialog& dialog, bool owned) : m_dialog(dialog), m_owned(owned) {}
 
   int Run();
   void OnWidget(CBinding& binding, Fl_Widget* widget);
   void Cancel() { Send(*m_dialog.frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); }
+  // True when the dialog has a window menu, after it was shown and its choice sent.
+  bool PopUpWindowMenu();
 
  private:
   void Build(CDialogWindow& window, int originX, int originY);
@@ -81,6 +96,7 @@ class CDialogRun {
   void SyncControl(CBinding& binding);
 
   CModalDialog& m_dialog;
+  bool m_owned;
   std::vector<std::unique_ptr<CBinding>> m_bindings;
   std::vector<std::unique_ptr<Fl_Text_Buffer>> m_buffers;
   Fl_Tabs* m_tabs = nullptr;
@@ -148,6 +164,7 @@ void CDialogRun::BuildControl(CDialogWindow& window, CControlState& control, int
       break;
     case DialogItemKind::ComboBox:
       widget = new Fl_Choice(x, y, w, h);
+      static_cast<Fl_Choice*>(widget)->textsize(kLabelSize);
       break;
     case DialogItemKind::TextView: {
       auto* display = new Fl_Text_Display(x, y, w, h);
@@ -174,10 +191,31 @@ void CDialogRun::Build(CDialogWindow& window, int originX, int originY) {
   }
 }
 
+int CFrameWindow::handle(int event) {
+  if (event == FL_PUSH && Fl::event_button() == FL_RIGHT_MOUSE && m_run.PopUpWindowMenu()) return 1;
+  return Fl_Double_Window::handle(event);
+}
+
+bool CDialogRun::PopUpWindowMenu() {
+  if (m_dialog.windowMenu.empty()) return false;
+  std::vector<Fl_Menu_Item> items;
+  for (const auto& [id, label] : m_dialog.windowMenu) {
+    Fl_Menu_Item item{};
+    item.text = label.c_str();
+    item.user_data_ = reinterpret_cast<void*>(static_cast<intptr_t>(id));
+    item.labelsize_ = kLabelSize;
+    items.push_back(item);
+  }
+  items.push_back(Fl_Menu_Item{});
+  const Fl_Menu_Item* chosen = items.front().popup(Fl::event_x(), Fl::event_y());
+  if (chosen) Send(*m_dialog.frame, WM_SYSCOMMAND, static_cast<WPARAM>(reinterpret_cast<intptr_t>(chosen->user_data())), 0);
+  return true;
+}
+
 int CDialogRun::Run() {
   CDialogWindow& frame = *m_dialog.frame;
   const CDialogTemplate& frameTemplate = frame.GetTemplate();
-  Fl_Double_Window window(X(frameTemplate.width), Y(frameTemplate.height));
+  CFrameWindow window(X(frameTemplate.width), Y(frameTemplate.height), *this);
   window.callback(CloseCallback, this);
   if (const CControlState* tab = m_dialog.tabControlId ? frame.Find(m_dialog.tabControlId) : nullptr) {
     const CDialogItem& item = *tab->item;
@@ -200,9 +238,14 @@ int CDialogRun::Run() {
   window.set_modal();
   Send(frame, WM_INITDIALOG, 0, 0);
   window.label(frame.GetCaption().c_str());
+  if (!m_dialog.windowClass.empty()) window.xclass(m_dialog.windowClass.c_str());
   window.show();
   // A timer callback that ends the dialog does not wake an endless wait: look again now and then.
-  while (window.shown() && !frame.IsEnded() && !m_pending) Fl::wait(0.25);
+  // A dialog without an owner is its program's only window: a close request cancels it.
+  while (window.shown() && !frame.IsEnded() && !m_pending) {
+    Fl::wait(0.25);
+    if (!m_owned && TakeCloseRequest()) Cancel();
+  }
   window.hide();
   if (m_pending) std::rethrow_exception(m_pending);
   return frame.IsEnded() ? frame.GetResult() : IDCANCEL;
@@ -282,6 +325,12 @@ void CDialogRun::SyncControl(CBinding& binding) {
       if (control.selected >= 0) choice->value(control.selected);
       break;
     }
+    case DialogItemKind::Label: {
+      // A label the program writes (a bar's value) shows that text; the others keep the template's.
+      const std::string text = SjisToUtf8(control.text);
+      if (!text.empty() && text != (widget->label() ? widget->label() : "")) widget->copy_label(text.c_str());
+      break;
+    }
     case DialogItemKind::TextView: {
       const std::string text = SjisToUtf8(control.text);
       if (binding.buffer->length() != static_cast<int>(text.size())) binding.buffer->text(text.c_str());
@@ -305,9 +354,9 @@ void CDialogRun::Sync() {
 
 }  // namespace
 
-int CFltkDialogBackend::RunModal(HWND, CModalDialog& dialog) {
+int CFltkDialogBackend::RunModal(HWND parent, CModalDialog& dialog) {
   if (!dialog.frame || !OpenToolkitDisplay()) return -1;
-  CDialogRun run(dialog);
+  CDialogRun run(dialog, parent != nullptr);
   return run.Run();
 }
 

@@ -50,6 +50,13 @@ void CHeadlessDialogBackend::RunStep(CModalDialog& dialog, const std::string& st
   std::string verb;
   int id = 0;
   in >> verb >> id;
+  if (verb == "menu") {
+    const auto& menu = dialog.windowMenu;
+    const bool listed = std::any_of(menu.begin(), menu.end(), [id](const auto& item) { return item.first == id; });
+    if (in && listed) return SendDialogMessage(dialog, *dialog.frame, WM_SYSCOMMAND, static_cast<WPARAM>(id), 0);
+    m_errors.push_back(step);
+    return;
+  }
   if (verb == "tab") {
     const CDialogWindow* frame = dialog.frame;
     if (in && id >= 0 && static_cast<size_t>(id) < dialog.pages.size() && frame->Find(dialog.tabControlId)) {

@@ -17,6 +17,7 @@ namespace kvq {
 //   "type ID TEXT"      replaces an edit's text, cut at its limit (WM_COMMAND EN_CHANGE)
 //   "scroll ID up|down" clicks an arrow of an up-down scroll bar (WM_VSCROLL)
 //   "tab N"             selects tab N (WM_NOTIFY TCN_SELCHANGE)
+//   "menu ID"           chooses a command of the frame's window menu (WM_SYSCOMMAND)
 // A step on a missing, hidden or disabled control, or one that cannot be read,
 // does nothing and is recorded as an error. When the script ends with the
 // dialog still open, Escape closes it. A run without a script closes at once.

@@ -7,6 +7,9 @@ namespace kvq {
 // The dialog templates shared by Pavane and Knobset.
 constexpr int kDialogSettingsFrame = 226;
 constexpr int kDialogSystemPage = 258;
+constexpr int kDialogBasicPage = 227;
+constexpr int kDialogExtendedPage = 249;
+constexpr int kDialogControlPage = 247;
 constexpr int kDialogTextViewer = 198;
 
 // Controls of the settings frame.

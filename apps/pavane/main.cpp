@@ -3,7 +3,7 @@
 
 #include "engine/game_application.h"
 #include "game/screens/first_screen.h"
-#include "game/settings/game_settings_sheet.h"
+#include "game/settings/game_settings_command.h"
 #include "platform/close_signal.h"
 #include "platform/fltk_backend.h"
 #include "platform/fltk_dialog_backend.h"

@@ -32,6 +32,10 @@ CKeyMap& KeyMap() {
   return map;
 }
 
+CFilePath GameConfigPath() { return CFilePath("UserData\\KXConfig.ini"); }
+
+CFilePath KeyMapPath() { return CFilePath("UserData\\KXKeyMap.dat"); }
+
 CFilePath SystemDataPath() { return CFilePath("UserData\\System.dat"); }
 
 int SaveSystemDataIfChanged() {

@@ -18,6 +18,10 @@ CPlayData& CheckpointPlayData();
 CGameConfig& GameConfig();
 CKeyMap& KeyMap();
 
+// The game settings' file, UserData/KXConfig.ini, and the key map's, UserData/KXKeyMap.dat.
+CFilePath GameConfigPath();
+CFilePath KeyMapPath();
+
 // Where the system data lives: UserData/System.dat beside the program.
 CFilePath SystemDataPath();
 // Writes the system data when a $N changed since it was last read or written,

@@ -33,7 +33,17 @@ int SlotOfKey(int key) {
 constexpr int32_t kDefaultCodes[CKeyMap::kSlotCount] = {2, 1,  11, 9,  8,  2,  2,  4,  11, 1, 1, 9, 9, 10, 11,
                                                         3, 9,  9,  14, 13, 16, 15, 19, 20, 21, 18, 17, 1, 1, 1};
 
+constexpr std::array<ListedKeyFunction, 19> kListedFunctions = {{
+    {1, "なし"},           {2, "決定"},           {3, "キャンセル"},       {4, "オート"},
+    {5, "オート(×32)"},    {6, "オート(減速)"},   {8, "ショートスキップ"}, {9, "メニュー"},
+    {10, "メッセージ消去"}, {11, "フレーム消去"},   {13, "セーブ"},         {14, "ロード"},
+    {15, "クリップセーブ"}, {16, "クリップロード"}, {18, "タイトルに戻る"},   {17, "ゲーム終了"},
+    {19, "シーンの頭に戻る"}, {20, "前のシーンに戻る"}, {21, "前の選択肢に戻る"},
+}};
+
 }  // namespace
+
+const std::array<ListedKeyFunction, 19>& GetListedKeyFunctions() { return kListedFunctions; }
 
 void CKeyMap::SetDefaults() { std::memcpy(m_codes.data(), kDefaultCodes, sizeof(kDefaultCodes)); }
 

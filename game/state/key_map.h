@@ -57,6 +57,16 @@ class CKeyMap {
   std::array<int32_t, kSlotCount> m_codes{};
 };
 
+// A key function that a player can choose for an input, with its display name (UTF-8).
+struct ListedKeyFunction {
+  int32_t code;
+  const char* name;
+};
+
+// The 19 functions a player can choose, in the order the lists show them
+// (0, 7 and 12 are not among them).
+const std::array<ListedKeyFunction, 19>& GetListedKeyFunctions();
+
 // True for every key-function code but 0.
 inline bool IsKeyFunctionAssigned(int32_t code) { return code != 0; }
 

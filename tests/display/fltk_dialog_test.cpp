@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
+#include <FL/Fl_Tabs.H>
 #include <FL/Fl_Window.H>
 
 #include <memory>
 #include <string>
 
 #include "engine/system_config.h"
-#include "engine/tab_dialog.h"
 #include "game/settings/game_settings_sheet.h"
 #include "graphics/image32.h"
 #include "platform/fltk_backend.h"
@@ -20,16 +20,24 @@ namespace kvq {
 namespace {
 
 struct CShot {
+  int tab = 0;
   CImage32 picture;
   bool taken = false;
   int passes = 0;
 };
 
-// Shoots the dialog's window once it is shown, then closes it as its close box would.
+// Selects the tab as a click on it would, shoots the dialog's window once it
+// is drawn, then closes it as its close box would.
 void ShootAndClose(void* data) {
   CShot& shot = *static_cast<CShot*>(data);
   Fl_Window* window = Fl::first_window();
   if (!window || !window->modal() || !window->visible() || ++shot.passes < 3) {
+    return Fl::repeat_timeout(0.1, ShootAndClose, data);
+  }
+  if (shot.passes == 3) {
+    auto* tabs = static_cast<Fl_Tabs*>(window->child(0));
+    tabs->value(tabs->child(shot.tab));
+    tabs->do_callback();
     return Fl::repeat_timeout(0.1, ShootAndClose, data);
   }
   ShootWindow(*window, shot.picture);
@@ -37,7 +45,8 @@ void ShootAndClose(void* data) {
   window->do_callback();
 }
 
-TEST(FltkDialogTest, ShowsTheSystemPageOfTheSettingsDialog) {
+// The four pages of the game's settings dialog in Japanese, as Knobset shows them.
+TEST(FltkDialogTest, ShowsEachPageOfTheSettingsDialog) {
   CFltkBackend windows;  // sets the toolkit's Japanese faces
   SetDialogBackend(std::make_unique<CFltkDialogBackend>());
   CSystemConfig config;
@@ -46,14 +55,20 @@ TEST(FltkDialogTest, ShowsTheSystemPageOfTheSettingsDialog) {
   values.Width = 800;
   values.Height = 600;
   config.SetValues(values);
-  CShot shot;
-  Fl::add_timeout(0.3, ShootAndClose, &shot);
-  CGameSettingsSheet sheet;
-  EXPECT_EQ(sheet.Run(nullptr, config), IDCANCEL);
-  Fl::remove_timeout(ShootAndClose, &shot);
+  const char* const names[] = {"settings_basic_page", "settings_extended_page", "settings_control_page",
+                               "settings_system_page"};
+  for (int tab = 0; tab < 4; ++tab) {
+    CShot shot;
+    shot.tab = tab;
+    Fl::add_timeout(0.3, ShootAndClose, &shot);
+    CGameSettingsSheet sheet;
+    sheet.OfferEveryScreenMode();
+    EXPECT_EQ(sheet.Run(nullptr, config, CGameConfig(), CKeyMap()), IDCANCEL) << names[tab];
+    Fl::remove_timeout(ShootAndClose, &shot);
+    ASSERT_TRUE(shot.taken) << names[tab];
+    test::CheckGoldenPicture(shot.picture, std::string(KVQ_GOLDEN_DIR) + "/" + names[tab] + ".png");
+  }
   SetDialogBackend(nullptr);
-  ASSERT_TRUE(shot.taken);
-  test::CheckGoldenPicture(shot.picture, std::string(KVQ_GOLDEN_DIR) + "/settings_system_page.png");
 }
 
 }  // namespace

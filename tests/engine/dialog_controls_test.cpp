@@ -77,5 +77,23 @@ TEST(DialogControls, ComboBoxItemsCarryTheirData) {
   EXPECT_EQ(out, 60);
 }
 
+TEST(DialogControls, ComboBoxSelectionByDataKeepsTheSelectionWhenNoEntryHasIt) {
+  CDialogWindow window(Controls());
+  AddComboBoxItem(window, 12, "a", 30);
+  AddComboBoxItem(window, 12, "b", 60);
+  AddComboBoxItem(window, 12, "c", 60);
+  SelectComboBoxItemByData(window, 12, 99);
+  EXPECT_EQ(window.Find(12)->selected, -1) << "nothing was selected, and nothing is";
+  SelectComboBoxItemByData(window, 12, 60);
+  EXPECT_EQ(window.Find(12)->selected, 1) << "the first entry with the data";
+  window.Find(12)->selected = 2;
+  SelectComboBoxItemByData(window, 12, 60);
+  EXPECT_EQ(window.Find(12)->selected, 2) << "the selected entry has it already";
+  SelectComboBoxItemByData(window, 12, 7);
+  EXPECT_EQ(window.Find(12)->selected, 2);
+  SelectComboBoxItemByData(window, 12, 30);
+  EXPECT_EQ(window.Find(12)->selected, 0);
+}
+
 }  // namespace
 }  // namespace kvq

@@ -45,7 +45,7 @@ class HeadlessDialogBackend : public ::testing::Test {
  protected:
   int Run(std::vector<std::string> steps) {
     backend.AddScript(std::move(steps));
-    CModalDialog dialog{&frame, {&page}, 50, &recorder};
+    CModalDialog dialog{&frame, {&page}, 50, &recorder, {}, {}};
     return backend.RunModal(nullptr, dialog);
   }
 
