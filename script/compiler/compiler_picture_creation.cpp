@@ -302,7 +302,7 @@ void CScriptCompiler::CompileCreateDynamicText(const CArgumentList& arguments, C
       {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("text", text),
        CArgumentRequest("base", settings.baseText), CArgumentRequest("line_space", settings.lineSpace),
        CArgumentRequest("line_min", settings.lineMin), CArgumentRequest("char_space", settings.charSpace),
-       BlendRequest(drawing), SamplingRequest(drawing), CArgumentRequest("h_align", hAlign),
+       drawing.BlendRequest(), drawing.SamplingRequest(), CArgumentRequest("h_align", hAlign),
        CArgumentRequest("v_align", vAlign), CArgumentRequest("direction", direction),
        CArgumentRequest("ruby_size", settings.rubySize), CArgumentRequest("ruby_offset", settings.rubyOffset),
        CArgumentRequest("ruby_face", settings.rubyFace), CArgumentRequest("base_size", settings.baseSize),
