@@ -75,14 +75,6 @@ int32_t ClampToInt(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// Floor and ceiling of a / b for b > 0.
-int64_t FloorDiv(int64_t a, int64_t b) {
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-int64_t CeilDiv(int64_t a, int64_t b) {
-  return -FloorDiv(-a, b);
-}
-
 // An edge of a polygon with its upper end first; dir is +1 for an edge that
 // runs downwards in the polygon's order, -1 upwards.
 struct ScanEdge {
@@ -92,11 +84,17 @@ struct ScanEdge {
 
 // The first column whose pixel centre lies at or right of the edge's
 // crossing with row y's centre line, exactly: the crossing is N / D with
-// D = 2 (y1 - y0) and N = 2 x0 (y1 - y0) + (2 y + 1 - 2 y0)(x1 - x0).
+// D = 2 (y1 - y0) and N = 2 x0 (y1 - y0) + (2 y + 1 - 2 y0)(x1 - x0). The
+// products of 32-bit coordinates need more than 64 bits.
 int64_t FirstColumnRightOf(const ScanEdge& e, int64_t y) {
-  const int64_t d = 2 * (e.y1 - e.y0);
-  const int64_t n = 2 * e.x0 * (e.y1 - e.y0) + (2 * y + 1 - 2 * e.y0) * (e.x1 - e.x0);
-  return CeilDiv(2 * n - d, 2 * d);
+  using Wide = __int128;
+  const Wide d = 2 * Wide{e.y1 - e.y0};
+  const Wide n = 2 * Wide{e.x0} * (e.y1 - e.y0) + Wide{2 * y + 1 - 2 * e.y0} * (e.x1 - e.x0);
+  const Wide a = 2 * n - d;
+  const Wide b = 2 * d;
+  const Wide floor = a >= 0 ? a / b : -((-a + b - 1) / b);
+  const Wide column = a % b == 0 ? floor : floor + 1;
+  return static_cast<int64_t>(std::clamp<Wide>(column, INT64_MIN / 2, INT64_MAX / 2));
 }
 
 // The centres (x + 0.5) of the ellipse's pixels on one row, as a run.
