@@ -24,16 +24,6 @@ int& LiveCount() {
   return count;
 }
 
-const CFilePath& GameConfigPath() {
-  static const CFilePath path("UserData\\KXConfig.ini");
-  return path;
-}
-
-const CFilePath& KeyMapPath() {
-  static const CFilePath path("UserData\\KXKeyMap.dat");
-  return path;
-}
-
 void ReportSaveError(int line, int result, const CFilePath& path) {
   if (result != 0) ShowSaveError(kFileCode, line, static_cast<uint32_t>(result), path);
 }
