@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "foundation/mersenne_twister.h"
+#include "script/values/command_value.h"
+#include "tests/support/region_print.h"
+#include "text/balloon_outline_generators.h"
+#include "text/balloon_shape_table.h"
+
+namespace kvq {
+namespace {
+
+// How a wave or drop balloon is made: its size, tail and seed.
+struct WaveBalloon {
+  int32_t w = 300;
+  int32_t h = 200;
+  bool tail = false;
+  int32_t angle = 0;
+  uint32_t seed = 5;
+};
+
+std::optional<CRegion> Generate(const CCommandValue& shape, const WaveBalloon& b) {
+  CMersenneTwister random;
+  random.Seed(b.seed);
+  CBalloonOutline outline(shape, random, {b.w, b.h, b.tail, b.angle, 18});
+  const BalloonOutlineGenerator make = CBalloonShapeTable::Get().GeneratorOf(BalloonShapeCodeFromName(shape.GetName()));
+  make(outline, 36, 36, 2 * b.w - 72, 2 * b.h - 72, 2);
+  return outline.TakeOutline();
+}
+
+std::optional<CRegion> Generate(const char* name, const WaveBalloon& b) {
+  return Generate(CCommandValue(name), b);
+}
+
+CCommandValue WithTension(const char* name, int32_t tension) {
+  CCommandValue shape(name);
+  shape.AddParam("tension", tension);
+  return shape;
+}
+
+constexpr const char* kWaves[] = {"Dumpling",    "Clay",        "Potato",      "ThinkDumpling", "ThinkPotato",
+                                  "ThinkClay",   "DropEllipse", "DropDumpling", "DropPotato",   "DropClay"};
+
+TEST(BalloonWaveOutlineTest, EveryWaveIsBuiltAndItsSeedRepeatsIt) {
+  for (const char* name : kWaves) {
+    for (const bool tail : {false, true}) {
+      const WaveBalloon b{.tail = tail, .angle = 200};
+      const std::optional<CRegion> first = Generate(name, b);
+      ASSERT_TRUE(first.has_value()) << name;
+      EXPECT_FALSE(first->IsEmpty()) << name;
+      EXPECT_EQ(*first, *Generate(name, b)) << name << " tail " << tail;
+    }
+  }
+}
+
+TEST(BalloonWaveOutlineTest, DrawnWavesChangeWithTheSeedAndDropsDoNot) {
+  for (const char* name : {"Dumpling", "Clay", "Potato", "ThinkDumpling", "ThinkPotato", "ThinkClay"}) {
+    EXPECT_NE(*Generate(name, {.seed = 1}), *Generate(name, {.seed = 2})) << name;
+  }
+  for (const char* name : {"DropEllipse", "DropDumpling", "DropPotato", "DropClay"}) {
+    EXPECT_EQ(*Generate(name, {.tail = true, .seed = 1}), *Generate(name, {.tail = true, .seed = 2})) << name;
+  }
+}
+
+TEST(BalloonWaveOutlineTest, DumplingWithoutTensionIsThePlainRing) {
+  // On a box of even sides the dumpling's real centre is the drop's integer one.
+  EXPECT_EQ(*Generate(WithTension("Dumpling", 0), {.seed = 3}), *Generate("DropEllipse", {}));
+  EXPECT_NE(*Generate(WithTension("Dumpling", 30), {.seed = 3}), *Generate("DropEllipse", {}));
+}
+
+TEST(BalloonWaveOutlineTest, DropsGrowTheirTipTowardsTheTail) {
+  for (const char* name : {"DropEllipse", "DropDumpling", "DropPotato", "DropClay"}) {
+    const CIntRect plain = Generate(name, {.angle = 0})->GetBounds();
+    const CIntRect right = Generate(name, {.tail = true, .angle = 0})->GetBounds();
+    const CIntRect up = Generate(name, {.tail = true, .angle = 90})->GetBounds();
+    EXPECT_GT(right.right, plain.right + 20) << name;
+    EXPECT_EQ(right.top, plain.top) << name;
+    EXPECT_LT(up.top, plain.top - 10) << name;
+  }
+}
+
+TEST(BalloonWaveOutlineTest, PotatoesTurnWithTheTailAndThoughtsAddBubbles) {
+  EXPECT_NE(*Generate("Potato", {.tail = true, .angle = 0}), *Generate("Potato", {.tail = true, .angle = 60}));
+  for (const char* name : {"ThinkDumpling", "ThinkPotato", "ThinkClay"}) {
+    const CIntRect plain = Generate(name, {.angle = 0})->GetBounds();
+    const CIntRect tailed = Generate(name, {.tail = true, .angle = 0})->GetBounds();
+    EXPECT_GT(tailed.right, plain.right + 8) << name;
+  }
+}
+
+TEST(BalloonWaveOutlineTest, TensionsAndBoxesOutsideTheFormulasDomainsAreHeld) {
+  for (const int32_t tension : {INT32_MAX, INT32_MIN, -40}) {
+    for (const char* name : {"Dumpling", "Clay", "Potato"}) {
+      const std::optional<CRegion> outline = Generate(WithTension(name, tension), {.tail = true});
+      EXPECT_TRUE(outline.has_value()) << name << " tension " << tension;
+    }
+  }
+  // A box of nothing has no diagonal to measure the ring against.
+  for (const char* name : kWaves) {
+    CMersenneTwister random;
+    random.Seed(1);
+    const CCommandValue shape(name);
+    CBalloonOutline outline(shape, random, {18, 18, true, 45, 18});
+    CBalloonShapeTable::Get().GeneratorOf(BalloonShapeCodeFromName(name))(outline, 36, 36, 0, 0, 2);
+    const std::optional<CRegion> region = outline.TakeOutline();
+    EXPECT_TRUE(!region.has_value() || region->GetBounds().right < 200) << name;
+  }
+}
+
+}  // namespace
+}  // namespace kvq
