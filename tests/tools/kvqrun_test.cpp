@@ -528,6 +528,7 @@ SpecialBuild    :
 ■{game}
 
 - System.dat
+- Ti.dat
 + UserData
 )";
 

@@ -217,7 +217,6 @@ TEST(ScriptCompiler, InvalidSourcesAndTheirErrors) {
       // A function reads a statement that is not a control word or a type as an expression.
       {"command in a function", "function void F() { CreateScrollBar(); }", 20512},
       {"statement starting with a number", "motion M() { 1; }", 20510},
-      {"command not built yet", "motion M() { CreateDynamicText(name = \"a\"); }", 20510},
       {"argument list without a name", "motion M() { CreateScrollBar(x = 1,); }", 20506},
       {"argument list ended by a semicolon", "motion M() { CreateScrollBar(x = 1; }", 20506},
       {"void parameter", "motion M(void $a) { }", 20506},
