@@ -36,12 +36,18 @@ CDemoTourRun RunDemoTour(const CTempGameFolder& folder, const std::string& demo,
   return RunPackedTour(folder, script, shotTimes, extra);
 }
 
-void CheckDemoTourShots(const CTempGameFolder& folder, const std::vector<int>& shotTimes, const std::string& prefix) {
+void ExpectCleanTour(const CDemoTourRun& run) {
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "no box and no shot left out";
+}
+
+void CheckDemoTourShots(const CTempGameFolder& folder, const std::vector<int>& shotTimes, const std::string& prefix,
+                        const GoldenTolerance& tolerance) {
   for (const int ms : shotTimes) {
     const std::vector<uint8_t> bytes = folder.ReadFile(std::to_string(ms) + ".png");
     CImage32 shot;
     ASSERT_EQ(DecodePng(shot, bytes), kPngOk) << ms;
-    CheckGoldenPicture(shot, prefix + "_" + std::to_string(ms) + ".png");
+    CheckGoldenPicture(shot, prefix + "_" + std::to_string(ms) + ".png", tolerance);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/golden_picture.h"
 #include "tests/support/temp_game_folder.h"
 
 // The demo's tours run by kvqrun on the demo packed as the game packs it, with shots compared
@@ -21,7 +22,10 @@ CDemoTourRun RunPackedTour(const CTempGameFolder& folder, const std::string& scr
 // Packs the demo folder into FOLDER/game and runs the script there as RunPackedTour does.
 CDemoTourRun RunDemoTour(const CTempGameFolder& folder, const std::string& demo, const std::string& script,
                          const std::vector<int>& shotTimes, const std::vector<std::string>& extra);
+// A clean run: exit 0 and nothing on stderr (no box, no shot left out).
+void ExpectCleanTour(const CDemoTourRun& run);
 // Compares each shot with the golden picture PREFIX_MS.png.
-void CheckDemoTourShots(const CTempGameFolder& folder, const std::vector<int>& shotTimes, const std::string& prefix);
+void CheckDemoTourShots(const CTempGameFolder& folder, const std::vector<int>& shotTimes, const std::string& prefix,
+                        const GoldenTolerance& tolerance = {});
 
 }  // namespace kvq::test

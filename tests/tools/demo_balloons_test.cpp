@@ -3,37 +3,22 @@
 // KVQ_UPDATE_GOLDEN=1 writes it anew.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "foundation/pack_archive.h"
-#include "graphics/image32.h"
-#include "graphics/png_file.h"
+#include "tests/support/demo_tour.h"
 #include "tests/support/golden_picture.h"
 #include "tests/support/temp_game_folder.h"
-#include "tools/kvqpack/pack_folder.h"
-#include "tools/kvqrun/kvqrun.h"
 
 namespace kvq {
 namespace {
 
 TEST(DemoBalloonsTest, TheDemosBalloonsMatchTheirGoldenPicture) {
   CTempGameFolder folder;
-  PackGame(KVQ_DEMO_DIR, folder.GetPath() + "game", CPackFolderOptions());
-  const std::string shot = folder.GetPath() + "balloons.png";
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code =
-      RunKvqrun({folder.GetPath() + "game", "--script", "sc/balloons.txt", "--ms", "4100", "--shot", "4000:" + shot},
-                out, err);
-  ClearPackIndexCaches();
-  ASSERT_EQ(code, 0) << err.str();
-  EXPECT_EQ(err.str(), "") << "no box and no shot left out";
-  CImage32 picture;
-  ASSERT_EQ(DecodePng(picture, folder.ReadFile("balloons.png")), kPngOk);
+  const test::CDemoTourRun run = test::RunDemoTour(folder, KVQ_DEMO_DIR, "sc/balloons.txt", {4000}, {"--ms", "4100"});
+  test::ExpectCleanTour(run);
+  ASSERT_EQ(run.code, 0);
   // The outlines rest on sines and cosines, whose last bit may differ between processors.
-  test::CheckGoldenPicture(picture, std::string(KVQ_GOLDEN_DIR) + "/demo_balloons.png",
+  test::CheckDemoTourShots(folder, {4000}, std::string(KVQ_GOLDEN_DIR) + "/demo_balloons",
                            {.channelDifference = 3, .strayPixels = 200});
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the golden picture";
 }

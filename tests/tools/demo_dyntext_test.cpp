@@ -22,8 +22,8 @@ TEST(DemoDynamicTextTest, TheDemosDynamicTextMatchesItsGoldenPictures) {
   folder.WriteFile("input.txt", "2400 click 200 415\n2500 type Hello (<&)\n2700 type 日本語\n");
   const test::CDemoTourRun run = test::RunDemoTour(folder, KVQ_DEMO_DIR, "sc/dyntext.txt", kShotTimes,
                                                    {"--input", folder.GetPath() + "input.txt", "--ms", "4600"});
-  ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.err, "") << "no box and no shot left out";
+  test::ExpectCleanTour(run);
+  ASSERT_EQ(run.code, 0);
   test::CheckDemoTourShots(folder, kShotTimes, std::string(KVQ_GOLDEN_DIR) + "/demo_dyntext");
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the golden pictures";
 }

@@ -22,8 +22,8 @@ TEST(NodeTourTest, TheDemosNodeTourMatchesItsGoldenPictures) {
   folder.WriteFile("input.txt", "1800 move 300 450\n");
   const test::CDemoTourRun run = test::RunDemoTour(folder, KVQ_DEMO_DIR, "sc/nodes.txt", kShotTimes,
                                                    {"--input", folder.GetPath() + "input.txt", "--ms", "5100"});
-  ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.err, "") << "no box and no shot left out";
+  test::ExpectCleanTour(run);
+  ASSERT_EQ(run.code, 0);
   test::CheckDemoTourShots(folder, kShotTimes, std::string(KVQ_GOLDEN_DIR) + "/node_tour");
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the golden pictures";
 }

@@ -28,8 +28,8 @@ void PackDemo(const CTempGameFolder& folder) {
 void CheckSceneShots(const CTempGameFolder& folder, const std::vector<int>& shotTimes, const std::vector<std::string>& extra,
                      const std::string& prefix) {
   const test::CDemoTourRun run = test::RunPackedTour(folder, "sc/scene3d.txt", shotTimes, extra);
-  ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.err, "") << "no box and no shot left out";
+  test::ExpectCleanTour(run);
+  ASSERT_EQ(run.code, 0);
   test::CheckDemoTourShots(folder, shotTimes, std::string(KVQ_GOLDEN_DIR) + "/" + prefix);
 }
 

@@ -48,8 +48,8 @@ TEST(TextTourTest, TheDemosTextTourMatchesItsGoldenPicturesAndClicksOnSE0) {
   CTempGameFolder folder;
   const test::CDemoTourRun run = test::RunDemoTour(folder, KVQ_DEMO_DIR, "sc/text.txt", kShotTimes,
                                                    {"--ms", "1100", "--audio", folder.GetPath() + "click.wav"});
-  ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.err, "") << "no box and no shot left out";
+  test::ExpectCleanTour(run);
+  ASSERT_EQ(run.code, 0);
 
   const std::vector<size_t> clicks = ClickStarts(Samples(folder.ReadFile("click.wav")));
   ASSERT_EQ(clicks.size(), static_cast<size_t>(kTitleCharacters));
