@@ -12,6 +12,7 @@
 #include "script/values/command_value.h"
 #include "tests/support/balloon_outline_probe.h"
 #include "tests/support/golden_picture.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/support/region_print.h"
 #include "text/balloon_shape_table.h"
 
@@ -138,6 +139,17 @@ TEST(BalloonRoughOutlineTest, ValuesOutsideTheFormulasDomainsAreHeldInIt) {
       EXPECT_TRUE(GenerateOutline(WithInt(name, size, INT32_MAX), {.tail = true}).has_value()) << name << size;
     }
   }
+}
+
+TEST(BalloonRoughOutlineTest, ARateOrSizeOfTheWrongKindIsASyntaxError) {
+  for (const char* name : {"NumbRect", "NoiseEllipse", "ExactShockRect"}) {
+    CCommandValue shape(name);
+    shape.AddParam("rate", std::string("often"));
+    ExpectSyntaxError([&] { GenerateOutline(shape, {}); }, 20596);
+  }
+  CCommandValue flicker("FlickerRect");
+  flicker.AddParam("Amplitude", std::string("wide"));
+  ExpectSyntaxError([&] { GenerateOutline(flicker, {}); }, 20596);
 }
 
 TEST(BalloonRoughOutlineTest, BoxesWithoutRoomGiveNoOrALittleOutline) {
