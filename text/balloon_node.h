@@ -77,13 +77,16 @@ class CBalloonNode : public CSurfaceNodeBase {
   void DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) override;
   void AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* clip) override;
 
+ protected:
+  // The hidden text child shows and starts typing, with the time already past.
+  void ShowText(int ms);
+
  private:
   // How the text area relates to the outline, 1 to 5.
   int32_t ShapeClass() const;
   void SizeForText(int32_t tw, int32_t th, int32_t& textX, int32_t& textY);
   void TextAreaForSize(int32_t w, int32_t h, int32_t& aw, int32_t& ah);
   CTextNode& AddTextChild();
-  void ShowText(int ms);
   void DropEffect();
   double TextAlpha() const;
   CDrawTransform CombinedTransform(const CDrawTransform& transform) const;

@@ -33,9 +33,9 @@
 #include "script/runtime/hit_node.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
-#include "text/balloon_node.h"
 #include "text/balloon_painter.h"
 #include "text/balloon_shape_table.h"
+#include "text/scenario_balloon_node.h"
 #include "text/text_node.h"
 #include "text/dynamic_text_node.h"
 
@@ -293,7 +293,8 @@ void CScriptLoader::CompileCreateText(CTextReader& reader, CScriptMethod& method
 
 // CreateBalloon(NAME, Z, X, Y, W, H, SHAPE, SEED, TEXT), CreateBalloonEx(..., EFFECT, BODY, RIM)
 // and their Bie forms, which sample the balloon and its text smoothly: a balloon of the given
-// size with its text fitted into it, typing at the base text interval this file has set so far.
+// size with its text fitted into it, which taps in and then types its text at the base text
+// interval this file has set so far.
 void CScriptLoader::CompileCreateBalloon(CTextReader& reader, CScriptMethod& method, int32_t shapeLine) {
   const bool ex = shapeLine == kLineBalloonExShape || shapeLine == kLineBalloonBieExShape;
   const bool bie = shapeLine == kLineBalloonBieShape || shapeLine == kLineBalloonBieExShape;
@@ -322,7 +323,7 @@ void CScriptLoader::CompileCreateBalloon(CTextReader& reader, CScriptMethod& met
   balloon.shape = CCommandValue(shape);
   balloon.seedGiven = seed.valid;
   balloon.seed = seed.value;
-  auto node = std::make_unique<CBalloonNode>(balloon);
+  auto node = std::make_unique<CScenarioBalloonNode>(balloon);
   node->SetFitText(true);
   CTextNode& text = node->GetTextNode();
   text.SetScriptVersion(kScenarioNodeVersion);

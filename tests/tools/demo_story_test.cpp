@@ -81,7 +81,7 @@ TEST_F(DemoStoryTest, FromTheTitleThroughTheChoiceToTheNightChapterAndBack) {
       "8000 click 400 300\n";  // past the last line
   const std::vector<std::string> shots = {"story_title.png", "story_room.png", "story_choice.png", "story_night.png",
                                           "story_end.png"};
-  const int times[] = {1500, 3500, 4500, 7500, 9500};
+  const int times[] = {1500, 3900, 4500, 7500, 9500};
   std::vector<std::string> extra = {"--audio", Path("story.wav")};
   for (size_t i = 0; i < shots.size(); ++i) {
     extra.insert(extra.end(), {"--shot", std::to_string(times[i]) + ":" + Path(shots[i])});

@@ -35,10 +35,11 @@ using DrawCall = void (CTextRenderer::*)(CImage32&, const std::string&, const CI
 constexpr DrawCall kModes[] = {&CTextRenderer::DrawCharacter, &CTextRenderer::DrawCharacter2x,
                                &CTextRenderer::DrawCharacter4x};
 
-// Draws the text character by character into a transparent layer as a text
-// node would, then lays the layer on the sheet; returns the extent along the line.
-int32_t DrawRun(CImage32& sheet, int32_t x, int32_t y, const std::string& utf8, const CFontState& state, int mode,
-                bool horizontal) {
+}  // namespace
+
+// Character by character into a transparent layer, then the layer onto the sheet.
+int32_t DrawTextRun(CImage32& sheet, int32_t x, int32_t y, const std::string& utf8, const CFontState& state, int mode,
+                    bool horizontal) {
   const CTextRenderer renderer(500);
   const std::string text = Utf8ToSjis(utf8);
   int32_t width = 0;
@@ -61,12 +62,14 @@ int32_t DrawRun(CImage32& sheet, int32_t x, int32_t y, const std::string& utf8, 
   return horizontal ? width : height;
 }
 
+namespace {
+
 void Label(CImage32& sheet, int32_t y, const std::string& utf8) {
   CFontState state;
   state.face = "G";
   state.size = 12;
   state.color = 0xFF404040;
-  DrawRun(sheet, 6, y, utf8, state, 0, true);
+  DrawTextRun(sheet, 6, y, utf8, state, 0, true);
 }
 
 CFontState Styled(const char* face, int32_t size, const char* style) {
@@ -95,7 +98,7 @@ int32_t DrawHorizontalRows(CImage32& sheet, int32_t y) {
     for (int mode = 0; mode < 3; ++mode) {
       Label(sheet, y + 4, std::string(face) + " mode " + std::to_string(mode + 1));
       int32_t x = kLabelWidth;
-      for (const char* style : kStyles) x += DrawRun(sheet, x, y, kSample, Styled(face, 16, style), mode, true) + 8;
+      for (const char* style : kStyles) x += DrawTextRun(sheet, x, y, kSample, Styled(face, 16, style), mode, true) + 8;
       y += 26;
     }
   }
@@ -110,7 +113,7 @@ int32_t DrawVerticalRows(CImage32& sheet, int32_t y) {
   for (const char* face : {"G", "M"}) {
     for (int mode = 0; mode < 3; ++mode) {
       for (const char* style : {"plain", "rim"}) {
-        longest = std::max(longest, DrawRun(sheet, x, y, "縦書きの「例」、Ab。", Styled(face, 16, style), mode, false));
+        longest = std::max(longest, DrawTextRun(sheet, x, y, "縦書きの「例」、Ab。", Styled(face, 16, style), mode, false));
         x += 30;
       }
     }
@@ -125,7 +128,7 @@ int32_t DrawRasterRows(CImage32& sheet, int32_t y) {
     int32_t x = kLabelWidth;
     for (int mode = 0; mode < 3; ++mode) {
       CFontState state = Styled(kSheetRasterFont, size, mode == 0 ? "plain" : "rim");
-      x += DrawRun(sheet, x, y, "Raster あア字", state, mode, true) + 16;
+      x += DrawTextRun(sheet, x, y, "Raster あア字", state, mode, true) + 16;
     }
     y += size + 10;
   }

@@ -26,6 +26,7 @@
 #include "tests/support/scenario_compile.h"
 #include "text/balloon_node.h"
 #include "text/dynamic_text_node.h"
+#include "text/scenario_balloon_node.h"
 #include "text/text_node.h"
 
 namespace kvq {
@@ -310,10 +311,11 @@ TEST(ScenarioCommands, BalloonsFitTheirTextAndTypeAtTheBaseInterval) {
       "CreateBalloon(\"a\", 2, 10, 20, 300, 120, \"Cloud\", 7, \"x\");"
       "SetBaseTextInterval(40);"
       "CreateBalloonBieEx(\"b\", 0, 0, 0, 200, 100, \"Star\", invalid, \"y\", \"Shadow\", red, blue);");
+  // The scenario's balloons animate their own entrance.
   const auto balloon = [&](int index) -> const CBalloonNode& {
     const auto& create =
         dynamic_cast<const CCreateEntry&>(InstructionAt<CActionInstruction>(*compiled, index).GetAction());
-    return dynamic_cast<const CBalloonNode&>(create.GetPrototype());
+    return dynamic_cast<const CScenarioBalloonNode&>(create.GetPrototype());
   };
   const CBalloonNode& first = balloon(0);
   EXPECT_EQ(first.GetScriptVersion(), 100);
