@@ -6,6 +6,9 @@
 #include "engine/frame_time.h"
 #include "engine/screen_stack.h"
 #include "game/scenario/script_stage_node.h"
+#include "game/screens/load_screen.h"
+#include "game/screens/play_thumbnail.h"
+#include "game/screens/save_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/game_records.h"
 #include "game/state/key_map.h"
@@ -33,6 +36,8 @@ constexpr uint32_t kStageFadeMs = 500;
 constexpr uint32_t kMenuFadeInMs = 1000;
 constexpr uint32_t kMenuHideMs = 500;
 constexpr uint32_t kMenuShowMs = 300;
+constexpr int32_t kThumbWidth = 84;
+constexpr int32_t kThumbHeight = 63;
 
 constexpr char kBack[] = "Back";
 constexpr char kMenu[] = "Menu";
@@ -142,6 +147,8 @@ void CPlayScreen::AddStages() {
 void CPlayScreen::Update(uint32_t ms) {
   if (GetState() == kPlayStateControlDisabled && IsKeyDown(VK_CONTROL)) ms *= kFastForward;
   CGameScreen::Update(ms);
+  // Running again in 129 or 130: the save or load screen above has closed.
+  if (GetState() == kPlayStateSaveScreen || GetState() == kPlayStateLoadScreen) PopState();
   UpdateMenuIdle(ms);
   if (IsFinished()) CloseWith("");
 }
@@ -253,6 +260,8 @@ void CPlayScreen::OnEnterState(int state) {
       RequestExit();
       PauseAll();
       break;
+    case kPlayStateSaveScreen:
+    case kPlayStateLoadScreen: OpenSlotScreen(state); break;
     default: break;
   }
 }
@@ -290,8 +299,28 @@ void CPlayScreen::OnCommand(const CCommandValue& event) {
     EnableMenuButtons();
     FadeAll("*", 1.0);
   }
+  if ((name == "Save" || name == "Load") && !m_replay && (state == kPlayStatePlay || state == kPlayStateChoice)) {
+    PauseAll();
+    PushState(name == "Save" ? kPlayStateSaveScreen : kPlayStateLoadScreen);
+  }
   if (name == "Stop") StopAll();
   if (name == "BackToTitle") CloseWith("BackToTitle");
+}
+
+void CPlayScreen::OpenSlotScreen(int state) {
+  if (state == kPlayStateSaveScreen) {
+    MakeCheckpointThumbnail();
+    PushScreen(std::make_unique<CSaveScreen>(TakeSnapshot()));
+  } else {
+    PushScreen(std::make_unique<CLoadScreen>(TakeSnapshot()));
+  }
+  PauseAll();
+}
+
+void CPlayScreen::MakeCheckpointThumbnail() {
+  CImage32& thumb = CheckpointPlayData().GetThumbnail();
+  if (thumb.GetWidth() <= 0) thumb.Create(kThumbWidth, kThumbHeight);
+  if (CScriptStageNode* game = GetGameStage()) MakeThumbnail(*game, thumb, kThumbWidth, kThumbHeight);
 }
 
 // -- Speed, buttons and the wait icon ----------------------------------------------------------

@@ -17,6 +17,8 @@ enum PlayScreenState : int {
   kPlayStateChoice = 108,
   kPlayStateGoTitle = 124,
   kPlayStateEndGame = 125,
+  kPlayStateSaveScreen = 129,
+  kPlayStateLoadScreen = 130,
 };
 
 // The auto reading mode and its speed, shared by every play screen and kept across them.
@@ -98,6 +100,10 @@ class CPlayScreen : public CGameScreen {
   void FadeAll(const std::string& path, double target);
   void UpdateMenuIdle(uint32_t ms);
   void EnterControlDisabled();
+  // The save or load screen over a picture of this one; back in its state when it closes.
+  void OpenSlotScreen(int state);
+  // The checkpoint gets an 84 x 63 picture of the scenario stage, for the save screen.
+  void MakeCheckpointThumbnail();
   // Closes the screen; the system data is written first when it changed.
   void CloseWith(const std::string& result);
 

@@ -15,7 +15,8 @@ struct CDemoTourRun {
   std::string err;  // what kvqrun wrote to stderr
 };
 
-// Runs the script of the game packed in FOLDER/game with a shot at each time (written to
+// Runs the script of the game packed in FOLDER/game (the game from its title for an empty
+// script) with a shot at each time (written to
 // FOLDER/MS.png) and the extra arguments.
 CDemoTourRun RunPackedTour(const CTempGameFolder& folder, const std::string& script, const std::vector<int>& shotTimes,
                            const std::vector<std::string>& extra);

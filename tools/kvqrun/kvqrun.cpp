@@ -64,7 +64,7 @@ struct CRunOptions {
   std::string userData;
 };
 
-enum class InputKind { kClick, kRightClick, kMove, kKey, kWheel, kType };
+enum class InputKind { kClick, kRightClick, kMove, kPress, kRelease, kKey, kWheel, kType };
 
 struct CInputEvent {
   uint32_t ms = 0;
@@ -121,6 +121,8 @@ std::string HelpText() {
           "  MS click X Y       left click at X Y of the 800 x 600 picture\n"
           "  MS rclick X Y      right click at X Y\n"
           "  MS move X Y        move the mouse to X Y\n"
+          "  MS press X Y       move the mouse to X Y and press the left button (a drag starts)\n"
+          "  MS release X Y     move the mouse to X Y and release the left button (a drag ends)\n"
           "  MS key NAME        press and release a key\n"
           "  MS wheel N         turn the wheel N steps away from the player (negative: towards)\n"
           "  MS type TEXT       type the rest of the line (UTF-8): printable ASCII as typed characters,\n"
@@ -166,6 +168,8 @@ bool ParseInputLine(const std::string& line, CInputEvent& event, std::string& pr
   static const std::map<std::string, InputKind> kKinds = {{"click", InputKind::kClick},
                                                           {"rclick", InputKind::kRightClick},
                                                           {"move", InputKind::kMove},
+                                                          {"press", InputKind::kPress},
+                                                          {"release", InputKind::kRelease},
                                                           {"key", InputKind::kKey},
                                                           {"wheel", InputKind::kWheel},
                                                           {"type", InputKind::kType}};
@@ -401,6 +405,14 @@ class CRunnerGameSystem : public CGameSystem {
     switch (event.kind) {
       case InputKind::kMove:
         MoveCursor(event.x, event.y);
+        break;
+      case InputKind::kPress:
+        MoveCursor(event.x, event.y);
+        backend.InjectMouse(WM_LBUTTONDOWN, event.x, event.y, MK_LBUTTON);
+        break;
+      case InputKind::kRelease:
+        MoveCursor(event.x, event.y);
+        backend.InjectMouse(WM_LBUTTONUP, event.x, event.y);
         break;
       case InputKind::kClick:
         MoveCursor(event.x, event.y);
