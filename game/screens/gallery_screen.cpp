@@ -6,7 +6,6 @@
 #include "engine/screen_stack.h"
 #include "foundation/easing.h"
 #include "foundation/file_path.h"
-#include "foundation/file_stream.h"
 #include "graphics/blend_mode.h"
 #include "graphics/blit_kernels.h"
 #include "graphics/image32.h"
@@ -139,9 +138,9 @@ void CGalleryScreen::Start(CScreenStack& stack) {
   m_focusedItem = -1;
   m_overscroll = 0;
   LoadDefinitions();
-  LoadTable();
+  const bool tableRead = LoadTable();
   AfterTableLoaded();
-  if (!FileExists(CFilePath(m_settings.tablePath))) {
+  if (!tableRead) {
     SaveTable();
     SyncSavedTable();
   }
@@ -223,10 +222,11 @@ void CGalleryScreen::OnEnterState(int state) {
 
 // -- The table ---------------------------------------------------------------------------------
 
-void CGalleryScreen::LoadTable() {
+bool CGalleryScreen::LoadTable() {
   m_table.Clear();
-  m_table.Load(CFilePath(m_settings.tablePath), GetItemCount());
+  const bool read = m_table.Load(CFilePath(m_settings.tablePath), GetItemCount()) == CUnlockTable::kLoaded;
   SyncSavedTable();
+  return read;
 }
 
 bool CGalleryScreen::SaveTable() { return m_table.Save(CFilePath(m_settings.tablePath)); }

@@ -138,8 +138,9 @@ class CGalleryScreen : public CGameScreen, public CControlListener {
   bool IsTableChanged() const { return m_savedTable != m_table.GetCells(); }
   // Writes the table; false after the save-error box.
   bool SaveTable();
-  // The file's arrangement when it reads whole; the default order (an empty table) otherwise.
-  void LoadTable();
+  // The file's arrangement when it reads whole (true); otherwise an empty table, which the
+  // start fills in the default order and writes anew.
+  bool LoadTable();
 
   int GetCurrentPage() const { return m_currentPage; }
   int GetWaveItem() const { return m_waveItem; }

@@ -204,17 +204,17 @@ void CSlotGalleryScreen::ShowSlotChanged(int slot) {
   FocusItem(slot);
 }
 
-// A file that cannot be deleted shows a box and leaves the slot as it was.
-void CSlotGalleryScreen::DeleteSlot(int slot) {
+bool CSlotGalleryScreen::DeleteSlot(int slot) {
   if (!IsSlot(slot)) RaiseScriptInternalError(m_codes.fileCode, m_codes.deleteRangeLine);
   const int error = RemoveFile(GetSlot(slot).path);
   if (error != 0) {
     ShowErrorNotice(m_codes.fileCode, m_codes.deleteFailLine, static_cast<uint32_t>(error), "FileI/O Error",
                     Utf8ToSjis("ファイル処理中に不正な処理を行いました"));
-    return;
+    return false;
   }
   MarkEmpty(slot);
   ShowSlotChanged(slot);
+  return true;
 }
 
 void CSlotGalleryScreen::OnDeleteKey() {

@@ -68,6 +68,9 @@ class CSlotGalleryScreen : public CGalleryScreen {
 
   const CSlotScreenCodes& GetCodes() const { return m_codes; }
   const CSaveSlot& GetSlot(int slot) const { return m_slots[static_cast<size_t>(slot)]; }
+  // Removes the slot's file; a file that cannot be removed shows a box and leaves the slot as
+  // it was (false).
+  bool DeleteSlot(int slot);
   int GetPendingSlot() const { return m_pendingSlot; }
 
   // -- Gallery hooks -------------------------------------------------------------------------
@@ -118,7 +121,6 @@ class CSlotGalleryScreen : public CGalleryScreen {
 
  private:
   std::string FormatSlotText(int item, bool withTime);
-  void DeleteSlot(int slot);
   void OnDeleteKey();
   int OnCautionMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void AnswerNo();
