@@ -40,6 +40,7 @@ constexpr char kMenuWithSlots[] =
 constexpr char kTitleStart[] = "click 400 320";
 constexpr char kTitleLoad[] = "click 400 362";
 constexpr char kBarSave[] = "click 630 590";
+constexpr char kBarLoad[] = "click 740 590";
 constexpr char kSlot3[] = "346 162";  // the thumbnail of the third cell of the first page
 constexpr char kYes[] = "click 340 336";
 constexpr char kExit[] = "click 739 492";
@@ -63,10 +64,10 @@ class DemoSaveLoadTest : public testing::Test {
     }
     return test::RunPackedTour(m_folder, "", shots, extra);
   }
-  // A saved game of the demo's first chapter in the slot's file.
-  void WriteSlot(int number) {
+  // A saved game of the demo's story at the label in the slot's file.
+  void WriteSlot(int number, const std::string& label = "prologue") {
     CPlayData data;
-    data.SetLabel("prologue");
+    data.SetLabel(label);
     char name[32];
     std::snprintf(name, sizeof(name), "Play%04d.dat", number);
     m_folder.WriteFile(UserData(name), data.ToFileBytes());
@@ -101,6 +102,18 @@ TEST_F(DemoSaveLoadTest, SaveInThePlayThenLoadFromTheTitleResumesAtTheCheckpoint
   EXPECT_EQ(saved.GetThumbnail().GetWidth(), 84);
   EXPECT_EQ(m_folder.ReadFile(UserData("Table_Save.dat")).size(), 249u);
   EXPECT_FALSE(m_folder.Exists(UserData("Play0001.dat")));
+}
+
+// saveload_play_6500: a game loaded on the play screen's load screen goes on at its label: the
+// night chapter in place of the first.
+TEST_F(DemoSaveLoadTest, LoadingDuringThePlayResumesTheLoadedGame) {
+  WriteSlot(3, "night");
+  const std::string input = Line(2000, kTitleStart) + Line(3500, kBarLoad) +
+                            Line(5000, std::string("click ") + kSlot3) + Line(5500, kYes);
+  const std::vector<int> shots = {6500};
+  const test::CDemoTourRun run = Run(7000, input, shots);
+  test::ExpectCleanTour(run);
+  test::CheckDemoTourShots(m_folder, shots, std::string(KVQ_GOLDEN_DIR) + "/saveload_play");
 }
 
 // A garbage slot file shows its cell as damaged and disabled: no box, and a click on it opens

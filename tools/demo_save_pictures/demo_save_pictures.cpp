@@ -114,6 +114,13 @@ void Title(CImage32& picture, const char* text) {
   MakeOpaque(picture);
 }
 
+// The question of a confirmation panel, dark letters on the panel's paper.
+void Question(CImage32& picture, const char* text) {
+  Start(picture, 280, 24, kPaper);
+  Centred(picture, text, kDot, kInk);
+  MakeOpaque(picture);
+}
+
 using Painter = std::function<void(CImage32&)>;
 
 const std::map<std::string, Painter>& Painters() {
@@ -148,6 +155,12 @@ const std::map<std::string, Painter>& Painters() {
       {"bar_save_c.png", [](CImage32& p) { Bar(p, "SAVE", 'c'); }},
       {"bar_load_a.png", [](CImage32& p) { Bar(p, "LOAD", 'a'); }},
       {"bar_load_c.png", [](CImage32& p) { Bar(p, "LOAD", 'c'); }},
+      {"caution_load.png", [](CImage32& p) { Question(p, "LOAD THIS GAME"); }},
+      {"caution_save.png", [](CImage32& p) { Question(p, "SAVE HERE"); }},
+      {"caution_overwrite.png", [](CImage32& p) { Question(p, "SAVE OVER THIS GAME"); }},
+      {"caution_delete.png", [](CImage32& p) { Question(p, "DELETE THIS GAME"); }},
+      {"caution_unkept.png", [](CImage32& p) { Question(p, "KEEP THE NEW ORDER"); }},
+      {"caution_kept.png", [](CImage32& p) { Question(p, "THE ORDER IS KEPT"); }},
       {"caution_base.png", [](CImage32& p) { Plate(p, 300, 120, kAccent, kPaper, 3); }},
       {"caution_yes.png", [](CImage32& p) { Labelled(p, 80, 24, kAccent, kInk, "YES", kPaper); }},
       {"caution_yes_f.png", [](CImage32& p) { Labelled(p, 80, 24, kLight, kAccent, "YES", kLight); }},
