@@ -207,3 +207,70 @@ TEST_F(SlotGalleryScreenTest, TheLoadAndSaveScreensShareTheirPage) {
 
 }  // namespace
 }  // namespace kvq
+
+namespace kvq {
+namespace {
+
+// What the gallery base does with the keys, the wheel and the arrangement, on the load screen.
+class GalleryInputTest : public SlotGalleryScreenTest {
+ protected:
+  void Post(UINT message, WPARAM wParam) {
+    m_screen->OnMessage(nullptr, message, wParam, 0);
+    Frames(25, 17);
+  }
+  void Wheel(int steps) { Post(WM_MOUSEWHEEL, MAKEWPARAM(0, steps * WHEEL_DELTA)); }
+  void SetUp() override {
+    SlotGalleryScreenTest::SetUp();
+    m_screen = &Open<CLoadScreen>();
+  }
+
+  CLoadScreen* m_screen = nullptr;
+};
+
+TEST_F(GalleryInputTest, DigitKeysChooseTheirPageAndDigitsPastThePagesDoNothing) {
+  Post(WM_ENGINE_KEYDOWN, '2');
+  EXPECT_EQ(m_screen->GetCurrentPage(), 1);
+  Post(WM_ENGINE_KEYDOWN, 97 + 2);  // numeric pad 3
+  EXPECT_EQ(m_screen->GetCurrentPage(), 2);
+  Post(WM_ENGINE_KEYDOWN, '4');
+  EXPECT_EQ(m_screen->GetCurrentPage(), 2);
+  EXPECT_EQ(m_screen->GetState(), CGalleryScreen::kStateIdle);
+}
+
+TEST_F(GalleryInputTest, TheWheelTurnsPagesAndFourStepsPastTheFirstLeave) {
+  Wheel(-1);
+  EXPECT_EQ(m_screen->GetCurrentPage(), 1);
+  Wheel(1);
+  EXPECT_EQ(m_screen->GetCurrentPage(), 0);
+  for (int step = 0; step < 3; ++step) Wheel(1);
+  EXPECT_EQ(m_screen->GetState(), CGalleryScreen::kStateIdle) << "three steps past the first page stay";
+  Wheel(1);
+  EXPECT_EQ(m_screen->GetState(), CGalleryScreen::kStateClosing) << "the fourth leaves";
+}
+
+TEST_F(GalleryInputTest, EscLeavesWithoutWritingTheTable) {
+  const std::vector<uint8_t> before = m_folder.ReadFile("UserData/Table_Save.dat");
+  Post(WM_ENGINE_KEYDOWN, VK_ESCAPE);
+  EXPECT_EQ(m_screen->GetState(), CGalleryScreen::kStateClosing);
+  EXPECT_EQ(m_folder.ReadFile("UserData/Table_Save.dat"), before);
+}
+
+// An unkept arrangement asks; No leaves it unwritten, Yes writes it.
+TEST_F(GalleryInputTest, LeavingWithAnUnkeptArrangementAsksFirst) {
+  for (const char* answer : {"No", "Yes"}) {
+    SCOPED_TRACE(answer);
+    std::swap(m_screen->GetTable()[0], m_screen->GetTable()[1]);
+    m_screen->OnCommand(CCommandValue("Exit"));
+    Frames(10, 17);
+    ASSERT_EQ(m_screen->GetState(), CGalleryScreen::kStateTableCaution);
+    m_screen->OnCommand(CCommandValue(answer));
+    Frames(40, 17);
+    EXPECT_EQ(m_screen->GetState(), CGalleryScreen::kStateClosing);
+    EXPECT_EQ(ReadTable().GetCells()[0], std::string(answer) == "Yes" ? 1 : 0);
+    m_stack.ClearAll();
+    m_screen = &Open<CLoadScreen>();
+  }
+}
+
+}  // namespace
+}  // namespace kvq
