@@ -177,7 +177,8 @@ void CPlayScreen::ShowMenuAgain() {
 
 int CPlayScreen::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsMouseOrActivation(message)) ShowMenuAgain();
-  return CGameScreen::OnMessage(window, message, wParam, lParam);
+  const int taken = CGameScreen::OnMessage(window, message, wParam, lParam);
+  return taken != 0 ? taken : RoutePanelInput(message, wParam);
 }
 
 void CPlayScreen::OnLeave() {
@@ -225,6 +226,7 @@ void CPlayScreen::OnEnterState(int state) {
   switch (state) {
     case kPlayStatePlay: {
       m_returnState = kPlayStatePlay;
+      m_openPanel = 0;
       EnableMenuButtons();
       UnlockGame(true);
       SetGameSpeed(GetPlayAutoSpeed());
@@ -253,7 +255,7 @@ void CPlayScreen::OnEnterState(int state) {
       RequestExit();
       PauseAll();
       break;
-    default: break;
+    default: EnterPanelState(state); break;
   }
 }
 
@@ -290,6 +292,7 @@ void CPlayScreen::OnCommand(const CCommandValue& event) {
     EnableMenuButtons();
     FadeAll("*", 1.0);
   }
+  OnPanelEvent(state, name);
   if (name == "Stop") StopAll();
   if (name == "BackToTitle") CloseWith("BackToTitle");
 }
