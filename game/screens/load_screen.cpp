@@ -10,7 +10,7 @@ namespace kvq {
 
 namespace {
 
-constexpr CSlotScreenCodes kCodes = {30018, 656, 663, 256};
+constexpr CSlotScreenCodes kCodes = {30018, 656, 663, 256, kLoadScreenSaveCommentLines};
 constexpr int kLineLoadRange = 638;
 constexpr int kLineLoadFailed = 643;
 

@@ -148,7 +148,10 @@ void CPlayScreen::Update(uint32_t ms) {
   if (GetState() == kPlayStateControlDisabled && IsKeyDown(VK_CONTROL)) ms *= kFastForward;
   CGameScreen::Update(ms);
   // Running again in 129 or 130: the save or load screen above has closed.
-  if (GetState() == kPlayStateSaveScreen || GetState() == kPlayStateLoadScreen) PopState();
+  if (GetState() == kPlayStateSaveScreen || GetState() == kPlayStateLoadScreen) {
+    GetRoot().SendCommandTextByPath("Menu/Sub/N/Clip", QuickSaveExists() ? "Enable" : "Disable");
+    PopState();
+  }
   UpdateMenuIdle(ms);
   if (IsFinished()) CloseWith("");
 }
@@ -184,7 +187,8 @@ void CPlayScreen::ShowMenuAgain() {
 
 int CPlayScreen::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsMouseOrActivation(message)) ShowMenuAgain();
-  return CGameScreen::OnMessage(window, message, wParam, lParam);
+  const int taken = CGameScreen::OnMessage(window, message, wParam, lParam);
+  return taken != 0 ? taken : RoutePanelInput(message, wParam);
 }
 
 void CPlayScreen::OnLeave() {
@@ -232,6 +236,7 @@ void CPlayScreen::OnEnterState(int state) {
   switch (state) {
     case kPlayStatePlay: {
       m_returnState = kPlayStatePlay;
+      m_openPanel = 0;
       EnableMenuButtons();
       UnlockGame(true);
       SetGameSpeed(GetPlayAutoSpeed());
@@ -262,7 +267,7 @@ void CPlayScreen::OnEnterState(int state) {
       break;
     case kPlayStateSaveScreen:
     case kPlayStateLoadScreen: OpenSlotScreen(state); break;
-    default: break;
+    default: EnterPanelState(state); break;
   }
 }
 
@@ -303,11 +308,13 @@ void CPlayScreen::OnCommand(const CCommandValue& event) {
     PauseAll();
     PushState(name == "Save" ? kPlayStateSaveScreen : kPlayStateLoadScreen);
   }
+  OnPanelEvent(state, name);
   if (name == "Stop") StopAll();
   if (name == "BackToTitle") CloseWith("BackToTitle");
 }
 
 void CPlayScreen::OpenSlotScreen(int state) {
+  m_rememberedButton = state == kPlayStateSaveScreen ? 0 : 1;
   if (state == kPlayStateSaveScreen) {
     MakeCheckpointThumbnail();
     PushScreen(std::make_unique<CSaveScreen>(TakeSnapshot()));

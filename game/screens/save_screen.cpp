@@ -9,7 +9,7 @@ namespace kvq {
 
 namespace {
 
-constexpr CSlotScreenCodes kCodes = {30022, 735, 742, 512};
+constexpr CSlotScreenCodes kCodes = {30022, 735, 742, 512, kSaveScreenSaveCommentLines};
 constexpr int kLineSaveRange = 699;
 constexpr int kLineSaveFailed = 705;
 

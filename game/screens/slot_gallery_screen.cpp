@@ -72,8 +72,7 @@ void CSlotGalleryScreen::Start(CScreenStack& stack) {
 
 void CSlotGalleryScreen::LoadDefinitions() {
   for (int slot = 0; slot < kSlotCount; ++slot) ReadSlot(slot);
-  // System/Save.def's comments come with its reader; until then no label has an entry.
-  m_comments.clear();
+  ReadSaveComments(CFilePath("System/Save.def"), m_codes.commentLines, m_comments);
 }
 
 void CSlotGalleryScreen::ReadSlot(int slot) {
@@ -100,9 +99,7 @@ void CSlotGalleryScreen::MarkEmpty(int slot) {
 }
 
 const CSaveComment* CSlotGalleryScreen::FindComment(const std::string& label) const {
-  if (label.empty()) return nullptr;
-  const auto found = m_comments.find(label);
-  return found == m_comments.end() ? nullptr : &found->second;
+  return FindSaveComment(m_comments, label);
 }
 
 // -- Pictures and texts ------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "foundation/file_path.h"
 #include "game/screens/gallery_screen.h"
 #include "game/state/play_data.h"
+#include "game/state/save_comments.h"
 
 namespace kvq {
 
@@ -31,13 +31,7 @@ struct CSlotScreenCodes {
   int deleteRangeLine;  // a slot outside 0 to 59 to delete
   int deleteFailLine;   // the file could not be deleted
   size_t textLimit;     // the cell and balloon texts are cut to fit this many bytes
-};
-
-// A label's picture and comment line from System/Save.def.
-struct CSaveComment {
-  std::string label;
-  std::string picture;
-  std::string comment;
+  SaveCommentErrorLines commentLines;  // the boxes of System/Save.def
 };
 
 // What the load and the save screen share: the 60 slots of UserData/Play0001.dat to
@@ -127,7 +121,7 @@ class CSlotGalleryScreen : public CGalleryScreen {
 
   CSlotScreenCodes m_codes;
   std::array<CSaveSlot, kSlotCount> m_slots;
-  std::map<std::string, CSaveComment> m_comments;
+  SaveCommentTable m_comments;
   int m_pendingSlot = -1;
 };
 

@@ -1,14 +1,9 @@
 // Saving and loading as a player meets them: the demo packed as the game packs it and run by
 // kvqrun from its title, with mouse and key input, its shots of the save and load screens
 // compared with golden pictures reviewed by eye, the files in UserData checked.
-//
-// The demo's menu bar has no Save or Load button yet (the system menu's panel brings them), so
-// the runs here pack the demo with a menu script whose bar holds the two buttons; they send the
-// play screen the events "Save" and "Load" that the panel's buttons send.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,45 +17,30 @@
 namespace kvq {
 namespace {
 
-// The bar of the demo's menu with a Save and a Load button.
-constexpr char kMenuWithSlots[] =
-    "#base_path \"..\"\n"
-    "page Main {\n"
-    "  CreateNode(\"Menu\", 0, 0, 0);\n"
-    "  CreateColor(\"Menu/Bar\", 0, 0, 580, 800, 20, #0C1230);\n"
-    "  CreateStandardButton(\"Menu/Save\", 10, 580, 580, \"\", \"System/bar_save_a.png\", \"System/bar_save_c.png\",\n"
-    "                       \"System/bar_save_c.png\", \"System/bar_save_a.png\", \"\", \"Save\");\n"
-    "  CreateStandardButton(\"Menu/Load\", 10, 690, 580, \"\", \"System/bar_load_a.png\", \"System/bar_load_c.png\",\n"
-    "                       \"System/bar_load_c.png\", \"System/bar_load_a.png\", \"\", \"Load\");\n"
-    "  CreateColor(\"WaitIcon\", 10, 772, 552, 16, 16, white);\n"
-    "  Opaque(\"WaitIcon\", 0, 0, false);\n"
-    "}\n";
-
 // Where the player clicks.
 constexpr char kTitleStart[] = "click 400 320";
 constexpr char kTitleLoad[] = "click 400 362";
-constexpr char kBarSave[] = "click 630 590";
-constexpr char kBarLoad[] = "click 740 590";
+constexpr char kMenu[] = "click 744 586";     // the menu bar's MENU
+constexpr char kData[] = "click 675 498";     // the system menu's save and load panel
+constexpr char kPanelSave[] = "click 690 285";
+constexpr char kPanelLoad[] = "click 690 345";
+constexpr char kLeave[] = "click 175 498";    // the system menu's exit panel
+constexpr char kToTitle[] = "click 196 308";
 constexpr char kSlot3[] = "346 162";  // the thumbnail of the third cell of the first page
 constexpr char kYes[] = "click 340 336";
 constexpr char kExit[] = "click 739 492";
 
 class DemoSaveLoadTest : public testing::Test {
  protected:
-  void SetUp() override {
-    const std::filesystem::path demo = m_folder.GetPath() + "demo";
-    std::filesystem::copy(KVQ_DEMO_DIR, demo, std::filesystem::copy_options::recursive);
-    m_folder.WriteFile("demo/mn/Menu.txt", kMenuWithSlots);
-  }
   std::string UserData(const std::string& name) const { return "ud/UserData/" + name; }
   // Runs the demo from its title with the input lines; UserData lives in FOLDER/ud across runs.
   test::CDemoTourRun Run(int ms, const std::string& input, const std::vector<int>& shots) {
     m_folder.WriteFile("input.txt", input);
     const std::vector<std::string> extra = {"--ms", std::to_string(ms), "--input", m_folder.GetPath() + "input.txt",
-                                            "--user-data", m_folder.GetPath() + "ud"};
+                                            "--user-data", m_folder.GetPath() + "ud", "--date", "2026-12-24T18:30"};
     if (!m_packed) {
       m_packed = true;
-      return test::RunDemoTour(m_folder, m_folder.GetPath() + "demo", "", shots, extra);
+      return test::RunDemoTour(m_folder, KVQ_DEMO_DIR, "", shots, extra);
     }
     return test::RunPackedTour(m_folder, "", shots, extra);
   }
@@ -79,17 +59,18 @@ class DemoSaveLoadTest : public testing::Test {
 
 std::string Line(int ms, const std::string& action) { return std::to_string(ms) + " " + action + "\n"; }
 
-// saveload_4500: the save screen over the first chapter, all 60 slots empty.
-// saveload_6500: slot 3 holds the chapter's picture after the save.
-// saveload_15000: the load screen from the title with slot 3 used.
-// saveload_18000: the loaded game resumes at the chapter's start.
+// saveload_6500: the save screen over the first chapter, all 60 slots empty.
+// saveload_8500: slot 3 holds the chapter's picture, its comment and date after the save.
+// saveload_14000: the load screen from the title with slot 3 used.
+// saveload_17000: the loaded game resumes at the chapter's start.
 TEST_F(DemoSaveLoadTest, SaveInThePlayThenLoadFromTheTitleResumesAtTheCheckpoint) {
-  const std::string input = Line(2000, kTitleStart) + Line(3500, kBarSave) + Line(5000, std::string("click ") + kSlot3) +
-                            Line(5500, kYes) + Line(7000, kExit) + Line(8000, "click 400 300") +
-                            Line(9000, "click 560 275") + Line(12000, "click 400 300") + Line(14000, kTitleLoad) +
-                            Line(15500, std::string("click ") + kSlot3) + Line(16000, kYes);
-  const std::vector<int> shots = {4500, 6500, 15000, 18000};
-  const test::CDemoTourRun run = Run(18500, input, shots);
+  const std::string input = Line(2000, kTitleStart) + Line(3800, kMenu) + Line(4600, kData) +
+                            Line(5400, kPanelSave) + Line(7000, std::string("click ") + kSlot3) + Line(7500, kYes) +
+                            Line(9000, kExit) + Line(10000, kLeave) + Line(10800, kToTitle) +
+                            Line(11400, "click 330 342") + Line(13000, kTitleLoad) +
+                            Line(14500, std::string("click ") + kSlot3) + Line(15000, kYes);
+  const std::vector<int> shots = {6500, 8500, 14000, 17000};
+  const test::CDemoTourRun run = Run(17500, input, shots);
   test::ExpectCleanTour(run);
   test::CheckDemoTourShots(m_folder, shots, std::string(KVQ_GOLDEN_DIR) + "/saveload");
 
@@ -104,14 +85,14 @@ TEST_F(DemoSaveLoadTest, SaveInThePlayThenLoadFromTheTitleResumesAtTheCheckpoint
   EXPECT_FALSE(m_folder.Exists(UserData("Play0001.dat")));
 }
 
-// saveload_play_6500: a game loaded on the play screen's load screen goes on at its label: the
+// saveload_play_8500: a game loaded on the play screen's load screen goes on at its label: the
 // night chapter in place of the first.
 TEST_F(DemoSaveLoadTest, LoadingDuringThePlayResumesTheLoadedGame) {
   WriteSlot(3, "night");
-  const std::string input = Line(2000, kTitleStart) + Line(3500, kBarLoad) +
-                            Line(5000, std::string("click ") + kSlot3) + Line(5500, kYes);
-  const std::vector<int> shots = {6500};
-  const test::CDemoTourRun run = Run(7000, input, shots);
+  const std::string input = Line(2000, kTitleStart) + Line(3800, kMenu) + Line(4600, kData) +
+                            Line(5400, kPanelLoad) + Line(7000, std::string("click ") + kSlot3) + Line(7500, kYes);
+  const std::vector<int> shots = {8500};
+  const test::CDemoTourRun run = Run(9000, input, shots);
   test::ExpectCleanTour(run);
   test::CheckDemoTourShots(m_folder, shots, std::string(KVQ_GOLDEN_DIR) + "/saveload_play");
 }

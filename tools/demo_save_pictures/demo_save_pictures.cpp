@@ -6,9 +6,11 @@
 #include <map>
 #include <span>
 
+#include "graphics/blit_kernels.h"
 #include "graphics/draw_transform.h"
 #include "graphics/fill_blended.h"
 #include "graphics/image32.h"
+#include "tools/demo_picture/demo_picture.h"
 #include "tools/fixtures/block_letters.h"
 #include "tools/tool_arguments.h"
 
@@ -121,6 +123,18 @@ void Question(CImage32& picture, const char* text) {
   MakeOpaque(picture);
 }
 
+// A scene of the story at thumbnail size, for saves that carry no picture of their own.
+void SceneThumb(CImage32& picture, const char* scene) {
+  CImage32 full;
+  MakeDemoPictureForFileName(full, scene);
+  CImage32 half;
+  half.Create(full.GetWidth() / 2, full.GetHeight() / 2);
+  StretchImageSmooth(half, nullptr, full, nullptr, nullptr);
+  picture.Create(84, 63);
+  StretchImageSmooth(picture, nullptr, half, nullptr, nullptr);
+  MakeOpaque(picture);
+}
+
 using Painter = std::function<void(CImage32&)>;
 
 const std::map<std::string, Painter>& Painters() {
@@ -146,15 +160,14 @@ const std::map<std::string, Painter>& Painters() {
       {"save_panel.png", [](CImage32& p) { Panel(p, kAccent, kInk); }},
       {"save_panel2.png", [](CImage32& p) { Panel(p, 0xFFB06030u, kInk); }},
       {"save_clippanel.png", [](CImage32& p) { Panel(p, kLight, 0xFF304060u); }},
+      {"thumb_prologue.png", [](CImage32& p) { SceneThumb(p, "room.png"); }},
+      {"thumb_evening.png", [](CImage32& p) { SceneThumb(p, "street.png"); }},
+      {"thumb_night.png", [](CImage32& p) { SceneThumb(p, "street.png"); }},
       {"thumb_save_nodata.png", [](CImage32& p) { Thumb(p, "NO", "DATA", 0xFF2A3040u); }},
       {"thumb_save_broken.png", [](CImage32& p) { Thumb(p, "DAMAGED", "FILE", 0xFF502828u); }},
       {"balloon_base.png", [](CImage32& p) { Plate(p, 150, 80, kAccent, kPaper); }},
       {"playdata_logo.png", [](CImage32& p) { Labelled(p, 90, 16, kPaper, kPaper, "PLAY DATA", kAccent); }},
       {"flash_panel.png", [](CImage32& p) { Plate(p, 108, 108, 0xFFFFFFFFu, 0xFFFFFFFFu); }},
-      {"bar_save_a.png", [](CImage32& p) { Bar(p, "SAVE", 'a'); }},
-      {"bar_save_c.png", [](CImage32& p) { Bar(p, "SAVE", 'c'); }},
-      {"bar_load_a.png", [](CImage32& p) { Bar(p, "LOAD", 'a'); }},
-      {"bar_load_c.png", [](CImage32& p) { Bar(p, "LOAD", 'c'); }},
       {"caution_load.png", [](CImage32& p) { Question(p, "LOAD THIS GAME"); }},
       {"caution_save.png", [](CImage32& p) { Question(p, "SAVE HERE"); }},
       {"caution_overwrite.png", [](CImage32& p) { Question(p, "SAVE OVER THIS GAME"); }},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +46,7 @@ constexpr uint32_t kDefaultMs = 10000;
 
 const char kUsage[] =
     "usage: kvqrun GAME_DIR [--script PATH] [--ms N] [--input FILE] [--shot MS:OUT.png]... [--audio OUT.wav]\n"
-    "              [--user-data DIR]\n"
+    "              [--user-data DIR] [--date YYYY-MM-DDTHH:MM]\n"
     "       kvqrun --help\n";
 
 struct CShot {
@@ -62,6 +63,8 @@ struct CRunOptions {
   std::vector<CShot> shots;
   std::string audio;
   std::string userData;
+  // The calendar time of the whole run (--date); year 0: the system's.
+  CLocalTime date;
 };
 
 enum class InputKind { kClick, kRightClick, kMove, kPress, kRelease, kKey, kWheel, kType };
@@ -116,7 +119,9 @@ std::string HelpText() {
           "                     reaches MS, or at the end when MS falls inside the last frame; repeatable\n"
           "  --audio OUT.wav    write the mixed sound as 16-bit stereo WAV at 44100 Hz\n"
           "  --user-data DIR    keep UserData/ in DIR (made when missing) instead of in GAME_DIR, so that\n"
-          "                     repeated checks can start from the same files\n\n"
+          "                     repeated checks can start from the same files\n"
+          "  --date YYYY-MM-DDTHH:MM  the calendar time of the whole run (saved games' dates), so that\n"
+          "                     pictures that show a date come out the same in every run\n\n"
           "Input lines (blank lines and lines starting with # are skipped):\n"
           "  MS click X Y       left click at X Y of the 800 x 600 picture\n"
           "  MS rclick X Y      right click at X Y\n"
@@ -235,6 +240,16 @@ bool ReadInputFile(const std::string& path, std::vector<CInputEvent>& events, st
   return true;
 }
 
+// A calendar minute, for saved games whose dates must not change from run to run.
+bool ParseDate(const std::string& text, CLocalTime& date) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &year, &month, &day, &hour, &minute, &tail) != 5) return false;
+  if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59) return false;
+  date = CLocalTime{year, month, day, hour, minute, 0, 0, 0, 0};
+  return true;
+}
+
 bool ParseShot(const std::string& text, CShot& shot) {
   const size_t colon = text.find(':');
   if (colon == std::string::npos || colon + 1 >= text.size()) return false;
@@ -266,6 +281,11 @@ bool ParseOptions(const std::vector<std::string>& args, CRunOptions& options, st
       options.audio = args[++i];
     } else if (arg == "--user-data" && hasValue) {
       options.userData = args[++i];
+    } else if (arg == "--date" && hasValue) {
+      if (!ParseDate(args[++i], options.date)) {
+        err << "kvqrun: --date takes YYYY-MM-DDTHH:MM\n";
+        return false;
+      }
     } else if (arg.rfind("--", 0) != 0 && options.gameDir.empty()) {
       options.gameDir = arg;
     } else {
@@ -289,9 +309,12 @@ class CVirtualClock : public IClock {
   CVirtualClock& operator=(const CVirtualClock&) = delete;
   uint32_t Now() override { return m_now; }
   void Sleep(uint32_t milliseconds) override { m_now += milliseconds; }
+  CLocalTime LocalTime() override { return m_date.year != 0 ? m_date : IClock::LocalTime(); }
+  void SetDate(const CLocalTime& date) { m_date = date; }
 
  private:
   uint32_t m_now = 0;
+  CLocalTime m_date;
   IClock* m_previous;
 };
 
@@ -496,6 +519,7 @@ class CRunEnvironment {
     auto backend = std::make_unique<CHeadlessBackend>();
     state.backend = backend.get();
     state.clock = &m_clock;
+    m_clock.SetDate(state.options.date);
     // Installing a window puts in its own boxes: the ones from before it are the ones to restore.
     m_previousPresenter = SetMessageBoxPresenter(MessageBoxPresenter());
     SetWindowBackend(std::move(backend));

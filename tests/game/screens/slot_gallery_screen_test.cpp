@@ -133,10 +133,16 @@ TEST_F(SlotGalleryScreenTest, DeleteRemovesTheFileAndEmptiesTheSlot) {
 
 // Without a thumbnail and without a Save.def picture a used slot still has a picture.
 TEST_F(SlotGalleryScreenTest, AUsedSlotWithoutAnyPictureShowsTheNoDataPicture) {
-  WriteSlot(3, "prologue");
+  WriteSlot(3, "unlisted");
+  WriteSlot(4, "prologue");
   CLoadScreen& screen = Open<CLoadScreen>();
   EXPECT_EQ(screen.GetThumbImage(2), nullptr);
   EXPECT_EQ(screen.GetThumbPath(2), CSlotGalleryScreen::kNoDataThumb);
+  EXPECT_EQ(screen.GetThumbPath(3), "System/thumb_prologue.png") << "Save.def's picture";
+  EXPECT_EQ(screen.GetCellComment(2), "") << "no entry, no text";
+  EXPECT_EQ(screen.GetBalloonComment(2), "");
+  EXPECT_EQ(screen.GetCellComment(3).rfind("The room at dusk<BR><FONT shadow='#00000001'>", 0), 0u)
+      << screen.GetCellComment(3);
   EXPECT_EQ(screen.GetThumbPath(59), CSlotGalleryScreen::kNoDataThumb);
   EXPECT_EQ(screen.GetThumbPath(60), "") << "no slot";
   EXPECT_TRUE(Boxes().empty());
