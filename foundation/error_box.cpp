@@ -32,6 +32,9 @@ CErrorBoxStyle& Style() {
 constexpr const char* kFatalText =
     "%s\n以下のエラーコードをサポートまでご報告ください\n\n%s\n\n処理の続行が不可能なためプログラムを強制終了します";
 
+// A failure the program survives: the same report without the closing line.
+constexpr const char* kNoticeText = "%s\n以下のエラーコードをサポートまでご報告ください\n\n%s";
+
 constexpr const char* kClosingNotice = "処理の続行が不可能なためプログラムを強制終了します";
 
 constexpr const char* kSaveText =
@@ -131,6 +134,12 @@ void RaiseFatalError(int fileCode, int line, uint32_t systemError, const std::st
                      const std::string& message) {
   EndWithBox(FormatBox(kFatalText, message, CodeLine(fileCode, line, systemError)),
              Style().title + " - " + caption);
+}
+
+void ShowErrorNotice(int fileCode, int line, uint32_t systemError, const std::string& caption,
+                     const std::string& message) {
+  Box(FormatBox(kNoticeText, message, CodeLine(fileCode, line, systemError)), Style().title + " - " + caption,
+      MB_OK | MB_ICONWARNING);
 }
 
 void ShowLoadError(int fileCode, int line, uint32_t systemError) {

@@ -13,6 +13,9 @@ class CFilePath;
 
 [[noreturn]] void RaiseFatalError(int fileCode, int line, uint32_t systemError,
                                   const std::string& caption, const std::string& message);
+// The fatal box's report for a failure the program goes on after.
+void ShowErrorNotice(int fileCode, int line, uint32_t systemError, const std::string& caption,
+                     const std::string& message);
 void ShowLoadError(int fileCode, int line, uint32_t systemError);
 [[noreturn]] void RaiseLoadError(int fileCode, int line, uint32_t systemError);
 // Defined beside CFilePath, which gives the full path; it forwards to ShowSaveErrorForPath.

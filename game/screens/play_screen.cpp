@@ -6,6 +6,9 @@
 #include "engine/frame_time.h"
 #include "engine/screen_stack.h"
 #include "game/scenario/script_stage_node.h"
+#include "game/screens/load_screen.h"
+#include "game/screens/play_thumbnail.h"
+#include "game/screens/save_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/game_records.h"
 #include "game/state/key_map.h"
@@ -33,6 +36,8 @@ constexpr uint32_t kStageFadeMs = 500;
 constexpr uint32_t kMenuFadeInMs = 1000;
 constexpr uint32_t kMenuHideMs = 500;
 constexpr uint32_t kMenuShowMs = 300;
+constexpr int32_t kThumbWidth = 84;
+constexpr int32_t kThumbHeight = 63;
 
 constexpr char kBack[] = "Back";
 constexpr char kMenu[] = "Menu";
@@ -142,6 +147,11 @@ void CPlayScreen::AddStages() {
 void CPlayScreen::Update(uint32_t ms) {
   if (GetState() == kPlayStateControlDisabled && IsKeyDown(VK_CONTROL)) ms *= kFastForward;
   CGameScreen::Update(ms);
+  // Running again in 129 or 130: the save or load screen above has closed.
+  if (GetState() == kPlayStateSaveScreen || GetState() == kPlayStateLoadScreen) {
+    GetRoot().SendCommandTextByPath("Menu/Sub/N/Clip", QuickSaveExists() ? "Enable" : "Disable");
+    PopState();
+  }
   UpdateMenuIdle(ms);
   if (IsFinished()) CloseWith("");
 }
@@ -177,7 +187,8 @@ void CPlayScreen::ShowMenuAgain() {
 
 int CPlayScreen::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsMouseOrActivation(message)) ShowMenuAgain();
-  return CGameScreen::OnMessage(window, message, wParam, lParam);
+  const int taken = CGameScreen::OnMessage(window, message, wParam, lParam);
+  return taken != 0 ? taken : RoutePanelInput(message, wParam);
 }
 
 void CPlayScreen::OnLeave() {
@@ -225,6 +236,7 @@ void CPlayScreen::OnEnterState(int state) {
   switch (state) {
     case kPlayStatePlay: {
       m_returnState = kPlayStatePlay;
+      m_openPanel = 0;
       EnableMenuButtons();
       UnlockGame(true);
       SetGameSpeed(GetPlayAutoSpeed());
@@ -253,7 +265,9 @@ void CPlayScreen::OnEnterState(int state) {
       RequestExit();
       PauseAll();
       break;
-    default: break;
+    case kPlayStateSaveScreen:
+    case kPlayStateLoadScreen: OpenSlotScreen(state); break;
+    default: EnterPanelState(state); break;
   }
 }
 
@@ -290,8 +304,30 @@ void CPlayScreen::OnCommand(const CCommandValue& event) {
     EnableMenuButtons();
     FadeAll("*", 1.0);
   }
+  if ((name == "Save" || name == "Load") && !m_replay && (state == kPlayStatePlay || state == kPlayStateChoice)) {
+    PauseAll();
+    PushState(name == "Save" ? kPlayStateSaveScreen : kPlayStateLoadScreen);
+  }
+  OnPanelEvent(state, name);
   if (name == "Stop") StopAll();
   if (name == "BackToTitle") CloseWith("BackToTitle");
+}
+
+void CPlayScreen::OpenSlotScreen(int state) {
+  m_rememberedButton = state == kPlayStateSaveScreen ? 0 : 1;
+  if (state == kPlayStateSaveScreen) {
+    MakeCheckpointThumbnail();
+    PushScreen(std::make_unique<CSaveScreen>(TakeSnapshot()));
+  } else {
+    PushScreen(std::make_unique<CLoadScreen>(TakeSnapshot()));
+  }
+  PauseAll();
+}
+
+void CPlayScreen::MakeCheckpointThumbnail() {
+  CImage32& thumb = CheckpointPlayData().GetThumbnail();
+  if (thumb.GetWidth() <= 0) thumb.Create(kThumbWidth, kThumbHeight);
+  if (CScriptStageNode* game = GetGameStage()) MakeThumbnail(*game, thumb, kThumbWidth, kThumbHeight);
 }
 
 // -- Speed, buttons and the wait icon ----------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "engine/engine_system.h"
 #include "foundation/file_path.h"
+#include "game/screens/load_screen.h"
 #include "game/screens/scenario_flow_screen.h"
 #include "game/state/game_records.h"
 #include "game/state/play_data.h"
@@ -22,6 +23,7 @@ struct CTitleEvent {
 
 constexpr CTitleEvent kEvents[] = {
     {"NewGame", CTitleScreen::kNewGameState, "NewGame"},
+    {"Load", CTitleScreen::kLoadState, "Load"},
     {"Quit", CTitleScreen::kQuitState, "Quit"},
 };
 
@@ -62,6 +64,7 @@ void CTitleScreen::OnEnterState(int state) {
       LivePlayData().Clear();
       StartStory();
       break;
+    case kLoadState: PushScreen(std::make_unique<CLoadScreen>(TakeSnapshot())); break;
     case kQuitState: RequestExit(); break;
     default: break;
   }

@@ -20,6 +20,7 @@ class CTitleScreen : public CGameScreen {
  public:
   static constexpr int kMenuState = 100;
   static constexpr int kNewGameState = 101;
+  static constexpr int kLoadState = 102;
   static constexpr int kQuitState = 106;
   // While Ctrl is held the title runs this many times faster (to pass the logos).
   static constexpr uint32_t kFastForward = 32;

@@ -15,7 +15,8 @@ namespace kvq::test {
 
 CDemoTourRun RunPackedTour(const CTempGameFolder& folder, const std::string& script, const std::vector<int>& shotTimes,
                            const std::vector<std::string>& extra) {
-  std::vector<std::string> args = {folder.GetPath() + "game", "--script", script};
+  std::vector<std::string> args = {folder.GetPath() + "game"};
+  if (!script.empty()) args.insert(args.end(), {"--script", script});
   args.insert(args.end(), extra.begin(), extra.end());
   for (const int ms : shotTimes) {
     args.push_back("--shot");

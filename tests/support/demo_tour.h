@@ -16,7 +16,7 @@ struct CDemoTourRun {
 };
 
 // Runs the script of the game packed in FOLDER/game with a shot at each time (written to
-// FOLDER/MS.png) and the extra arguments.
+// FOLDER/MS.png) and the extra arguments; an empty script starts on the game's first screen.
 CDemoTourRun RunPackedTour(const CTempGameFolder& folder, const std::string& script, const std::vector<int>& shotTimes,
                            const std::vector<std::string>& extra);
 // Packs the demo folder into FOLDER/game and runs the script there as RunPackedTour does.

@@ -332,6 +332,7 @@ TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
   m_folder.WriteFile("bad_kind.txt", "10 jump 1 2\n");
   m_folder.WriteFile("bad_args.txt", "10 click 1\n");
   m_folder.WriteFile("bad_type.txt", "10 type   \n");
+  m_folder.WriteFile("bad_press.txt", "10 press 1\n");
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--ms", "ten"}, "--ms"},
       {{"--shot", "100"}, "--shot"},
@@ -339,6 +340,10 @@ TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
       {{"--input", Path("bad_kind.txt")}, "jump"},
       {{"--input", Path("bad_args.txt")}, "X Y"},
       {{"--input", Path("bad_type.txt")}, "type takes its text"},
+      {{"--input", Path("bad_press.txt")}, "press takes X Y"},
+      {{"--date", "2026-13-01T10:00"}, "--date takes YYYY-MM-DDTHH:MM"},
+      {{"--date", "2026-12-24 10:00"}, "--date"},
+      {{"--date", "2026-12-24T10:00x"}, "--date"},
       {{"--input", Path("missing.txt")}, "cannot read"},
       {{"--frobnicate"}, "--frobnicate"},
   };
@@ -352,7 +357,8 @@ TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
   EXPECT_EQ(RunKvqrun({}, out, err), 2);
   EXPECT_TRUE(out.str().empty());
   EXPECT_EQ(RunKvqrun({"--help"}, out, err), 0);
-  for (const char* part : {"--audio OUT.wav", "--user-data DIR", "(default 10000)", "MS key NAME", "MS wheel N",
+  for (const char* part : {"--audio OUT.wav", "--user-data DIR", "--date YYYY-MM-DDTHH:MM", "(default 10000)",
+                           "MS key NAME", "MS wheel N", "MS press X Y", "MS release X Y",
                            "RETURN", "F1 to F24", "Exit codes", "3  a fatal error box"}) {
     EXPECT_NE(out.str().find(part), std::string::npos) << part << " in:\n" << out.str();
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +46,7 @@ constexpr uint32_t kDefaultMs = 10000;
 
 const char kUsage[] =
     "usage: kvqrun GAME_DIR [--script PATH] [--ms N] [--input FILE] [--shot MS:OUT.png]... [--audio OUT.wav]\n"
-    "              [--user-data DIR]\n"
+    "              [--user-data DIR] [--date YYYY-MM-DDTHH:MM]\n"
     "       kvqrun --help\n";
 
 struct CShot {
@@ -62,9 +63,11 @@ struct CRunOptions {
   std::vector<CShot> shots;
   std::string audio;
   std::string userData;
+  // The calendar time of the whole run (--date); year 0: the system's.
+  CLocalTime date;
 };
 
-enum class InputKind { kClick, kRightClick, kMove, kKey, kWheel, kType };
+enum class InputKind { kClick, kRightClick, kMove, kPress, kRelease, kKey, kWheel, kType };
 
 struct CInputEvent {
   uint32_t ms = 0;
@@ -116,11 +119,15 @@ std::string HelpText() {
           "                     reaches MS, or at the end when MS falls inside the last frame; repeatable\n"
           "  --audio OUT.wav    write the mixed sound as 16-bit stereo WAV at 44100 Hz\n"
           "  --user-data DIR    keep UserData/ in DIR (made when missing) instead of in GAME_DIR, so that\n"
-          "                     repeated checks can start from the same files\n\n"
+          "                     repeated checks can start from the same files\n"
+          "  --date YYYY-MM-DDTHH:MM  the calendar time of the whole run (saved games' dates), so that\n"
+          "                     pictures that show a date come out the same in every run\n\n"
           "Input lines (blank lines and lines starting with # are skipped):\n"
           "  MS click X Y       left click at X Y of the 800 x 600 picture\n"
           "  MS rclick X Y      right click at X Y\n"
           "  MS move X Y        move the mouse to X Y\n"
+          "  MS press X Y       move the mouse to X Y and press the left button (a drag starts)\n"
+          "  MS release X Y     move the mouse to X Y and release the left button (a drag ends)\n"
           "  MS key NAME        press and release a key\n"
           "  MS wheel N         turn the wheel N steps away from the player (negative: towards)\n"
           "  MS type TEXT       type the rest of the line (UTF-8): printable ASCII as typed characters,\n"
@@ -166,6 +173,8 @@ bool ParseInputLine(const std::string& line, CInputEvent& event, std::string& pr
   static const std::map<std::string, InputKind> kKinds = {{"click", InputKind::kClick},
                                                           {"rclick", InputKind::kRightClick},
                                                           {"move", InputKind::kMove},
+                                                          {"press", InputKind::kPress},
+                                                          {"release", InputKind::kRelease},
                                                           {"key", InputKind::kKey},
                                                           {"wheel", InputKind::kWheel},
                                                           {"type", InputKind::kType}};
@@ -231,6 +240,16 @@ bool ReadInputFile(const std::string& path, std::vector<CInputEvent>& events, st
   return true;
 }
 
+// A calendar minute, for saved games whose dates must not change from run to run.
+bool ParseDate(const std::string& text, CLocalTime& date) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &year, &month, &day, &hour, &minute, &tail) != 5) return false;
+  if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59) return false;
+  date = CLocalTime{year, month, day, hour, minute, 0, 0, 0, 0};
+  return true;
+}
+
 bool ParseShot(const std::string& text, CShot& shot) {
   const size_t colon = text.find(':');
   if (colon == std::string::npos || colon + 1 >= text.size()) return false;
@@ -262,6 +281,11 @@ bool ParseOptions(const std::vector<std::string>& args, CRunOptions& options, st
       options.audio = args[++i];
     } else if (arg == "--user-data" && hasValue) {
       options.userData = args[++i];
+    } else if (arg == "--date" && hasValue) {
+      if (!ParseDate(args[++i], options.date)) {
+        err << "kvqrun: --date takes YYYY-MM-DDTHH:MM\n";
+        return false;
+      }
     } else if (arg.rfind("--", 0) != 0 && options.gameDir.empty()) {
       options.gameDir = arg;
     } else {
@@ -285,9 +309,12 @@ class CVirtualClock : public IClock {
   CVirtualClock& operator=(const CVirtualClock&) = delete;
   uint32_t Now() override { return m_now; }
   void Sleep(uint32_t milliseconds) override { m_now += milliseconds; }
+  CLocalTime LocalTime() override { return m_date.year != 0 ? m_date : IClock::LocalTime(); }
+  void SetDate(const CLocalTime& date) { m_date = date; }
 
  private:
   uint32_t m_now = 0;
+  CLocalTime m_date;
   IClock* m_previous;
 };
 
@@ -402,6 +429,14 @@ class CRunnerGameSystem : public CGameSystem {
       case InputKind::kMove:
         MoveCursor(event.x, event.y);
         break;
+      case InputKind::kPress:
+        MoveCursor(event.x, event.y);
+        backend.InjectMouse(WM_LBUTTONDOWN, event.x, event.y, MK_LBUTTON);
+        break;
+      case InputKind::kRelease:
+        MoveCursor(event.x, event.y);
+        backend.InjectMouse(WM_LBUTTONUP, event.x, event.y);
+        break;
       case InputKind::kClick:
         MoveCursor(event.x, event.y);
         backend.InjectMouse(WM_LBUTTONDOWN, event.x, event.y, MK_LBUTTON);
@@ -484,6 +519,7 @@ class CRunEnvironment {
     auto backend = std::make_unique<CHeadlessBackend>();
     state.backend = backend.get();
     state.clock = &m_clock;
+    m_clock.SetDate(state.options.date);
     // Installing a window puts in its own boxes: the ones from before it are the ones to restore.
     m_previousPresenter = SetMessageBoxPresenter(MessageBoxPresenter());
     SetWindowBackend(std::move(backend));

@@ -7,7 +7,7 @@
 namespace kvq {
 
 // kvqrun GAME_DIR [--script PATH] [--ms N] [--input FILE] [--shot MS:OUT.png]... [--audio OUT.wav]
-// [--user-data DIR]:
+// [--user-data DIR] [--date YYYY-MM-DDTHH:MM]:
 // runs the game system on the game's folder with the headless window and a
 // virtual clock that advances exactly 1000/BaseFPS ms per frame; sound is mixed
 // on that clock into memory, and --audio writes it as 16-bit stereo WAV at the

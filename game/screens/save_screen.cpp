@@ -1,0 +1,69 @@
+#include "game/screens/save_screen.h"
+
+#include "foundation/error_box.h"
+#include "game/state/game_config.h"
+#include "game/state/game_records.h"
+#include "script/values/script_errors.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr CSlotScreenCodes kCodes = {30022, 735, 742, 512, kSaveScreenSaveCommentLines};
+constexpr int kLineSaveRange = 699;
+constexpr int kLineSaveFailed = 705;
+
+}  // namespace
+
+CSaveScreen::CSaveScreen(std::unique_ptr<CImage32> previous)
+    : CSlotGalleryScreen(MakeSettings("System/save_title.png"), std::move(previous), kCodes) {}
+
+CScreenBase* CSaveScreen::Clone() const { return new CSaveScreen(*this); }
+
+void CSaveScreen::OpenItem(int item) {
+  MarkChosen(item);
+  const CSaveSlot& slot = GetSlot(item);
+  if (slot.isUsed || slot.isDamaged) {
+    if (GameConfig().IsCautionOverwrite()) {
+      PushStateWithName(kStateCaution, "BeginCaution_DataOverwrite");
+      return;
+    }
+  } else if (GameConfig().IsCautionSave()) {
+    PushStateWithName(kStateCaution, "BeginCaution_DataSave");
+    ShowNewSaveCaution();
+    return;
+  }
+  SaveSlot(item);
+  PushState(kStateActing);
+}
+
+void CSaveScreen::ShowNewSaveCaution() {
+  const CSaveComment* entry = FindComment(CheckpointPlayData().GetLabel());
+  if (!entry) return;
+  AddCautionThumb(CheckpointPlayData(), *entry);
+  AddCautionComment(28, entry->comment);
+}
+
+void CSaveScreen::OnCautionYes() {
+  SaveSlot(GetPendingSlot());
+  ChangeStateWithName(kStateActing, "OKCaution");
+}
+
+bool CSaveScreen::SaveSlot(int slot) {
+  if (!IsSlot(slot)) RaiseScriptInternalError(kCodes.fileCode, kLineSaveRange);
+  CSaveSlot& record = Slot(slot);
+  if (!CheckpointPlayData().Save(record.path)) {
+    ShowSaveError(kCodes.fileCode, kLineSaveFailed, 0, record.path);
+    return false;
+  }
+  MarkEmpty(slot);
+  record.isUsed = true;
+  record.label = CheckpointPlayData().GetLabel();
+  record.saveTime = CheckpointPlayData().GetSaveTime();
+  record.usesSecondPanel = CheckpointPlayData().GetInts()[kSecondPanelVariable] == 1;
+  record.playData.Assign(CheckpointPlayData());
+  ShowSlotChanged(slot);
+  return true;
+}
+
+}  // namespace kvq

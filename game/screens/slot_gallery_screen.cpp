@@ -1,0 +1,304 @@
+#include "game/screens/slot_gallery_screen.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "engine/screen_stack.h"
+#include "foundation/error_box.h"
+#include "foundation/file_stream.h"
+#include "graphics/blend_mode.h"
+#include "graphics/image32.h"
+#include "platform/sjis_utf8.h"
+#include "platform/window.h"
+#include "scene/image_node.h"
+#include "game/state/game_config.h"
+#include "game/state/game_records.h"
+#include "game/state/state_settings.h"
+#include "script/values/script_errors.h"
+#include "sound/sound_channels.h"
+#include "sound/sound_settings.h"
+
+namespace kvq {
+
+namespace {
+
+constexpr int kClipSlot = 0;
+constexpr char kChooseSound[] = "mn/CA.wav";
+constexpr char kCellPattern[] = "%s<BR><FONT shadow='#00000001'>%04d/%02d/%02d";
+constexpr char kBalloonPattern[] = "%s<BR><FONT shadow='#00000001'>%04d/%02d/%02d %2d:%02d";
+constexpr char kCautionHead[] = "<FONT face='G' color='RGB(23,30,138)'><B>";
+constexpr char kCautionDate[] = "<FONT face=G color='RGB(23,30,138)'><B>%04d/%02d/%02d %2d:%02d";
+
+int& SharedPage() {
+  static int page = 0;
+  return page;
+}
+
+bool IsCautionKey(int key) {
+  return key == 8 || key == 27 || (key >= 33 && key <= 36) || key == 45 || key == 93 || (key >= 112 && key <= 123);
+}
+
+}  // namespace
+
+int CSlotGalleryScreen::GetSharedPage() { return SharedPage(); }
+void CSlotGalleryScreen::SetSharedPage(int page) { SharedPage() = page; }
+
+CFilePath CSlotGalleryScreen::SlotPath(int slot) {
+  char name[32];
+  std::snprintf(name, sizeof(name), "UserData/Play%04d.dat", slot + 1);
+  return CFilePath(name);
+}
+
+CGallerySettings CSlotGalleryScreen::MakeSettings(const char* titlePicture) {
+  CGallerySettings settings;
+  settings.pageTitles = {"System/save_page01.png", "System/save_page02.png", "System/save_page03.png"};
+  settings.titlePicture = titlePicture;
+  settings.waveMarkers = true;
+  settings.tablePath = "UserData/Table_Save.dat";
+  settings.tableKeys = kSaveTableKeys;
+  return settings;
+}
+
+CSlotGalleryScreen::CSlotGalleryScreen(const CGallerySettings& settings, std::unique_ptr<CImage32> previous,
+                                       const CSlotScreenCodes& codes)
+    : CGalleryScreen(settings, std::move(previous)), m_codes(codes) {}
+
+void CSlotGalleryScreen::Start(CScreenStack& stack) {
+  m_pendingSlot = -1;
+  CGalleryScreen::Start(stack);
+}
+
+// -- The slots ---------------------------------------------------------------------------------
+
+void CSlotGalleryScreen::LoadDefinitions() {
+  for (int slot = 0; slot < kSlotCount; ++slot) ReadSlot(slot);
+  ReadSaveComments(CFilePath("System/Save.def"), m_codes.commentLines, m_comments);
+}
+
+void CSlotGalleryScreen::ReadSlot(int slot) {
+  CSaveSlot& record = Slot(slot);
+  MarkEmpty(slot);
+  record.path = SlotPath(slot);
+  if (!FileExists(record.path)) return;
+  if (!record.playData.LoadForList(record.path)) {
+    record.isDamaged = true;
+    return;
+  }
+  record.isUsed = true;
+  record.label = record.playData.GetLabel();
+  record.saveTime = record.playData.GetSaveTime();
+  record.usesSecondPanel = record.playData.GetInts()[kSecondPanelVariable] == 1;
+}
+
+void CSlotGalleryScreen::MarkEmpty(int slot) {
+  CSaveSlot& record = Slot(slot);
+  record.isUsed = false;
+  record.isDamaged = false;
+  record.label.clear();
+  record.usesSecondPanel = false;
+}
+
+const CSaveComment* CSlotGalleryScreen::FindComment(const std::string& label) const {
+  return FindSaveComment(m_comments, label);
+}
+
+// -- Pictures and texts ------------------------------------------------------------------------
+
+std::string CSlotGalleryScreen::GetPanelPicture(int item) {
+  if (!IsSlot(item)) return std::string();
+  if (item == kClipSlot) return "System/save_clippanel.png";
+  const CSaveSlot& slot = GetSlot(item);
+  return slot.isUsed && slot.usesSecondPanel ? "System/save_panel2.png" : "System/save_panel.png";
+}
+
+// A used slot without a thumbnail and without a Save.def picture shows the no-data picture
+// rather than stopping the screen.
+std::string CSlotGalleryScreen::GetThumbPath(int item) {
+  if (!IsSlot(item)) return std::string();
+  const CSaveSlot& slot = GetSlot(item);
+  if (slot.isDamaged) return kDamagedThumb;
+  if (!slot.isUsed) return kNoDataThumb;
+  const CSaveComment* entry = FindComment(slot.label);
+  return entry && !entry->picture.empty() ? entry->picture : std::string(kNoDataThumb);
+}
+
+const CImage32* CSlotGalleryScreen::GetThumbImage(int item) {
+  if (!IsSlot(item)) return nullptr;
+  const CSaveSlot& slot = GetSlot(item);
+  const CImage32& thumb = slot.playData.GetThumbnail();
+  return slot.isUsed && thumb.GetWidth() > 0 ? &thumb : nullptr;
+}
+
+std::string CSlotGalleryScreen::FormatSlotText(int item, bool withTime) {
+  if (!IsSlot(item)) return std::string();
+  const CSaveSlot& slot = GetSlot(item);
+  const CSaveComment* entry = slot.isUsed ? FindComment(slot.label) : nullptr;
+  if (!entry) return std::string();
+  const CalendarTime& t = slot.saveTime;
+  std::vector<char> buffer(m_codes.textLimit);
+  if (withTime) {
+    std::snprintf(buffer.data(), buffer.size(), kBalloonPattern, entry->comment.c_str(), t.year + 1900, t.month + 1,
+                  t.day, t.hour, t.minute);
+  } else {
+    std::snprintf(buffer.data(), buffer.size(), kCellPattern, entry->comment.c_str(), t.year + 1900, t.month + 1,
+                  t.day);
+  }
+  return buffer.data();
+}
+
+std::string CSlotGalleryScreen::GetCellComment(int item) { return FormatSlotText(item, false); }
+std::string CSlotGalleryScreen::GetBalloonComment(int item) { return FormatSlotText(item, true); }
+
+// -- Choosing, the panel and deleting ------------------------------------------------------------
+
+void CSlotGalleryScreen::MarkChosen(int slot) {
+  m_pendingSlot = slot;
+  if (CScreenStack* stack = GetOwner()) {
+    CSoundChannelGroup& system = stack->GetSoundChannels().GetGroup(kSoundGroupSystem);
+    system.Load(0, CFilePath(kChooseSound));
+    system.Play(0, false, 1.0f, 0.0f, 1.0f);
+  }
+  SetWaveItem(slot);
+}
+
+void CSlotGalleryScreen::ShowSlotCaution(int slot) {
+  const CSaveSlot& record = GetSlot(slot);
+  const CSaveComment* entry = FindComment(record.label);
+  if (!entry) return;
+  AddCautionThumb(record.playData, *entry);
+  AddCautionComment(21, entry->comment);
+  const CalendarTime& t = record.saveTime;
+  char date[128];
+  std::snprintf(date, sizeof(date), kCautionDate, t.year + 1900, t.month + 1, t.day, t.hour, t.minute);
+  AddCautionText("Caution/Date", 38, date);
+}
+
+void CSlotGalleryScreen::AddCautionThumb(const CPlayData& data, const CSaveComment& entry) {
+  std::unique_ptr<CNodeBase> image;
+  if (data.GetThumbnail().GetWidth() > 0) {
+    image = MakeThumbCopy(69, 20, 0, data.GetThumbnail());
+  } else if (!entry.picture.empty()) {
+    image = std::make_unique<CImageNode>(69, 20, 0, CFilePath(entry.picture), kBlendNormal, false);
+  } else {
+    return;
+  }
+  image->SetScale(0.5, 0.5);
+  AddObject("Caution/Thumb", std::move(image));
+}
+
+void CSlotGalleryScreen::AddCautionComment(int y, const std::string& comment) {
+  AddCautionText("Caution/Comment", y, kCautionHead + comment);
+}
+
+void CSlotGalleryScreen::AddCautionText(const std::string& child, int y, const std::string& markup) {
+  AddObject(child, MakeText(118, y, 0, markup, 14));
+}
+
+void CSlotGalleryScreen::ShowSlotChanged(int slot) {
+  ClearWaveItem();
+  FlashItem(slot);
+  HideWaves();
+  FocusItem(slot);
+}
+
+bool CSlotGalleryScreen::DeleteSlot(int slot) {
+  if (!IsSlot(slot)) RaiseScriptInternalError(m_codes.fileCode, m_codes.deleteRangeLine);
+  const int error = RemoveFile(GetSlot(slot).path);
+  if (error != 0) {
+    ShowErrorNotice(m_codes.fileCode, m_codes.deleteFailLine, static_cast<uint32_t>(error), "FileI/O Error",
+                    Utf8ToSjis("ファイル処理中に不正な処理を行いました"));
+    return false;
+  }
+  MarkEmpty(slot);
+  ShowSlotChanged(slot);
+  return true;
+}
+
+void CSlotGalleryScreen::OnDeleteKey() {
+  const int slot = GetFocusedItem();
+  SetPendingSlot(slot);
+  SetWaveItem(slot);
+  if (GameConfig().IsCautionDelete()) {
+    PushStateWithName(kStateDeleteCaution, "BeginCaution_DataDelete");
+    ShowSlotCaution(slot);
+  } else {
+    DeleteSlot(slot);
+    PushState(kStateDeleted);
+  }
+}
+
+void CSlotGalleryScreen::AnswerNo() {
+  HideWaves();
+  PopStateWithName("CancelCaution");
+}
+
+// -- Commands, states and messages ----------------------------------------------------------------
+
+void CSlotGalleryScreen::OnCommand(const CCommandValue& command) {
+  const std::string& name = command.GetName();
+  const int state = GetState();
+  if (state == kStateCaution) {
+    if (name == "Yes") OnCautionYes();
+    if (name == "No") AnswerNo();
+  } else if (state == kStateDeleteCaution) {
+    if (name == "Yes") {
+      DeleteSlot(m_pendingSlot);
+      ChangeStateWithName(kStateDeleted, "OKCaution");
+    }
+    if (name == "No") AnswerNo();
+  } else {
+    CGalleryScreen::OnCommand(command);
+  }
+}
+
+void CSlotGalleryScreen::OnEnterState(int state) {
+  CGalleryScreen::OnEnterState(state);
+  switch (state) {
+    case kStateIdle:
+      if (GetWaveItem() != -1) {
+        FocusItem(GetWaveItem());
+        ClearWaveItem();
+      }
+      break;
+    case kStateCaution:
+    case kStateDeleteCaution:
+      if (GetInputSurroundings()->IsKeyboardInput()) GetRoot().SendCommandTextByPath("Caution/Yes", "ButtonFocus");
+      break;
+    case kStateActing: OnActing(); break;
+    case kStateDeleted: PopState(); break;
+    default: break;
+  }
+}
+
+int CSlotGalleryScreen::OnMessageAfter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const int state = GetState();
+  if (state == kStateCaution || state == kStateDeleteCaution) return OnCautionMessage(window, message, wParam, lParam);
+  if (state == kStateIdle && message == WM_ENGINE_KEYDOWN && wParam == 46) {
+    const int slot = GetFocusedItem();
+    if (IsSlot(slot) && GetSlot(slot).isUsed) {
+      OnDeleteKey();
+      return 1;
+    }
+  }
+  return CGalleryScreen::OnMessageAfter(window, message, wParam, lParam);
+}
+
+int CSlotGalleryScreen::OnCautionMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  bool answerNo = false;
+  if (message == WM_LBUTTONDOWN) {
+    const std::string hit = GetHitNameAtMouse();
+    if (hit == "Caution" || hit.rfind("Caution/", 0) == 0) return 0;
+    answerNo = true;
+  } else if (message == WM_RBUTTONDOWN) {
+    answerNo = true;
+  } else if (message == WM_MOUSEWHEEL && GET_WHEEL_DELTA_WPARAM(wParam) / 120 < 0) {
+    answerNo = true;
+  } else if (message == WM_ENGINE_KEYDOWN && IsCautionKey(static_cast<int>(wParam))) {
+    answerNo = true;
+  }
+  if (!answerNo) return CGalleryScreen::OnMessageAfter(window, message, wParam, lParam);
+  GetRoot().SendCommandTextByPath("Caution/No", "ButtonPush");
+  return 1;
+}
+
+}  // namespace kvq

@@ -1,0 +1,218 @@
+#include "tools/demo_save_pictures/demo_save_pictures.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+
+#include "graphics/blit_kernels.h"
+#include "graphics/draw_transform.h"
+#include "graphics/fill_blended.h"
+#include "graphics/image32.h"
+#include "tools/demo_picture/demo_picture.h"
+#include "tools/fixtures/block_letters.h"
+#include "tools/tool_arguments.h"
+
+namespace kvq {
+namespace {
+
+constexpr uint32_t kInk = 0xFF1C2450u;
+constexpr uint32_t kPaper = 0xFFE8ECF6u;
+constexpr uint32_t kAccent = 0xFF3A5CB0u;
+constexpr uint32_t kLight = 0xFFFFE8A0u;
+constexpr uint32_t kDim = 0xFF707888u;
+constexpr int kDot = 2;
+
+void Fill(CImage32& picture, uint32_t colour, int x, int y, int width, int height) {
+  CTransformParams place(x, y, 1.0, 1.0, 1.0, 0.0);
+  FillBlended(picture, colour, place.GetDrawTransform(), width, height, nullptr, kBlendNormal);
+}
+
+// A new picture of the size, transparent, or filled with an opaque colour.
+void Start(CImage32& picture, int width, int height, uint32_t colour = 0) {
+  picture.CreateFilled(width, height, colour);
+  picture.SetHasAlpha((colour >> 24) != 0xFF);
+}
+
+// The fills' accelerated sets leave their own alpha bytes behind: opaque pictures are made so again.
+void MakeOpaque(CImage32& picture) {
+  for (int y = 0; y < picture.GetHeight(); ++y) {
+    for (uint32_t& pixel : std::span(picture.GetRow(y), static_cast<size_t>(picture.GetWidth()))) {
+      pixel |= 0xFF000000u;
+    }
+  }
+}
+
+// A framed plate: frame colour around, plate colour inside.
+void Plate(CImage32& picture, int width, int height, uint32_t frame, uint32_t plate, int border = 2) {
+  Start(picture, width, height, frame);
+  Fill(picture, plate, border, border, width - 2 * border, height - 2 * border);
+  MakeOpaque(picture);
+}
+
+int TextWidth(const std::string& text, int dot) {
+  return static_cast<int>(text.size()) * (kBlockLetterColumns + 1) * dot - dot;
+}
+
+void Centred(CImage32& picture, const std::string& text, int dot, uint32_t colour, int shift = 0) {
+  const int left = (picture.GetWidth() - TextWidth(text, dot)) / 2 + shift;
+  const int top = (picture.GetHeight() - kBlockLetterRows * dot) / 2 + shift;
+  DrawBlockLetters(picture, text, left, top, dot, colour);
+}
+
+void Labelled(CImage32& picture, int width, int height, uint32_t frame, uint32_t plate, const std::string& text,
+              uint32_t colour, int shift = 0) {
+  Plate(picture, width, height, frame, plate);
+  Centred(picture, text, kDot, colour, shift);
+  MakeOpaque(picture);
+}
+
+// A page tab: the tabs of a screen stand at one place, so each picture holds its tab below the
+// ones before it (50 x 28 each, 30 pixels apart) and is clear elsewhere.
+void Tab(CImage32& picture, int page, const char* text, bool focus) {
+  CImage32 tab;
+  Labelled(tab, 50, 28, focus ? kLight : kAccent, focus ? kAccent : kInk, text, focus ? kLight : kPaper);
+  Start(picture, 50, 88, 0);
+  for (int y = 0; y < 28; ++y) {
+    const uint32_t* from = tab.GetRow(y);
+    std::copy(from, from + 50, picture.GetRow(30 * page + y));
+  }
+}
+
+// A bar button of the side column: normal, focus, down.
+void Bar(CImage32& picture, const char* text, char look) {
+  const bool focus = look == 'c';
+  const bool down = look == 'b';
+  Labelled(picture, 100, 20, focus ? kLight : kAccent, down ? 0xFF101830u : (focus ? kAccent : kInk), text,
+           focus ? kLight : kPaper, down ? 1 : 0);
+}
+
+// A slot's frame: 108 x 108 with the thumbnail's window left open at (12, 20).
+void Panel(CImage32& picture, uint32_t frame, uint32_t plate) {
+  Plate(picture, 108, 108, frame, plate, 3);
+  picture.SetHasAlpha(true);
+  // The window: the thumbnail shows through.
+  for (int y = 20; y < 83; ++y) {
+    for (uint32_t& pixel : std::span(picture.GetRow(y) + 12, 84)) pixel = 0;
+  }
+}
+
+void Thumb(CImage32& picture, const char* first, const char* second, uint32_t plate) {
+  Start(picture, 84, 63, plate);
+  MakeOpaque(picture);
+  const int left1 = (84 - TextWidth(first, 1)) / 2;
+  const int left2 = (84 - TextWidth(second, 1)) / 2;
+  DrawBlockLetters(picture, first, left1, 20, 1, kDim);
+  DrawBlockLetters(picture, second, left2, 34, 1, kDim);
+  MakeOpaque(picture);
+}
+
+void Title(CImage32& picture, const char* text) {
+  Start(picture, 240, 40, 0);
+  Fill(picture, kInk, 0, 0, 240, 40);
+  Fill(picture, kAccent, 0, 34, 240, 6);
+  Centred(picture, text, 3, kPaper);
+  MakeOpaque(picture);
+}
+
+// The question of a confirmation panel, dark letters on the panel's paper.
+void Question(CImage32& picture, const char* text) {
+  Start(picture, 280, 24, kPaper);
+  Centred(picture, text, kDot, kInk);
+  MakeOpaque(picture);
+}
+
+// A scene of the story at thumbnail size, for saves that carry no picture of their own.
+void SceneThumb(CImage32& picture, const char* scene) {
+  CImage32 full;
+  MakeDemoPictureForFileName(full, scene);
+  CImage32 half;
+  half.Create(full.GetWidth() / 2, full.GetHeight() / 2);
+  StretchImageSmooth(half, nullptr, full, nullptr, nullptr);
+  picture.Create(84, 63);
+  StretchImageSmooth(picture, nullptr, half, nullptr, nullptr);
+  MakeOpaque(picture);
+}
+
+using Painter = std::function<void(CImage32&)>;
+
+const std::map<std::string, Painter>& Painters() {
+  static const std::map<std::string, Painter> painters = {
+      {"graphic_tab01.png", [](CImage32& p) { Tab(p, 0, "I", false); }},
+      {"graphic_tab01_f.png", [](CImage32& p) { Tab(p, 0, "I", true); }},
+      {"graphic_tab02.png", [](CImage32& p) { Tab(p, 1, "II", false); }},
+      {"graphic_tab02_f.png", [](CImage32& p) { Tab(p, 1, "II", true); }},
+      {"graphic_tab03.png", [](CImage32& p) { Tab(p, 2, "III", false); }},
+      {"graphic_tab03_f.png", [](CImage32& p) { Tab(p, 2, "III", true); }},
+      {"position_s_a.png", [](CImage32& p) { Bar(p, "KEEP", 'a'); }},
+      {"position_s_b.png", [](CImage32& p) { Bar(p, "KEEP", 'b'); }},
+      {"position_s_c.png", [](CImage32& p) { Bar(p, "KEEP", 'c'); }},
+      {"exit_s_a.png", [](CImage32& p) { Bar(p, "EXIT", 'a'); }},
+      {"exit_s_b.png", [](CImage32& p) { Bar(p, "EXIT", 'b'); }},
+      {"exit_s_c.png", [](CImage32& p) { Bar(p, "EXIT", 'c'); }},
+      {"bar_i.png", [](CImage32& p) { Labelled(p, 100, 20, kDim, 0xFF404040u, "", kDim); }},
+      {"save_page01.png", [](CImage32& p) { Labelled(p, 150, 26, kAccent, kPaper, "PAGE I", kInk); }},
+      {"save_page02.png", [](CImage32& p) { Labelled(p, 150, 26, kAccent, kPaper, "PAGE II", kInk); }},
+      {"save_page03.png", [](CImage32& p) { Labelled(p, 150, 26, kAccent, kPaper, "PAGE III", kInk); }},
+      {"load_title.png", [](CImage32& p) { Title(p, "LOAD"); }},
+      {"save_title.png", [](CImage32& p) { Title(p, "SAVE"); }},
+      {"save_panel.png", [](CImage32& p) { Panel(p, kAccent, kInk); }},
+      {"save_panel2.png", [](CImage32& p) { Panel(p, 0xFFB06030u, kInk); }},
+      {"save_clippanel.png", [](CImage32& p) { Panel(p, kLight, 0xFF304060u); }},
+      {"thumb_prologue.png", [](CImage32& p) { SceneThumb(p, "room.png"); }},
+      {"thumb_evening.png", [](CImage32& p) { SceneThumb(p, "street.png"); }},
+      {"thumb_night.png", [](CImage32& p) { SceneThumb(p, "street.png"); }},
+      {"thumb_save_nodata.png", [](CImage32& p) { Thumb(p, "NO", "DATA", 0xFF2A3040u); }},
+      {"thumb_save_broken.png", [](CImage32& p) { Thumb(p, "DAMAGED", "FILE", 0xFF502828u); }},
+      {"balloon_base.png", [](CImage32& p) { Plate(p, 150, 80, kAccent, kPaper); }},
+      {"playdata_logo.png", [](CImage32& p) { Labelled(p, 90, 16, kPaper, kPaper, "PLAY DATA", kAccent); }},
+      {"flash_panel.png", [](CImage32& p) { Plate(p, 108, 108, 0xFFFFFFFFu, 0xFFFFFFFFu); }},
+      {"caution_load.png", [](CImage32& p) { Question(p, "LOAD THIS GAME"); }},
+      {"caution_save.png", [](CImage32& p) { Question(p, "SAVE HERE"); }},
+      {"caution_overwrite.png", [](CImage32& p) { Question(p, "SAVE OVER THIS GAME"); }},
+      {"caution_delete.png", [](CImage32& p) { Question(p, "DELETE THIS GAME"); }},
+      {"caution_unkept.png", [](CImage32& p) { Question(p, "KEEP THE NEW ORDER"); }},
+      {"caution_kept.png", [](CImage32& p) { Question(p, "THE ORDER IS KEPT"); }},
+      {"caution_base.png", [](CImage32& p) { Plate(p, 300, 120, kAccent, kPaper, 3); }},
+      {"caution_yes.png", [](CImage32& p) { Labelled(p, 80, 24, kAccent, kInk, "YES", kPaper); }},
+      {"caution_yes_f.png", [](CImage32& p) { Labelled(p, 80, 24, kLight, kAccent, "YES", kLight); }},
+      {"caution_no.png", [](CImage32& p) { Labelled(p, 80, 24, kAccent, kInk, "NO", kPaper); }},
+      {"caution_no_f.png", [](CImage32& p) { Labelled(p, 80, 24, kLight, kAccent, "NO", kLight); }},
+  };
+  return painters;
+}
+
+}  // namespace
+
+const std::vector<std::string>& DemoSavePictureNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const auto& [name, painter] : Painters()) all.push_back(name);
+    return all;
+  }();
+  return names;
+}
+
+bool MakeDemoSavePicture(CImage32& picture, const std::string& name) {
+  const auto found = Painters().find(name);
+  if (found == Painters().end()) return false;
+  found->second(picture);
+  return true;
+}
+
+int RunDemoSavePictures(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 1) {
+    err << "usage: demo_save_pictures FOLDER\n";
+    return 2;
+  }
+  for (const std::string& name : DemoSavePictureNames()) {
+    CImage32 picture;
+    MakeDemoSavePicture(picture, name);
+    if (WritePngOutput(picture, args[0] + "/" + name, "demo_save_pictures", err) != 0) return 1;
+    out << name << "\n";
+  }
+  return 0;
+}
+
+}  // namespace kvq
