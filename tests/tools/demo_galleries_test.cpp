@@ -4,7 +4,6 @@
 // captured.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,8 +15,6 @@
 
 namespace kvq {
 namespace {
-
-constexpr uint32_t kRate = 44100;
 
 // Where the player clicks.
 constexpr char kTitleGallery[] = "click 400 402";
@@ -45,18 +42,9 @@ class DemoGalleriesTest : public testing::Test {
                                             m_folder.GetPath() + "run.wav"};
     return test::RunDemoTour(m_folder, demo, "", shots, extra);
   }
-  // The level of the captured sound between two times, in dB below full scale (16-bit stereo).
+  // The level of the run's captured sound between two times, in dB below full scale.
   double Level(double fromSeconds, double toSeconds) const {
-    const std::vector<uint8_t> wav = m_folder.ReadFile("run.wav");
-    const auto from = static_cast<size_t>(fromSeconds * kRate) * 2;
-    const auto to = static_cast<size_t>(toSeconds * kRate) * 2;
-    if (wav.size() < 44 + 2 * to) return 1000.0;
-    double sum = 0;
-    for (size_t i = from; i < to; ++i) {
-      const auto sample = static_cast<int16_t>(wav[44 + 2 * i] | wav[45 + 2 * i] << 8);
-      sum += double(sample) * sample;
-    }
-    return 20 * std::log10(std::sqrt(sum / double(to - from)) / 32768.0 + 1e-12);
+    return test::CapturedLevel(m_folder.ReadFile("run.wav"), fromSeconds, toSeconds);
   }
 
   CTempGameFolder m_folder;
