@@ -277,6 +277,21 @@ std::vector<Bytes> FlowFileSeeds() {
   return seeds;
 }
 
+// The selector byte picks CG.def, Music.def or Scene.def.
+std::vector<Bytes> GalleryDefinitionsSeeds() {
+  std::vector<Bytes> seeds;
+  uint8_t selector = 0;
+  for (const char* text : {
+           "// pictures\n# skipped\n\"$1 == 1\", \"cg/a.png, cg/b.png\", \"cg/a_t.png\", \"<B>Dawn</B>\"\n"
+           "0, \"cg/c.png\", \"cg/c_t.png\", Dusk /* after */ extra\n",
+           "\"@3 > 2 && GetConfig_IsUseEffect()\", \"bgm/one.ogg\", \"cg/t.png\", \"Track one\"\n\n1,\"bgm/two.ogg\",t,Two\n",
+           "/* scenes\nover lines */\n1, \"sc/ch1.txt\", \"cg/t.png\", Morning\n1, \"sc/ch2.txt\", \"cg/u.png\"\n",
+       }) {
+    seeds.push_back(Selected(selector++, CrLfText(text)));
+  }
+  return seeds;
+}
+
 std::vector<Bytes> ScriptFileSeeds() {
   std::vector<Bytes> seeds;
   for (const char* text : {
@@ -668,6 +683,7 @@ const CCorpus kCorpora[] = {
     {"integer_expression", IntegerExpressionSeeds},
     {"scenario_loader", ScenarioLoaderSeeds},
     {"flow_file", FlowFileSeeds},
+    {"gallery_definitions", GalleryDefinitionsSeeds},
     {"font_definitions", FontDefinitionsSeeds},
     {"balloon_padding", BalloonPaddingSeeds},
     {"save_comments", SaveCommentsSeeds},

@@ -4,8 +4,11 @@
 
 #include "engine/engine_system.h"
 #include "foundation/file_path.h"
+#include "game/screens/cg_gallery_screen.h"
 #include "game/screens/load_screen.h"
+#include "game/screens/music_library_screen.h"
 #include "game/screens/scenario_flow_screen.h"
+#include "game/screens/scene_library_screen.h"
 #include "game/state/game_records.h"
 #include "game/state/play_data.h"
 #include "platform/window.h"
@@ -25,6 +28,9 @@ constexpr CTitleEvent kEvents[] = {
     {"NewGame", CTitleScreen::kNewGameState, "NewGame"},
     {"Load", CTitleScreen::kLoadState, "Load"},
     {"Quit", CTitleScreen::kQuitState, "Quit"},
+    {"CGLibrary", CTitleScreen::kPictureGalleryState, "Library"},
+    {"MusicLibrary", CTitleScreen::kMusicLibraryState, "Library"},
+    {"SceneLibrary", CTitleScreen::kSceneLibraryState, "Library"},
 };
 
 }  // namespace
@@ -66,6 +72,9 @@ void CTitleScreen::OnEnterState(int state) {
       break;
     case kLoadState: PushScreen(std::make_unique<CLoadScreen>(TakeSnapshot())); break;
     case kQuitState: RequestExit(); break;
+    case kPictureGalleryState: PushScreen(std::make_unique<CCGGalleryScreen>(nullptr)); break;
+    case kMusicLibraryState: PushScreen(std::make_unique<CMusicLibraryScreen>(nullptr)); break;
+    case kSceneLibraryState: PushScreen(std::make_unique<CSceneLibraryScreen>(nullptr)); break;
     default: break;
   }
 }

@@ -22,6 +22,9 @@ class CTitleScreen : public CGameScreen {
   static constexpr int kNewGameState = 101;
   static constexpr int kLoadState = 102;
   static constexpr int kQuitState = 106;
+  static constexpr int kPictureGalleryState = 103;
+  static constexpr int kMusicLibraryState = 104;
+  static constexpr int kSceneLibraryState = 105;
   // While Ctrl is held the title runs this many times faster (to pass the logos).
   static constexpr uint32_t kFastForward = 32;
 

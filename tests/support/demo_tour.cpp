@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "foundation/pack_archive.h"
@@ -35,6 +36,19 @@ CDemoTourRun RunDemoTour(const CTempGameFolder& folder, const std::string& demo,
                          const std::vector<int>& shotTimes, const std::vector<std::string>& extra) {
   PackGame(demo, folder.GetPath() + "game", CPackFolderOptions());
   return RunPackedTour(folder, script, shotTimes, extra);
+}
+
+double CapturedLevel(const std::vector<uint8_t>& wav, double fromSeconds, double toSeconds) {
+  constexpr double kRate = 44100;
+  const auto from = static_cast<size_t>(fromSeconds * kRate) * 2;
+  const auto to = static_cast<size_t>(toSeconds * kRate) * 2;
+  if (to <= from || wav.size() < 44 + 2 * to) return 0.0;
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) {
+    const auto sample = static_cast<int16_t>(wav[44 + 2 * i] | wav[45 + 2 * i] << 8);
+    sum += double(sample) * sample;
+  }
+  return 20 * std::log10(std::sqrt(sum / double(to - from)) / 32768.0 + 1e-12);
 }
 
 void ExpectCleanTour(const CDemoTourRun& run) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ CDemoTourRun RunPackedTour(const CTempGameFolder& folder, const std::string& scr
 // Packs the demo folder into FOLDER/game and runs the script there as RunPackedTour does.
 CDemoTourRun RunDemoTour(const CTempGameFolder& folder, const std::string& demo, const std::string& script,
                          const std::vector<int>& shotTimes, const std::vector<std::string>& extra);
+// The level of sound captured by kvqrun's --audio (16-bit stereo at 44100 Hz) between two times,
+// in dB below full scale.
+double CapturedLevel(const std::vector<uint8_t>& wav, double fromSeconds, double toSeconds);
 // A clean run: exit 0 and nothing on stderr (no box, no shot left out).
 void ExpectCleanTour(const CDemoTourRun& run);
 // Compares each shot with the golden picture PREFIX_MS.png.

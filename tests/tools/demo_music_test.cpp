@@ -17,24 +17,27 @@ double RmsOf(const std::vector<float>& samples, size_t from, size_t to) {
   return std::sqrt(sum / double(to - from));
 }
 
+// The title music and the gallery music.
 TEST(DemoMusicTest, EightSecondsThatLoopWithoutASeamAndNeverClip) {
-  const std::vector<float> music = MakeDemoMusic();
-  ASSERT_EQ(music.size(), size_t(8 * kDemoMusicRate));
-  float peak = 0;
-  for (float s : music) peak = std::max(peak, std::abs(s));
-  EXPECT_LT(peak, 0.95f);
-  // Every second is clearly audible: above -30 dBFS.
-  for (size_t second = 0; second < 8; ++second) {
-    const double rms = RmsOf(music, second * kDemoMusicRate, (second + 1) * kDemoMusicRate);
-    EXPECT_GT(20 * std::log10(rms), -30) << "second " << second;
+  for (const std::vector<float>& music : {MakeDemoMusic(), MakeDemoGalleryMusic()}) {
+    ASSERT_EQ(music.size(), size_t(8 * kDemoMusicRate));
+    float peak = 0;
+    for (float s : music) peak = std::max(peak, std::abs(s));
+    EXPECT_LT(peak, 0.95f);
+    // Every second is clearly audible: above -30 dBFS.
+    for (size_t second = 0; second < 8; ++second) {
+      const double rms = RmsOf(music, second * kDemoMusicRate, (second + 1) * kDemoMusicRate);
+      EXPECT_GT(20 * std::log10(rms), -30) << "second " << second;
+    }
+    // The last and the first samples meet at silence, so the loop point does not click.
+    EXPECT_LT(std::abs(music.back()), 1e-3f);
+    EXPECT_LT(std::abs(music.front()), 1e-3f);
+    // No jump between neighbours anywhere, across the loop point included.
+    for (size_t i = 0; i < music.size(); ++i) {
+      ASSERT_LT(std::abs(music[(i + 1) % music.size()] - music[i]), 0.25f) << i;
+    }
   }
-  // The last and the first samples meet at silence, so the loop point does not click.
-  EXPECT_LT(std::abs(music.back()), 1e-3f);
-  EXPECT_LT(std::abs(music.front()), 1e-3f);
-  // No jump between neighbours anywhere, across the loop point included.
-  for (size_t i = 0; i < music.size(); ++i) {
-    ASSERT_LT(std::abs(music[(i + 1) % music.size()] - music[i]), 0.25f) << i;
-  }
+  EXPECT_NE(MakeDemoMusic(), MakeDemoGalleryMusic());
 }
 
 TEST(DemoMusicTest, WritesAnOggFile) {
@@ -44,6 +47,8 @@ TEST(DemoMusicTest, WritesAnOggFile) {
   const std::vector<uint8_t> bytes = folder.ReadFile("title.ogg");
   ASSERT_GT(bytes.size(), 4u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "OggS");
+  ASSERT_EQ(test::RunTool(RunDemoMusic, {folder.GetPath() + "00.ogg"}).code, 0);
+  EXPECT_NE(folder.ReadFile("00.ogg"), bytes) << "the gallery music is a track of its own";
   EXPECT_EQ(test::RunTool(RunDemoMusic, {"--help"}).code, 0);
   EXPECT_EQ(test::RunTool(RunDemoMusic, {}).code, 2);
 }

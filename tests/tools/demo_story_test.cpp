@@ -4,7 +4,6 @@
 // writes the golden pictures anew instead of comparing.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "game/state/play_data.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
+#include "tests/support/demo_tour.h"
 #include "tests/support/golden_picture.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_folder.h"
@@ -51,18 +51,6 @@ class DemoStoryTest : public testing::Test {
     ASSERT_EQ(DecodePng(shot, ByteSpan(bytes.data(), bytes.size())), kPngOk);
     test::CheckGoldenPicture(shot, std::string(KVQ_GOLDEN_DIR) + "/" + name);
   }
-  // The level of the captured sound between two times, in dB below full scale.
-  double Level(const std::vector<uint8_t>& wav, double fromSeconds, double toSeconds) const {
-    const auto from = static_cast<size_t>(fromSeconds * kRate) * 2;
-    const auto to = static_cast<size_t>(toSeconds * kRate) * 2;
-    double sum = 0;
-    for (size_t i = from; i < to; ++i) {
-      const auto sample = static_cast<int16_t>(wav[44 + 2 * i] | wav[45 + 2 * i] << 8);
-      sum += double(sample) * sample;
-    }
-    return 20 * std::log10(std::sqrt(sum / double(to - from)) / 32768.0 + 1e-12);
-  }
-
   CTempGameFolder m_folder;
   std::string m_err;
 };
@@ -93,9 +81,9 @@ TEST_F(DemoStoryTest, FromTheTitleThroughTheChoiceToTheNightChapterAndBack) {
   // The music plays until the choice; then the chime rings alone and dies away.
   const std::vector<uint8_t> wav = m_folder.ReadFile("story.wav");
   ASSERT_GE(wav.size(), 44u + 4 * 10 * kRate);
-  EXPECT_GT(Level(wav, 3.0, 4.5), -30.0) << "the chapter's music";
-  EXPECT_GT(Level(wav, 5.05, 5.5), -30.0) << "the chime";
-  EXPECT_LT(Level(wav, 6.2, 7.0), -80.0) << "no music after the choice, the chime over";
+  EXPECT_GT(test::CapturedLevel(wav, 3.0, 4.5), -30.0) << "the chapter's music";
+  EXPECT_GT(test::CapturedLevel(wav, 5.05, 5.5), -30.0) << "the chime";
+  EXPECT_LT(test::CapturedLevel(wav, 6.2, 7.0), -80.0) << "no music after the choice, the chime over";
 
   CSystemData data;
   ASSERT_EQ(data.ReadFileBytes(m_folder.ReadFile("game/UserData/System.dat")), CSystemData::kReadOk);

@@ -1,7 +1,9 @@
 #include "tools/demo_music/demo_music.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 #include "tools/demo_music/ogg_vorbis_encoder.h"
@@ -37,27 +39,40 @@ void AddNote(std::vector<float>& samples, int note, double start, double end, do
   }
 }
 
-}  // namespace
-
-std::vector<float> MakeDemoMusic() {
-  // D minor, B flat, C, A: a bass note and a chord a bar each, under four melody notes a bar.
-  static const int kChords[kBars][4] = {{50, 53, 57, 62}, {46, 50, 53, 58}, {48, 52, 55, 60}, {45, 49, 52, 57}};
-  static const int kMelody[kBars][4] = {{69, 65, 62, 64}, {65, 62, 58, 62}, {64, 67, 72, 70}, {69, 67, 64, 61}};
-  std::vector<float> samples(static_cast<size_t>(kBars * kBarSeconds * kDemoMusicRate), 0.0f);
-  for (int bar = 0; bar < kBars; ++bar) {
-    const double start = bar * kBarSeconds;
+// A bar a chord (bass an octave below the first note, the other three plucked twice) under four
+// melody notes a bar.
+std::vector<float> PlayBars(std::span<const std::array<int, 4>> chords, std::span<const std::array<int, 4>> melody) {
+  std::vector<float> samples(static_cast<size_t>(double(chords.size()) * kBarSeconds * kDemoMusicRate), 0.0f);
+  for (size_t bar = 0; bar < chords.size(); ++bar) {
+    const double start = double(bar) * kBarSeconds;
     const double end = start + kBarSeconds;
-    AddNote(samples, kChords[bar][0] - 12, start, end, 0.22, 1.2);
+    AddNote(samples, chords[bar][0] - 12, start, end, 0.22, 1.2);
     for (int voice = 1; voice < 4; ++voice) {
-      AddNote(samples, kChords[bar][voice], start, end, 0.10, 1.0);
-      AddNote(samples, kChords[bar][voice], start + kBarSeconds / 2, end, 0.06, 0.6);
+      AddNote(samples, chords[bar][voice], start, end, 0.10, 1.0);
+      AddNote(samples, chords[bar][voice], start + kBarSeconds / 2, end, 0.06, 0.6);
     }
     for (int beat = 0; beat < 4; ++beat) {
       const double at = start + beat * kBeatSeconds;
-      AddNote(samples, kMelody[bar][beat], at, at + kBeatSeconds, 0.20, 0.35);
+      AddNote(samples, melody[bar][beat], at, at + kBeatSeconds, 0.20, 0.35);
     }
   }
   return samples;
+}
+
+}  // namespace
+
+std::vector<float> MakeDemoMusic() {
+  // D minor, B flat, C, A.
+  static const std::array<int, 4> kChords[] = {{50, 53, 57, 62}, {46, 50, 53, 58}, {48, 52, 55, 60}, {45, 49, 52, 57}};
+  static const std::array<int, 4> kMelody[] = {{69, 65, 62, 64}, {65, 62, 58, 62}, {64, 67, 72, 70}, {69, 67, 64, 61}};
+  return PlayBars(kChords, kMelody);
+}
+
+std::vector<float> MakeDemoGalleryMusic() {
+  // G, E minor, C, D.
+  static const std::array<int, 4> kChords[] = {{55, 59, 62, 67}, {52, 55, 59, 64}, {48, 52, 55, 60}, {50, 54, 57, 62}};
+  static const std::array<int, 4> kMelody[] = {{71, 74, 79, 74}, {76, 71, 67, 71}, {72, 76, 79, 76}, {74, 78, 81, 78}};
+  return PlayBars(kChords, kMelody);
 }
 
 std::vector<float> MakeDemoChime() {
@@ -71,8 +86,10 @@ std::vector<float> MakeDemoChime() {
 int RunDemoMusic(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (const auto exit = CheckOneOutputArgument(args, "demo_music OUT.ogg", out, err)) return *exit;
   try {
-    const bool chime = FileNameOf(args[0]) == "chime.ogg";
-    WriteOutputFile(args[0], EncodeOggVorbis(1, kDemoMusicRate, chime ? MakeDemoChime() : MakeDemoMusic(), kQuality));
+    const std::string name = FileNameOf(args[0]);
+    const std::vector<float> samples =
+        name == "chime.ogg" ? MakeDemoChime() : name == "00.ogg" ? MakeDemoGalleryMusic() : MakeDemoMusic();
+    WriteOutputFile(args[0], EncodeOggVorbis(1, kDemoMusicRate, samples, kQuality));
   } catch (const std::runtime_error& error) {
     err << "demo_music: " << error.what() << "\n";
     return 1;

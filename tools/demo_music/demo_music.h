@@ -12,12 +12,16 @@ namespace kvq {
 constexpr long kDemoMusicRate = 22050;
 std::vector<float> MakeDemoMusic();
 
+// The demo's gallery music (M/00.ogg, the second track of its music library): eight seconds in
+// G major with the same strings and the same seamless loop.
+std::vector<float> MakeDemoGalleryMusic();
+
 // The demo story's sound effect: a chime of three rising notes, kChimeSeconds long.
 constexpr double kChimeSeconds = 0.8;
 std::vector<float> MakeDemoChime();
 
-// demo_music OUT.ogg: writes the music as an Ogg Vorbis file, or the chime when the file is
-// named chime.ogg; returns the exit code.
+// demo_music OUT.ogg: writes the music as an Ogg Vorbis file, the chime when the file is named
+// chime.ogg and the gallery music when it is named 00.ogg; returns the exit code.
 int RunDemoMusic(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kvq

@@ -1,0 +1,111 @@
+#include "game/state/gallery_definitions.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+#include "foundation/error_box.h"
+#include "foundation/file_stream.h"
+#include "foundation/token_source.h"
+#include "foundation/tokenizer.h"
+#include "game/state/game_condition_evaluator.h"
+
+namespace kvq {
+
+namespace {
+
+// Token kinds start here; anything below is a reader status (end of line, end of text, no match).
+constexpr int kFirstTokenKind = 100;
+
+[[noreturn]] void MalformedEntry(const CGalleryDefinitionCodes& codes, int token) {
+  RaiseFatalError(codes.fileCode, codes.tokenLines[token], 0, "Internal Error", InternalErrorText());
+}
+
+// A field token: a quoted string gives its contents, a number or a word its text.
+std::string ReadField(CTokenizer& tokenizer, const CGalleryDefinitionCodes& codes, int token) {
+  std::string text;
+  if (tokenizer.NextToken(text) < kFirstTokenKind) MalformedEntry(codes, token);
+  return text;
+}
+
+void ExpectComma(CTokenizer& tokenizer, const CGalleryDefinitionCodes& codes, int token) {
+  if (tokenizer.ExpectOperator(",") != kReadSuccess) MalformedEntry(codes, token);
+}
+
+// entry -> condition "," target "," thumbnail "," comment { anything }
+CGalleryDefinition ReadEntry(CTokenizer& tokenizer, const std::string& condition, const CGalleryDefinitionCodes& codes) {
+  CGalleryDefinition entry;
+  ExpectComma(tokenizer, codes, 1);
+  entry.target = ReadField(tokenizer, codes, 2);
+  ExpectComma(tokenizer, codes, 3);
+  entry.thumbnail = ReadField(tokenizer, codes, 4);
+  ExpectComma(tokenizer, codes, 5);
+  entry.comment = ReadField(tokenizer, codes, 6);
+  entry.unlocked = CGameConditionEvaluator().Evaluate(condition) != 0;
+  return entry;
+}
+
+}  // namespace
+
+const CGalleryDefinitionCodes kCGDefinitionCodes = {30006, 283, {305, 307, 309, 311, 313, 315, 317}};
+const CGalleryDefinitionCodes kMusicDefinitionCodes = {30020, 370, {393, 394, 395, 396, 397, 398, 399}};
+const CGalleryDefinitionCodes kSceneDefinitionCodes = {30026, 458, {481, 482, 483, 484, 485, 486, 487}};
+
+std::vector<CGalleryDefinition> ParseGalleryDefinitions(const std::string& text, const CGalleryDefinitionCodes& codes) {
+  InitDefaultOperators();
+  CTokenizer tokenizer(text.data(), static_cast<int>(text.size()), true);
+  std::vector<CGalleryDefinition> entries;
+  while (!tokenizer.IsAtEnd()) {
+    std::string first;
+    const int kind = tokenizer.NextToken(first);
+    const bool blank = kind == kReadEndOfLine || kind == kReadEndOfText;
+    const bool directive = kind == kTokenOperator && first == "#";
+    if (!blank && !directive) {
+      if (kind < kFirstTokenKind) MalformedEntry(codes, 0);
+      entries.push_back(ReadEntry(tokenizer, first, codes));
+    }
+    tokenizer.NextLine();
+  }
+  return entries;
+}
+
+std::vector<CGalleryDefinition> ReadGalleryDefinitions(const CFilePath& path, const CGalleryDefinitionCodes& codes) {
+  CFileStream stream;
+  const int result = stream.Load(path, false);
+  if (result != 0) RaiseLoadError(codes.fileCode, codes.loadLine, static_cast<uint32_t>(result));
+  return ParseGalleryDefinitions(std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize()), codes);
+}
+
+std::vector<CCGEntry> ReadCGDefinitions(const CFilePath& path) {
+  std::vector<CCGEntry> entries;
+  for (CGalleryDefinition& line : ReadGalleryDefinitions(path, kCGDefinitionCodes)) {
+    entries.push_back({line.unlocked, std::move(line.target), std::move(line.thumbnail), std::move(line.comment)});
+  }
+  return entries;
+}
+
+std::vector<CMusicEntry> ReadMusicDefinitions(const CFilePath& path) {
+  std::vector<CMusicEntry> entries;
+  for (CGalleryDefinition& line : ReadGalleryDefinitions(path, kMusicDefinitionCodes)) {
+    entries.push_back({line.unlocked, CFilePath(line.target), std::move(line.thumbnail), std::move(line.comment)});
+  }
+  return entries;
+}
+
+std::vector<CSceneEntry> ReadSceneDefinitions(const CFilePath& path) {
+  std::vector<CSceneEntry> entries;
+  for (CGalleryDefinition& line : ReadGalleryDefinitions(path, kSceneDefinitionCodes)) {
+    entries.push_back({line.unlocked, CFilePath(line.target), std::move(line.thumbnail), std::move(line.comment)});
+  }
+  return entries;
+}
+
+// The percentage is counted in whole numbers: a ratio in floating point would cut 29/100 to 28.
+std::string FormatCompletionText(int unlocked, int count) {
+  const int percent = count > 0 ? static_cast<int>(static_cast<int64_t>(unlocked) * 100 / count) : 0;
+  char text[512];
+  std::snprintf(text, sizeof text, "<FONT size=12 face='G' color='RGB(23,30,138)'>%d%%(%d/%d)", percent, unlocked, count);
+  return text;
+}
+
+}  // namespace kvq

@@ -1,0 +1,101 @@
+// The demo's picture gallery, music library and scene library as a player meets them: the demo
+// packed as the game packs it and run by kvqrun from its title, with a System.dat that marks the
+// story as seen ($1 = 1), its shots compared with golden pictures reviewed by eye and its sound
+// captured.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/state/play_data.h"
+#include "tests/support/demo_tour.h"
+#include "tests/support/temp_game_folder.h"
+
+namespace kvq {
+namespace {
+
+// Where the player clicks.
+constexpr char kTitleGallery[] = "click 400 402";
+constexpr char kTitleMusic[] = "click 220 402";
+constexpr char kTitleScenes[] = "click 580 402";
+constexpr char kFirstThumb[] = "click 112 162";
+constexpr char kSecondThumb[] = "click 229 162";
+constexpr char kYes[] = "click 340 336";
+
+std::string Line(int ms, const std::string& action) { return std::to_string(ms) + " " + action + "\n"; }
+
+class DemoGalleriesTest : public testing::Test {
+ protected:
+  // The story seen to its end: every entry of the demo that $1 unlocks is open.
+  void MarkStorySeen() {
+    CSystemData data;
+    data.GetInts()[1] = 1;
+    m_folder.WriteFile("ud/UserData/System.dat", data.ToFileBytes());
+  }
+  test::CDemoTourRun Run(int ms, const std::string& input, const std::vector<int>& shots,
+                         const std::string& demo = KVQ_DEMO_DIR) {
+    m_folder.WriteFile("input.txt", input);
+    const std::vector<std::string> extra = {"--ms",        std::to_string(ms), "--input", m_folder.GetPath() + "input.txt",
+                                            "--user-data", m_folder.GetPath() + "ud", "--audio",
+                                            m_folder.GetPath() + "run.wav"};
+    return test::RunDemoTour(m_folder, demo, "", shots, extra);
+  }
+  // The level of the run's captured sound between two times, in dB below full scale.
+  double Level(double fromSeconds, double toSeconds) const {
+    return test::CapturedLevel(m_folder.ReadFile("run.wav"), fromSeconds, toSeconds);
+  }
+
+  CTempGameFolder m_folder;
+};
+
+// galleries_cg_2500: the gallery's first page, the total reading 50%(1/2);
+// galleries_cg_4000: the viewer shows the first picture of the entry;
+// galleries_cg_5500: the viewer closed, the gallery again.
+TEST_F(DemoGalleriesTest, ThePictureGalleryShowsItsTotalAndItsViewerOpensAndCloses) {
+  MarkStorySeen();
+  const std::vector<int> shots = {2500, 4000, 5500};
+  const std::string input = Line(1000, kTitleGallery) + Line(3000, kFirstThumb) + Line(4500, "rclick 400 300");
+  const test::CDemoTourRun run = Run(6000, input, shots);
+  test::ExpectCleanTour(run);
+  test::CheckDemoTourShots(m_folder, shots, std::string(KVQ_GOLDEN_DIR) + "/galleries_cg");
+}
+
+// galleries_cg_empty_2500: a game whose CG.def holds no entry reads 0%(0/0).
+TEST_F(DemoGalleriesTest, AnEmptyDefinitionFileReadsNoneOfNone) {
+  const std::filesystem::path demo = m_folder.GetPath() + "demo";
+  std::filesystem::copy(KVQ_DEMO_DIR, demo, std::filesystem::copy_options::recursive);
+  m_folder.WriteFile("demo/System/CG.def", "// no pictures yet\n");
+  const std::vector<int> shots = {2500};
+  test::ExpectCleanTour(Run(3000, Line(1000, kTitleGallery), shots, m_folder.GetPath() + "demo"));
+  test::CheckDemoTourShots(m_folder, shots, std::string(KVQ_GOLDEN_DIR) + "/galleries_cg_empty");
+}
+
+// The second track plays from its thumbnail until the right button stops it.
+TEST_F(DemoGalleriesTest, AChosenTrackPlaysUntilTheRightButton) {
+  MarkStorySeen();
+  const std::string input = Line(1000, kTitleMusic) + Line(2500, kSecondThumb) + Line(5000, "rclick 400 300");
+  const test::CDemoTourRun run = Run(6500, input, {3000});
+  test::ExpectCleanTour(run);
+  test::CheckDemoTourShots(m_folder, {3000}, std::string(KVQ_GOLDEN_DIR) + "/galleries_music");
+  EXPECT_GT(Level(3.0, 4.8), -30.0) << "the track";
+  EXPECT_LT(Level(5.3, 6.3), -80.0) << "stopped";
+}
+
+// galleries_scene_3000: the confirmation; galleries_scene_5000: the replayed scene;
+// galleries_scene_8000: back in the library, its music playing.
+TEST_F(DemoGalleriesTest, ASceneReplaysAndReturnsToTheLibraryWithItsMusic) {
+  MarkStorySeen();
+  const std::vector<int> shots = {3000, 5000, 8000};
+  const std::string input =
+      Line(1000, kTitleScenes) + Line(2500, kFirstThumb) + Line(3500, kYes) + Line(6000, "click 400 300");
+  const test::CDemoTourRun run = Run(9000, input, shots);
+  test::ExpectCleanTour(run);
+  test::CheckDemoTourShots(m_folder, shots, std::string(KVQ_GOLDEN_DIR) + "/galleries_scene");
+  EXPECT_LT(Level(4.0, 5.5), -60.0) << "the replay begins in silence";
+  EXPECT_GT(Level(7.0, 8.5), -30.0) << "the library's music";
+}
+
+}  // namespace
+}  // namespace kvq
