@@ -35,20 +35,40 @@ uint32_t Unscramble(uint8_t* bytes, size_t count, uint32_t key, uint32_t addend)
   return key;
 }
 
-// Both passes undone in one walk: the byte that the second pass's undo gives
-// is at once the input of the first's, and the two key chains run side by side.
 template <RunningKeyRule::Mix mix>
-uint32_t UnscrambleBoth(uint8_t* bytes, size_t count, uint32_t keptKey, uint32_t seed, uint32_t addend) {
-  uint32_t second = keptKey;
-  uint32_t first = seed;
+uint32_t RunKey(const uint8_t* bytes, size_t count, uint32_t key, uint32_t addend) {
+  for (size_t i = 0; i < count; ++i) key = Mixed<mix>(key) + (bytes[i] + addend);
+  return key;
+}
+
+// The byte that one pass gives is at once the input of the other, so the two
+// key chains run side by side.
+template <RunningKeyRule::Mix mix>
+void ScrambleBothAs(const uint8_t* bytes, uint8_t* out, size_t count, CTwoPassKeys& keys, uint32_t addend) {
+  uint32_t first = keys.first;
+  uint32_t second = keys.second;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t plain = bytes[i];
+    const uint8_t middle = static_cast<uint8_t>(plain ^ first);
+    first = Mixed<mix>(first) + (plain + addend);
+    out[i] = static_cast<uint8_t>(middle ^ second);
+    second = Mixed<mix>(second) + (middle + addend);
+  }
+  keys = {first, second};
+}
+
+template <RunningKeyRule::Mix mix>
+void UnscrambleBothAs(const uint8_t* bytes, uint8_t* out, size_t count, CTwoPassKeys& keys, uint32_t addend) {
+  uint32_t first = keys.first;
+  uint32_t second = keys.second;
   for (size_t i = 0; i < count; ++i) {
     const uint8_t middle = static_cast<uint8_t>(bytes[i] ^ second);
     second = Mixed<mix>(second) + (middle + addend);
     const uint8_t plain = static_cast<uint8_t>(middle ^ first);
     first = Mixed<mix>(first) + (plain + addend);
-    bytes[i] = plain;
+    out[i] = plain;
   }
-  return first;
+  keys = {first, second};
 }
 
 }  // namespace
@@ -74,9 +94,26 @@ uint32_t ScrambleTwoPasses(uint8_t* bytes, size_t count, uint32_t seed, const Ru
 }
 
 uint32_t UnscrambleTwoPasses(uint8_t* bytes, size_t count, uint32_t keptKey, uint32_t seed, const RunningKeyRule& rule) {
-  return rule.mix == RunningKeyRule::kSwapHalves
-             ? UnscrambleBoth<RunningKeyRule::kSwapHalves>(bytes, count, keptKey, seed, rule.addend)
-             : UnscrambleBoth<RunningKeyRule::kSwapBytesInHalves>(bytes, count, keptKey, seed, rule.addend);
+  CTwoPassKeys keys{seed, keptKey};
+  UnscrambleBoth(bytes, bytes, count, keys, rule);
+  return keys.first;
+}
+
+uint32_t RunFirstPassKey(const uint8_t* bytes, size_t count, uint32_t key, const RunningKeyRule& rule) {
+  return rule.mix == RunningKeyRule::kSwapHalves ? RunKey<RunningKeyRule::kSwapHalves>(bytes, count, key, rule.addend)
+                                                 : RunKey<RunningKeyRule::kSwapBytesInHalves>(bytes, count, key, rule.addend);
+}
+
+void ScrambleBoth(const uint8_t* bytes, uint8_t* out, size_t count, CTwoPassKeys& keys, const RunningKeyRule& rule) {
+  rule.mix == RunningKeyRule::kSwapHalves
+      ? ScrambleBothAs<RunningKeyRule::kSwapHalves>(bytes, out, count, keys, rule.addend)
+      : ScrambleBothAs<RunningKeyRule::kSwapBytesInHalves>(bytes, out, count, keys, rule.addend);
+}
+
+void UnscrambleBoth(const uint8_t* bytes, uint8_t* out, size_t count, CTwoPassKeys& keys, const RunningKeyRule& rule) {
+  rule.mix == RunningKeyRule::kSwapHalves
+      ? UnscrambleBothAs<RunningKeyRule::kSwapHalves>(bytes, out, count, keys, rule.addend)
+      : UnscrambleBothAs<RunningKeyRule::kSwapBytesInHalves>(bytes, out, count, keys, rule.addend);
 }
 
 }  // namespace kvq

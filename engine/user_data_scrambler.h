@@ -34,4 +34,18 @@ uint32_t ScrambleTwoPasses(uint8_t* bytes, size_t count, uint32_t seed, const Ru
 // bytes are the ones that were scrambled.
 uint32_t UnscrambleTwoPasses(uint8_t* bytes, size_t count, uint32_t keptKey, uint32_t seed, const RunningKeyRule& rule);
 
+// The two passes' keys while a file is walked section by section.
+struct CTwoPassKeys {
+  uint32_t first;   // starts at the seed
+  uint32_t second;  // starts at the first pass's final key, the one the file keeps
+};
+
+// The key the first pass ends on, from the plain bytes alone: the key a file
+// keeps, known before a byte of it is scrambled.
+uint32_t RunFirstPassKey(const uint8_t* bytes, size_t count, uint32_t key, const RunningKeyRule& rule);
+// Both passes in one walk, from the bytes to out (which may be the same
+// place); the keys go on from section to section.
+void ScrambleBoth(const uint8_t* bytes, uint8_t* out, size_t count, CTwoPassKeys& keys, const RunningKeyRule& rule);
+void UnscrambleBoth(const uint8_t* bytes, uint8_t* out, size_t count, CTwoPassKeys& keys, const RunningKeyRule& rule);
+
 }  // namespace kvq

@@ -7,12 +7,12 @@
 
 #include "foundation/error_box.h"
 #include "foundation/error_detail.h"
+#include "foundation/whole_file_writer.h"
 #include "platform/file_calls.h"
 
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 10108;
 constexpr int kArchiveCodeOffset = 1000;
 constexpr uint32_t kArchiveMissingBits = 0x50000000;
 
@@ -276,16 +276,7 @@ int ReadWholeFile(const CFilePath& path, std::vector<uint8_t>& bytes, bool allow
 }
 
 int WriteWholeFile(const CFilePath& path, const void* bytes, uint32_t count) {
-  CReplacingFile file;
-  if (!file.Open(path.GetFullPath(), "wb")) {
-    ShowSaveError(kFileCode, 60, GetLastSystemError(), path);
-    return 1;
-  }
-  if (!WriteFileBytes(file.GetFile(), bytes, count) || !file.Flush()) {
-    ShowSaveError(kFileCode, 72, GetLastSystemError(), path);
-    return 2;
-  }
-  return file.Commit() ? 0 : 3;
+  return WriteWholeFileWith(path, [&](FILE* file) { return WriteFileBytes(file, bytes, count); });
 }
 
 bool FileExists(const CFilePath& path) {

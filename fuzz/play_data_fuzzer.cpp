@@ -2,7 +2,8 @@
 // form: even, the rest is the file as it stands; odd, the rest is the plain
 // record behind the signature, sealed here as the writer seals it, so that the
 // record reader behind the check word is reached. A file either loads whole or
-// leaves the record in memory as it was; anything that leaves is a finding.
+// leaves the record in memory as it was, and the reading by sections agrees
+// with the byte path; anything else is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,5 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool loaded = whole.FromFileBytes(file, true);
   if (!loaded && whole.GetLabel() != "kept") std::abort();
   if (loaded && !listed) std::abort();  // the list reads less than a load
+  // Loading from the file's block section by section answers as the byte path does.
+  kvq::CPlayData sections;
+  sections.SetLabel("kept");
+  if (sections.FromFileData(file.data(), file.size(), true) != loaded) std::abort();
+  if (sections.GetLabel() != whole.GetLabel() || sections.GetInts() != whole.GetInts() ||
+      sections.GetSnapshotCount() != whole.GetSnapshotCount()) {
+    std::abort();
+  }
   return 0;
 }

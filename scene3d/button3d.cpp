@@ -9,7 +9,7 @@ constexpr int kRepeatInterval = 100;
 }  // namespace
 
 CButton3D::CButton3D(const CFilePath& scriptPath, const CCommandValue& command, const std::string& groups)
-    : CScriptNode3D<CButtonNode>(0.0, 0.0, 0, scriptPath, command, true, 0, kRepeatDelay, kRepeatInterval) {
+    : CFocusControl3DOn<CButtonNode>(0.0, 0.0, 0, scriptPath, command, true, 0, kRepeatDelay, kRepeatInterval) {
   SetGroup(groups);
 }
 

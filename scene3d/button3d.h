@@ -3,15 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "scene3d/object3d.h"
+#include "scene3d/focus_control3d.h"
 #include "script/runtime/button_node.h"
 
 // A push button in a 3D scene: the button's state machine, events, focus
 // and control groups on a 3D node. Its look is its 3D children; the mouse
-// is over it when the 3D stage's pick finds one of them.
+// is over it when the 3D stage's pick finds one of them. Unlike the 2D
+// button, a stalled frame sends every repeat it missed.
 namespace kvq {
 
-class CButton3D : public CScriptNode3D<CButtonNode> {
+class CButton3D : public CFocusControl3DOn<CButtonNode> {
  public:
   // Key focus on, focus order 0; held, it repeats its press after 500 ms and then every 100 ms.
   CButton3D(const CFilePath& scriptPath, const CCommandValue& command, const std::string& groups);
@@ -19,6 +20,9 @@ class CButton3D : public CScriptNode3D<CButtonNode> {
 
   std::unique_ptr<CNodeBase> Clone() const override { return std::make_unique<CButton3D>(*this); }
   int GetKind() const override { return kNodeKindButton3D; }
+
+ protected:
+  bool CatchesUpRepeats() const override { return true; }
 };
 
 }  // namespace kvq

@@ -1,5 +1,7 @@
 #include "game/state/play_data.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <initializer_list>
@@ -11,6 +13,8 @@
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
+#include "foundation/whole_file_writer.h"
+#include "platform/file_calls.h"
 #include "script/values/value_record.h"
 
 namespace kvq {
@@ -47,28 +51,67 @@ void TransferStrings(CSerialStream& stream, PlayStrings& strings) {
   for (std::string& s : strings) stream.TransferString(s);
 }
 
-// The frame of both files: the plain signature, the body scrambled twice from
-// offset 8 on, and the first pass's final key behind it (room for it reserved).
-std::vector<uint8_t> Seal(std::vector<uint8_t> bytes, uint32_t seed, const RunningKeyRule& rule) {
+// One run of a file's plain bytes.
+struct CFilePart {
+  const void* data;
+  size_t size;
+};
+
+// The frame of both files: the plain signature (the head's first bytes), the
+// body scrambled twice from offset 8 on, and the first pass's final key
+// behind it. This byte path builds the whole file in memory.
+std::vector<uint8_t> Sealed(std::initializer_list<CFilePart> parts, uint32_t seed, const RunningKeyRule& rule) {
+  size_t size = kKeySize;
+  for (const CFilePart& part : parts) size += part.size;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size);
+  for (const CFilePart& part : parts) {
+    const auto* first = static_cast<const uint8_t*>(part.data);
+    bytes.insert(bytes.end(), first, first + part.size);
+  }
   const uint32_t key = ScrambleTwoPasses(bytes.data() + kSignatureSize, bytes.size() - kSignatureSize, seed, rule);
   bytes.resize(bytes.size() + kKeySize);
   StoreLittleEndian32(bytes.data() + bytes.size() - kKeySize, key);
   return bytes;
 }
 
-// The parts of a file one after another in one buffer of the final size, so
-// that a few megabytes of thumbnail are copied once.
-std::vector<uint8_t> Joined(std::initializer_list<std::pair<const void*, size_t>> parts) {
-  size_t size = kKeySize;
-  for (const auto& part : parts) size += part.second;
-  std::vector<uint8_t> bytes;
-  bytes.reserve(size);
-  for (const auto& [data, count] : parts) {
-    const auto* first = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), first, first + count);
+// The same file written as it is scrambled: the kept key is run over the
+// plain parts first, then both passes go through one small buffer that is
+// written and filled again, so a save touches no fresh memory of the file's
+// size. The head part holds at least the signature.
+int WriteSealed(const CFilePath& path, std::initializer_list<CFilePart> parts, uint32_t seed,
+                const RunningKeyRule& rule) {
+  const auto bodyOf = [](const CFilePart& part, bool head) {
+    const size_t skip = head ? kSignatureSize : 0;
+    return CFilePart{static_cast<const uint8_t*>(part.data) + skip, part.size - skip};
+  };
+  uint32_t kept = seed;
+  for (const CFilePart& part : parts) {
+    const CFilePart body = bodyOf(part, &part == parts.begin());
+    kept = RunFirstPassKey(static_cast<const uint8_t*>(body.data), body.size, kept, rule);
   }
-  return bytes;
+  return WriteWholeFileWith(path, [&](FILE* file) {
+    if (!WriteFileBytes(file, parts.begin()->data, kSignatureSize)) return false;
+    CTwoPassKeys keys{seed, kept};
+    std::array<uint8_t, 64 * 1024> chunk;
+    for (const CFilePart& part : parts) {
+      const CFilePart body = bodyOf(part, &part == parts.begin());
+      const auto* bytes = static_cast<const uint8_t*>(body.data);
+      for (size_t done = 0; done < body.size;) {
+        const size_t count = std::min(chunk.size(), body.size - done);
+        ScrambleBoth(bytes + done, chunk.data(), count, keys, rule);
+        if (!WriteFileBytes(file, chunk.data(), count)) return false;
+        done += count;
+      }
+    }
+    uint8_t key[kKeySize];
+    StoreLittleEndian32(key, kept);
+    return WriteFileBytes(file, key, kKeySize);
+  });
 }
+
+// Enough for the head of nearly every saved game: the ints and short strings.
+constexpr size_t kHeadGuess = 16 * 1024;
 
 enum class OpenResult { kOk, kBadSignature, kDamaged, kBadCheck };
 
@@ -96,6 +139,33 @@ void WriteHead(CSerialStream& stream, const char (&signature)[8], uint32_t check
 }
 
 }  // namespace
+
+// A sealed body's plain bytes in order, each unscrambled once as it is taken.
+class CBodyReader {
+ public:
+  CBodyReader(const uint8_t* body, size_t size, CTwoPassKeys keys, const RunningKeyRule& rule)
+      : m_body(body), m_left(size), m_keys(keys), m_rule(rule) {}
+
+  size_t Left() const { return m_left; }
+  // At most count bytes appended to the buffer.
+  void AppendTo(std::vector<uint8_t>& buffer, size_t count) {
+    count = std::min(count, m_left);
+    const size_t at = buffer.size();
+    buffer.resize(at + count);
+    Take(buffer.data() + at, count);
+  }
+  void Take(uint8_t* out, size_t count) {
+    UnscrambleBoth(m_body, out, count, m_keys, m_rule);
+    m_body += count;
+    m_left -= count;
+  }
+
+ private:
+  const uint8_t* m_body;
+  size_t m_left;
+  CTwoPassKeys m_keys;
+  RunningKeyRule m_rule;
+};
 
 void CPlaySnapshot::Serialize(CSerialStream& stream) {
   stream.TransferString(label);
@@ -228,6 +298,15 @@ void CPlayData::RestoreFromLastSnapshot() {
 
 std::vector<uint8_t> CPlayData::ToFileBytes() {
   CSerialStream head(true);
+  CSerialStream history(true);
+  const size_t pixelBytes = WriteParts(head, history);
+  return Sealed({{head.GetBytes().data(), head.GetBytes().size()},
+                 {m_thumbnail->GetPixels(), pixelBytes},
+                 {history.GetBytes().data(), history.GetBytes().size()}},
+                kPlayDataSeed, PlayDataRule());
+}
+
+size_t CPlayData::WriteParts(CSerialStream& head, CSerialStream& history) {
   WriteHead(head, kPlaySignature, kPlayDataCheckWord, m_saveTime);
   head.TransferString(m_label);
   TransferInts(head, m_ints);
@@ -237,29 +316,29 @@ std::vector<uint8_t> CPlayData::ToFileBytes() {
   m_thumbnail->GetSize(width, height);
   TransferU32(head, static_cast<uint32_t>(width));
   TransferU32(head, static_cast<uint32_t>(height));
-  CSerialStream history(true);
   TransferU32(history, static_cast<uint32_t>(m_snapshots.size()));
   for (const auto& snapshot : m_snapshots) history.TransferObject(*snapshot);
-  const size_t pixelBytes = m_thumbnail->IsValid() ? static_cast<size_t>(m_thumbnail->GetStride()) * height : 0;
-  return Seal(Joined({{head.GetBytes().data(), head.GetBytes().size()},
-                      {m_thumbnail->GetPixels(), pixelBytes},
-                      {history.GetBytes().data(), history.GetBytes().size()}}),
-              kPlayDataSeed, PlayDataRule());
+  return m_thumbnail->IsValid() ? static_cast<size_t>(m_thumbnail->GetStride()) * height : 0;
 }
 
 bool CPlayData::Save(const CFilePath& path) {
-  const std::vector<uint8_t> bytes = ToFileBytes();
-  return WriteWholeFile(path, bytes.data(), static_cast<uint32_t>(bytes.size())) == 0;
+  CSerialStream head(true);
+  CSerialStream history(true);
+  const size_t pixelBytes = WriteParts(head, history);
+  return WriteSealed(path,
+                     {{head.GetBytes().data(), head.GetBytes().size()},
+                      {m_thumbnail->GetPixels(), pixelBytes},
+                      {history.GetBytes().data(), history.GetBytes().size()}},
+                     kPlayDataSeed, PlayDataRule()) == 0;
 }
 
-bool CPlayData::Load(const CFilePath& path) {
-  std::vector<uint8_t> bytes;
-  return ReadWholeFile(path, bytes, true) == 0 && FromFileBytes(std::move(bytes), true);
-}
+bool CPlayData::Load(const CFilePath& path) { return LoadFile(path, true); }
 
-bool CPlayData::LoadForList(const CFilePath& path) {
-  std::vector<uint8_t> bytes;
-  return ReadWholeFile(path, bytes, true) == 0 && FromFileBytes(std::move(bytes), false);
+bool CPlayData::LoadForList(const CFilePath& path) { return LoadFile(path, false); }
+
+bool CPlayData::LoadFile(const CFilePath& path, bool withHistory) {
+  CFileStream file;
+  return file.Load(path, true) == 0 && FromFileData(file.GetData(), file.GetSize(), withHistory);
 }
 
 uint32_t CPlayData::UnscramblePass(uint8_t* bytes, size_t length, uint32_t key) {
@@ -282,15 +361,87 @@ bool CPlayData::FromFileBytes(std::vector<uint8_t> bytes, bool withHistory) {
   return true;
 }
 
+bool CPlayData::FromFileData(const uint8_t* data, size_t size, bool withHistory) {
+  if (size < kSignatureSize || std::memcmp(data, kPlaySignature, kSignatureSize) != 0) return false;
+  if (size < kSmallestFile) return false;
+  const size_t bodySize = size - kSignatureSize - kKeySize;
+  const uint8_t* body = data + kSignatureSize;
+  CBodyReader reader(body, bodySize, {kPlayDataSeed, LoadLittleEndian32(body + bodySize)}, PlayDataRule());
+  uint8_t check[4];
+  reader.Take(check, sizeof(check));
+  if (LoadLittleEndian32(check) != kPlayDataCheckWord) return false;
+  // Read into a record of its own, so that a damaged file changes nothing here.
+  CPlayData read;
+  try {
+    read.ReadSections(reader, withHistory);
+  } catch (const CException_IO&) {
+    return false;
+  }
+  Swap(read);
+  return true;
+}
+
+// The head is unscrambled into a buffer that grows until it reads whole; the
+// picture's bytes go straight into the thumbnail, then the history follows.
+void CPlayData::ReadSections(CBodyReader& reader, bool withHistory) {
+  std::vector<uint8_t> buffer;
+  reader.AppendTo(buffer, kHeadGuess);
+  uint32_t width = 0;
+  uint32_t height = 0;
+  HeadResult result;
+  while ((result = ReadHeadFrom(buffer, reader.Left() == 0, width, height)) == HeadResult::kNeedMore) {
+    reader.AppendTo(buffer, buffer.size() * 3);
+  }
+  if (result == HeadResult::kEnded) return;
+  if (PrepareThumbnail(width, height, buffer.size() + reader.Left())) {
+    auto* pixels = reinterpret_cast<uint8_t*>(m_thumbnail->GetPixels());
+    const size_t pixelBytes = size_t{width} * height * 4;
+    const size_t buffered = std::min(pixelBytes, buffer.size());
+    std::memcpy(pixels, buffer.data(), buffered);
+    buffer.erase(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(buffered));
+    reader.Take(pixels + buffered, pixelBytes - buffered);
+  }
+  if (!withHistory) return;
+  reader.AppendTo(buffer, reader.Left());
+  CSerialStream stream(std::move(buffer));
+  ReadHistory(stream);
+}
+
+// On kSized the buffer keeps only the bytes behind the picture's size.
+CPlayData::HeadResult CPlayData::ReadHeadFrom(std::vector<uint8_t>& buffer, bool whole, uint32_t& width,
+                                              uint32_t& height) {
+  CSerialStream stream(buffer);
+  try {
+    ReadHead(stream);
+    // A file may end behind the strings: no thumbnail, no history.
+    if (stream.Remaining() == 0 && whole) return HeadResult::kEnded;
+    width = TransferU32(stream);
+    height = TransferU32(stream);
+  } catch (const CException_IO&) {
+    if (whole) throw;
+    return HeadResult::kNeedMore;
+  }
+  buffer.erase(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(buffer.size() - stream.Remaining()));
+  return HeadResult::kSized;
+}
+
 void CPlayData::ReadBody(CSerialStream& stream, bool withHistory) {
-  TransferCalendarTime(stream, m_saveTime);
-  stream.TransferString(m_label);
-  TransferInts(stream, m_ints);
-  TransferStrings(stream, m_strings);
+  ReadHead(stream);
   // A file may end behind the strings: no thumbnail, no history.
   if (stream.Remaining() == 0) return;
   ReadThumbnail(stream);
   if (!withHistory) return;
+  ReadHistory(stream);
+}
+
+void CPlayData::ReadHead(CSerialStream& stream) {
+  TransferCalendarTime(stream, m_saveTime);
+  stream.TransferString(m_label);
+  TransferInts(stream, m_ints);
+  TransferStrings(stream, m_strings);
+}
+
+void CPlayData::ReadHistory(CSerialStream& stream) {
   const uint32_t count = TransferU32(stream);
   if (count > kMaxSnapshots) stream.ThrowReadPastEnd();
   RequireBytes(stream, count, kSmallestSnapshot);
@@ -305,18 +456,21 @@ void CPlayData::ReadBody(CSerialStream& stream, bool withHistory) {
 void CPlayData::ReadThumbnail(CSerialStream& stream) {
   const uint32_t width = TransferU32(stream);
   const uint32_t height = TransferU32(stream);
+  if (!PrepareThumbnail(width, height, stream.Remaining())) return;
+  stream.TransferBytes(m_thumbnail->GetPixels(), static_cast<int32_t>(width * height * 4));
+}
+
+bool CPlayData::PrepareThumbnail(uint32_t width, uint32_t height, size_t bytesLeft) {
   if (width == 0 || height == 0) {
     m_thumbnail->Destroy();
-    return;
+    return false;
   }
-  if (width > static_cast<uint32_t>(kMaxThumbnailWidth) || height > static_cast<uint32_t>(kMaxThumbnailHeight)) {
-    stream.ThrowReadPastEnd();
+  if (width > static_cast<uint32_t>(kMaxThumbnailWidth) || height > static_cast<uint32_t>(kMaxThumbnailHeight) ||
+      uint64_t{width} * height * 4 > bytesLeft ||
+      m_thumbnail->Create(static_cast<int32_t>(width), static_cast<int32_t>(height)) != CImage32::kCreateOk) {
+    CSerialStream(false).ThrowReadPastEnd();
   }
-  RequireBytes(stream, uint64_t{width} * height, 4);
-  if (m_thumbnail->Create(static_cast<int32_t>(width), static_cast<int32_t>(height)) != CImage32::kCreateOk) {
-    stream.ThrowReadPastEnd();
-  }
-  stream.TransferBytes(m_thumbnail->GetPixels(), static_cast<int32_t>(width * height * 4));
+  return true;
 }
 
 void CPlayData::Swap(CPlayData& other) {
@@ -341,7 +495,7 @@ std::vector<uint8_t> CSystemData::ToFileBytes() {
   WriteHead(stream, kSystemSignature, kSystemDataCheckWord, m_saveTime);
   TransferInts(stream, m_ints);
   TransferStrings(stream, m_strings);
-  return Seal(Joined({{stream.GetBytes().data(), stream.GetBytes().size()}}), kSystemDataSeed, SystemDataRule());
+  return Sealed({{stream.GetBytes().data(), stream.GetBytes().size()}}, kSystemDataSeed, SystemDataRule());
 }
 
 int CSystemData::Write(const CFilePath& path) {

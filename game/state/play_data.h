@@ -13,6 +13,7 @@
 
 namespace kvq {
 
+class CBodyReader;
 class CFilePath;
 
 inline constexpr int kPlayIntCount = 1024;
@@ -81,9 +82,12 @@ class CPlayData {
   // Undoes one scramble pass of the saved-game rule in place; returns the key it ended with.
   static uint32_t UnscramblePass(uint8_t* bytes, size_t length, uint32_t key);
 
-  // The saved file's bytes, and the reading of them (false: damaged).
+  // The saved file's bytes, and the reading of them (false: damaged). Save,
+  // Load and LoadForList take the same bytes section by section instead,
+  // without a buffer of the whole file (FromFileData for the reading).
   std::vector<uint8_t> ToFileBytes();
   bool FromFileBytes(std::vector<uint8_t> bytes, bool withHistory);
+  bool FromFileData(const uint8_t* data, size_t size, bool withHistory);
 
   const CalendarTime& GetSaveTime() const { return m_saveTime; }
   const std::string& GetLabel() const { return m_label; }
@@ -97,9 +101,21 @@ class CPlayData {
   const CPlaySnapshot& GetSnapshot(int index) const { return *m_snapshots[static_cast<size_t>(index)]; }
 
  private:
+  enum class HeadResult { kNeedMore, kEnded, kSized };
+
   void ClearSnapshots();
+  // The head and the history into their streams; answers the picture's byte count.
+  size_t WriteParts(CSerialStream& head, CSerialStream& history);
+  bool LoadFile(const CFilePath& path, bool withHistory);
   void ReadBody(CSerialStream& stream, bool withHistory);
+  void ReadSections(CBodyReader& reader, bool withHistory);
+  // kNeedMore: the buffer ends inside the head and the body (not whole) has more.
+  HeadResult ReadHeadFrom(std::vector<uint8_t>& buffer, bool whole, uint32_t& width, uint32_t& height);
+  void ReadHead(CSerialStream& stream);
   void ReadThumbnail(CSerialStream& stream);
+  // A thumbnail of the size, when its bytes fit in those left; false for no picture.
+  bool PrepareThumbnail(uint32_t width, uint32_t height, size_t bytesLeft);
+  void ReadHistory(CSerialStream& stream);
   void Swap(CPlayData& other);
 
   CalendarTime m_saveTime;

@@ -296,8 +296,10 @@ void CButtonNode::UpdateRepeat() {
   const int due = int((held - uint32_t(m_repeatDelay)) / uint32_t(m_repeatInterval));
   if (due <= m_repeatCount) return;
   // The count moves first, so an event that runs the script at once sees no repeat due.
+  const int missed = due - m_repeatCount;
   m_repeatCount = due;
-  OnPress();
+  const int fired = CatchesUpRepeats() ? missed : 1;
+  for (int i = 0; i < fired; ++i) OnPress();
 }
 
 // -- State handlers ---------------------------------------------------------------------

@@ -63,7 +63,7 @@ class CButtonNode : public CControlNode {
   // A button press at the picture point (the message value -1 or 1 for the wheel); true
   // when it pressed the button.
   bool MousePress(int message, int x, int y);
-  // At most one repeat per call: a stalled frame does not fire the repeats it missed.
+  // A stalled frame fires one repeat for all it missed, unless the kind catches up.
   void UpdateRepeat();
   void RequestHoverTest() { m_hoverRequested = true; }
 
@@ -96,6 +96,8 @@ class CButtonNode : public CControlNode {
   void OnFocusLost() override;
   bool OnFocusKeyDown(CFocusNavigator& navigator, int virtualKey) override;
   bool OnFocusKeyUp(int virtualKey) override;
+  // True: a stalled frame fires every repeat it missed, at once.
+  virtual bool CatchesUpRepeats() const { return false; }
 
   // The game's screens (script version 100) use the older event names.
   bool IsOldStage() { return GetScriptVersion() == 100; }

@@ -77,6 +77,8 @@ class CControlNode : public CObjectNode, public CControlGroupMember {
   virtual void OnFocusLost() {}
   virtual bool OnFocusKeyDown(CFocusNavigator& /*navigator*/, int /*virtualKey*/) { return false; }
   virtual bool OnFocusKeyUp(int /*virtualKey*/) { return false; }
+  // Where the arrow keys see the control: the screen position of its origin.
+  virtual CDoublePoint GetFocusPosition() const { return CNodeBase::GetGlobalPosition(); }
   // An arrow key whose key target is set: the navigator moves the focus along that target,
   // resolved from the root of the nearest script object enclosing the control; true then.
   bool FollowKeyTarget(CFocusNavigator& navigator, int virtualKey);
@@ -92,7 +94,7 @@ class CControlNode : public CObjectNode, public CControlGroupMember {
     int GetFocusOrder() const override { return m_control.m_focusOrder; }
     std::string GetPath() const override { return m_control.CNodeBase::GetPath(); }
     bool CanFocus() const override { return m_control.CanFocus(); }
-    CDoublePoint GetGlobalPosition() const override { return m_control.CNodeBase::GetGlobalPosition(); }
+    CDoublePoint GetGlobalPosition() const override { return m_control.GetFocusPosition(); }
     void OnFocus() override { m_control.OnFocusGained(); }
     void OnUnFocus() override { m_control.OnFocusLost(); }
     bool OnKeyDown(CFocusNavigator& navigator, int virtualKey) override {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,25 @@ class GameStatePlayData : public testing::Test {
       if (x.label != y.label || x.ints != y.ints || x.strings != y.strings || x.choice != y.choice) return false;
     }
     return true;
+  }
+
+  static bool SamePictures(const CPlayData& a, const CPlayData& b) {
+    const CImage32& x = a.GetThumbnail();
+    const CImage32& y = b.GetThumbnail();
+    if (!x.IsValid() || !y.IsValid()) return x.IsValid() == y.IsValid();
+    return x.GetWidth() == y.GetWidth() && x.GetHeight() == y.GetHeight() &&
+           std::equal(x.GetPixels(), x.GetPixels() + size_t(x.GetWidth()) * x.GetHeight(), y.GetPixels());
+  }
+
+  // The file read section by section answers as the byte path does and loads the same record;
+  // target is read by the section path.
+  static bool ReadBothWays(CPlayData& target, const Bytes& file, bool withHistory, const std::string& what) {
+    CPlayData byBytes(target);
+    const bool loaded = byBytes.FromFileBytes(file, withHistory);
+    EXPECT_EQ(target.FromFileData(file.data(), file.size(), withHistory), loaded) << what;
+    EXPECT_TRUE(SameRecord(target, byBytes) && SamePictures(target, byBytes)) << what;
+    EXPECT_EQ(target.GetSaveTime(), byBytes.GetSaveTime()) << what;
+    return loaded;
   }
 
   CTempGameFolder folder;
@@ -239,6 +261,8 @@ TEST_F(GameStatePlayData, EveryCutAndFlippedBitLoadsOrLeavesTheRecordUntouched) 
   for (size_t size = 0; size < file.size(); ++size) {
     EXPECT_FALSE(live.FromFileBytes(test::Truncated(file, size), true)) << size;
     ASSERT_TRUE(SameRecord(live, before)) << size;
+    EXPECT_FALSE(ReadBothWays(live, test::Truncated(file, size), true, "cut at " + std::to_string(size)));
+    ASSERT_TRUE(SameRecord(live, before)) << size;
   }
   // A changed bit in the body changes every later byte; whatever it reads as, nothing throws.
   for (size_t offset = 0; offset < file.size(); offset += 7) {
@@ -247,6 +271,10 @@ TEST_F(GameStatePlayData, EveryCutAndFlippedBitLoadsOrLeavesTheRecordUntouched) 
     CPlayData target(before);
     if (!target.FromFileBytes(bent, true)) {
       ASSERT_TRUE(SameRecord(target, before)) << offset;
+    }
+    CPlayData sections(before);
+    if (!ReadBothWays(sections, bent, true, "bit at " + std::to_string(offset))) {
+      ASSERT_TRUE(SameRecord(sections, before)) << offset;
     }
   }
 }
@@ -305,6 +333,61 @@ TEST_F(GameStatePlayData, CountsAndSizesBeyondTheFileAreDamage) {
     data.SetLabel("kept");
     EXPECT_EQ(data.FromFileBytes(fileWith(c.tail), true), c.loads) << c.name;
     EXPECT_EQ(data.GetLabel(), c.loads ? "" : "kept") << c.name;
+    CPlayData sections;
+    sections.SetLabel("kept");
+    EXPECT_EQ(ReadBothWays(sections, fileWith(c.tail), true, c.name), c.loads);
+  }
+}
+
+// Random records, some with heads longer than a first read takes and pictures smaller than
+// what is read with the head: the file written as it is scrambled is the byte path's file, and
+// the reading by sections loads what the byte path loads, whole or cut.
+TEST_F(GameStatePlayData, SavingAndLoadingBySectionsMatchTheBytePath) {
+  const uint32_t seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::printf("play data sections: seed %u\n", seed);
+  std::mt19937 random(seed);
+  const auto below = [&](uint32_t n) { return uint32_t(random() % n); };
+  const auto text = [&](size_t length) {
+    std::string s;
+    for (size_t i = 0; i < length; ++i) s.push_back(char('a' + below(26)));
+    return s;
+  };
+  const CFilePath path("UserData\\Play0002.dat");
+  for (int round = 0; round < 12; ++round) {
+    CPlayData data;
+    for (int entry = int(below(6)); entry > 0; --entry) {
+      data.SetLabel(text(below(12)));
+      for (int i = int(below(40)); i > 0; --i) data.GetInts()[below(kPlayIntCount)] = int32_t(random());
+      data.GetStrings()[below(kPlayStringCount)] = text(below(round % 3 == 0 ? 400 : 20));
+      data.PushSnapshot();
+      if (below(2) != 0) data.MarkLastSnapshotChoice();
+    }
+    const uint32_t width = below(4) == 0 ? 0 : 1 + below(round % 4 == 1 ? 800 : 5);
+    const uint32_t height = width == 0 ? 0 : 1 + below(round % 4 == 1 ? 600 : 3);
+    if (width != 0) {
+      data.GetThumbnail().Create(int32_t(width), int32_t(height));
+      for (size_t i = 0; i < size_t(width) * height; ++i) data.GetThumbnail().GetPixels()[i] = uint32_t(random());
+    }
+    const std::string what = "round " + std::to_string(round) + " picture " + std::to_string(width) + " x " +
+                             std::to_string(height);
+    ASSERT_TRUE(data.Save(path)) << what;
+    const Bytes file = folder.ReadFile("UserData/Play0002.dat");
+    ASSERT_EQ(file, data.ToFileBytes()) << what;
+
+    CPlayData loaded;
+    ASSERT_TRUE(loaded.Load(path)) << what;
+    EXPECT_TRUE(SameRecord(loaded, data) && SamePictures(loaded, data)) << what;
+    CPlayData listed;
+    ASSERT_TRUE(listed.LoadForList(path)) << what;
+    EXPECT_EQ(listed.GetSnapshotCount(), 0) << what;
+    EXPECT_TRUE(SamePictures(listed, data)) << what;
+    for (int cut = 0; cut < 8; ++cut) {
+      const size_t size = below(uint32_t(file.size()));
+      CPlayData target;
+      target.SetLabel("kept");
+      ReadBothWays(target, test::Truncated(file, size), cut % 2 == 0, what + " cut at " + std::to_string(size));
+    }
   }
 }
 
