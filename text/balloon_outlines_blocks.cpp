@@ -61,8 +61,9 @@ void MakeOutlineBlockEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int
 
 void MakeOutlineJaggedCircle(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const RingFrame frame = RingFrame::Whole({x, y, w, h});
-  SetOutlineWithShapeTail(outline, frame.Ring(EvenBelow(frame.d / 4), 0,
-                                         [&](int32_t i) { return i % 2 == 0 ? frame.d : frame.d - 16; }), 1);
+  SetOutlineWithShapeTail(
+      outline, frame.Ring(EvenBelow(frame.d / 4), 0, [&](int32_t i) { return i % 2 == 0 ? frame.d : frame.d - 16; }),
+      1);
 }
 
 void MakeOutlineStepEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
@@ -97,8 +98,9 @@ void MakeOutlineBlockRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_
 
 void MakeOutlineJaggedRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const BalloonBox box{x, y, w, h};
-  SetOutlineWithShapeTail(outline, WalkStations(box.Inset(4), EvenBelow(w / 8), EvenBelow(h / 8),
-                                        [](int32_t i) { return i % 2 == 0 ? -4 : 0; }), 2);
+  SetOutlineWithShapeTail(
+      outline,
+      WalkStations(box.Inset(4), EvenBelow(w / 8), EvenBelow(h / 8), [](int32_t i) { return i % 2 == 0 ? -4 : 0; }), 2);
 }
 
 void MakeOutlineStepRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {

@@ -37,8 +37,8 @@ void MakeOutlineRippleRect(CBalloonOutline& outline, int32_t x, int32_t y, int32
   const BalloonBox box{x, y, w, h};
   const int32_t a = 2 * ReadAmplitude(outline);
   SetOutlineWithNearestTail(outline, box, WalkStations(box.Inset(a), 8 * (w / 64), 8 * (h / 64), [&](int32_t i) {
-    return -a * std::sin(i * kBalloonPi / 4);
-  }));
+                              return -a * std::sin(i * kBalloonPi / 4);
+                            }));
 }
 
 }  // namespace kvq

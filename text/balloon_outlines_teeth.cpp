@@ -13,9 +13,7 @@ namespace {
 
 constexpr double kPi = kBalloonPi;
 
-double Radians(double degrees) {
-  return degrees * kPi / 180;
-}
+double Radians(double degrees) { return degrees * kPi / 180; }
 
 // The start phase of teeth that follow the tail angle; a negative phase is
 // brought above π so that the remainders of the profile stay positive.

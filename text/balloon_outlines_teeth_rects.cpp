@@ -15,9 +15,10 @@ namespace {
 constexpr double kPi = kBalloonPi;
 
 // Steps of an edge for a length: `per` steps for each even count of 32 pixels, plus one more group.
-int32_t GroupSteps(int32_t per, int32_t length) {
-  return per * (EvenBelow(length / 32) + 1);
-}
+int32_t GroupSteps(int32_t per, int32_t length) { return per * (EvenBelow(length / 32) + 1); }
+
+// Steps of an edge for spines and saw teeth: 8 for each even count of 32 pixels.
+int32_t ToothSteps(int32_t length) { return 8 * EvenBelow(length / 32); }
 
 // Seven points round the corner on a circle of radius 24, clockwise from the start angle (y pointing up).
 void AppendRoundCorner(std::vector<CIntPoint>& points, CIntPoint corner, double start) {
@@ -31,32 +32,32 @@ void AppendRoundCorner(std::vector<CIntPoint>& points, CIntPoint corner, double 
 
 void MakeOutlinePlosiveRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const BalloonBox box{x, y, w, h};
-  SetOutlineWithShapeTail(outline, WalkStations(box.Inset(24), GroupSteps(16, w), GroupSteps(16, h), [](int32_t i) {
+  // Teeth every 16 stations, every other one twice as high.
+  const auto tooth = [](int32_t i) {
     return (1 - std::sin(std::fmod(i * kPi / 16 + kPi / 2, kPi))) * ((i & 16) != 0 ? 24 : 12);
-  }), 2);
+  };
+  SetOutlineWithShapeTail(outline, WalkStations(box.Inset(24), GroupSteps(16, w), GroupSteps(16, h), tooth), 2);
 }
 
 void MakeOutlineSpineRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const BalloonBox box{x, y, w, h};
-  SetOutlineWithShapeTail(outline, WalkStations(box.Inset(16), 8 * EvenBelow(w / 32), 8 * EvenBelow(h / 32), [](int32_t i) {
-    return (1 - std::sin(std::fmod(i * kPi / 8, kPi))) * 16;
-  }), 2);
+  const auto spine = [](int32_t i) { return (1 - std::sin(std::fmod(i * kPi / 8, kPi))) * 16; };
+  SetOutlineWithShapeTail(outline, WalkStations(box.Inset(16), ToothSteps(w), ToothSteps(h), spine), 2);
 }
 
 void MakeOutlineSawRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const BalloonBox box{x, y, w, h};
-  SetOutlineWithShapeTail(outline, WalkStations(box.Inset(16), 8 * EvenBelow(w / 32), 8 * EvenBelow(h / 32), [](int32_t i) {
-    return (1 - std::sin(std::fmod(i * kPi / 16, kPi / 2))) * 16;
-  }), 2);
+  const auto tooth = [](int32_t i) { return (1 - std::sin(std::fmod(i * kPi / 16, kPi / 2))) * 16; };
+  SetOutlineWithShapeTail(outline, WalkStations(box.Inset(16), ToothSteps(w), ToothSteps(h), tooth), 2);
 }
 
 void MakeOutlineFlowerRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const BalloonBox box{x, y, w, h};
   const auto edges = BalloonEdgesOf(box.Inset(24));
+  const auto petal = [](int32_t i) { return 24 * std::sin(std::fmod(i * kPi / 16 + kPi / 2, kPi)); };
   std::vector<CIntPoint> points;
   for (size_t e = 0; e < edges.size(); ++e) {
-    const int32_t n = 16 * ((edges[e].IsHorizontal() ? w : h) / 64);
-    AppendStations(points, edges[e], n, [](int32_t i) { return 24 * std::sin(std::fmod(i * kPi / 16 + kPi / 2, kPi)); });
+    AppendStations(points, edges[e], 16 * ((edges[e].IsHorizontal() ? w : h) / 64), petal);
     AppendRoundCorner(points, edges[(e + 1) % edges.size()].start, kPi / 2 - double(e) * kPi / 2);
   }
   SetOutlineWithShapeTail(outline, points, 2);
@@ -64,9 +65,11 @@ void MakeOutlineFlowerRect(CBalloonOutline& outline, int32_t x, int32_t y, int32
 
 void MakeOutlineHollyRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const BalloonBox box{x, y, w, h};
-  SetOutlineWithShapeTail(outline, WalkStations(box.Rect(), GroupSteps(17, w), GroupSteps(17, h), [](int32_t i) {
+  // Leaf points every 17 stations, inward, deeper in every other group of 17.
+  const auto leaf = [](int32_t i) {
     return -std::sin(std::fmod(i * kPi / 17 + kPi / 2, kPi)) * ((i / 17) % 2 == 1 ? 24 : 12);
-  }), 2);
+  };
+  SetOutlineWithShapeTail(outline, WalkStations(box.Rect(), GroupSteps(17, w), GroupSteps(17, h), leaf), 2);
 }
 
 }  // namespace kvq

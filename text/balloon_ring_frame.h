@@ -18,9 +18,7 @@ namespace kvq {
 inline constexpr double kBalloonPi = std::numbers::pi;
 
 // n / 2 * 2: the even number at or below a non-negative n.
-inline int32_t EvenBelow(int32_t n) {
-  return n / 2 * 2;
-}
+inline int32_t EvenBelow(int32_t n) { return n / 2 * 2; }
 
 struct RingFrame {
   double cx, cy, rx, ry;

@@ -9,8 +9,8 @@ std::optional<CRegion> OutlineBalloon::Outline(const CCommandValue& shape, CMers
   random.Seed(seed);
   CBalloonOutline outline(shape, random, {width, height, tail, angle, 18});
   const BalloonBox box = Box();
-  CBalloonShapeTable::Get().GeneratorOf(BalloonShapeCodeFromName(shape.GetName()))(outline, box.x, box.y, box.w,
-                                                                                   box.h, 2);
+  CBalloonShapeTable::Get().GeneratorOf(BalloonShapeCodeFromName(shape.GetName()))(outline, box.x, box.y, box.w, box.h,
+                                                                                   2);
   if (after != nullptr) *after = random;
   return outline.TakeOutline();
 }

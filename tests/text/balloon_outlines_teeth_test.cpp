@@ -25,9 +25,9 @@ using test::OutlineBalloon;
 constexpr int32_t kDiagonal = 621;
 
 constexpr const char* kToothed[] = {
-    "RippleEllipse", "RippleRect",  "Explode",       "Strike",      "PlosiveEllipse", "PlosiveRect", "PrickleEllipse",
-    "SpineEllipse",  "SpineRect",   "SawEllipse",    "SawRect",     "FlowerEllipse",  "FlowerRect",  "HollyEllipse",
-    "HollyRect",     "BlockEllipse", "BlockRect",    "StepEllipse", "StepRect",       "JaggedCircle", "JaggedRect",
+    "RippleEllipse", "RippleRect",   "Explode",    "Strike",      "PlosiveEllipse", "PlosiveRect",  "PrickleEllipse",
+    "SpineEllipse",  "SpineRect",    "SawEllipse", "SawRect",     "FlowerEllipse",  "FlowerRect",   "HollyEllipse",
+    "HollyRect",     "BlockEllipse", "BlockRect",  "StepEllipse", "StepRect",       "JaggedCircle", "JaggedRect",
 };
 
 CCommandValue WithAmplitude(const char* name, int32_t amplitude) {
@@ -105,11 +105,11 @@ TEST(BalloonToothedOutlineTest, DrawsAreTakenOnlyByTheRipplesAndTheOrientationOf
     int withTail;
   };
   const Case cases[] = {
-      {"RippleEllipse", 1, 1}, {"RippleRect", 0, 0},  {"Explode", 1, 0},       {"Strike", 1, 0},
-      {"PlosiveEllipse", 0, 0}, {"PlosiveRect", 0, 0}, {"PrickleEllipse", 0, 0}, {"SpineEllipse", 0, 0},
-      {"SpineRect", 0, 0},     {"SawEllipse", 0, 0},  {"SawRect", 0, 0},       {"FlowerEllipse", 0, 0},
-      {"FlowerRect", 0, 0},    {"HollyEllipse", 0, 0}, {"HollyRect", 0, 0},     {"BlockEllipse", 0, 0},
-      {"BlockRect", 0, 0},     {"JaggedCircle", 0, 0}, {"JaggedRect", 0, 0},
+      {"RippleEllipse", 1, 1},  {"RippleRect", 0, 0},   {"Explode", 1, 0},        {"Strike", 1, 0},
+      {"PlosiveEllipse", 0, 0}, {"PlosiveRect", 0, 0},  {"PrickleEllipse", 0, 0}, {"SpineEllipse", 0, 0},
+      {"SpineRect", 0, 0},      {"SawEllipse", 0, 0},   {"SawRect", 0, 0},        {"FlowerEllipse", 0, 0},
+      {"FlowerRect", 0, 0},     {"HollyEllipse", 0, 0}, {"HollyRect", 0, 0},      {"BlockEllipse", 0, 0},
+      {"BlockRect", 0, 0},      {"JaggedCircle", 0, 0}, {"JaggedRect", 0, 0},
   };
   for (const Case& c : cases) {
     for (const bool tail : {false, true}) {
@@ -205,15 +205,9 @@ TEST(BalloonToothedOutlineTest, TeethStayWithinTheirAmplitudes) {
     int32_t inset;  // of the outline's bounds against the box, on every side
   };
   const Case cases[] = {
-      {CCommandValue("StepRect"), 2},
-      {CCommandValue("JaggedRect"), 4},
-      {CCommandValue("BlockRect"), 4},
-      {CCommandValue("HollyRect"), 0},
-      {CCommandValue("FlowerRect"), 0},
-      {CCommandValue("SpineRect"), 0},
-      {CCommandValue("SawRect"), 0},
-      {CCommandValue("PlosiveRect"), 0},
-      {WithAmplitude("RippleRect", 8), 0},
+      {CCommandValue("StepRect"), 2},  {CCommandValue("JaggedRect"), 4},  {CCommandValue("BlockRect"), 4},
+      {CCommandValue("HollyRect"), 0}, {CCommandValue("FlowerRect"), 0},  {CCommandValue("SpineRect"), 0},
+      {CCommandValue("SawRect"), 0},   {CCommandValue("PlosiveRect"), 0}, {WithAmplitude("RippleRect", 8), 0},
   };
   for (const Case& c : cases) {
     const CIntRect bounds = OutlineBalloon{}.Outline(c.shape)->GetBounds();
@@ -293,12 +287,11 @@ TEST(BalloonToothedOutlineTest, HollyRectKeepsSixteenLeavesOnANarrowEdge) {
 
 TEST(BalloonToothedOutlineTest, TheSheetOfWavesTeethAndDrops) {
   const char* const shapes[] = {
-      "Dumpling",     "Clay",          "Potato",        "ThinkDumpling", "ThinkPotato",  "ThinkClay",
-      "DropEllipse",  "DropDumpling",  "DropPotato",    "DropClay",      "RippleEllipse", "RippleRect",
-      "Explode",      "Strike",        "PlosiveEllipse", "PlosiveRect",  "PrickleEllipse", "SpineEllipse",
-      "SpineRect",    "SawEllipse",    "SawRect",       "FlowerEllipse", "FlowerRect",    "HollyEllipse",
-      "HollyRect",    "BlockEllipse",  "BlockRect",     "StepEllipse",   "StepRect",      "JaggedCircle",
-      "JaggedRect",
+      "Dumpling",       "Clay",         "Potato",         "ThinkDumpling", "ThinkPotato",  "ThinkClay",  "DropEllipse",
+      "DropDumpling",   "DropPotato",   "DropClay",       "RippleEllipse", "RippleRect",   "Explode",    "Strike",
+      "PlosiveEllipse", "PlosiveRect",  "PrickleEllipse", "SpineEllipse",  "SpineRect",    "SawEllipse", "SawRect",
+      "FlowerEllipse",  "FlowerRect",   "HollyEllipse",   "HollyRect",     "BlockEllipse", "BlockRect",  "StepEllipse",
+      "StepRect",       "JaggedCircle", "JaggedRect",
   };
   CImage32 sheet;
   const std::vector<std::string> withoutOutline = test::DrawBalloonOutlineSheet(shapes, sheet);
