@@ -8,7 +8,7 @@
 
 #include "foundation/mersenne_twister.h"
 #include "script/values/command_value.h"
-#include "tests/support/balloon_outline_run.h"
+#include "tests/support/balloon_outline_probe.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/region_print.h"
 #include "text/balloon_shape_table.h"

@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "graphics/image32.h"
-#include "tests/support/balloon_outline_sheet.h"
+#include "tests/support/balloon_outline_probe.h"
 #include "tests/support/golden_picture.h"
 
 namespace kvq {
 namespace {
 
-// The shapes drawn by the generators built so far, each with seed 1 and a
-// tail turning by 45 degrees from cell to cell, on one reviewed sheet.
+// The shapes drawn by the first generators built, on one reviewed sheet.
 const char* const kSheetShapes[] = {
     "None",     "Ellipse",   "Rectangle", "RoundRect",   "RimEllipse",   "RimRect",       "DoubleEllipse", "DoubleRect",
     "Lump",     "LackEllipse", "LackRect", "ThinkEllipse", "Cloud",      "ThinkCloud",    "Pentagon",      "Octagon",
@@ -21,9 +18,9 @@ const char* const kSheetShapes[] = {
 
 TEST(BalloonOutlineSheetTest, TheBuiltOutlinesWithTheirTails) {
   CImage32 sheet;
-  const std::vector<std::string> withoutOutline = test::DrawBalloonOutlineSheet(kSheetShapes, sheet);
-  EXPECT_TRUE(withoutOutline.empty());
-  test::CheckGoldenPicture(sheet, std::string(KVQ_GOLDEN_DIR) + "/balloon_outlines.png", {.strayPixels = 40});
+  test::DrawOutlineSheet(kSheetShapes, sheet);
+  test::CheckGoldenPicture(sheet, std::string(KVQ_GOLDEN_DIR) + "/balloon_outlines.png",
+                           {.strayPixels = 40});
 }
 
 }  // namespace

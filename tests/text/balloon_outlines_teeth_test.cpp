@@ -11,8 +11,7 @@
 #include "foundation/mersenne_twister.h"
 #include "graphics/image32.h"
 #include "script/values/command_value.h"
-#include "tests/support/balloon_outline_run.h"
-#include "tests/support/balloon_outline_sheet.h"
+#include "tests/support/balloon_outline_probe.h"
 #include "tests/support/golden_picture.h"
 #include "tests/support/region_print.h"
 
@@ -294,8 +293,7 @@ TEST(BalloonToothedOutlineTest, TheSheetOfWavesTeethAndDrops) {
       "StepRect",       "JaggedCircle", "JaggedRect",
   };
   CImage32 sheet;
-  const std::vector<std::string> withoutOutline = test::DrawBalloonOutlineSheet(shapes, sheet);
-  EXPECT_TRUE(withoutOutline.empty());
+  test::DrawOutlineSheet(shapes, sheet);
   test::CheckGoldenPicture(sheet, std::string(KVQ_GOLDEN_DIR) + "/balloon_outlines_waves_teeth.png",
                            {.strayPixels = 40});
 }
