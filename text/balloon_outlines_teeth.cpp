@@ -27,6 +27,16 @@ void SetRing(CBalloonOutline& outline, const RingFrame& frame, int32_t n, double
   outline.SetOutlinePolygonFromVector(frame.Ring(n, offset, radius));
 }
 
+// A ring of 32h + 1 points, h = even(D / 32), carrying 2h scallops, with the
+// ellipse tail: the profile takes the scallop number q and the phase 2h·i·π/N.
+template <class Profile>
+void SetScallopRing(CBalloonOutline& outline, const RingFrame& frame, Profile radius) {
+  const int32_t half = EvenBelow(frame.d / 32);
+  const int32_t n = 32 * half + 1;
+  SetRing(outline, frame, n, 0, [&](int32_t i) { return radius(2 * half * i / n, 2.0 * half * i * kPi / n); });
+  outline.AddShapeTail(1);
+}
+
 // Teeth of two depths, one tooth each 16 points: the even teeth dip by
 // deep·sin a, the odd ones by shallow·sin a + rest.
 double TwoDepthDip(int32_t i, double deep, double shallow, double rest) {
@@ -73,26 +83,18 @@ void MakeOutlinePlosiveEllipse(CBalloonOutline& outline, int32_t x, int32_t y, i
 
 void MakeOutlinePrickleEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const RingFrame frame = RingFrame::Whole({x, y, w, h});
-  const int32_t half = EvenBelow(frame.d / 32);
-  const int32_t n = 32 * half + 1;
-  SetRing(outline, frame, n, 0, [&](int32_t i) {
-    const int32_t q = 2 * half * i / n;
-    const double a = std::fmod(2.0 * half * i * kPi / n, kPi);
+  SetScallopRing(outline, frame, [&](int32_t q, double phase) {
+    const double a = std::fmod(phase, kPi);
     return frame.d - (q % 2 == 0 ? 64 * std::sin(a) : 16 * std::sin(a) + 48);
   });
-  outline.AddShapeTail(1);
 }
 
 void MakeOutlineHollyEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const RingFrame frame = RingFrame::Whole({x, y, w, h});
-  const int32_t half = EvenBelow(frame.d / 32);
-  const int32_t n = 32 * half + 1;
-  SetRing(outline, frame, n, 0, [&](int32_t i) {
-    const int32_t q = 2 * half * i / n;
+  SetScallopRing(outline, frame, [&](int32_t q, double phase) {
     const double leaf = q % 2 == 1 ? 64 : 32;
-    return frame.d - leaf * std::sin(std::fmod(2.0 * half * i * kPi / n + kPi / 2, kPi));
+    return frame.d - leaf * std::sin(std::fmod(phase + kPi / 2, kPi));
   });
-  outline.AddShapeTail(1);
 }
 
 void MakeOutlineSpineEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
