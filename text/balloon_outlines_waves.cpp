@@ -1,9 +1,10 @@
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "text/balloon_outline_generators.h"
+#include "text/balloon_outline_points.h"
+#include "text/balloon_ring_frame.h"
 
 // Rings whose radius rises and falls in waves (dumplings, clay, potatoes and
 // their thought twins) and the drops, whose ring grows a tip towards the tail.
@@ -11,47 +12,13 @@ namespace kvq {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPi = kBalloonPi;
 // Far beyond any visible wave; keeps the radius a finite number of pixels.
 constexpr int32_t kMaxTension = 1 << 16;
-
-int32_t Even(int32_t n) {
-  return n / 2 * 2;
-}
 
 double Frac(double v) {
   return std::fmod(v, 1.0);
 }
-
-// The inscribed ellipse a ring is laid on, with its reference length D.
-struct RingFrame {
-  double cx, cy, rx, ry;
-  int32_t d;
-
-  // Centre and radii as the box's integer halves.
-  static RingFrame Whole(const BalloonBox& box) {
-    return {double(box.CenterX()), double(box.CenterY()), double(box.w / 2), double(box.h / 2), Diagonal(box)};
-  }
-  // Centre and radii as real halves.
-  static RingFrame Exact(const BalloonBox& box) {
-    return {box.x + 0.5 * box.w, box.y + 0.5 * box.h, 0.5 * box.w, 0.5 * box.h, Diagonal(box)};
-  }
-  static int32_t Diagonal(const BalloonBox& box) { return TruncToInt(std::hypot(box.w, box.h)); }
-
-  // N points at 2πi/N plus the offset, point i at radius R(i) against D.
-  template <class Profile>
-  std::vector<CIntPoint> Ring(int32_t n, double offset, Profile radius) const {
-    std::vector<CIntPoint> points;
-    if (d < 1) return points;
-    points.reserve(std::max(n, 0));
-    for (int32_t i = 0; i < n; ++i) {
-      const double theta = offset + 2 * kPi * i / n;
-      const double share = radius(i) / d;
-      points.push_back({TruncToInt(cx + rx * std::cos(theta) * share), TruncToInt(cy + ry * std::sin(theta) * share)});
-    }
-    return points;
-  }
-};
 
 double Tension(const CBalloonOutline& outline, int32_t fallback) {
   return 2.0 * std::clamp(outline.ReadInt("tension", fallback), -kMaxTension, kMaxTension);
@@ -67,11 +34,6 @@ double FlippedWave(double amplitude, double a) {
 int32_t PotatoStart(CBalloonOutline& outline, int32_t n) {
   const int32_t o = outline.DrawOrientation();
   return ((o % 360) + 360) % 360 * n / 360 + 8;
-}
-
-void SetWithNearestTail(CBalloonOutline& outline, const BalloonBox& box, const std::vector<CIntPoint>& points) {
-  outline.SetOutlinePolygonFromVector(points);
-  outline.AddNearestVertexTail(points, box.CenterX(), box.CenterY(), box.w, box.h);
 }
 
 // The drop's tip: 96 pixels out at the tail direction, tapering over width points on each side.
@@ -105,7 +67,7 @@ void MakeOutlineDumpling(CBalloonOutline& outline, int32_t x, int32_t y, int32_t
   const int32_t d = frame.d;
   const int32_t q = d / 128;
   const double r = outline.Draw();
-  SetWithNearestTail(outline, box,
+  SetOutlineWithNearestTail(outline, box,
                      frame.Ring(d, 0, [&](int32_t i) { return d + t * std::sin(2 * kPi * q * (r + i) / d); }));
 }
 
@@ -113,10 +75,10 @@ void MakeOutlineClay(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, 
   const BalloonBox box{x, y, w, h};
   const RingFrame frame = RingFrame::Exact(box);
   const double t = Tension(outline, 8);
-  const int32_t waves = Even(frame.d / 64);
+  const int32_t waves = EvenBelow(frame.d / 64);
   const int32_t n = 16 * waves;
   const int32_t u = outline.DrawBelow(360);
-  SetWithNearestTail(outline, box, frame.Ring(n, 0, [&](int32_t i) {
+  SetOutlineWithNearestTail(outline, box, frame.Ring(n, 0, [&](int32_t i) {
     return frame.d + FlippedWave(t, double(i + u) * waves / n);
   }));
 }
@@ -155,7 +117,7 @@ void MakeOutlineThinkPotato(CBalloonOutline& outline, int32_t x, int32_t y, int3
 
 void MakeOutlineThinkClay(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const RingFrame frame = RingFrame::Whole({x, y, w, h});
-  const int32_t waves = Even(frame.d / 64);
+  const int32_t waves = EvenBelow(frame.d / 64);
   const int32_t n = 16 * waves;
   const int32_t u = outline.DrawBelow(360);
   outline.SetOutlinePolygonFromVector(frame.Ring(n, 0, [&](int32_t i) {
@@ -189,7 +151,7 @@ void MakeOutlineDropPotato(CBalloonOutline& outline, int32_t x, int32_t y, int32
 void MakeOutlineDropClay(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const BalloonBox box{x, y, w, h};
   const int32_t d = RingFrame::Diagonal(box);
-  const int32_t waves = Even(d / 64);
+  const int32_t waves = EvenBelow(d / 64);
   const int32_t n = 32 * waves;
   MakeDrop(outline, box, n, 8, 16, [&](int32_t i) { return d + FlippedWave(16, double(waves) * i / n); });
 }

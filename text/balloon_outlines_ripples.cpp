@@ -1,0 +1,44 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "text/balloon_edge_walk.h"
+#include "text/balloon_outline_generators.h"
+#include "text/balloon_outline_points.h"
+#include "text/balloon_ring_frame.h"
+
+// Ripples: a ring whose radius swings in fine waves from a drawn phase, and
+// its rectangle twin, whose edges wave in and out without any draw.
+namespace kvq {
+
+namespace {
+
+// Far beyond any visible ripple; keeps the radius a finite number of pixels.
+constexpr int32_t kMaxAmplitude = 1 << 16;
+
+int32_t ReadAmplitude(const CBalloonOutline& outline) {
+  return std::clamp(outline.ReadInt("Amplitude", 1), 0, kMaxAmplitude);
+}
+
+}  // namespace
+
+void MakeOutlineRippleEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
+  const BalloonBox box{x, y, w, h};
+  const RingFrame frame = RingFrame::Whole(box);
+  const double a = 8.0 * ReadAmplitude(outline);
+  const int32_t d = frame.d;
+  const double r = outline.Draw();
+  SetOutlineWithNearestTail(outline, box, frame.Ring(d, 0, [&](int32_t i) {
+    return d + a * std::sin((r + i) * 2 * (d / 32) * kBalloonPi / d);
+  }));
+}
+
+void MakeOutlineRippleRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
+  const BalloonBox box{x, y, w, h};
+  const int32_t a = 2 * ReadAmplitude(outline);
+  SetOutlineWithNearestTail(outline, box, WalkStations(box.Inset(a), 8 * (w / 64), 8 * (h / 64), [&](int32_t i) {
+                              return -a * std::sin(i * kBalloonPi / 4);
+                            }));
+}
+
+}  // namespace kvq
