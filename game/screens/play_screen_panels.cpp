@@ -246,6 +246,17 @@ void AddPanelButtons(CPlayScreen& screen, const CPanelButton (&buttons)[N]) {
   }
 }
 
+// Without sound a volume panel only says so: it has no buttons.
+template <size_t N>
+void AddVolumePanel(CPlayScreen& screen, const char* back, const char* unusable, const CPanelButton (&buttons)[N]) {
+  if (!SoundEnabled) {
+    AddPanelBack(screen, unusable);
+    return;
+  }
+  AddPanelBack(screen, back);
+  AddPanelButtons(screen, buttons);
+}
+
 }  // namespace
 
 void CPlayScreen::ShowExitPanel() {
@@ -257,24 +268,14 @@ void CPlayScreen::ShowExitPanel() {
 
 void CPlayScreen::ShowSEPanel() {
   BeginPanel(kPlayStateSEPanel, 275, nullptr);
-  if (SoundEnabled) {
-    AddPanelBack(*this, "mn/se_back.png");
-    AddPanelButtons(*this, kSEButtons);
-  } else {
-    AddPanelBack(*this, "mn/se_cannotuse.png");
-  }
+  AddVolumePanel(*this, "mn/se_back.png", "mn/se_cannotuse.png", kSEButtons);
   RefreshSEPanel();
   PauseAll();
 }
 
 void CPlayScreen::ShowBGMPanel() {
   BeginPanel(kPlayStateBGMPanel, 375, nullptr);
-  if (SoundEnabled) {
-    AddPanelBack(*this, "mn/bgm_back.png");
-    AddPanelButtons(*this, kBGMButtons);
-  } else {
-    AddPanelBack(*this, "mn/bgm_cannotuse.png");
-  }
+  AddVolumePanel(*this, "mn/bgm_back.png", "mn/bgm_cannotuse.png", kBGMButtons);
   RefreshBGMPanel();
   PauseAll();
 }
