@@ -146,6 +146,8 @@ class CPlayScreen : public CGameScreen {
   void OnPanelEvent(int state, const std::string& name);
   void OnMenuEvent(int state, const std::string& name);
   void OnPanelOrder(int state, const std::string& name);
+  void OnExitOrder(const std::string& name);
+  void OnSaveLoadOrder(const std::string& name);
   void OnCautionEvent(int state, const std::string& name);
   // The routers of the menu's and the confirmations' states: 1 when the input was taken.
   int RoutePanelInput(UINT message, WPARAM wParam);

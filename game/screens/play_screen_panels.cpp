@@ -246,6 +246,17 @@ void AddPanelButtons(CPlayScreen& screen, const CPanelButton (&buttons)[N]) {
   }
 }
 
+// Without sound a volume panel only says so: it has no buttons.
+template <size_t N>
+void AddVolumePanel(CPlayScreen& screen, const char* back, const char* unusable, const CPanelButton (&buttons)[N]) {
+  if (!SoundEnabled) {
+    AddPanelBack(screen, unusable);
+    return;
+  }
+  AddPanelBack(screen, back);
+  AddPanelButtons(screen, buttons);
+}
+
 }  // namespace
 
 void CPlayScreen::ShowExitPanel() {
@@ -257,24 +268,14 @@ void CPlayScreen::ShowExitPanel() {
 
 void CPlayScreen::ShowSEPanel() {
   BeginPanel(kPlayStateSEPanel, 275, nullptr);
-  if (SoundEnabled) {
-    AddPanelBack(*this, "mn/se_back.png");
-    AddPanelButtons(*this, kSEButtons);
-  } else {
-    AddPanelBack(*this, "mn/se_cannotuse.png");
-  }
+  AddVolumePanel(*this, "mn/se_back.png", "mn/se_cannotuse.png", kSEButtons);
   RefreshSEPanel();
   PauseAll();
 }
 
 void CPlayScreen::ShowBGMPanel() {
   BeginPanel(kPlayStateBGMPanel, 375, nullptr);
-  if (SoundEnabled) {
-    AddPanelBack(*this, "mn/bgm_back.png");
-    AddPanelButtons(*this, kBGMButtons);
-  } else {
-    AddPanelBack(*this, "mn/bgm_cannotuse.png");
-  }
+  AddVolumePanel(*this, "mn/bgm_back.png", "mn/bgm_cannotuse.png", kBGMButtons);
   RefreshBGMPanel();
   PauseAll();
 }
@@ -392,40 +393,76 @@ void CPlayScreen::OnMenuEvent(int state, const std::string& name) {
   OnPanelOrder(state, name);
 }
 
-void CPlayScreen::OnPanelOrder(int state, const std::string& name) {
+namespace {
+
+// "Off" is volume 0 with playback on; the system sounds follow the effects.
+void OnSEOrder(CPlayScreen& screen, const std::string& name) {
+  const int32_t volume = VolumeOfOrder(name, "SE");
+  if (!SoundEnabled || volume < 0) return;
   CSystemConfig& config = GetSystemConfig();
-  if (state == kPlayStateSEPanel && SoundEnabled) {
-    const int32_t volume = VolumeOfOrder(name, "SE");
-    if (volume < 0) return;
-    config.SetPlaySE(true);
-    config.SetPlaySystem(true);
-    config.SetSEVolume(volume);
-    config.SetSystemVolume(volume);
-    RefreshSEPanel();
-  } else if (state == kPlayStateBGMPanel && SoundEnabled) {
-    const int32_t volume = VolumeOfOrder(name, "BGM");
-    if (volume < 0) return;
-    config.SetPlayBGM(true);
-    config.SetBGMVolume(volume);
-    RefreshBGMPanel();
-  } else if (state == kPlayStateEffectPanel && (name == "SetGE_On" || name == "SetGE_Off")) {
-    GameConfig().SetUseEffect(name == "SetGE_On");
-    RefreshEffectPanel();
-  } else if (state == kPlayStateScreenPanel) {
-    if (name == "SetScreen_Window") config.SetScreenKind(kWindowKind);
-    const auto mode = std::find_if(std::begin(kFullScreenModes), std::end(kFullScreenModes),
-                                   [&name](const CFullScreenMode& m) { return name == m.order; });
-    if (mode != std::end(kFullScreenModes) && IsDisplayModeAvailable(800, 600, mode->bits)) config.SetScreenKind(mode->kind);
-    if (name == "SetScreen_Window" || mode != std::end(kFullScreenModes)) RefreshScreenPanel();
-  } else if (state == kPlayStateExitPanel && name == "GoTitle") {
+  config.SetPlaySE(true);
+  config.SetPlaySystem(true);
+  config.SetSEVolume(volume);
+  config.SetSystemVolume(volume);
+  screen.RefreshSEPanel();
+}
+
+void OnBGMOrder(CPlayScreen& screen, const std::string& name) {
+  const int32_t volume = VolumeOfOrder(name, "BGM");
+  if (!SoundEnabled || volume < 0) return;
+  GetSystemConfig().SetPlayBGM(true);
+  GetSystemConfig().SetBGMVolume(volume);
+  screen.RefreshBGMPanel();
+}
+
+void OnEffectOrder(CPlayScreen& screen, const std::string& name) {
+  if (name != "SetGE_On" && name != "SetGE_Off") return;
+  GameConfig().SetUseEffect(name == "SetGE_On");
+  screen.RefreshEffectPanel();
+}
+
+// A full-screen depth the display does not offer sets nothing.
+void OnScreenOrder(CPlayScreen& screen, const std::string& name) {
+  const auto mode = std::find_if(std::begin(kFullScreenModes), std::end(kFullScreenModes),
+                                 [&name](const CFullScreenMode& m) { return name == m.order; });
+  if (name == "SetScreen_Window") {
+    GetSystemConfig().SetScreenKind(kWindowKind);
+  } else if (mode == std::end(kFullScreenModes)) {
+    return;
+  } else if (IsDisplayModeAvailable(800, 600, mode->bits)) {
+    GetSystemConfig().SetScreenKind(mode->kind);
+  }
+  screen.RefreshScreenPanel();
+}
+
+}  // namespace
+
+void CPlayScreen::OnPanelOrder(int state, const std::string& name) {
+  switch (state) {
+    case kPlayStateSEPanel: OnSEOrder(*this, name); break;
+    case kPlayStateBGMPanel: OnBGMOrder(*this, name); break;
+    case kPlayStateEffectPanel: OnEffectOrder(*this, name); break;
+    case kPlayStateScreenPanel: OnScreenOrder(*this, name); break;
+    case kPlayStateExitPanel: OnExitOrder(name); break;
+    case kPlayStateSaveLoadPanel: OnSaveLoadOrder(name); break;
+    default: break;
+  }
+}
+
+void CPlayScreen::OnExitOrder(const std::string& name) {
+  if (name == "GoTitle") {
     GetRoot().SendCommandTextByPath("Menu/Sub/N/Title", "ButtonPressLock");
     LeaveForTitle();
-  } else if (state == kPlayStateExitPanel && name == "ExitGame") {
+  } else if (name == "ExitGame") {
     GetRoot().SendCommandTextByPath("Menu/Sub/N/Exit", "ButtonPressLock");
     EndGameWithCaution();
-  } else if (state == kPlayStateSaveLoadPanel && (name == "Save" || name == "Load")) {
+  }
+}
+
+void CPlayScreen::OnSaveLoadOrder(const std::string& name) {
+  if (name == "Save" || name == "Load") {
     PushStateWithName(name == "Save" ? kPlayStateSaveScreen : kPlayStateLoadScreen, "");
-  } else if (state == kPlayStateSaveLoadPanel && name == "ClipLoad") {
+  } else if (name == "ClipLoad") {
     GetRoot().SendCommandTextByPath("Menu/Sub/N/Clip", "ButtonPressLock");
     QuickLoadWithCaution();
   }
