@@ -42,6 +42,7 @@ constexpr char kSkipButton[] = "Menu/Menu/Skip";
 constexpr char kClipButton[] = "Menu/Menu/Clip";
 constexpr char kSystemButton[] = "Menu/Menu/System";
 constexpr char kWaitIcon[] = "Menu/WaitIcon";
+constexpr char kQuickLoadButton[] = "Menu/Sub/N/Clip";
 // The menu bar's buttons whose parts hit by their rectangle, from the menu stage.
 constexpr const char* kButtonParts[] = {"Menu/Clip/*", "Menu/Skip/*", "Menu/System/*"};
 
@@ -53,10 +54,6 @@ struct CAutoMode {
 CAutoMode& AutoMode() {
   static CAutoMode mode;
   return mode;
-}
-
-bool IsMouseOrActivation(UINT message) {
-  return message == WM_ACTIVATE || (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
 }
 
 // The key-map slot of a button or wheel message as the waits pass it; -1 for any other.
@@ -121,6 +118,7 @@ void CPlayScreen::Begin() {
     CNodeBase* node = GetRoot().FindDescendant(path);
     if (node && node->GetKind() == kNodeKindButton) static_cast<CControlNode*>(node)->SetKeyFocus(false, 0);
   }
+  ResumeAutoMode();
   ResetState(kInitialState);
   ChangeState(kPlayStatePlay);
   GetGameStage()->Update(0);
@@ -143,6 +141,11 @@ void CPlayScreen::Update(uint32_t ms) {
   if (GetState() == kPlayStateControlDisabled && IsKeyDown(VK_CONTROL)) ms *= kFastForward;
   CGameScreen::Update(ms);
   UpdateMenuIdle(ms);
+  if (GetState() == kPlayStateSaveScreen || GetState() == kPlayStateLoadScreen) {
+    // The save or load screen has closed without a load.
+    GetRoot().SendCommandTextByPath(kQuickLoadButton, QuickSaveExists() ? "Enable" : "Disable");
+    PopState();
+  }
   if (IsFinished()) CloseWith("");
 }
 
@@ -173,11 +176,6 @@ void CPlayScreen::ShowMenuAgain() {
       return false;
     });
   }
-}
-
-int CPlayScreen::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (IsMouseOrActivation(message)) ShowMenuAgain();
-  return CGameScreen::OnMessage(window, message, wParam, lParam);
 }
 
 void CPlayScreen::OnLeave() {
@@ -253,6 +251,12 @@ void CPlayScreen::OnEnterState(int state) {
       RequestExit();
       PauseAll();
       break;
+    case kPlayStateHideText:
+    case kPlayStateHideAll: PauseAll(); break;
+    case kPlayStateRestart:
+    case kPlayStateBefore:
+    case kPlayStateReturn: EnterHistory(state); break;
+    case kPlayStateQuickLoad: EnterQuickLoad(); break;
     default: break;
   }
 }
@@ -274,24 +278,29 @@ void CPlayScreen::EnterControlDisabled() {
   if (m_keyWaiting) game->EndPendingWait();
 }
 
-// The events that move the screen between the states built so far; the menu's panels,
-// reading modes and the save and load screens add theirs.
 void CPlayScreen::OnCommand(const CCommandValue& event) {
   const std::string& name = event.GetName();
-  const int state = GetState();
-  if (name == "DisableControl") {
-    if (state == kTransitionState && IsChangeWaiting() && GetPendingState() == kPlayStatePlay) {
-      ForceStateWithName(kPlayStateControlDisabled, "");
-    } else if (state == kPlayStatePlay || state == kPlayStateChoice || state == kPlayStateShortSkip) {
-      ChangeState(kPlayStateControlDisabled);
-    }
-  } else if (name == "EnableControl" && state == kPlayStateControlDisabled) {
-    ChangeState(kPlayStatePlay);
-    EnableMenuButtons();
-    FadeAll("*", 1.0);
+  switch (const int state = GetState()) {
+    case kTransitionState: OnTransitionEvent(name); break;
+    case kPlayStatePlay:
+    case kPlayStateChoice: OnPlayEvent(name); break;
+    case kPlayStateControlDisabled:
+      if (name != "EnableControl") break;
+      ChangeState(kPlayStatePlay);
+      EnableMenuButtons();
+      FadeAll("*", 1.0);
+      break;
+    case kPlayStateShortSkip:
+      if (name == "BreakShortSkip") EndShortSkip();
+      if (name == "DisableControl") ChangeState(kPlayStateControlDisabled);
+      break;
+    case kPlayStateHideText:
+    case kPlayStateHideAll: OnHideEvent(state, name); break;
+    default: break;
   }
   if (name == "Stop") StopAll();
   if (name == "BackToTitle") CloseWith("BackToTitle");
+  if (name == "CreateHideImage_Text" || name == "CreateHideImage_All") ShowHideImage(name == "CreateHideImage_All");
 }
 
 // -- Speed, buttons and the wait icon ----------------------------------------------------------
@@ -308,6 +317,12 @@ void CPlayScreen::SetGameSpeed(float factor) {
   m_absoluteSpeed = false;
   if (CScriptStageNode* game = GetGameStage()) game->SetTempo(GameConfig().GetGameSpeed() * factor);
   SetMenuTempo(1.0);
+}
+
+void CPlayScreen::ReapplyGameSpeed() {
+  if (CScriptStageNode* game = GetGameStage()) {
+    game->SetTempo(m_absoluteSpeed ? m_speedFactor : GameConfig().GetGameSpeed() * m_speedFactor);
+  }
 }
 
 void CPlayScreen::SetGameSpeedAbsolute(float factor) {
@@ -383,6 +398,7 @@ void CPlayScreen::BeginKeyWait() {
     SetGameSpeedAbsolute(1.0f);
     return;
   }
+  if (state == kPlayStateShortSkip) EndShortSkip();
   SetGameSpeed(1.0f);
   ShowWaitIcon(true);
   m_keyWaiting = true;
@@ -394,10 +410,15 @@ void CPlayScreen::EndKeyWait() {
 }
 
 void CPlayScreen::BeginSelect() {
-  if (GetState() == kTransitionState) {
-    if (IsChangeWaiting() && GetPendingState() == kPlayStatePlay) ForceStateWithName(kPlayStateChoice, "");
+  const int state = GetState();
+  if (state == kTransitionState) {
+    if (!IsChangeWaiting()) return;
+    const int pending = GetPendingState();
+    if (pending == kPlayStatePlay) ForceStateWithName(kPlayStateChoice, "");
+    if (pending == kPlayStateHideText || pending == kPlayStateHideAll) ForceStateWithName(kPlayStateChoice, "EndHide");
     return;
   }
+  if (state == kPlayStateShortSkip) EndShortSkip();
   ChangeStateWithName(kPlayStateChoice, "");
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/screens/game_screen.h"
 
 namespace kvq {
 
+class CImage32;
+class CNodeBase;
 class CScriptStageNode;
 
 // The states of the play screen; 0 and 1 are the state machine's own.
@@ -15,14 +18,37 @@ enum PlayScreenState : int {
   kPlayStateControlDisabled = 101,
   kPlayStateShortSkip = 102,
   kPlayStateChoice = 108,
+  kPlayStateHideText = 109,
+  kPlayStateHideAll = 110,
+  kPlayStateSystemMenu = 111,
+  kPlayStateCautionTitle = 117,
+  kPlayStateCautionEndGame = 118,
+  kPlayStateCautionRestart = 119,
+  kPlayStateCautionBefore = 120,
+  kPlayStateCautionReturn = 121,
+  kPlayStateCautionQuickLoad = 123,
   kPlayStateGoTitle = 124,
   kPlayStateEndGame = 125,
+  kPlayStateRestart = 126,
+  kPlayStateBefore = 127,
+  kPlayStateReturn = 128,
+  kPlayStateSaveScreen = 129,
+  kPlayStateLoadScreen = 130,
+  kPlayStateQuickLoad = 131,
 };
 
 // The auto reading mode and its speed, shared by every play screen and kept across them.
 void SetPlayAutoMode(bool on, float speed);
 bool GetPlayAutoMode();
 float GetPlayAutoSpeed();
+
+// UserData/Play0001.dat, the quick-save slot.
+const CFilePath& QuickSavePath();
+// Reads the quick-save slot into the live and the checkpoint play data; a missing or damaged
+// file gives false and leaves both as they were.
+bool QuickLoadPlayData();
+// Draws the node's subtree, as the screen shows it, reduced to width x height into picture.
+void MakeThumbnail(CNodeBase& node, CImage32& picture, int32_t width, int32_t height);
 
 // The screen on which the story plays: the scenario file runs on the stage "Game" (z 100) and
 // the menu script mn/Menu.txt on the stage "Menu" (z 200) above it, over a black "Back". Its
@@ -35,6 +61,11 @@ class CPlayScreen : public CGameScreen {
   static constexpr uint32_t kMenuIdleMs = 3000;
   // While Ctrl is held with the controls disabled everything runs this many times faster.
   static constexpr uint32_t kFastForward = 32;
+  // The scenario's speed factor while it races to the next wait.
+  static constexpr float kShortSkipSpeed = 256.0f;
+  static constexpr float kTopAutoSpeed = 32.0f;
+  static constexpr int32_t kThumbnailWidth = 84;
+  static constexpr int32_t kThumbnailHeight = 63;
 
   explicit CPlayScreen(const CFilePath& scenarioPath);
   CScreenBase* Clone() const override;
@@ -81,6 +112,29 @@ class CPlayScreen : public CGameScreen {
   void UnlockGame(bool unlocked);
   void ShowWaitIcon(bool on);
   void ShowMenuAgain();
+  void ReapplyGameSpeed();
+
+  // -- Input: window messages that no listener took, by state --------------------------------
+  int RoutePlayInput(UINT message, WPARAM wParam, LPARAM lParam);
+  int RouteChoiceInput(UINT message, WPARAM wParam, LPARAM lParam);
+  int RouteHideTextInput(UINT message, WPARAM wParam, LPARAM lParam);
+  int RouteHideAllInput(UINT message, WPARAM wParam, LPARAM lParam);
+  // What a key function does in each state; 1 when it was handled.
+  int RunKeyFunction(int32_t code);
+  int RunChoiceKeyFunction(int32_t code);
+  int RunHideTextKeyFunction(int32_t code);
+  int CancelOnKeyFunction(int32_t code);
+
+  // -- Reading modes, history and the quick-save slot ---------------------------------------
+  // Sets the auto mode and its speed; a command names the menu page that shows the mode.
+  void SetAutoState(bool on, float speed, const std::string& command);
+  void BeginShortSkip();
+  void EndShortSkip();
+  // The screen without text and menu (all: without the scenario's picture too), 800 x 600.
+  std::unique_ptr<CImage32> CreateHideImage(bool all);
+  bool QuickSave();
+  static bool QuickSaveExists();
+  void MakeCheckpointThumbnail();
 
   const CFilePath& GetScenarioPath() const { return m_scenarioPath; }
   CScriptStageNode* GetGameStage();
@@ -98,6 +152,27 @@ class CPlayScreen : public CGameScreen {
   void FadeAll(const std::string& path, double target);
   void UpdateMenuIdle(uint32_t ms);
   void EnterControlDisabled();
+  int OnMessageAfter(UINT message, WPARAM wParam, LPARAM lParam);
+  // The key function of a button, wheel or key message; -1 for any other message.
+  int32_t KeyFunctionOfMessage(UINT message, WPARAM wParam) const;
+  // The left click falls on the node at the path or below it.
+  bool IsClickOn(UINT message, LPARAM lParam, const std::string& path);
+  // The events of the play and choice states, and of the states that pass them on.
+  void OnPlayEvent(const std::string& name);
+  void OnReadingModeEvent(const std::string& name);
+  void OnHistoryEvent(const std::string& name);
+  void OnLeaveEvent(const std::string& name);
+  void OnTransitionEvent(const std::string& name);
+  void OnHideEvent(int state, const std::string& name);
+  // Pushes the question's state when the settings ask first, else changes to the state.
+  void AskOrChange(bool asks, int question, const std::string& questionPage, int state, const std::string& page);
+  void ShowHideImage(bool all);
+  // The scenario's pending key wait ends, when there is one.
+  void AnswerKeyWait();
+  // At the start: the auto mode that the last screen left, shown by its menu page.
+  void ResumeAutoMode();
+  void EnterHistory(int state);
+  void EnterQuickLoad();
   // Closes the screen; the system data is written first when it changed.
   void CloseWith(const std::string& result);
 
