@@ -17,6 +17,7 @@
 #include "game/state/game_records.h"
 #include "game/state/play_data.h"
 #include "graphics/image32.h"
+#include "platform/win_types.h"
 #include "scene/image_node.h"
 #include "script/runtime/class_node.h"
 #include "tests/support/game_screen_fixture.h"
@@ -157,6 +158,17 @@ TEST_F(PlayScreenReadingTest, SkipAnswersThePendingWait) {
   play.OnCommand(CCommandValue("Skip"));
   Frames(1, 17);
   EXPECT_EQ(Play(1), 1);
+}
+
+// The wheel turned toward the player (the short-skip function by default) answers a pending
+// wait instead of skipping.
+TEST_F(PlayScreenReadingTest, TheShortSkipFunctionAnswersAPendingWait) {
+  CPlayScreen& play = Begin("page Main { WaitKey(); Operate(@1 = 1); wait 100000; }\n");
+  ASSERT_TRUE(play.IsKeyWaiting());
+  m_stack.OnMessage(nullptr, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<uint16_t>(-120)) << 16, 0);
+  Frames(1, 17);
+  EXPECT_EQ(Play(1), 1);
+  EXPECT_EQ(play.GetState(), kPlayStatePlay);
 }
 
 // The held wait runs in the scenario's time: at speed 4 a second's hold passes in 250 ms.
