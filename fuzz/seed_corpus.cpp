@@ -387,6 +387,11 @@ std::vector<Bytes> BalloonPaddingSeeds() {
           FromText("\"Ellipse\", 1.5, 2, 3, 4")};
 }
 
+std::vector<Bytes> SaveCommentsSeeds() {
+  return {FromText("// chapters\r\n\"ch1\", \"cg\\\\ch1.png\", \"<B>Morning</B>\"\r\n# skipped\r\n'c', d, 3, more\r\n"),
+          FromText("/* open\r\n*/ \"a\", \"\", \"\"\r\n\"a\", \"p\", \"dup\"")};
+}
+
 std::vector<Bytes> TextStyleSeeds() {
   return {FromText("style Base { color = red, size = 24, shadow = RGBA(0,0,0,128), rim = #FF102030 }\r\n"
                    "style Talk : Base { bold = true, face = \"M\", effect = \"Wave\", speed = 50, interval = 20,"
@@ -665,6 +670,7 @@ const CCorpus kCorpora[] = {
     {"flow_file", FlowFileSeeds},
     {"font_definitions", FontDefinitionsSeeds},
     {"balloon_padding", BalloonPaddingSeeds},
+    {"save_comments", SaveCommentsSeeds},
     {"text_style", TextStyleSeeds},
     {"raster_font", RasterFontSeeds},
     {"text_markup", TextMarkupSeeds},

@@ -223,6 +223,7 @@ void CPlayScreen::OnEnterState(int state) {
   switch (state) {
     case kPlayStatePlay: {
       m_returnState = kPlayStatePlay;
+      m_openPanel = 0;
       EnableMenuButtons();
       UnlockGame(true);
       SetGameSpeed(GetPlayAutoSpeed());
@@ -257,7 +258,7 @@ void CPlayScreen::OnEnterState(int state) {
     case kPlayStateBefore:
     case kPlayStateReturn: EnterHistory(state); break;
     case kPlayStateQuickLoad: EnterQuickLoad(); break;
-    default: break;
+    default: EnterPanelState(state); break;
   }
 }
 
@@ -280,7 +281,8 @@ void CPlayScreen::EnterControlDisabled() {
 
 void CPlayScreen::OnCommand(const CCommandValue& event) {
   const std::string& name = event.GetName();
-  switch (const int state = GetState()) {
+  const int state = GetState();
+  switch (state) {
     case kTransitionState: OnTransitionEvent(name); break;
     case kPlayStatePlay:
     case kPlayStateChoice: OnPlayEvent(name); break;
@@ -298,6 +300,7 @@ void CPlayScreen::OnCommand(const CCommandValue& event) {
     case kPlayStateHideAll: OnHideEvent(state, name); break;
     default: break;
   }
+  OnPanelEvent(state, name);
   if (name == "Stop") StopAll();
   if (name == "BackToTitle") CloseWith("BackToTitle");
   if (name == "CreateHideImage_Text" || name == "CreateHideImage_All") ShowHideImage(name == "CreateHideImage_All");

@@ -10,6 +10,7 @@ namespace kvq {
 
 class CImage32;
 class CNodeBase;
+class CPlayData;
 class CScriptStageNode;
 
 // The states of the play screen; 0 and 1 are the state machine's own.
@@ -21,11 +22,17 @@ enum PlayScreenState : int {
   kPlayStateHideText = 109,
   kPlayStateHideAll = 110,
   kPlayStateSystemMenu = 111,
+  kPlayStateSEPanel = 112,
+  kPlayStateBGMPanel = 113,
+  kPlayStateEffectPanel = 114,
+  kPlayStateScreenPanel = 115,
+  kPlayStateExitPanel = 116,
   kPlayStateCautionTitle = 117,
   kPlayStateCautionEndGame = 118,
   kPlayStateCautionRestart = 119,
   kPlayStateCautionBefore = 120,
   kPlayStateCautionReturn = 121,
+  kPlayStateSaveLoadPanel = 122,
   kPlayStateCautionQuickLoad = 123,
   kPlayStateGoTitle = 124,
   kPlayStateEndGame = 125,
@@ -136,6 +143,23 @@ class CPlayScreen : public CGameScreen {
   static bool QuickSaveExists();
   void MakeCheckpointThumbnail();
 
+  // -- The system menu's panels and the confirmations ---------------------------------------
+  void ShowExitPanel();
+  void ShowSEPanel();
+  void ShowBGMPanel();
+  void ShowEffectPanel();
+  void ShowScreenPanel();
+  void ShowSaveLoadPanel();
+  // Each shows the current setting pressed on its open panel.
+  void RefreshSEPanel();
+  void RefreshBGMPanel();
+  void RefreshEffectPanel();
+  void RefreshScreenPanel();
+  // Adds the quick save's picture, comment and date to the open confirmation.
+  void BuildQuickLoadCaution();
+  int GetOpenPanel() const { return m_openPanel; }
+  int GetRememberedButton() const { return m_rememberedButton; }
+
   const CFilePath& GetScenarioPath() const { return m_scenarioPath; }
   CScriptStageNode* GetGameStage();
   CScriptStageNode* GetMenuStage();
@@ -173,6 +197,26 @@ class CPlayScreen : public CGameScreen {
   void ResumeAutoMode();
   void EnterHistory(int state);
   void EnterQuickLoad();
+  // The menu's and the confirmations' part of entering a state, of events and of input.
+  void EnterPanelState(int state);
+  void OnPanelEvent(int state, const std::string& name);
+  void OnMenuEvent(int state, const std::string& name);
+  void OnPanelOrder(int state, const std::string& name);
+  void OnCautionEvent(int state, const std::string& name);
+  // The routers of the menu's and the confirmations' states: 1 when the input was taken.
+  int RoutePanelInput(UINT message, WPARAM wParam);
+  int RouteMenuInput(UINT message, WPARAM wParam);
+  int RouteCautionInput(UINT message, WPARAM wParam);
+  int AnswerCautionNo(int32_t code);
+  // Title or library from the exit panel or a key, with its confirmation when asked for.
+  void LeaveForTitle();
+  void EndGameWithCaution();
+  void QuickLoadWithCaution();
+  // Builds the panel frame under its menu item; false when the panel stays as it is.
+  bool BeginPanel(int state, double x, const char* const focusNames[3]);
+  void FocusCaution(const char* button);
+  void MarkPanelButton(const std::string& name);
+  void AddPanelThumbnail(const CPlayData& saved, const std::string& picture);
   // Closes the screen; the system data is written first when it changed.
   void CloseWith(const std::string& result);
 
@@ -185,6 +229,8 @@ class CPlayScreen : public CGameScreen {
   bool m_waitSeen = false;
   uint32_t m_idleMs = 0;
   bool m_menuHidden = false;
+  int m_openPanel = 0;
+  int m_rememberedButton = 0;
 };
 
 }  // namespace kvq

@@ -49,11 +49,7 @@ void CPlayScreen::OnPlayEvent(const std::string& name) {
   OnReadingModeEvent(name);
   OnHistoryEvent(name);
   OnLeaveEvent(name);
-  if (name == "Menu") {
-    ShowMenuAgain();
-    PauseAll();
-    ChangeStateWithName(kPlayStateSystemMenu, "ToMenu");
-  } else if (name == "HideText" || name == "HideAll") {
+  if (name == "HideText" || name == "HideAll") {
     PauseAll();
     const bool all = name == "HideAll";
     ChangeStateWithName(all ? kPlayStateHideAll : kPlayStateHideText, all ? "ToHideAll" : "ToHideText");
@@ -77,13 +73,10 @@ void CPlayScreen::OnHistoryEvent(const std::string& name) {
 void CPlayScreen::OnLeaveEvent(const std::string& name) {
   if (name == "Title") {
     PauseAll();
-    const bool asks = m_replay ? GameConfig().IsCautionGoGallery() : GameConfig().IsCautionGoTitle();
-    const std::string page = m_replay ? "GoLibrary" : "GoTitle";
-    AskOrChange(asks, kPlayStateCautionTitle, "Begin_" + page, kPlayStateGoTitle, page);
+    LeaveForTitle();
   } else if (name == "EndGame") {
     PauseAll();
-    AskOrChange(GameConfig().IsCautionEndGame(), kPlayStateCautionEndGame, "Begin_EndGame", kPlayStateEndGame,
-                "EndGame");
+    EndGameWithCaution();
   }
   if (m_replay) return;
   if (name == "Clip") {
@@ -94,8 +87,7 @@ void CPlayScreen::OnLeaveEvent(const std::string& name) {
     PushStateWithName(name == "Save" ? kPlayStateSaveScreen : kPlayStateLoadScreen, "");
   } else if (name == "QuickLoad") {
     PauseAll();
-    AskOrChange(GameConfig().IsCautionQuickLoad(), kPlayStateCautionQuickLoad, "Begin_ClipLoad", kPlayStateQuickLoad,
-                "ClipLoad");
+    QuickLoadWithCaution();
   }
 }
 

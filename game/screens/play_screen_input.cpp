@@ -78,7 +78,7 @@ int CPlayScreen::OnMessageAfter(UINT message, WPARAM wParam, LPARAM lParam) {
     case kPlayStateChoice: return RouteChoiceInput(message, wParam, lParam);
     case kPlayStateHideText: return RouteHideTextInput(message, wParam, lParam);
     case kPlayStateHideAll: return RouteHideAllInput(message, wParam, lParam);
-    default: return 0;
+    default: return RoutePanelInput(message, wParam);
   }
 }
 

@@ -93,9 +93,9 @@ void CPlayScreen::EnterQuickLoad() {
   static const std::string text = Utf8ToSjis(kQuickLoadFailedText);
   ShowMessageBox(GetMessageBoxOwner(), text, std::string(kGameTitle) + " - Load Error", MB_OK | MB_ICONWARNING);
   if (GetStateDepth() > 0) {
-    PopStateWithName("");
+    PopStateWithName("End_ClipLoad");
   } else {
-    ChangeStateWithName(m_returnState, "");
+    ChangeStateWithName(m_returnState, "End_ClipLoad");
   }
 }
 

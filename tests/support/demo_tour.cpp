@@ -13,9 +13,11 @@
 
 namespace kvq::test {
 
-namespace {
-
-CDemoTourRun RunWithShots(const CTempGameFolder& folder, std::vector<std::string> args, const std::vector<int>& shotTimes) {
+CDemoTourRun RunPackedTour(const CTempGameFolder& folder, const std::string& script, const std::vector<int>& shotTimes,
+                           const std::vector<std::string>& extra) {
+  std::vector<std::string> args = {folder.GetPath() + "game"};
+  if (!script.empty()) args.insert(args.end(), {"--script", script});
+  args.insert(args.end(), extra.begin(), extra.end());
   for (const int ms : shotTimes) {
     args.push_back("--shot");
     args.push_back(std::to_string(ms) + ":" + folder.GetPath() + std::to_string(ms) + ".png");
@@ -27,24 +29,6 @@ CDemoTourRun RunWithShots(const CTempGameFolder& folder, std::vector<std::string
   run.err = err.str();
   ClearPackIndexCaches();
   return run;
-}
-
-}  // namespace
-
-CDemoTourRun RunPackedTour(const CTempGameFolder& folder, const std::string& script, const std::vector<int>& shotTimes,
-                           const std::vector<std::string>& extra) {
-  std::vector<std::string> args = {folder.GetPath() + "game", "--script", script};
-  args.insert(args.end(), extra.begin(), extra.end());
-  return RunWithShots(folder, args, shotTimes);
-}
-
-CDemoTourRun RunPackedGame(const CTempGameFolder& folder, int ms, const std::string& input,
-                           const std::vector<int>& shotTimes, const std::vector<std::string>& extra) {
-  folder.WriteFile("input.txt", input);
-  std::vector<std::string> args = {folder.GetPath() + "game", "--ms", std::to_string(ms), "--input",
-                                   folder.GetPath() + "input.txt"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  return RunWithShots(folder, args, shotTimes);
 }
 
 CDemoTourRun RunDemoTour(const CTempGameFolder& folder, const std::string& demo, const std::string& script,

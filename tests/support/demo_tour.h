@@ -16,13 +16,9 @@ struct CDemoTourRun {
 };
 
 // Runs the script of the game packed in FOLDER/game with a shot at each time (written to
-// FOLDER/MS.png) and the extra arguments.
+// FOLDER/MS.png) and the extra arguments; an empty script starts on the game's first screen.
 CDemoTourRun RunPackedTour(const CTempGameFolder& folder, const std::string& script, const std::vector<int>& shotTimes,
                            const std::vector<std::string>& extra);
-// Runs the game packed in FOLDER/game from its first screen for ms with the input lines, shots
-// as RunPackedTour takes them and the extra arguments.
-CDemoTourRun RunPackedGame(const CTempGameFolder& folder, int ms, const std::string& input,
-                           const std::vector<int>& shotTimes, const std::vector<std::string>& extra);
 // Packs the demo folder into FOLDER/game and runs the script there as RunPackedTour does.
 CDemoTourRun RunDemoTour(const CTempGameFolder& folder, const std::string& demo, const std::string& script,
                          const std::vector<int>& shotTimes, const std::vector<std::string>& extra);

@@ -35,8 +35,12 @@ class DemoQuickSaveTest : public testing::Test {
     // The quick load goes ahead without its question.
     m_folder.WriteFile("user/UserData/KXConfig.ini", std::string("IsCautionQuickLoad = false\n"));
   }
+  // The game from its title for ms with the input lines.
   test::CDemoTourRun Run(int ms, const std::string& input, const std::vector<int>& shots) {
-    return test::RunPackedGame(m_folder, ms, input, shots, {"--user-data", UserData()});
+    m_folder.WriteFile("input.txt", input);
+    return test::RunPackedTour(m_folder, "", shots,
+                               {"--ms", std::to_string(ms), "--input", m_folder.GetPath() + "input.txt", "--user-data",
+                                UserData()});
   }
   std::string UserData() const { return m_folder.GetPath() + "user"; }
   // The shots at the two times show the same picture.
@@ -77,16 +81,16 @@ TEST_F(DemoQuickSaveTest, AQuickLoadOfASlotCutShortLeavesTheStoryWhereItIs) {
   ASSERT_TRUE(m_folder.Exists("user/UserData/Play0001.dat"));
   std::filesystem::resize_file(UserData() + "/UserData/Play0001.dat", 100);
   const std::string input = std::string(kToTheRoom) +
-                            "4600 key F3\n"           // the quick load fails
-                            "5000 click 400 300\n";   // and the story goes on to the cards
-  const test::CDemoTourRun run = Run(5600, input, {kRoomShot, 4900, 5500});
+                            "4600 key F3\n"           // the quick load fails behind the curtain
+                            "5800 click 400 300\n";   // and the story goes on to the cards
+  const test::CDemoTourRun run = Run(6400, input, {kRoomShot, 5700, 6300});
   EXPECT_EQ(run.code, 0) << run.err;
   size_t boxes = 0;
   for (size_t at = run.err.find("box:"); at != std::string::npos; at = run.err.find("box:", at + 1)) ++boxes;
   EXPECT_EQ(boxes, 1u) << run.err;
   EXPECT_NE(run.err.find("Load Error"), std::string::npos) << run.err;
-  EXPECT_TRUE(SameShots(kRoomShot, 4900)) << "still the room with its line";
-  EXPECT_FALSE(SameShots(kRoomShot, 5500)) << "the click went on to the cards";
+  EXPECT_TRUE(SameShots(kRoomShot, 5700)) << "still the room with its line";
+  EXPECT_FALSE(SameShots(kRoomShot, 6300)) << "the click went on to the cards";
 }
 
 // The game quick-saves at every frame and is killed at a time the seed chooses once its first
@@ -110,7 +114,7 @@ TEST_F(DemoQuickSaveTest, AGameKilledWhileItQuickSavesLeavesASlotThatLoads) {
     if (child == 0) {
       // The child's output would only repeat what the parent checks.
       std::freopen("/dev/null", "w", stderr);
-      test::RunPackedGame(m_folder, 20000, input, {}, {"--user-data", UserData()});
+      Run(20000, input, {});
       _exit(0);
     }
     constexpr int kPollMs = 5;

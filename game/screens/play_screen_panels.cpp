@@ -1,0 +1,538 @@
+// The play screen's system menu: the six panels under the menu items, the settings their
+// buttons change, and the confirmations that leaving, restarting or a quick load ask for.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/engine_system.h"
+#include "engine/system_config.h"
+#include "foundation/file_path.h"
+#include "foundation/file_stream.h"
+#include "foundation/markup_escape.h"
+#include "game/screens/play_screen.h"
+#include "game/state/game_config.h"
+#include "game/state/game_records.h"
+#include "game/state/key_map.h"
+#include "game/state/play_data.h"
+#include "game/state/save_comments.h"
+#include "graphics/blend_mode.h"
+#include "graphics/direct_draw_display.h"
+#include "platform/win_types.h"
+#include "scene/image_node.h"
+#include "scene/node.h"
+#include "scene/node_path.h"
+#include "script/runtime/button_node.h"
+#include "script/runtime/class_node.h"
+#include "sound/sound_probe.h"
+#include "text/text_node.h"
+
+namespace kvq {
+namespace {
+
+constexpr char kSub[] = "Menu/Sub";
+constexpr char kPanel[] = "Menu/Sub/N";
+constexpr char kPanelButtons[] = "Menu/Sub/N/*";
+constexpr char kCaution[] = "Menu/Caution";
+constexpr double kSubY = 480;
+constexpr int kSubZ = 100;
+constexpr double kPanelX = -151;
+constexpr double kPanelY = -363;
+
+// The quick-load confirmation reads System/Save.def; its missing fields pass as they are.
+constexpr SaveCommentErrorLines kCautionSaveCommentLines{30012, 688, 0, 0, 0, 0, 0, 718};
+constexpr double kThumbX = 69;
+constexpr double kThumbY = 20;
+constexpr int32_t kThumbWidth = 84;
+constexpr int32_t kThumbHeight = 63;
+constexpr double kThumbScale = 0.5;
+constexpr char kCautionFont[] = "<FONT face='G' color='RGB(23,30,138)'><B>";
+
+struct CPanelButton {
+  const char* name;
+  double x;
+  double y;
+  const char* order;
+  const char* normal;
+  const char* focus;
+  const char* down;
+  const char* invalid;
+  const char* sound;
+};
+
+constexpr char kClick[] = "mn/CA.wav";
+constexpr char kPoi[] = "mn/Poi.wav";
+
+constexpr CPanelButton kExitButtons[] = {
+    {"Title", 112, 173, "GoTitle", "mn/exit_exit_a.png", "mn/exit_exit_c.png", "mn/exit_exit_b.png", "", kClick},
+    {"Exit", 112, 255, "ExitGame", "mn/exit_exit_a.png", "mn/exit_exit_c.png", "mn/exit_exit_b.png", "", kClick},
+};
+constexpr CPanelButton kSEButtons[] = {
+    {"SE_Off", 15, 266, "SE_Off", "mn/se_00_a.png", "mn/se_00_c.png", "mn/se_00_b.png", "", kClick},
+    {"SE_1", 59, 259, "SE_1", "mn/se_01_a.png", "mn/se_01_c.png", "mn/se_01_b.png", "", kPoi},
+    {"SE_2", 99, 238, "SE_2", "mn/se_02_a.png", "mn/se_02_c.png", "mn/se_02_b.png", "", kPoi},
+    {"SE_3", 130, 210, "SE_3", "mn/se_03_a.png", "mn/se_03_c.png", "mn/se_03_b.png", "", kPoi},
+    {"SE_4", 151, 172, "SE_4", "mn/se_04_a.png", "mn/se_04_c.png", "mn/se_04_b.png", "", kPoi},
+    {"SE_5", 158, 130, "SE_5", "mn/se_05_a.png", "mn/se_05_c.png", "mn/se_05_b.png", "", kPoi},
+};
+constexpr CPanelButton kBGMButtons[] = {
+    {"BGM_Off", 15, 266, "BGM_Off", "mn/bgm_00_a.png", "mn/bgm_00_c.png", "mn/bgm_00_b.png", "", kClick},
+    {"BGM_1", 59, 259, "BGM_1", "mn/bgm_01_a.png", "mn/bgm_01_c.png", "mn/bgm_01_b.png", "", kPoi},
+    {"BGM_2", 99, 238, "BGM_2", "mn/bgm_02_a.png", "mn/bgm_02_c.png", "mn/bgm_02_b.png", "", kPoi},
+    {"BGM_3", 130, 210, "BGM_3", "mn/bgm_03_a.png", "mn/bgm_03_c.png", "mn/bgm_03_b.png", "", kPoi},
+    {"BGM_4", 151, 172, "BGM_4", "mn/bgm_04_a.png", "mn/bgm_04_c.png", "mn/bgm_04_b.png", "", kPoi},
+    {"BGM_5", 158, 130, "BGM_5", "mn/bgm_05_a.png", "mn/bgm_05_c.png", "mn/bgm_05_b.png", "", kPoi},
+};
+constexpr CPanelButton kEffectButtons[] = {
+    {"On", 109, 174, "SetGE_On", "mn/graphic_on_a.png", "mn/graphic_on_c.png", "mn/graphic_on_b.png", "", kClick},
+    {"Off", 109, 260, "SetGE_Off", "mn/graphic_off_a.png", "mn/graphic_off_c.png", "mn/graphic_off_b.png", "", kClick},
+};
+constexpr CPanelButton kScreenButtons[] = {
+    {"Full16", 88, 190, "SetScreen_Full16", "mn/screen_16_a.png", "mn/screen_16_d.png", "mn/screen_16_b.png",
+     "mn/screen_bar.png", kClick},
+    {"Full24", 88, 166, "SetScreen_Full24", "mn/screen_24_a.png", "mn/screen_24_d.png", "mn/screen_24_b.png",
+     "mn/screen_bar.png", kClick},
+    {"Full32", 88, 142, "SetScreen_Full32", "mn/screen_32_a.png", "mn/screen_32_d.png", "mn/screen_32_b.png",
+     "mn/screen_bar.png", kClick},
+    {"Win", 88, 255, "SetScreen_Window", "mn/screen_window_a.png", "mn/screen_window_c.png", "mn/screen_window_b.png",
+     "", kClick},
+};
+constexpr CPanelButton kSaveLoadButtons[] = {
+    {"Save", 107, 148, "Save", "mn/saveload_save_a.png", "mn/saveload_save_c.png", "mn/saveload_save_b.png", "", kClick},
+    {"Load", 107, 208, "Load", "mn/saveload_load_a.png", "mn/saveload_load_c.png", "mn/saveload_load_b.png", "", kClick},
+    {"Clip", 79, 260, "ClipLoad", "mn/saveload_clip_a.png", "mn/saveload_clip_c.png", "mn/saveload_clip_b.png",
+     "mn/saveload_clip_d.png", kClick},
+};
+
+// The full-screen kinds of the screen panel, with the depth the display must offer.
+struct CFullScreenMode {
+  const char* button;
+  const char* order;
+  int32_t bits;
+  int32_t kind;
+};
+constexpr CFullScreenMode kFullScreenModes[] = {
+    {"Full16", "SetScreen_Full16", 16, 6},
+    {"Full24", "SetScreen_Full24", 24, 7},
+    {"Full32", "SetScreen_Full32", 32, 8},
+};
+constexpr int32_t kWindowKind = 2;
+
+// The remembered buttons of the exit and save/load panels: 0, 1 and 2.
+constexpr const char* kExitFocus[3] = {"Menu/Sub/N/Title", "Menu/Sub/N/Exit", nullptr};
+constexpr const char* kSaveLoadFocus[3] = {"Menu/Sub/N/Save", "Menu/Sub/N/Load", "Menu/Sub/N/Clip"};
+
+// The menu items and the panel state each one opens.
+struct CMenuItem {
+  const char* event;
+  int state;
+};
+constexpr CMenuItem kMenuItems[] = {
+    {"Menu_SE", kPlayStateSEPanel},         {"Menu_BGM", kPlayStateBGMPanel},
+    {"Menu_Quality", kPlayStateEffectPanel}, {"Menu_Screen", kPlayStateScreenPanel},
+    {"Menu_SaveLoad", kPlayStateSaveLoadPanel}, {"Menu_Exit", kPlayStateExitPanel},
+};
+
+// The page each confirmation runs when it is answered No.
+struct CCaution {
+  int state;
+  const char* endPage;
+};
+constexpr CCaution kCautions[] = {
+    {kPlayStateCautionTitle, "End_GoTitle"},   {kPlayStateCautionEndGame, "End_EndGame"},
+    {kPlayStateCautionRestart, "End_Restart"}, {kPlayStateCautionBefore, "End_Before"},
+    {kPlayStateCautionReturn, "End_Return"},   {kPlayStateCautionQuickLoad, "End_ClipLoad"},
+};
+
+constexpr int32_t kVolumeStep = 20;
+constexpr int kVolumeLevels = 6;
+
+bool IsMenuState(int state) {
+  return (state >= kPlayStateSystemMenu && state <= kPlayStateExitPanel) || state == kPlayStateSaveLoadPanel;
+}
+
+bool IsCautionState(int state) {
+  return (state >= kPlayStateCautionTitle && state <= kPlayStateCautionReturn) || state == kPlayStateCautionQuickLoad;
+}
+
+// "SE_Off" gives 0 and "SE_1" to "SE_5" give 20 to 100; -1 for any other order.
+int32_t VolumeOfOrder(const std::string& order, const std::string& prefix) {
+  if (order == prefix + "_Off") return 0;
+  for (int level = 1; level < kVolumeLevels; ++level) {
+    if (order == prefix + "_" + std::to_string(level)) return level * kVolumeStep;
+  }
+  return -1;
+}
+
+// The button that shows a volume, "" for a volume between the steps.
+std::string ButtonOfVolume(int32_t volume, const std::string& prefix) {
+  if (volume % kVolumeStep != 0 || volume < 0 || volume / kVolumeStep >= kVolumeLevels) return {};
+  return volume == 0 ? prefix + "_Off" : prefix + "_" + std::to_string(volume / kVolumeStep);
+}
+
+std::string ButtonOfScreenKind(int32_t kind) {
+  if (kind == kWindowKind) return "Win";
+  for (const CFullScreenMode& mode : kFullScreenModes) {
+    if (mode.kind == kind) return mode.button;
+  }
+  return {};
+}
+
+CFilePath PathOrNone(const char* path) { return path[0] ? CFilePath(path) : CFilePath(); }
+
+}  // namespace
+
+// -- Building the panels ----------------------------------------------------------------------
+
+bool CPlayScreen::BeginPanel(int state, double x, const char* const focusNames[3]) {
+  GetRoot().SendCommandTextByPath("Menu/Config/*", "#Unlock");
+  if (focusNames && m_openPanel == state) {
+    GetRoot().SendCommandTextByPath(kPanelButtons, "ButtonPressRelease");
+    const bool known = m_rememberedButton >= 0 && m_rememberedButton < 3 && focusNames[m_rememberedButton];
+    if (known && GetInputSurroundings()->IsKeyboardInput()) {
+      GetRoot().SendCommandTextByPath(focusNames[m_rememberedButton], "ButtonFocus");
+    }
+    return false;
+  }
+  m_openPanel = state;
+  RemoveObjects(kSub);
+  AddObject(kSub, std::make_unique<CClassNode>(x, kSubY, kSubZ, CFilePath(kMenuScriptPath), CCommandValue("@Config_Balloon")));
+  AddObject(kPanel, std::make_unique<CNode>(kPanelX, kPanelY, 0));
+  return true;
+}
+
+namespace {
+
+void AddPanelBack(CPlayScreen& screen, const char* picture) {
+  screen.AddObject(std::string(kPanel) + "/Back", std::make_unique<CImageNode>(0, 0, 0, CFilePath(picture), kBlendNormal, false));
+}
+
+template <size_t N>
+void AddPanelButtons(CPlayScreen& screen, const CPanelButton (&buttons)[N]) {
+  for (const CPanelButton& button : buttons) {
+    CButtonExLook look;
+    look.normal = PathOrNone(button.normal);
+    look.focus = PathOrNone(button.focus);
+    look.down = PathOrNone(button.down);
+    look.invalid = PathOrNone(button.invalid);
+    look.sound = PathOrNone(button.sound);
+    look.order = CCommandValue(button.order);
+    screen.AddObject(std::string(kPanel) + "/" + button.name,
+                     std::make_unique<CButtonExNode>(button.x, button.y, 0, CFilePath(CPlayScreen::kMenuScriptPath),
+                                                     CCommandValue(), true, 0, 0, 0, look));
+  }
+}
+
+}  // namespace
+
+void CPlayScreen::ShowExitPanel() {
+  if (!BeginPanel(kPlayStateExitPanel, 175, kExitFocus)) return;
+  AddPanelBack(*this, m_replay ? "mn/exit_back2.png" : "mn/exit_back.png");
+  AddPanelButtons(*this, kExitButtons);
+  PauseAll();
+}
+
+void CPlayScreen::ShowSEPanel() {
+  BeginPanel(kPlayStateSEPanel, 275, nullptr);
+  if (SoundEnabled) {
+    AddPanelBack(*this, "mn/se_back.png");
+    AddPanelButtons(*this, kSEButtons);
+  } else {
+    AddPanelBack(*this, "mn/se_cannotuse.png");
+  }
+  RefreshSEPanel();
+  PauseAll();
+}
+
+void CPlayScreen::ShowBGMPanel() {
+  BeginPanel(kPlayStateBGMPanel, 375, nullptr);
+  if (SoundEnabled) {
+    AddPanelBack(*this, "mn/bgm_back.png");
+    AddPanelButtons(*this, kBGMButtons);
+  } else {
+    AddPanelBack(*this, "mn/bgm_cannotuse.png");
+  }
+  RefreshBGMPanel();
+  PauseAll();
+}
+
+void CPlayScreen::ShowEffectPanel() {
+  BeginPanel(kPlayStateEffectPanel, 475, nullptr);
+  AddPanelBack(*this, "mn/graphic_back.png");
+  AddPanelButtons(*this, kEffectButtons);
+  RefreshEffectPanel();
+  PauseAll();
+}
+
+void CPlayScreen::ShowScreenPanel() {
+  BeginPanel(kPlayStateScreenPanel, 575, nullptr);
+  AddPanelBack(*this, "mn/screen_back.png");
+  AddPanelButtons(*this, kScreenButtons);
+  for (const CFullScreenMode& mode : kFullScreenModes) {
+    if (!IsDisplayModeAvailable(800, 600, mode.bits)) {
+      GetRoot().SendCommandTextByPath(std::string(kPanel) + "/" + mode.button, "Disable");
+    }
+  }
+  RefreshScreenPanel();
+  PauseAll();
+}
+
+void CPlayScreen::ShowSaveLoadPanel() {
+  if (!BeginPanel(kPlayStateSaveLoadPanel, 675, kSaveLoadFocus)) return;
+  if (m_replay) {
+    AddPanelBack(*this, "mn/saveload_cannotuse2.png");
+  } else {
+    AddPanelBack(*this, "mn/saveload_back.png");
+    AddPanelButtons(*this, kSaveLoadButtons);
+    if (!QuickSaveExists()) GetRoot().SendCommandTextByPath("Menu/Sub/N/Clip", "Disable");
+  }
+  PauseAll();
+}
+
+// -- Showing the current settings --------------------------------------------------------------
+
+void CPlayScreen::MarkPanelButton(const std::string& name) {
+  GetRoot().SendCommandTextByPath(kPanelButtons, "ButtonPressRelease");
+  if (!name.empty()) GetRoot().SendCommandTextByPath(std::string(kPanel) + "/" + name, "ButtonPressLock");
+}
+
+void CPlayScreen::RefreshSEPanel() {
+  if (SoundEnabled) MarkPanelButton(ButtonOfVolume(GetSystemConfig().GetSEVolume(), "SE"));
+}
+
+void CPlayScreen::RefreshBGMPanel() {
+  if (SoundEnabled) MarkPanelButton(ButtonOfVolume(GetSystemConfig().GetBGMVolume(), "BGM"));
+}
+
+void CPlayScreen::RefreshEffectPanel() { MarkPanelButton(GameConfig().IsUseEffect() ? "On" : "Off"); }
+
+void CPlayScreen::RefreshScreenPanel() { MarkPanelButton(ButtonOfScreenKind(GetSystemConfig().GetScreenKind())); }
+
+// -- States and events -------------------------------------------------------------------------
+
+void CPlayScreen::FocusCaution(const char* button) {
+  if (GetInputSurroundings()->IsKeyboardInput()) GetRoot().SendCommandTextByPath(button, "ButtonFocus");
+}
+
+void CPlayScreen::EnterPanelState(int state) {
+  switch (state) {
+    case kPlayStateSystemMenu:
+      GetRoot().SendCommandTextByPath("Menu/Config/Item*", "#Unlock");
+      PauseAll();
+      break;
+    case kPlayStateSEPanel: ShowSEPanel(); break;
+    case kPlayStateBGMPanel: ShowBGMPanel(); break;
+    case kPlayStateEffectPanel: ShowEffectPanel(); break;
+    case kPlayStateScreenPanel: ShowScreenPanel(); break;
+    case kPlayStateExitPanel: ShowExitPanel(); break;
+    case kPlayStateSaveLoadPanel: ShowSaveLoadPanel(); break;
+    case kPlayStateCautionTitle:
+    case kPlayStateCautionEndGame:
+      m_rememberedButton = state == kPlayStateCautionTitle ? 0 : 1;
+      FocusCaution("Menu/Caution/No");
+      PauseAll();
+      break;
+    case kPlayStateCautionQuickLoad: m_rememberedButton = 2; [[fallthrough]];
+    case kPlayStateCautionRestart:
+    case kPlayStateCautionBefore:
+    case kPlayStateCautionReturn:
+      FocusCaution("Menu/Caution/Yes");
+      PauseAll();
+      break;
+    default: break;
+  }
+}
+
+void CPlayScreen::OnPanelEvent(int state, const std::string& name) {
+  if ((state == kPlayStatePlay || state == kPlayStateChoice) && name == "Menu") {
+    ShowMenuAgain();
+    PauseAll();
+    ChangeStateWithName(kPlayStateSystemMenu, "ToMenu");
+  } else if (IsMenuState(state)) {
+    OnMenuEvent(state, name);
+  } else if (IsCautionState(state)) {
+    OnCautionEvent(state, name);
+  }
+}
+
+void CPlayScreen::OnMenuEvent(int state, const std::string& name) {
+  for (const CMenuItem& item : kMenuItems) {
+    if (name == item.event) {
+      ChangeStateWithName(item.state, "");
+      return;
+    }
+  }
+  if (name == "EndMenu" || name == "Cancel") {
+    ChangeStateWithName(m_returnState, "EndMenu");
+    return;
+  }
+  OnPanelOrder(state, name);
+}
+
+void CPlayScreen::OnPanelOrder(int state, const std::string& name) {
+  CSystemConfig& config = GetSystemConfig();
+  if (state == kPlayStateSEPanel && SoundEnabled) {
+    const int32_t volume = VolumeOfOrder(name, "SE");
+    if (volume < 0) return;
+    config.SetPlaySE(true);
+    config.SetPlaySystem(true);
+    config.SetSEVolume(volume);
+    config.SetSystemVolume(volume);
+    RefreshSEPanel();
+  } else if (state == kPlayStateBGMPanel && SoundEnabled) {
+    const int32_t volume = VolumeOfOrder(name, "BGM");
+    if (volume < 0) return;
+    config.SetPlayBGM(true);
+    config.SetBGMVolume(volume);
+    RefreshBGMPanel();
+  } else if (state == kPlayStateEffectPanel && (name == "SetGE_On" || name == "SetGE_Off")) {
+    GameConfig().SetUseEffect(name == "SetGE_On");
+    RefreshEffectPanel();
+  } else if (state == kPlayStateScreenPanel) {
+    if (name == "SetScreen_Window") config.SetScreenKind(kWindowKind);
+    const auto mode = std::find_if(std::begin(kFullScreenModes), std::end(kFullScreenModes),
+                                   [&name](const CFullScreenMode& m) { return name == m.order; });
+    if (mode != std::end(kFullScreenModes) && IsDisplayModeAvailable(800, 600, mode->bits)) config.SetScreenKind(mode->kind);
+    if (name == "SetScreen_Window" || mode != std::end(kFullScreenModes)) RefreshScreenPanel();
+  } else if (state == kPlayStateExitPanel && name == "GoTitle") {
+    GetRoot().SendCommandTextByPath("Menu/Sub/N/Title", "ButtonPressLock");
+    LeaveForTitle();
+  } else if (state == kPlayStateExitPanel && name == "ExitGame") {
+    GetRoot().SendCommandTextByPath("Menu/Sub/N/Exit", "ButtonPressLock");
+    EndGameWithCaution();
+  } else if (state == kPlayStateSaveLoadPanel && (name == "Save" || name == "Load")) {
+    PushStateWithName(name == "Save" ? kPlayStateSaveScreen : kPlayStateLoadScreen, "");
+  } else if (state == kPlayStateSaveLoadPanel && name == "ClipLoad") {
+    GetRoot().SendCommandTextByPath("Menu/Sub/N/Clip", "ButtonPressLock");
+    QuickLoadWithCaution();
+  }
+}
+
+void CPlayScreen::LeaveForTitle() {
+  if (m_replay) {
+    if (GameConfig().IsCautionGoGallery()) {
+      PushStateWithName(kPlayStateCautionTitle, "Begin_GoLibrary");
+    } else {
+      ChangeStateWithName(kPlayStateGoTitle, "GoLibrary");
+    }
+  } else if (GameConfig().IsCautionGoTitle()) {
+    PushStateWithName(kPlayStateCautionTitle, "Begin_GoTitle");
+  } else {
+    ChangeStateWithName(kPlayStateGoTitle, "GoTitle");
+  }
+}
+
+void CPlayScreen::EndGameWithCaution() {
+  if (GameConfig().IsCautionEndGame()) {
+    PushStateWithName(kPlayStateCautionEndGame, "Begin_EndGame");
+  } else {
+    ChangeStateWithName(kPlayStateEndGame, "EndGame");
+  }
+}
+
+void CPlayScreen::QuickLoadWithCaution() {
+  if (GameConfig().IsCautionQuickLoad()) {
+    PushStateWithName(kPlayStateCautionQuickLoad, "Begin_ClipLoad");
+    BuildQuickLoadCaution();
+  } else {
+    ChangeStateWithName(kPlayStateQuickLoad, "ClipLoad");
+  }
+}
+
+void CPlayScreen::OnCautionEvent(int state, const std::string& name) {
+  if (name == "Yes") {
+    switch (state) {
+      case kPlayStateCautionTitle: ChangeStateWithName(kPlayStateGoTitle, m_replay ? "GoLibrary" : "GoTitle"); break;
+      case kPlayStateCautionEndGame: ChangeStateWithName(kPlayStateEndGame, "EndGame"); break;
+      case kPlayStateCautionRestart: ChangeStateWithName(kPlayStateRestart, "Restart"); break;
+      case kPlayStateCautionBefore: ChangeStateWithName(kPlayStateBefore, "Before"); break;
+      case kPlayStateCautionReturn: ChangeStateWithName(kPlayStateReturn, "Return"); break;
+      default: ChangeStateWithName(kPlayStateQuickLoad, "ClipLoad"); break;
+    }
+    return;
+  }
+  if (name != "No" && name != "Cancel") return;
+  for (const CCaution& caution : kCautions) {
+    if (caution.state == state) PopStateWithName(caution.endPage);
+  }
+}
+
+// -- Input -------------------------------------------------------------------------------------
+
+int CPlayScreen::RoutePanelInput(UINT message, WPARAM wParam) {
+  const int state = GetState();
+  if (IsMenuState(state)) return RouteMenuInput(message, wParam);
+  if (IsCautionState(state)) return RouteCautionInput(message, wParam);
+  return 0;
+}
+
+int CPlayScreen::RouteMenuInput(UINT message, WPARAM wParam) {
+  const int state = GetState();
+  if (message == WM_ENGINE_CONFIG_CHANGED) {
+    if (state == kPlayStateSEPanel) RefreshSEPanel();
+    if (state == kPlayStateBGMPanel) RefreshBGMPanel();
+    if (state == kPlayStateEffectPanel) RefreshEffectPanel();
+    if (state == kPlayStateScreenPanel) RefreshScreenPanel();
+    return 0;
+  }
+  if (message == WM_LBUTTONDOWN) {
+    const std::string hit = GetHitNameAtMouse();
+    if (IsSameOrSubPath("Menu/Config", hit) || IsSameOrSubPath(kSub, hit)) return 0;
+  }
+  const int32_t code = KeyFunctionOfMessage(message, wParam);
+  return code < 0 ? 0 : CancelOnKeyFunction(code);
+}
+
+int CPlayScreen::RouteCautionInput(UINT message, WPARAM wParam) {
+  if (message == WM_LBUTTONDOWN && IsSameOrSubPath(kCaution, GetHitNameAtMouse())) return 0;
+  const int32_t code = KeyFunctionOfMessage(message, wParam);
+  return code < 0 ? 0 : AnswerCautionNo(code);
+}
+
+int CPlayScreen::AnswerCautionNo(int32_t code) {
+  if (!IsKeyFunctionAssigned(code)) return 0;
+  GetRoot().SendCommandTextByPath("Menu/Caution/No", "ButtonPush");
+  return 1;
+}
+
+// -- The quick-load confirmation ----------------------------------------------------------------
+
+void CPlayScreen::BuildQuickLoadCaution() {
+  CPlayData saved;
+  if (!saved.Load(QuickSavePath())) return;
+  SaveCommentTable comments;
+  ReadSaveComments(CFilePath("System/Save.def"), kCautionSaveCommentLines, comments);
+  const CSaveComment* entry = FindSaveComment(comments, saved.GetLabel());
+  if (!entry) return;
+  AddPanelThumbnail(saved, entry->picture);
+  // The comment is the game's text, not markup of ours: it shows as written.
+  AddObject("Menu/Caution/Comment", std::make_unique<CTextNode>(118, 21, 0, 0, 0, kCautionFont + EscapeMarkup(entry->comment)));
+  const CalendarTime& time = saved.GetSaveTime();
+  char date[80];
+  std::snprintf(date, sizeof date, "%04d/%02d/%02d %2d:%02d", time.year + 1900, time.month + 1, time.day, time.hour,
+                time.minute);
+  AddObject("Menu/Caution/Date", std::make_unique<CTextNode>(118, 38, 0, 0, 0, kCautionFont + std::string(date)));
+}
+
+void CPlayScreen::AddPanelThumbnail(const CPlayData& saved, const std::string& picture) {
+  const CImage32& thumbnail = saved.GetThumbnail();
+  std::unique_ptr<CImageNode> node;
+  if (thumbnail.IsValid()) {
+    node = std::make_unique<CImageNode>(kThumbX, kThumbY, 0, CFilePath(), kBlendNormal, false);
+    node->CreatePicture(kThumbWidth, kThumbHeight);
+    if (CImage32* own = node->GetOwnPicture()) {
+      const int32_t width = std::min(kThumbWidth, thumbnail.GetWidth());
+      for (int32_t y = 0; y < std::min(kThumbHeight, thumbnail.GetHeight()); ++y) {
+        std::copy_n(thumbnail.GetRow(y), width, own->GetRow(y));
+      }
+    }
+  } else if (!picture.empty()) {
+    node = std::make_unique<CImageNode>(kThumbX, kThumbY, 0, CFilePath(picture), kBlendNormal, false);
+  } else {
+    return;
+  }
+  node->SetScale(kThumbScale, kThumbScale);
+  AddObject("Menu/Caution/Thumb", std::move(node));
+}
+
+}  // namespace kvq
