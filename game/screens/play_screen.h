@@ -54,6 +54,8 @@ const CFilePath& QuickSavePath();
 // Reads the quick-save slot into the live and the checkpoint play data; a missing or damaged
 // file gives false and leaves both as they were.
 bool QuickLoadPlayData();
+// Draws the node's subtree over the whole 800 x 600 picture, as the screen would.
+void RenderNode(CNodeBase& node, CImage32& picture);
 // Draws the node's subtree, as the screen shows it, reduced to width x height into picture.
 void MakeThumbnail(CNodeBase& node, CImage32& picture, int32_t width, int32_t height);
 

@@ -24,15 +24,14 @@ constexpr int kLineQuickSave = 649;
 constexpr uint32_t kClearWhite = 0x00FFFFFFu;
 constexpr char kQuickLoadFailedText[] = "クイックセーブデータを読み込めませんでした。\nゲームはこのまま続きます。";
 
-// Draws the subtree of the node over the whole 800 x 600 picture, as the screen would.
+}  // namespace
+
 void RenderNode(CNodeBase& node, CImage32& picture) {
   const CDrawTransform identity;
-  node.AssignRedrawRect(identity, CIntRect(0, 0, CScreen::kWidth, CScreen::kHeight), nullptr);
+  node.AssignRedrawRect(identity, CIntRect{0, 0, CScreen::kWidth, CScreen::kHeight}, nullptr);
   node.DrawRedrawRects(picture, identity);
   node.ClearRedrawRects();
 }
-
-}  // namespace
 
 const CFilePath& QuickSavePath() {
   static const CFilePath path("UserData\\Play0001.dat");

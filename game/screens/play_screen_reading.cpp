@@ -10,7 +10,6 @@
 #include "game/state/game_config.h"
 #include "game/state/game_records.h"
 #include "game/state/play_data.h"
-#include "graphics/draw_transform.h"
 #include "graphics/image32.h"
 #include "scene/image_node.h"
 #include "scene/text_alpha_group.h"
@@ -153,10 +152,7 @@ std::unique_ptr<CImage32> CPlayScreen::CreateHideImage(bool all) {
     CAlphaScope menuScope(menu, 0.0);
     CAlphaScope textImage(GetRoot().FindDescendant(kHideTextImage), 0.0);
     CAlphaScope allImage(GetRoot().FindDescendant(kHideAllImage), 0.0);
-    const CDrawTransform identity;
-    GetRoot().AssignRedrawRect(identity, CIntRect(0, 0, kWidth, kHeight), nullptr);
-    GetRoot().DrawRedrawRects(*picture, identity);
-    GetRoot().ClearRedrawRects();
+    RenderNode(GetRoot(), *picture);
   }
   text.SetAlpha(textAlpha);
   game->SetStageAlpha(stageAlpha);

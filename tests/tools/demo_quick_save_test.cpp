@@ -4,10 +4,6 @@
 // slot that loads.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -18,6 +14,7 @@
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
 #include "tests/support/demo_tour.h"
+#include "tests/support/kill_loop.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_folder.h"
 
@@ -109,21 +106,14 @@ TEST_F(DemoQuickSaveTest, AGameKilledWhileItQuickSavesLeavesASlotThatLoads) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ", killed " +
                  std::to_string(delay) + " ms after the first save");
     std::filesystem::remove(UserData() + "/UserData/Play0001.dat");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // The child's output would only repeat what the parent checks.
-      std::freopen("/dev/null", "w", stderr);
-      Run(20000, input, {});
-      _exit(0);
-    }
-    constexpr int kPollMs = 5;
-    for (int waited = 0; waited < 20000 && !m_folder.Exists(slot); waited += kPollMs) usleep(kPollMs * 1000);
-    usleep(static_cast<useconds_t>(delay) * 1000);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(m_folder.Exists(slot)) << "no quick save within 20 s";
+    const bool saved = RunAndKillWhenReady(
+        [&] {
+          // The child's output would only repeat what the parent checks.
+          std::freopen("/dev/null", "w", stderr);
+          Run(20000, input, {});
+        },
+        [&] { return m_folder.Exists(slot); }, delay);
+    ASSERT_TRUE(saved) << "no quick save within 20 s";
     CPlayData data;
     ASSERT_TRUE(data.FromFileBytes(m_folder.ReadFile(slot), true));
     EXPECT_EQ(data.GetLabel(), "prologue");
