@@ -8,6 +8,7 @@
 
 #include "foundation/mersenne_twister.h"
 #include "script/values/command_value.h"
+#include "tests/support/balloon_outline_probe.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/region_print.h"
 #include "text/balloon_shape_table.h"
@@ -15,29 +16,7 @@
 namespace kvq {
 namespace {
 
-// A balloon of W by H whose box lies inside the margin of 18, as the
-// dispatcher passes it.
-struct Balloon {
-  int32_t width = 300;
-  int32_t height = 200;
-  bool tail = false;
-  int32_t angle = 0;
-  uint32_t seed = 1;
-
-  BalloonBox Box() const { return {36, 36, 2 * width - 72, 2 * height - 72}; }
-
-  std::optional<CRegion> Outline(const CCommandValue& shape, CMersenneTwister* after = nullptr) const {
-    CMersenneTwister random;
-    random.Seed(seed);
-    CBalloonOutline outline(shape, random, {width, height, tail, angle, 18});
-    const BalloonBox box = Box();
-    CBalloonShapeTable::Get().GeneratorOf(BalloonShapeCodeFromName(shape.GetName()))(outline, box.x, box.y, box.w,
-                                                                                     box.h, 2);
-    if (after != nullptr) *after = random;
-    return outline.TakeOutline();
-  }
-  std::optional<CRegion> Outline(const char* name) const { return Outline(CCommandValue(name)); }
-};
+using Balloon = test::OutlineBalloon;
 
 CCommandValue Shape(const char* name, const char* param, int32_t value) {
   CCommandValue shape(name);

@@ -5,6 +5,7 @@
 
 #include "foundation/mersenne_twister.h"
 #include "script/values/command_value.h"
+#include "tests/support/balloon_outline_probe.h"
 #include "tests/support/region_print.h"
 #include "text/balloon_outline_generators.h"
 #include "text/balloon_shape_table.h"
@@ -12,22 +13,10 @@
 namespace kvq {
 namespace {
 
-// How a wave or drop balloon is made: its size, tail and seed.
-struct WaveBalloon {
-  int32_t w = 300;
-  int32_t h = 200;
-  bool tail = false;
-  int32_t angle = 0;
-  uint32_t seed = 5;
-};
+using WaveBalloon = test::OutlineBalloon;
 
 std::optional<CRegion> Generate(const CCommandValue& shape, const WaveBalloon& b) {
-  CMersenneTwister random;
-  random.Seed(b.seed);
-  CBalloonOutline outline(shape, random, {b.w, b.h, b.tail, b.angle, 18});
-  const BalloonOutlineGenerator make = CBalloonShapeTable::Get().GeneratorOf(BalloonShapeCodeFromName(shape.GetName()));
-  make(outline, 36, 36, 2 * b.w - 72, 2 * b.h - 72, 2);
-  return outline.TakeOutline();
+  return b.Outline(shape);
 }
 
 std::optional<CRegion> Generate(const char* name, const WaveBalloon& b) {

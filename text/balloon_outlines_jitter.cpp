@@ -1,0 +1,79 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "text/balloon_outline_generators.h"
+#include "text/balloon_rough_outline.h"
+
+// Ellipses and rectangles whose every point is jittered at random.
+namespace kvq {
+
+namespace {
+
+constexpr int32_t kFlickerPoints = 32;
+
+// Twice the "Amplitude": a jitter runs from -A to A.
+int32_t ReadJitter(const CBalloonOutline& outline, int32_t fallback) {
+  return 2 * ReadRoughAmount(outline, "Amplitude", fallback);
+}
+
+int32_t DrawJitter(CBalloonOutline& outline, int32_t a) {
+  return outline.DrawBelow(2 * a + 1) - a;
+}
+
+// Point by point, x before y.
+void Jitter(CBalloonOutline& outline, std::vector<CIntPoint>& points, int32_t a) {
+  for (CIntPoint& p : points) {
+    p.x += DrawJitter(outline, a);
+    p.y += DrawJitter(outline, a);
+  }
+}
+
+// The rectangle twins: an edge walk of the box inset by A with edges cut
+// every step pixels of the box, then every point jittered.
+void MakeJitterRect(CBalloonOutline& outline, const BalloonBox& box, int32_t step, int32_t a) {
+  std::vector<CIntPoint> points =
+      PointsOf(WalkRoughEdges(box.Inset(a), std::max(box.w, 0) / step, std::max(box.h, 0) / step));
+  Jitter(outline, points, a);
+  outline.SetOutlinePolygonFromVector(points);
+  outline.AddNearestVertexTail(points, box.CenterX(), box.CenterY(), box.w, box.h);
+}
+
+}  // namespace
+
+void MakeOutlineFlickerEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
+  const int32_t a = ReadJitter(outline, 1);
+  const RoughEllipse ellipse({x, y, w, h});
+  std::vector<CIntPoint> points;
+  for (int32_t i = 0; i < kFlickerPoints; ++i) points.push_back(ellipse.Plain(RoughEllipse::Angle(i, kFlickerPoints)));
+  Jitter(outline, points, a);
+  outline.SetOutlinePolygonFromVector(points);
+  outline.AddShapeTail(1);
+}
+
+void MakeOutlineTearEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
+  const int32_t a = ReadJitter(outline, 2);
+  const RoughEllipse ellipse({x, y, w, h});
+  const int32_t n = TruncToInt(ellipse.d * 0.25);
+  std::vector<CIntPoint> points;
+  points.reserve(std::max(n, 0));
+  for (int32_t i = 0; i < n; ++i) {
+    const double theta = RoughEllipse::Angle(i, n);
+    const int32_t g = outline.DrawBelow(2 * a + 1);
+    const int32_t k = outline.DrawBelow(2 * a + 1);
+    points.push_back({TruncToInt(g + ellipse.rx * std::cos(theta) - a + ellipse.cx),
+                      TruncToInt(k + ellipse.ry * std::sin(theta) - a + ellipse.cy)});
+  }
+  outline.SetOutlinePolygonFromVector(points);
+  outline.AddShapeTail(1);
+}
+
+void MakeOutlineFlickerRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
+  MakeJitterRect(outline, {x, y, w, h}, 32, ReadJitter(outline, 1));
+}
+
+void MakeOutlineTearRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
+  MakeJitterRect(outline, {x, y, w, h}, 8, ReadJitter(outline, 2));
+}
+
+}  // namespace kvq

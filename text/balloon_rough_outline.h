@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "text/balloon_outline.h"
+
+// What the rough outlines share (jitter, dents, noise and shocks): their
+// parameters held in the formulas' domains, the plain ellipse they roughen,
+// the edge walks of their rectangle twins and the bursts of spikes.
+namespace kvq {
+
+// An amplitude or a depth: at least 0, and no larger than any canvas shows.
+int32_t ReadRoughAmount(const CBalloonOutline& outline, const char* name, int32_t fallback);
+// A rate in percent, held in 0 to 100.
+double ReadRoughRate(const CBalloonOutline& outline, double fallback);
+
+// How a point of a ring is moved off the ellipse.
+enum class RoughMove { kRadial, kHorizontal, kVertical };
+
+// The inscribed ellipse of a box, with its integer centre and half sides.
+struct RoughEllipse {
+  explicit RoughEllipse(const BalloonBox& box);
+
+  // The angle of point m of a ring of n points.
+  static double Angle(int32_t m, int32_t n);
+  // The point at theta on the ellipse.
+  CIntPoint Plain(double theta) const;
+  // The point at theta moved by offset: radially against the diagonal, or along x or y.
+  CIntPoint Moved(double theta, double offset, RoughMove move) const;
+
+  int32_t cx, cy, rx, ry;
+  int32_t d;  // the box's diagonal
+};
+
+// A point of an edge walk and the way into the rectangle from its edge.
+struct RoughEdgePoint {
+  CIntPoint point;
+  CIntPoint inward;
+};
+
+// The edge walk of a rectangle, clockwise from its top-left corner: s + 2
+// points along the top edge from corner to corner, t points down the right
+// edge between the corners, s + 2 along the bottom edge from the right and t
+// up the left edge from the bottom, each edge cut into equal steps.
+std::vector<RoughEdgePoint> WalkRoughEdges(const CIntRect& rect, int32_t s, int32_t t);
+std::vector<CIntPoint> PointsOf(const std::vector<RoughEdgePoint>& walk);
+
+// The chance, out of 10000, that a burst of 8 starts at one of count points,
+// so that about rate percent of the points lie in bursts.
+int32_t BurstChance(int64_t count, double rate);
+// One draw against the chance: true starts a burst.
+bool DrawBurstStart(CBalloonOutline& outline, int32_t chance);
+// A spike of a burst at phase k (0 to 8): a draw from 0 to sin(k·π/8)·a.
+int32_t DrawSpike(CBalloonOutline& outline, int32_t k, int32_t a);
+
+// A burst of 8 spikes that counts down from station to station.
+class CRoughBurst {
+ public:
+  CRoughBurst(CBalloonOutline& outline, int32_t chance, int32_t amplitude);
+
+  // While no burst runs, one draw that may start one.
+  void Test();
+  bool IsRunning() const { return m_count > 0; }
+  // The count before the next spike: 8 down to 1.
+  int32_t GetCount() const { return m_count; }
+  // The next spike of the running burst, sized by the count, which then falls.
+  int32_t Spike();
+
+ private:
+  CBalloonOutline& m_outline;
+  int32_t m_chance;
+  int32_t m_amplitude;
+  int32_t m_count = 0;
+};
+
+// The rough sides of a rectangle: the right side downwards and the left side
+// upwards (vertical), or the top side rightwards and the bottom side
+// leftwards; each side has n + 2 stations i = 0 to n + 1 from end to end,
+// and station i is moved across its side (along x on vertical sides, along y
+// on the others) by move(i). The other two sides stay straight.
+template <class Move>
+std::vector<CIntPoint> WalkRoughSides(const CIntRect& inner, bool vertical, int32_t n, Move move) {
+  const int32_t l = inner.left, t = inner.top, r = inner.right, b = inner.bottom;
+  const CIntPoint verticalEnds[2][2] = {{{r, t}, {r, b}}, {{l, b}, {l, t}}};
+  const CIntPoint horizontalEnds[2][2] = {{{l, t}, {r, t}}, {{r, b}, {l, b}}};
+  const auto& ends = vertical ? verticalEnds : horizontalEnds;
+  const int64_t steps = int64_t{n} + 1;
+  std::vector<CIntPoint> points;
+  for (const auto& side : ends) {
+    for (int32_t i = 0; i <= n + 1; ++i) {
+      CIntPoint p{static_cast<int32_t>(side[0].x + i * int64_t{side[1].x - side[0].x} / steps),
+                  static_cast<int32_t>(side[0].y + i * int64_t{side[1].y - side[0].y} / steps)};
+      (vertical ? p.x : p.y) += move(i);
+      points.push_back(p);
+    }
+  }
+  return points;
+}
+
+}  // namespace kvq
