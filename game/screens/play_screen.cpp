@@ -7,7 +7,6 @@
 #include "engine/screen_stack.h"
 #include "game/scenario/script_stage_node.h"
 #include "game/screens/load_screen.h"
-#include "game/screens/play_thumbnail.h"
 #include "game/screens/save_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/game_records.h"
@@ -36,8 +35,6 @@ constexpr uint32_t kStageFadeMs = 500;
 constexpr uint32_t kMenuFadeInMs = 1000;
 constexpr uint32_t kMenuHideMs = 500;
 constexpr uint32_t kMenuShowMs = 300;
-constexpr int32_t kThumbWidth = 84;
-constexpr int32_t kThumbHeight = 63;
 
 constexpr char kBack[] = "Back";
 constexpr char kMenu[] = "Menu";
@@ -47,6 +44,7 @@ constexpr char kSkipButton[] = "Menu/Menu/Skip";
 constexpr char kClipButton[] = "Menu/Menu/Clip";
 constexpr char kSystemButton[] = "Menu/Menu/System";
 constexpr char kWaitIcon[] = "Menu/WaitIcon";
+constexpr char kQuickLoadButton[] = "Menu/Sub/N/Clip";
 // The menu bar's buttons whose parts hit by their rectangle, from the menu stage.
 constexpr const char* kButtonParts[] = {"Menu/Clip/*", "Menu/Skip/*", "Menu/System/*"};
 
@@ -58,10 +56,6 @@ struct CAutoMode {
 CAutoMode& AutoMode() {
   static CAutoMode mode;
   return mode;
-}
-
-bool IsMouseOrActivation(UINT message) {
-  return message == WM_ACTIVATE || (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
 }
 
 // The key-map slot of a button or wheel message as the waits pass it; -1 for any other.
@@ -126,6 +120,7 @@ void CPlayScreen::Begin() {
     CNodeBase* node = GetRoot().FindDescendant(path);
     if (node && node->GetKind() == kNodeKindButton) static_cast<CControlNode*>(node)->SetKeyFocus(false, 0);
   }
+  ResumeAutoMode();
   ResetState(kInitialState);
   ChangeState(kPlayStatePlay);
   GetGameStage()->Update(0);
@@ -147,12 +142,12 @@ void CPlayScreen::AddStages() {
 void CPlayScreen::Update(uint32_t ms) {
   if (GetState() == kPlayStateControlDisabled && IsKeyDown(VK_CONTROL)) ms *= kFastForward;
   CGameScreen::Update(ms);
-  // Running again in 129 or 130: the save or load screen above has closed.
+  UpdateMenuIdle(ms);
   if (GetState() == kPlayStateSaveScreen || GetState() == kPlayStateLoadScreen) {
-    GetRoot().SendCommandTextByPath("Menu/Sub/N/Clip", QuickSaveExists() ? "Enable" : "Disable");
+    // The save or load screen has closed without a load.
+    GetRoot().SendCommandTextByPath(kQuickLoadButton, QuickSaveExists() ? "Enable" : "Disable");
     PopState();
   }
-  UpdateMenuIdle(ms);
   if (IsFinished()) CloseWith("");
 }
 
@@ -183,12 +178,6 @@ void CPlayScreen::ShowMenuAgain() {
       return false;
     });
   }
-}
-
-int CPlayScreen::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (IsMouseOrActivation(message)) ShowMenuAgain();
-  const int taken = CGameScreen::OnMessage(window, message, wParam, lParam);
-  return taken != 0 ? taken : RoutePanelInput(message, wParam);
 }
 
 void CPlayScreen::OnLeave() {
@@ -267,6 +256,12 @@ void CPlayScreen::OnEnterState(int state) {
       break;
     case kPlayStateSaveScreen:
     case kPlayStateLoadScreen: OpenSlotScreen(state); break;
+    case kPlayStateHideText:
+    case kPlayStateHideAll: PauseAll(); break;
+    case kPlayStateRestart:
+    case kPlayStateBefore:
+    case kPlayStateReturn: EnterHistory(state); break;
+    case kPlayStateQuickLoad: EnterQuickLoad(); break;
     default: EnterPanelState(state); break;
   }
 }
@@ -288,29 +283,31 @@ void CPlayScreen::EnterControlDisabled() {
   if (m_keyWaiting) game->EndPendingWait();
 }
 
-// The events that move the screen between the states built so far; the menu's panels,
-// reading modes and the save and load screens add theirs.
 void CPlayScreen::OnCommand(const CCommandValue& event) {
   const std::string& name = event.GetName();
   const int state = GetState();
-  if (name == "DisableControl") {
-    if (state == kTransitionState && IsChangeWaiting() && GetPendingState() == kPlayStatePlay) {
-      ForceStateWithName(kPlayStateControlDisabled, "");
-    } else if (state == kPlayStatePlay || state == kPlayStateChoice || state == kPlayStateShortSkip) {
-      ChangeState(kPlayStateControlDisabled);
-    }
-  } else if (name == "EnableControl" && state == kPlayStateControlDisabled) {
-    ChangeState(kPlayStatePlay);
-    EnableMenuButtons();
-    FadeAll("*", 1.0);
-  }
-  if ((name == "Save" || name == "Load") && !m_replay && (state == kPlayStatePlay || state == kPlayStateChoice)) {
-    PauseAll();
-    PushState(name == "Save" ? kPlayStateSaveScreen : kPlayStateLoadScreen);
+  switch (state) {
+    case kTransitionState: OnTransitionEvent(name); break;
+    case kPlayStatePlay:
+    case kPlayStateChoice: OnPlayEvent(name); break;
+    case kPlayStateControlDisabled:
+      if (name != "EnableControl") break;
+      ChangeState(kPlayStatePlay);
+      EnableMenuButtons();
+      FadeAll("*", 1.0);
+      break;
+    case kPlayStateShortSkip:
+      if (name == "BreakShortSkip") EndShortSkip();
+      if (name == "DisableControl") ChangeState(kPlayStateControlDisabled);
+      break;
+    case kPlayStateHideText:
+    case kPlayStateHideAll: OnHideEvent(state, name); break;
+    default: break;
   }
   OnPanelEvent(state, name);
   if (name == "Stop") StopAll();
   if (name == "BackToTitle") CloseWith("BackToTitle");
+  if (name == "CreateHideImage_Text" || name == "CreateHideImage_All") ShowHideImage(name == "CreateHideImage_All");
 }
 
 void CPlayScreen::OpenSlotScreen(int state) {
@@ -322,12 +319,6 @@ void CPlayScreen::OpenSlotScreen(int state) {
     PushScreen(std::make_unique<CLoadScreen>(TakeSnapshot()));
   }
   PauseAll();
-}
-
-void CPlayScreen::MakeCheckpointThumbnail() {
-  CImage32& thumb = CheckpointPlayData().GetThumbnail();
-  if (thumb.GetWidth() <= 0) thumb.Create(kThumbWidth, kThumbHeight);
-  if (CScriptStageNode* game = GetGameStage()) MakeThumbnail(*game, thumb, kThumbWidth, kThumbHeight);
 }
 
 // -- Speed, buttons and the wait icon ----------------------------------------------------------
@@ -344,6 +335,12 @@ void CPlayScreen::SetGameSpeed(float factor) {
   m_absoluteSpeed = false;
   if (CScriptStageNode* game = GetGameStage()) game->SetTempo(GameConfig().GetGameSpeed() * factor);
   SetMenuTempo(1.0);
+}
+
+void CPlayScreen::ReapplyGameSpeed() {
+  if (CScriptStageNode* game = GetGameStage()) {
+    game->SetTempo(m_absoluteSpeed ? m_speedFactor : GameConfig().GetGameSpeed() * m_speedFactor);
+  }
 }
 
 void CPlayScreen::SetGameSpeedAbsolute(float factor) {
@@ -419,6 +416,7 @@ void CPlayScreen::BeginKeyWait() {
     SetGameSpeedAbsolute(1.0f);
     return;
   }
+  if (state == kPlayStateShortSkip) EndShortSkip();
   SetGameSpeed(1.0f);
   ShowWaitIcon(true);
   m_keyWaiting = true;
@@ -430,10 +428,15 @@ void CPlayScreen::EndKeyWait() {
 }
 
 void CPlayScreen::BeginSelect() {
-  if (GetState() == kTransitionState) {
-    if (IsChangeWaiting() && GetPendingState() == kPlayStatePlay) ForceStateWithName(kPlayStateChoice, "");
+  const int state = GetState();
+  if (state == kTransitionState) {
+    if (!IsChangeWaiting()) return;
+    const int pending = GetPendingState();
+    if (pending == kPlayStatePlay) ForceStateWithName(kPlayStateChoice, "");
+    if (pending == kPlayStateHideText || pending == kPlayStateHideAll) ForceStateWithName(kPlayStateChoice, "EndHide");
     return;
   }
+  if (state == kPlayStateShortSkip) EndShortSkip();
   ChangeStateWithName(kPlayStateChoice, "");
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/screens/game_screen.h"
 
 namespace kvq {
 
+class CImage32;
+class CNodeBase;
 class CPlayData;
 class CScriptStageNode;
 
@@ -16,6 +19,8 @@ enum PlayScreenState : int {
   kPlayStateControlDisabled = 101,
   kPlayStateShortSkip = 102,
   kPlayStateChoice = 108,
+  kPlayStateHideText = 109,
+  kPlayStateHideAll = 110,
   kPlayStateSystemMenu = 111,
   kPlayStateSEPanel = 112,
   kPlayStateBGMPanel = 113,
@@ -44,6 +49,16 @@ void SetPlayAutoMode(bool on, float speed);
 bool GetPlayAutoMode();
 float GetPlayAutoSpeed();
 
+// UserData/Play0001.dat, the quick-save slot.
+const CFilePath& QuickSavePath();
+// Reads the quick-save slot into the live and the checkpoint play data; a missing or damaged
+// file gives false and leaves both as they were.
+bool QuickLoadPlayData();
+// Draws the node's subtree over the whole 800 x 600 picture, as the screen would.
+void RenderNode(CNodeBase& node, CImage32& picture);
+// Draws the node's subtree, as the screen shows it, reduced to width x height into picture.
+void MakeThumbnail(CNodeBase& node, CImage32& picture, int32_t width, int32_t height);
+
 // The screen on which the story plays: the scenario file runs on the stage "Game" (z 100) and
 // the menu script mn/Menu.txt on the stage "Menu" (z 200) above it, over a black "Back". Its
 // numbered states decide how the scenario's waits and choices are answered, and each change of
@@ -55,6 +70,11 @@ class CPlayScreen : public CGameScreen {
   static constexpr uint32_t kMenuIdleMs = 3000;
   // While Ctrl is held with the controls disabled everything runs this many times faster.
   static constexpr uint32_t kFastForward = 32;
+  // The scenario's speed factor while it races to the next wait.
+  static constexpr float kShortSkipSpeed = 256.0f;
+  static constexpr float kTopAutoSpeed = 32.0f;
+  static constexpr int32_t kThumbnailWidth = 84;
+  static constexpr int32_t kThumbnailHeight = 63;
 
   explicit CPlayScreen(const CFilePath& scenarioPath);
   CScreenBase* Clone() const override;
@@ -101,6 +121,29 @@ class CPlayScreen : public CGameScreen {
   void UnlockGame(bool unlocked);
   void ShowWaitIcon(bool on);
   void ShowMenuAgain();
+  void ReapplyGameSpeed();
+
+  // -- Input: window messages that no listener took, by state --------------------------------
+  int RoutePlayInput(UINT message, WPARAM wParam, LPARAM lParam);
+  int RouteChoiceInput(UINT message, WPARAM wParam, LPARAM lParam);
+  int RouteHideTextInput(UINT message, WPARAM wParam, LPARAM lParam);
+  int RouteHideAllInput(UINT message, WPARAM wParam, LPARAM lParam);
+  // What a key function does in each state; 1 when it was handled.
+  int RunKeyFunction(int32_t code);
+  int RunChoiceKeyFunction(int32_t code);
+  int RunHideTextKeyFunction(int32_t code);
+  int CancelOnKeyFunction(int32_t code);
+
+  // -- Reading modes, history and the quick-save slot ---------------------------------------
+  // Sets the auto mode and its speed; a command names the menu page that shows the mode.
+  void SetAutoState(bool on, float speed, const std::string& command);
+  void BeginShortSkip();
+  void EndShortSkip();
+  // The screen without text and menu (all: without the scenario's picture too), 800 x 600.
+  std::unique_ptr<CImage32> CreateHideImage(bool all);
+  bool QuickSave();
+  static bool QuickSaveExists();
+  void MakeCheckpointThumbnail();
 
   // -- The system menu's panels and the confirmations ---------------------------------------
   void ShowExitPanel();
@@ -116,8 +159,6 @@ class CPlayScreen : public CGameScreen {
   void RefreshScreenPanel();
   // Adds the quick save's picture, comment and date to the open confirmation.
   void BuildQuickLoadCaution();
-  // UserData/Play0001.dat can be opened for reading.
-  static bool QuickSaveExists();
   int GetOpenPanel() const { return m_openPanel; }
   int GetRememberedButton() const { return m_rememberedButton; }
 
@@ -139,8 +180,27 @@ class CPlayScreen : public CGameScreen {
   void EnterControlDisabled();
   // The save or load screen over a picture of this one; back in its state when it closes.
   void OpenSlotScreen(int state);
-  // The checkpoint gets an 84 x 63 picture of the scenario stage, for the save screen.
-  void MakeCheckpointThumbnail();
+  int OnMessageAfter(UINT message, WPARAM wParam, LPARAM lParam);
+  // The key function of a button, wheel or key message; -1 for any other message.
+  int32_t KeyFunctionOfMessage(UINT message, WPARAM wParam) const;
+  // The left click falls on the node at the path or below it.
+  bool IsClickOn(UINT message, LPARAM lParam, const std::string& path);
+  // The events of the play and choice states, and of the states that pass them on.
+  void OnPlayEvent(const std::string& name);
+  void OnReadingModeEvent(const std::string& name);
+  void OnHistoryEvent(const std::string& name);
+  void OnLeaveEvent(const std::string& name);
+  void OnTransitionEvent(const std::string& name);
+  void OnHideEvent(int state, const std::string& name);
+  // Pushes the question's state when the settings ask first, else changes to the state.
+  void AskOrChange(bool asks, int question, const std::string& questionPage, int state, const std::string& page);
+  void ShowHideImage(bool all);
+  // The scenario's pending key wait ends, when there is one.
+  void AnswerKeyWait();
+  // At the start: the auto mode that the last screen left, shown by its menu page.
+  void ResumeAutoMode();
+  void EnterHistory(int state);
+  void EnterQuickLoad();
   // The menu's and the confirmations' part of entering a state, of events and of input.
   void EnterPanelState(int state);
   void OnPanelEvent(int state, const std::string& name);
@@ -153,7 +213,6 @@ class CPlayScreen : public CGameScreen {
   int RoutePanelInput(UINT message, WPARAM wParam);
   int RouteMenuInput(UINT message, WPARAM wParam);
   int RouteCautionInput(UINT message, WPARAM wParam);
-  int CancelOnKeyFunction(int32_t code);
   int AnswerCautionNo(int32_t code);
   // Title or library from the exit panel or a key, with its confirmation when asked for.
   void LeaveForTitle();

@@ -34,7 +34,6 @@ constexpr char kSub[] = "Menu/Sub";
 constexpr char kPanel[] = "Menu/Sub/N";
 constexpr char kPanelButtons[] = "Menu/Sub/N/*";
 constexpr char kCaution[] = "Menu/Caution";
-constexpr char kQuickSavePath[] = "UserData/Play0001.dat";
 constexpr double kSubY = 480;
 constexpr int kSubZ = 100;
 constexpr double kPanelX = -151;
@@ -181,29 +180,7 @@ std::string ButtonOfScreenKind(int32_t kind) {
 
 CFilePath PathOrNone(const char* path) { return path[0] ? CFilePath(path) : CFilePath(); }
 
-// The key function of a button, a wheel turn or a key; -1 for any other message.
-int32_t KeyFunctionOfMessage(UINT message, WPARAM wParam) {
-  const CKeyMap& keys = KeyMap();
-  switch (message) {
-    case WM_LBUTTONDOWN: return keys[CKeyMap::kSlotLeftButton];
-    case WM_RBUTTONDOWN: return keys[CKeyMap::kSlotRightButton];
-    case WM_MBUTTONDOWN: return keys[CKeyMap::kSlotMiddleButton];
-    case WM_MOUSEWHEEL: {
-      const int turns = static_cast<int16_t>((wParam >> 16) & 0xFFFF) / 120;
-      if (turns == 0) return -1;
-      return keys[turns < 0 ? CKeyMap::kSlotWheelToward : CKeyMap::kSlotWheelAway];
-    }
-    case WM_ENGINE_KEYDOWN: return keys.GetFunctionForKey(static_cast<uint32_t>(wParam));
-    default: return -1;
-  }
-}
-
 }  // namespace
-
-bool CPlayScreen::QuickSaveExists() {
-  CFileStream file;
-  return file.Open(CFilePath(kQuickSavePath), "rb", true) == 0;
-}
 
 // -- Building the panels ----------------------------------------------------------------------
 
@@ -549,12 +526,6 @@ int CPlayScreen::RouteCautionInput(UINT message, WPARAM wParam) {
   return code < 0 ? 0 : AnswerCautionNo(code);
 }
 
-int CPlayScreen::CancelOnKeyFunction(int32_t code) {
-  if (!IsKeyFunctionAssigned(code)) return 0;
-  SendEvent("Cancel");
-  return 1;
-}
-
 int CPlayScreen::AnswerCautionNo(int32_t code) {
   if (!IsKeyFunctionAssigned(code)) return 0;
   GetRoot().SendCommandTextByPath("Menu/Caution/No", "ButtonPush");
@@ -565,7 +536,7 @@ int CPlayScreen::AnswerCautionNo(int32_t code) {
 
 void CPlayScreen::BuildQuickLoadCaution() {
   CPlayData saved;
-  if (!saved.Load(CFilePath(kQuickSavePath))) return;
+  if (!saved.Load(QuickSavePath())) return;
   SaveCommentTable comments;
   ReadSaveComments(CFilePath("System/Save.def"), kCautionSaveCommentLines, comments);
   const CSaveComment* entry = FindSaveComment(comments, saved.GetLabel());

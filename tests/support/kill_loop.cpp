@@ -9,6 +9,13 @@ namespace kvq {
 namespace {
 
 constexpr int kPollLimitMs = 20000;
+constexpr int kReadyPollMs = 5;
+
+void KillChild(pid_t child) {
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+}
 
 }  // namespace
 
@@ -32,11 +39,26 @@ bool WriteAndKill(int reports, const std::function<void(int)>& write) {
     char done;
     reported = poll(&wait, 1, kPollLimitMs) == 1 && read(pipeEnds[0], &done, 1) == 1;
   }
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
+  KillChild(child);
   close(pipeEnds[0]);
   return reported;
+}
+
+bool RunAndKillWhenReady(const std::function<void()>& run, const std::function<bool()>& ready, int delayMs) {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    run();
+    _exit(0);
+  }
+  bool isReady = ready();
+  for (int waited = 0; !isReady && waited < kPollLimitMs; waited += kReadyPollMs) {
+    usleep(kReadyPollMs * 1000);
+    isReady = ready();
+  }
+  if (isReady) usleep(static_cast<useconds_t>(delayMs) * 1000);
+  KillChild(child);
+  return isReady;
 }
 
 }  // namespace kvq

@@ -360,7 +360,7 @@ TEST_F(PlayScreenPanelsTest, TheQuickLoadQuestionShowsTheSavesCommentAsTextAndIt
   EXPECT_EQ(thumb->GetPath().GetRawPath(), "mn/p.png");
   EXPECT_DOUBLE_EQ(thumb->GetScale().x, 0.5);
   Send("Yes");
-  EXPECT_EQ(play.GetState(), kPlayStateQuickLoad);
+  EXPECT_NE(m_stack.GetTop(), static_cast<CScreenBase*>(&play)) << "the quick load closed the play screen";
 }
 
 TEST_F(PlayScreenPanelsTest, AQuickSaveWhoseLabelHasNoCommentAddsNothingToTheQuestion) {
