@@ -39,15 +39,6 @@ class DefinitionGalleryFixture : public GameScreenFixture {
     PackGame(source.string(), m_folder.GetPath(), CPackFolderOptions());
     ClearPackIndexCaches();
   }
-  // Starts the screen as the only one on the stack and lets its entry run.
-  template <typename Screen>
-  Screen& Open() {
-    auto screen = std::make_unique<Screen>(nullptr);
-    Screen& opened = *screen;
-    m_stack.Start(std::move(screen));
-    Frames(30, 17);
-    return opened;
-  }
   // The system variable $1, which the demo's definitions unlock by.
   static void MarkStorySeen() { SystemData().GetInts()[1] = 1; }
 };

@@ -34,6 +34,16 @@ class GameScreenFixture : public testing::Test {
   Screen* Top() const {
     return dynamic_cast<Screen*>(m_stack.GetTop());
   }
+  // Starts a screen made from a null background as the only one on the stack and lets its
+  // entry run.
+  template <typename Screen>
+  Screen& Open() {
+    auto screen = std::make_unique<Screen>(nullptr);
+    Screen& opened = *screen;
+    m_stack.Start(std::move(screen));
+    Frames(30, 17);
+    return opened;
+  }
   int32_t Play(int index) const;
   int32_t System(int index) const;
 

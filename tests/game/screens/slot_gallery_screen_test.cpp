@@ -46,14 +46,6 @@ class SlotGalleryScreenTest : public test::GameScreenFixture {
     data.SetLabel(label);
     m_folder.WriteFile(SlotFile(number), data.ToFileBytes());
   }
-  template <typename Screen>
-  Screen& Open() {
-    auto screen = std::make_unique<Screen>(nullptr);
-    Screen& opened = *screen;
-    m_stack.Start(std::move(screen));
-    Frames(30, 17);
-    return opened;
-  }
   const std::vector<CMessageBoxRecord>& Boxes() { return m_window.Backend().GetMessageBoxes(); }
   CUnlockTable ReadTable() {
     CUnlockTable table(kSaveTableKeys);
