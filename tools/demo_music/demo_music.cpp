@@ -14,7 +14,6 @@ namespace kvq {
 namespace {
 
 constexpr double kBarSeconds = 2.0;
-constexpr int kBars = 4;
 constexpr double kBeatSeconds = 0.5;
 constexpr double kAttackSeconds = 0.01;
 constexpr double kReleaseSeconds = 0.06;
