@@ -44,7 +44,6 @@ constexpr int kLineDrop = 1691;
 
 constexpr int kThumbWidth = 84;
 constexpr int kThumbHeight = 63;
-constexpr uint32_t kFastForward = 32;
 constexpr int kRepeatDelay = 500;
 constexpr int kRepeatInterval = 100;
 constexpr int kCellPriority = 100;

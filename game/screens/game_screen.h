@@ -14,6 +14,8 @@ namespace kvq {
 class CGameScreen : public CScriptScreen {
  public:
   static constexpr int32_t kGameScriptVersion = 100;
+  // While Ctrl is held a game screen runs this many times faster (where the screen allows it).
+  static constexpr uint32_t kFastForward = 32;
 
   explicit CGameScreen(const CFilePath& scriptPath);
   CGameScreen(const CGameScreen& other);

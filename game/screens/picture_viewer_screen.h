@@ -22,8 +22,6 @@ class CPictureViewerScreen : public CGameScreen {
   static constexpr uint32_t kFadeInMs = 200;
   static constexpr uint32_t kFadeOutMs = 200;
   static constexpr uint32_t kCloseMs = 300;
-  // While Ctrl is held the viewer runs this many times faster.
-  static constexpr uint32_t kFastForward = 32;
 
   explicit CPictureViewerScreen(bool loops);
   CPictureViewerScreen(const CPictureViewerScreen& other);

@@ -44,7 +44,6 @@ constexpr char kSkipButton[] = "Menu/Menu/Skip";
 constexpr char kClipButton[] = "Menu/Menu/Clip";
 constexpr char kSystemButton[] = "Menu/Menu/System";
 constexpr char kWaitIcon[] = "Menu/WaitIcon";
-constexpr char kQuickLoadButton[] = "Menu/Sub/N/Clip";
 // The menu bar's buttons whose parts hit by their rectangle, from the menu stage.
 constexpr const char* kButtonParts[] = {"Menu/Clip/*", "Menu/Skip/*", "Menu/System/*"};
 

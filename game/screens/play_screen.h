@@ -66,10 +66,10 @@ void MakeThumbnail(CNodeBase& node, CImage32& picture, int32_t width, int32_t he
 class CPlayScreen : public CGameScreen {
  public:
   static constexpr char kMenuScriptPath[] = "mn/Menu.txt";
+  // The save and load panel's quick-load button, from the screen's root.
+  static constexpr char kQuickLoadButton[] = "Menu/Sub/N/Clip";
   // How long the menu may rest without mouse or activation before it fades out.
   static constexpr uint32_t kMenuIdleMs = 3000;
-  // While Ctrl is held with the controls disabled everything runs this many times faster.
-  static constexpr uint32_t kFastForward = 32;
   // The scenario's speed factor while it races to the next wait.
   static constexpr float kShortSkipSpeed = 256.0f;
   static constexpr float kTopAutoSpeed = 32.0f;

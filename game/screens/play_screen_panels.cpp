@@ -285,7 +285,7 @@ void CPlayScreen::ShowSaveLoadPanel() {
   } else {
     AddPanelBack(*this, "mn/saveload_back.png");
     AddPanelButtons(*this, kSaveLoadButtons);
-    if (!QuickSaveExists()) GetRoot().SendCommandTextByPath("Menu/Sub/N/Clip", "Disable");
+    if (!QuickSaveExists()) GetRoot().SendCommandTextByPath(kQuickLoadButton, "Disable");
   }
   PauseAll();
 }
@@ -440,7 +440,7 @@ void CPlayScreen::OnSaveLoadOrder(const std::string& name) {
   if (name == "Save" || name == "Load") {
     PushStateWithName(name == "Save" ? kPlayStateSaveScreen : kPlayStateLoadScreen, "");
   } else if (name == "ClipLoad") {
-    GetRoot().SendCommandTextByPath("Menu/Sub/N/Clip", "ButtonPressLock");
+    GetRoot().SendCommandTextByPath(kQuickLoadButton, "ButtonPressLock");
     QuickLoadWithCaution();
   }
 }

@@ -25,8 +25,6 @@ class CTitleScreen : public CGameScreen {
   static constexpr int kPictureGalleryState = 103;
   static constexpr int kMusicLibraryState = 104;
   static constexpr int kSceneLibraryState = 105;
-  // While Ctrl is held the title runs this many times faster (to pass the logos).
-  static constexpr uint32_t kFastForward = 32;
 
   // The long title; with shortForm the short one.
   explicit CTitleScreen(bool shortForm = false);
