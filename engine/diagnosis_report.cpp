@@ -25,7 +25,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20585;
+constexpr int kDiagnosisReportFile = 20585;
 constexpr int kLineSaveFailed = 570;
 constexpr uint64_t kMegabyte = 1024 * 1024;
 // What the report says where the system does not tell.
@@ -274,7 +274,7 @@ void WriteDiagnosisReport(const CStartupCheck&, const CFilePath& path) {
   CFileStream file;
   const int opened = file.Open(path, "wt", true);
   if (opened != 0) {
-    ShowSaveError(kFileCode, kLineSaveFailed, static_cast<uint32_t>(opened), path);
+    ShowSaveError(kDiagnosisReportFile, kLineSaveFailed, static_cast<uint32_t>(opened), path);
     return;
   }
   CReportText report;
@@ -285,7 +285,7 @@ void WriteDiagnosisReport(const CStartupCheck&, const CFilePath& path) {
   WriteFolder(report);
   // A report that did not reach the disk is said to be lost, as one that could not be begun.
   if (file.WriteText(Utf8ToSjis(report.GetText())) != 0 || file.Close() != 0) {
-    ShowSaveError(kFileCode, kLineSaveFailed, GetLastSystemError(), path);
+    ShowSaveError(kDiagnosisReportFile, kLineSaveFailed, GetLastSystemError(), path);
   }
 }
 

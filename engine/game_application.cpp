@@ -23,16 +23,11 @@ namespace {
 
 constexpr unsigned kGuardBoxStyle = MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND;
 constexpr unsigned kStartBoxStyle = MB_ICONERROR | MB_SETFOREGROUND;
-constexpr int kFileCode = 1;
+constexpr int kGameApplicationFile = 1;
 constexpr int kLineConfigSave = 245;
 constexpr int32_t kNoStoredPosition = -10000;
 
 const char kTitle[] = "Pavane";
-
-const CFilePath& ConfigPath() {
-  static const CFilePath path("UserData/Config.ini");
-  return path;
-}
 
 // text and captionSuffix are UTF-8; the caption starts with the title.
 void ShowGuardBox(bool stale, const std::string& text, const std::string& captionSuffix) {
@@ -104,7 +99,7 @@ int CGameApplication::Initialize() {
   SystemConfigValues defaults{};
   SetSystemConfigDefaults(defaults);
   config.SetValues(defaults);
-  if (FileExists(ConfigPath()) && config.Read(ConfigPath()) != 0) {
+  if (FileExists(SystemConfigPath()) && config.Read(SystemConfigPath()) != 0) {
     const std::string question = Utf8ToSjis("設定データを読み込めません\n設定データをリセットしますか？");
     if (ShowMessageBox(nullptr, question, kTitle, MB_YESNO | kStartBoxStyle) != IDYES) throw CException_Internal("");
     config.SetValues(defaults);
@@ -163,7 +158,7 @@ int CGameApplication::Terminate() {
   config.SetPosY(y);
   config.SetWidth(width);
   config.SetHeight(height);
-  if (config.Write(ConfigPath()) != 0) ShowSaveError(kFileCode, kLineConfigSave, 0, ConfigPath());
+  if (config.Write(SystemConfigPath()) != 0) ShowSaveError(kGameApplicationFile, kLineConfigSave, 0, SystemConfigPath());
   return 0;
 }
 

@@ -19,7 +19,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 3;
+constexpr int kGameSystemFile = 3;
 constexpr int kLineNoFirstScreen = 474;
 constexpr int kLineSaveFailed = 515;
 constexpr int kLineSettingsConfigSave = 707;
@@ -37,11 +37,6 @@ CGameSystem::FirstScreenFactory& FirstScreen() {
 CGameSystem::SettingsSheetFactory& SettingsSheet() {
   static CGameSystem::SettingsSheetFactory factory;
   return factory;
-}
-
-const CFilePath& ConfigPath() {
-  static const CFilePath path("UserData/Config.ini");
-  return path;
 }
 
 std::unique_ptr<CScreenBase> BuildFirstScreen() {
@@ -81,7 +76,7 @@ void CGameSystem::StartFirstScreen() {
   GetSharedClassCache().DropUnheld();
   LoadDefinitions();
   std::unique_ptr<CScreenBase> screen = BuildFirstScreen();
-  if (!screen) RaiseFatalError(kFileCode, kLineNoFirstScreen, 0, "Internal Error", InternalErrorText());
+  if (!screen) RaiseFatalInternalError(kGameSystemFile, kLineNoFirstScreen);
   GetScreenStack().Start(std::move(screen));
 }
 
@@ -117,13 +112,13 @@ void CGameSystem::RunSettingsSheet() {
   config.SetValues(sheet->GetSettings());
   sheet->ApplyGameSettings();
   window->SetClientSize(config.GetWidth(), config.GetHeight());
-  if (config.Write(ConfigPath()) != 0) ShowSaveError(kFileCode, kLineSettingsConfigSave, 0, ConfigPath());
+  if (config.Write(SystemConfigPath()) != 0) ShowSaveError(kGameSystemFile, kLineSettingsConfigSave, 0, SystemConfigPath());
   sheet->SaveGameSettings();
 }
 
 void CGameSystem::SaveSharedData() {
   const int code = m_sharedData.Write(SharePath());
-  if (code != 0) ShowSaveError(kFileCode, kLineSaveFailed, static_cast<uint32_t>(code), SharePath());
+  if (code != 0) ShowSaveError(kGameSystemFile, kLineSaveFailed, static_cast<uint32_t>(code), SharePath());
 }
 
 }  // namespace kvq

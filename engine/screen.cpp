@@ -23,7 +23,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20529;
+constexpr int kScreenFile = 20529;
 constexpr int kLineUpdateLoop = 1486;
 constexpr int kLineBindNoClass = 1691;
 constexpr int kLineBindNoMethod = 1694;
@@ -250,18 +250,18 @@ bool CScreen::GetPositionMark(CScriptPositionMark& mark) const {
 
 const CScriptMethod& CScreen::FindMethod(const CFilePath& scriptPath, const std::string& name) {
   const CScriptClass* scriptClass = m_registry.GetClass(scriptPath);
-  if (!scriptClass) RaiseScriptInternalError(kFileCode, kLineBindNoClass);
+  if (!scriptClass) RaiseScriptInternalError(kScreenFile, kLineBindNoClass);
   const CScriptMethod* method = scriptClass->GetMembers().GetMethod(name);
   if (!method) {
     std::string script = scriptPath.GetRelativePath();
     ToForwardSlashes(script);
     NoteErrorDetail("the script " + QuoteForDetail(script) + " has no motion " + QuoteForDetail(name) + " to run");
-    RaiseScriptInternalError(kFileCode, kLineBindNoMethod);
+    RaiseScriptInternalError(kScreenFile, kLineBindNoMethod);
   }
   return *method;
 }
 
-void CScreen::ReportEndlessLoop() { ShowInfiniteLoopError(kFileCode, kLineUpdateLoop, 0); }
+void CScreen::ReportEndlessLoop() { ShowInfiniteLoopError(kScreenFile, kLineUpdateLoop, 0); }
 
 void CScreen::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
   if (!target.empty()) {

@@ -16,7 +16,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20529;
+constexpr int kScreenNamesFile = 20529;
 constexpr int kLineEvaluate = 1345;
 constexpr int kLineVariableClass = 1189;
 constexpr int kLineStructClass = 1215;
@@ -31,11 +31,11 @@ constexpr int kLineMissingStructFunction = 1329;
 CVariant CScreen::Evaluate(const CCompiledExpression& expression) {
   CNameScope scope(this, this);
   CVariant value = scope.Evaluate(expression);
-  if (value.GetKind() == kKindNone) RaiseScriptInternalError(kFileCode, kLineEvaluate);
+  if (value.GetKind() == kKindNone) RaiseScriptInternalError(kScreenNamesFile, kLineEvaluate);
   return value;
 }
 
-CScriptClass* CScreen::CurrentClass(int missingLine) { return RunningClass(m_registry, kFileCode, missingLine); }
+CScriptClass* CScreen::CurrentClass(int missingLine) { return RunningClass(m_registry, kScreenNamesFile, missingLine); }
 
 const CMemberTable* CScreen::GetMemberTable() { return RunningMembers(m_registry); }
 
@@ -122,9 +122,9 @@ void CScreen::CallStructFunction(CVariant& result, CVariableTable& members, cons
                                  const CFunctionCall& call) {
   const CScriptClass* current = CurrentClass(kLineStructClass);
   const CStructDefinition* definition = current ? current->FindStruct(structName) : nullptr;
-  if (!definition) RaiseScriptInternalError(kFileCode, kLineMissingStruct);
+  if (!definition) RaiseScriptInternalError(kScreenNamesFile, kLineMissingStruct);
   const CScriptMethod* function = definition->FindFunction(call.name);
-  if (!function) RaiseScriptInternalError(kFileCode, kLineMissingStructFunction);
+  if (!function) RaiseScriptInternalError(kScreenNamesFile, kLineMissingStructFunction);
   m_structCall.Run(result, *this, *definition, *function, members, call);
 }
 

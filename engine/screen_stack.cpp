@@ -11,7 +11,7 @@
 namespace kvq {
 
 namespace {
-constexpr int kFileCode = 20594;
+constexpr int kScreenStackFile = 20594;
 constexpr int kLinePush = 121;
 constexpr int kLineReplace = 149;
 constexpr int kLinePop = 180;
@@ -51,7 +51,7 @@ void CScreenStack::StartTop(CScreenBase* screen) {
 void CScreenStack::SaveSharedDataIfChanged(int line) {
   if (m_sharedData == nullptr || !m_sharedData->IsChanged()) return;
   const int code = m_sharedData->Write(m_sharedDataPath);
-  if (code != 0) ShowSaveError(kFileCode, line, static_cast<uint32_t>(code), m_sharedDataPath);
+  if (code != 0) ShowSaveError(kScreenStackFile, line, static_cast<uint32_t>(code), m_sharedDataPath);
 }
 
 int CScreenStack::Push(std::unique_ptr<CScreenBase> screen) {

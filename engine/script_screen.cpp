@@ -9,7 +9,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20543;
+constexpr int kScriptScreenFile = 20543;
 constexpr int kLineMissingPage = 290;
 // Game screens may name pages their script lacks; from this version on a missing page is a fault.
 constexpr int32_t kLenientScriptVersion = 100;
@@ -46,7 +46,7 @@ bool CScriptScreen::RunScreenCommand(const CCommandValue& command) {
     UpdateScript(0);
     return true;
   }
-  if (GetScriptVersion() > kLenientScriptVersion) RaiseScriptInternalError(kFileCode, kLineMissingPage);
+  if (GetScriptVersion() > kLenientScriptVersion) RaiseScriptInternalError(kScriptScreenFile, kLineMissingPage);
   return false;
 }
 

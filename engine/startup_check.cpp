@@ -28,7 +28,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20585;
+constexpr int kStartupCheckFile = 20585;
 constexpr int kLineBadKind = 545;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -101,7 +101,7 @@ void CStartupCheck::Redraw() {
   for (size_t i = m_firstShown; i < m_lines.size(); ++i) {
     const CLine& line = m_lines[i];
     if (line.kind < kHeading || line.kind > kWarning) {
-      RaiseFatalError(kFileCode, kLineBadKind, 0, "Internal Error", InternalErrorText());
+      RaiseFatalInternalError(kStartupCheckFile, kLineBadKind);
     }
     if (line.kind == kHeading) y += kHeadingGap;
     const CLineLook& look = kLooks[line.kind - kHeading];

@@ -8,6 +8,7 @@
 #include "engine/config_text.h"
 #include "foundation/application.h"
 #include "foundation/error_box.h"
+#include "foundation/file_path.h"
 #include "foundation/file_stream.h"
 #include "foundation/shift_jis.h"
 #include "foundation/text_reader.h"
@@ -18,7 +19,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20405;
+constexpr int kSystemConfigFile = 20405;
 constexpr int kLineCannotCreate = 354;
 constexpr int kLineWriteFailed = 358;
 constexpr int kLineBadScreenKind = 414;
@@ -197,7 +198,7 @@ ScreenLines ScreenLinesFromKind(int32_t kind) {
     screen.ScreenIsFull = true;
     screen.ScreenDepth = 16 + 8 * (kind - (small ? kScreenFull640x16 : kScreenFull800x16));
   } else {
-    RaiseFatalError(kFileCode, kLineBadScreenKind, 0, "Internal Error", InternalErrorText());
+    RaiseFatalInternalError(kSystemConfigFile, kLineBadScreenKind);
   }
   const bool window640 = kind == kScreenWindow640 || small;
   screen.ScreenWidth = window640 ? 640 : 800;
@@ -342,14 +343,14 @@ int CSystemConfig::Write(const CFilePath& path) {
   CFileStream file;
   const int code = file.Open(path, "wt", true);
   if (code != 0) {
-    ShowSaveError(kFileCode, kLineCannotCreate, static_cast<uint32_t>(code), path);
+    ShowSaveError(kSystemConfigFile, kLineCannotCreate, static_cast<uint32_t>(code), path);
     return 1;
   }
   // A failed write leaves the stream refusing to rename: Close throws the temporary away.
   const bool written = WriteConfigLines(file, places);
   const uint32_t systemError = GetLastSystemError();
   if (file.Close() != 0 || !written) {
-    ShowSaveError(kFileCode, kLineWriteFailed, written ? GetLastSystemError() : systemError, path);
+    ShowSaveError(kSystemConfigFile, kLineWriteFailed, written ? GetLastSystemError() : systemError, path);
     return 1;
   }
   return 0;
@@ -407,6 +408,11 @@ void CSystemConfig::ChangeFlag(bool V::*field, bool value, int32_t id) {
 CSystemConfig& GetSystemConfig() {
   static CSystemConfig config;
   return config;
+}
+
+const CFilePath& SystemConfigPath() {
+  static const CFilePath path("UserData/Config.ini");
+  return path;
 }
 
 }  // namespace kvq

@@ -189,4 +189,7 @@ class CSystemConfig {
 // The program's one system configuration.
 CSystemConfig& GetSystemConfig();
 
+// Where the system configuration is kept: UserData/Config.ini.
+const CFilePath& SystemConfigPath();
+
 }  // namespace kvq

@@ -17,7 +17,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20529;
+constexpr int kSystemFunctionsFile = 20529;
 constexpr int kLineGlobalX = 176;
 constexpr int kLineGlobalY = 199;
 constexpr int kLineUnknownScreenMode = 286;
@@ -49,7 +49,8 @@ class CDecorOfScreen : public CBuiltinFunction<CScreen> {
 };
 
 const CDecorBuiltins& DecorQueries() {
-  static const std::unique_ptr<CDecorBuiltins> table = MakeDecorBuiltins(kFileCode, kLineGlobalX, kLineGlobalY);
+  static const std::unique_ptr<CDecorBuiltins> table =
+      MakeDecorBuiltins(kSystemFunctionsFile, kLineGlobalX, kLineGlobalY);
   return *table;
 }
 
@@ -99,7 +100,7 @@ void AddScreenModes() {
   Table().Add("SetConfig_ScreenMode", {kKindString}, kKindVoid, true,
               [](CVariant& result, CScreen&, const Arguments& arguments) {
                 const CNamedMode* mode = FindMode(arguments.at(0).GetString());
-                if (mode == nullptr) RaiseScriptInternalError(kFileCode, kLineUnknownScreenMode);
+                if (mode == nullptr) RaiseScriptInternalError(kSystemFunctionsFile, kLineUnknownScreenMode);
                 // A mode the display does not offer leaves the setting as it is.
                 if (ModeExists(*mode)) GetSystemConfig().SetScreenKind(mode->kind);
                 result = MakeVoidVariant();
@@ -149,7 +150,7 @@ void AddInput() {
   Table().Add("IsKeyDown", {kKindString}, kKindBool, false,
               [](CVariant& result, CScreen& caller, const Arguments& arguments) {
                 const auto key = KeyNames().find(arguments.at(0).GetString());
-                if (key == KeyNames().end()) RaiseScriptInternalError(kFileCode, kLineUnknownKeyName);
+                if (key == KeyNames().end()) RaiseScriptInternalError(kSystemFunctionsFile, kLineUnknownKeyName);
                 result.SetBool(caller.GetInputSurroundings()->IsKeyDown(key->second));
               });
   Table().Add("GetMouseX", {}, kKindInt, false,

@@ -13,7 +13,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20409;
+constexpr int kVariableDefinitionsFile = 20409;
 constexpr int kLineCannotLoad = 52;
 constexpr int kLineScriptError = 70;
 
@@ -59,7 +59,7 @@ int32_t KindOfTypeWord(const std::string& word) {
   return kKindNone;
 }
 
-[[noreturn]] void RaiseDeclarationError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+[[noreturn]] void RaiseDeclarationError(int line) { RaiseScriptSyntaxError(kVariableDefinitionsFile, line); }
 
 // One expression read from the reader that must be constant, evaluated without an owner: no
 // variable can be named, only literals, operators and built-in functions without side effects.
@@ -84,14 +84,14 @@ void CVariableDefinitions::Load(const CFilePath& path) {
   Clear();
   CFileStream file;
   const int code = file.Load(path, false);
-  if (code != 0) RaiseLoadError(kFileCode, kLineCannotLoad, static_cast<uint32_t>(code));
+  if (code != 0) RaiseLoadError(kVariableDefinitionsFile, kLineCannotLoad, static_cast<uint32_t>(code));
   try {
     InitDefaultOperators();
     CTextReader reader(reinterpret_cast<const char*>(file.GetData()), static_cast<int>(file.GetSize()), true);
     Parse(reader);
   } catch (const CException&) {
     static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
-    RaiseFatalError(kFileCode, kLineScriptError, 0, "Script Error", text);
+    RaiseFatalError(kVariableDefinitionsFile, kLineScriptError, 0, "Script Error", text);
   }
 }
 

@@ -1,12 +1,11 @@
 #include "foundation/easing.h"
 
 #include <cmath>
-#include <numbers>
+
+#include "foundation/angles.h"
 
 namespace kvq {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 double Power(double x, int n) {
   double result = 1;

@@ -188,6 +188,10 @@ const std::string& InternalErrorText() {
   return text;
 }
 
+void RaiseFatalInternalError(int fileCode, int line) {
+  RaiseFatalError(fileCode, line, 0, "Internal Error", InternalErrorText());
+}
+
 void ResetErrorBoxFlags() {
   g_saveErrorsSilenced = false;
   g_loadErrorsIgnored = false;

@@ -26,6 +26,8 @@ std::string FormatSystemMessage(uint32_t code);
 
 // "内部で不正な処理を行いました" in Shift_JIS: the message of every impossible state.
 const std::string& InternalErrorText();
+// The fatal "Internal Error" box with that message.
+[[noreturn]] void RaiseFatalInternalError(int fileCode, int line);
 
 // The game's title, which begins every box caption.
 extern const char* const kGameTitle;

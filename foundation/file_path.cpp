@@ -12,7 +12,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 10110;
+constexpr int kFilePathFile = 10110;
 
 std::mutex g_baseMutex;
 std::string g_baseDirectory;
@@ -293,7 +293,7 @@ std::string LocateProgramFile() {
     std::string program;
     int error = 0;
     if (!ReadProgramFileSystemPath(program, error)) {
-      RaiseFatalError(kFileCode, 241, static_cast<uint32_t>(error), "FileI/O Error",
+      RaiseFatalError(kFilePathFile, 241, static_cast<uint32_t>(error), "FileI/O Error",
                       Utf8ToSjis("ファイル処理中に不正な処理を行いました"));
     }
     return std::string(kBaseRootToken) + "\\" + Utf8ToSjis(program.substr(program.rfind('/') + 1));

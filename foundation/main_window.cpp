@@ -13,7 +13,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 10222;
+constexpr int kMainWindowFile = 10222;
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 600;
 
@@ -74,7 +74,7 @@ int CMainWindow::Create(const CWindowConfig& config) {
   m_hasMenuResource = menu != nullptr;
   m_window = CreateMainWindow(CWindowCreateInfo{config.className, config.title, config.style, menu, WindowProcedure});
   if (!m_window) {
-    RaiseFatalError(kFileCode, 242, 0, "System Error", Utf8ToSjis("ウィンドウの生成に失敗しました"));
+    RaiseFatalError(kMainWindowFile, 242, 0, "System Error", Utf8ToSjis("ウィンドウの生成に失敗しました"));
   }
   m_menuBarHeight = MeasureMenuBar(kPictureWidth, kPictureHeight, WS_POPUP | WS_SYSMENU);
   const CPlacement placement = MeasurePlacement();

@@ -12,7 +12,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 10102;
+constexpr int kSerialStreamFile = 10102;
 
 }  // namespace
 
@@ -40,7 +40,7 @@ CSerialStream& CSerialStream::TransferBytes(void* data, int32_t count) {
 }
 
 CSerialStream& CSerialStream::WriteBytes(const void* data, int32_t count) {
-  if (!m_writing) RaiseFatalError(kFileCode, 78, 0, "Internal Error", InternalErrorText());
+  if (!m_writing) RaiseFatalInternalError(kSerialStreamFile, 78);
   if (count <= 0) return *this;
   const auto* bytes = static_cast<const uint8_t*>(data);
   m_bytes.insert(m_bytes.end(), bytes, bytes + count);

@@ -61,4 +61,7 @@ class CSerialStream {
   uint32_t m_cursor = 0;
 };
 
+// A 32-bit value as its own bytes.
+inline void TransferUint32(CSerialStream& stream, uint32_t& value) { stream.TransferBytes(&value, sizeof value); }
+
 }  // namespace kvq

@@ -11,7 +11,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 10196;
+constexpr int kShiftJisFile = 10196;
 
 int Length(const std::string& s) { return static_cast<int>(s.size()); }
 
@@ -31,9 +31,9 @@ bool IsBlankAt(const std::string& s, int pos) {
 
 // Checks that a whole character starts at pos; the line numbers are those of the two checks.
 void CheckCharacterAt(const std::string& s, int pos, int endLine, int trailLine) {
-  if (pos < 0 || pos >= Length(s)) RaiseFatalError(kFileCode, endLine, 0, "Internal Error", InternalErrorText());
+  if (pos < 0 || pos >= Length(s)) RaiseFatalInternalError(kShiftJisFile, endLine);
   if (IsLeadByteChar(ByteAt(s, pos)) && pos + 1 >= Length(s))
-    RaiseFatalError(kFileCode, trailLine, 0, "Internal Error", InternalErrorText());
+    RaiseFatalInternalError(kShiftJisFile, trailLine);
 }
 
 void AppendCode(std::string& s, int code) {

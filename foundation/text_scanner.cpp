@@ -31,7 +31,7 @@ unsigned char ClassOf(char c) { return kClasses.of[static_cast<unsigned char>(c)
 }  // namespace
 
 void CTextScanner::Attach(const char* text, int length, bool comments) {
-  if (length < 0) RaiseFatalError(m_errorFileCode, m_errorLine, 0, "Internal Error", InternalErrorText());
+  if (length < 0) RaiseFatalInternalError(m_errorFileCode, m_errorLine);
   m_start = text;
   m_end = text + length;
   m_cursor = text;

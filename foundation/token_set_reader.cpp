@@ -14,8 +14,6 @@ constexpr uint32_t kVersion = 100;
 // The smallest entry: line, kind and the zero byte of an empty text.
 constexpr size_t kSmallestEntry = 4 + 1 + 1;
 
-void TransferU32(CSerialStream& stream, uint32_t& value) { stream.TransferBytes(&value, sizeof value); }
-
 bool IsTokenKind(int kind) { return kind >= kTokenInteger && kind <= kTokenOperator; }
 
 }  // namespace
@@ -31,17 +29,17 @@ int CTokenSetReader::Load(CSerialStream& stream) {
   stream.TransferBytes(signature, sizeof signature);
   if (std::memcmp(signature, kSignature, sizeof kSignature) != 0) return 2;
   uint32_t version = 0;
-  TransferU32(stream, version);
+  TransferUint32(stream, version);
   if (version != kVersion) return 3;
   uint32_t count = 0;
-  TransferU32(stream, count);
+  TransferUint32(stream, count);
   // The count only reserves what the remaining bytes can hold; a file that
   // claims more ends early and throws.
   std::vector<CTokenSetEntry> entries;
   entries.reserve(std::min<size_t>(count, stream.Remaining() / kSmallestEntry));
   for (uint32_t i = 0; i < count; ++i) {
     CTokenSetEntry entry;
-    TransferU32(stream, entry.line);
+    TransferUint32(stream, entry.line);
     stream.TransferBytes(&entry.kind, 1);
     stream.TransferString(entry.text);
     if (!IsTokenKind(entry.kind)) return 4;
@@ -115,13 +113,13 @@ void WriteTokenSet(CSerialStream& stream, const std::vector<CTokenSetEntry>& ent
   stream.WriteBytes(kSignature, sizeof kSignature);
   uint32_t version = kVersion;
   uint32_t count = static_cast<uint32_t>(entries.size());
-  TransferU32(stream, version);
-  TransferU32(stream, count);
+  TransferUint32(stream, version);
+  TransferUint32(stream, count);
   for (const CTokenSetEntry& entry : entries) {
     uint32_t line = entry.line;
     uint8_t kind = entry.kind;
     std::string text = entry.text;
-    TransferU32(stream, line);
+    TransferUint32(stream, line);
     stream.TransferBytes(&kind, 1);
     stream.TransferString(text);
   }

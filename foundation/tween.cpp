@@ -8,9 +8,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 10216;
-
-void TransferU32(CSerialStream& stream, uint32_t& value) { stream.TransferBytes(&value, sizeof value); }
+constexpr int kTweenFile = 10216;
 
 }  // namespace
 
@@ -20,7 +18,7 @@ CTween::CTween(uint32_t duration, EasingFunction easing, int step) { Start(durat
 void CTween::Reset(uint32_t duration, EasingFunction easing, int step) { Start(duration, easing, step, 94); }
 
 void CTween::Start(uint32_t duration, EasingFunction easing, int step, int errorLine) {
-  if (step < 1) RaiseFatalError(kFileCode, errorLine, 0, "Internal Error", InternalErrorText());
+  if (step < 1) RaiseFatalInternalError(kTweenFile, errorLine);
   m_duration = duration;
   m_elapsed = 0;
   m_step = static_cast<uint32_t>(step);
@@ -49,10 +47,10 @@ int CTween::InterpolateInt(int a, int b) const {
 
 void CTween::Serialize(CSerialStream& stream) {
   uint32_t saveId = static_cast<uint32_t>(EasingToSaveId(m_easing));
-  TransferU32(stream, m_duration);
-  TransferU32(stream, m_elapsed);
-  TransferU32(stream, m_step);
-  TransferU32(stream, saveId);
+  TransferUint32(stream, m_duration);
+  TransferUint32(stream, m_elapsed);
+  TransferUint32(stream, m_step);
+  TransferUint32(stream, saveId);
   if (stream.IsWriting()) return;
   m_easing = EasingFromSaveId(static_cast<int>(saveId));
   // A damaged save must not leave a step of 0 (a division by zero) or time

@@ -7,18 +7,18 @@ namespace kvq {
 namespace {
 
 // The file functions' code in their save-error boxes.
-constexpr int kFileCode = 10108;
+constexpr int kWholeFileWriterFile = 10108;
 
 }  // namespace
 
 int WriteWholeFileWith(const CFilePath& path, const std::function<bool(FILE*)>& write) {
   CReplacingFile file;
   if (!file.Open(path.GetFullPath(), "wb")) {
-    ShowSaveError(kFileCode, 60, GetLastSystemError(), path);
+    ShowSaveError(kWholeFileWriterFile, 60, GetLastSystemError(), path);
     return 1;
   }
   if (!write(file.GetFile()) || !file.Flush()) {
-    ShowSaveError(kFileCode, 72, GetLastSystemError(), path);
+    ShowSaveError(kWholeFileWriterFile, 72, GetLastSystemError(), path);
     return 2;
   }
   return file.Commit() ? 0 : 3;

@@ -12,13 +12,13 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 10210;
+constexpr int kWorkerThreadFile = 10210;
 constexpr int kCreateFailedLine = 51;
 constexpr int kPriorityFailedLine = 58;
 constexpr uint32_t kPollMilliseconds = 10;
 
 [[noreturn]] void RaiseThreadError(int line, uint32_t systemError, const char* utf8Message) {
-  RaiseFatalError(kFileCode, line, systemError, "System Error", Utf8ToSjis(utf8Message));
+  RaiseFatalError(kWorkerThreadFile, line, systemError, "System Error", Utf8ToSjis(utf8Message));
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ class CAlphaOpacitySource : public CAlphaSource {
 const CBlendOp& GetBlendOp(int mode) {
   static const BlendOps ops;
   if (mode < 1 || mode > kBlendModeCount) {
-    RaiseFatalError(kBlendFileCode, kInvalidModeLine, 0, "Internal Error", InternalErrorText());
+    RaiseFatalInternalError(kBlendFileCode, kInvalidModeLine);
   }
   return *ops.byMode[mode - 1];
 }

@@ -11,7 +11,7 @@
 namespace kvq {
 namespace {
 
-bool BothValid(const CImage32& dst, const CImage32& src) { return dst.IsValid() && src.IsValid(); }
+bool ImagesValid(const CImage32& dst, const CImage32& src) { return dst.IsValid() && src.IsValid(); }
 
 // Callers pass 0 to 254; anything else is held to the range the lane
 // arithmetic is exact for.
@@ -20,7 +20,7 @@ int HeldOpacity(int opacity) { return std::clamp(opacity, 0, 255); }
 void Translate(KernelMode mode, KernelCase kc, int opacity, CImage32& dst, int32_t x, int32_t y, const CImage32& src,
                const CIntRect* srcRect, const CIntRect* clip) {
   BlitParams p;
-  if (!BothValid(dst, src) || !BlitSetup(dst, x, y, src, srcRect, clip, p)) return;
+  if (!ImagesValid(dst, src) || !BlitSetup(dst, x, y, src, srcRect, clip, p)) return;
   const KernelPath path = HasSseSet(mode, kc) ? ChooseKernelPathWithSse() : ChooseKernelPath();
   TranslateRows(mode, kc, HeldOpacity(opacity), path, LaneBuild::Wide,
                 {p.dst, dst.GetWidth(), p.src, src.GetWidth(), p.dstRect.Width(), p.dstRect.Height()});
@@ -29,7 +29,7 @@ void Translate(KernelMode mode, KernelCase kc, int opacity, CImage32& dst, int32
 void Stretch(KernelMode mode, KernelCase kc, int opacity, CImage32& dst, const CDoubleRect* dstArea,
              const CImage32& src, const CIntRect* srcRect, const CIntRect* clip) {
   StretchParams p;
-  if (!BothValid(dst, src) || !StretchSetup(dst, src, srcRect, dstArea, clip, p)) return;
+  if (!ImagesValid(dst, src) || !StretchSetup(dst, src, srcRect, dstArea, clip, p)) return;
   StretchBlock b;
   if (!MakeStretchBlock(dst, src, p, src.GetRect(), b)) return;
   StretchRows(mode, kc, HeldOpacity(opacity), ChooseKernelPath(), LaneBuild::Vector, b);
@@ -38,7 +38,7 @@ void Stretch(KernelMode mode, KernelCase kc, int opacity, CImage32& dst, const C
 void Smooth(KernelCase kc, int opacity, CImage32& dst, const CDoubleRect* dstArea, const CImage32& src,
             const CIntRect* srcRect, const CIntRect* clip) {
   StretchParams p;
-  if (!BothValid(dst, src) || !SmoothStretchSetup(dst, src, srcRect, dstArea, clip, p)) return;
+  if (!ImagesValid(dst, src) || !SmoothStretchSetup(dst, src, srcRect, dstArea, clip, p)) return;
   const SmoothBlock b{dst.GetRow(p.dstRect.top) + p.dstRect.left,
                       dst.GetWidth(),
                       p.dstRect.Width(),

@@ -29,7 +29,7 @@ bool g_loaded = false;
 int g_desktopDepth = -1;  // not measured yet
 
 [[noreturn]] void RaiseDisplayError(int line) {
-  RaiseFatalError(kDisplayFileCode, line, 0, "Internal Error", InternalErrorText());
+  RaiseFatalInternalError(kDisplayFileCode, line);
 }
 
 CPixelView ViewOf(const CImage32& picture) {

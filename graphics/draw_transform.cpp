@@ -197,4 +197,8 @@ void CTransformParams::SetRotation(double rotation) {
   m_dirty = true;
 }
 
+CDrawTransform TranslationTransform(double x, double y) {
+  return CTransformParams(x, y, 1.0, 1.0, 1.0, 0.0).GetDrawTransform();
+}
+
 }  // namespace kvq

@@ -76,6 +76,9 @@ class CDrawTransform : public CMatrix3 {
 // height h, given and answered in 16.16 fixed point, mapped by the transform.
 FixedQuad MapRectCornersFixed(const CDrawTransform& transform, int32_t width, int32_t height);
 
+// A move by (x, y), nothing else.
+CDrawTransform TranslationTransform(double x, double y);
+
 // A node's position, scale, rotation and opacity, composed into a
 // CDrawTransform when asked and only after a change.
 class CTransformParams {

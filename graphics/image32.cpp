@@ -47,7 +47,7 @@ bool CImage32::IsCreatableSize(int64_t width, int64_t height) {
 
 int CImage32::Create(int32_t width, int32_t height) {
   Destroy();
-  if (width <= 0 || height <= 0) RaiseFatalError(kSourceFileCode, kLineBadSize, 0, "Internal Error", InternalErrorText());
+  if (width <= 0 || height <= 0) RaiseFatalInternalError(kSourceFileCode, kLineBadSize);
   if (!IsCreatableSize(width, height)) return kCreateTooLarge;
   const size_t bytes = size_t(width) * size_t(height) * 4;
   KVQ_ASSERT(bytes <= size_t(kMaxBytes));  // the limits keep the product far from overflowing

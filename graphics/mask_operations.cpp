@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/blit_pixel_ops.h"
 #include "graphics/blit_setup.h"
 #include "graphics/image32.h"
 
@@ -10,6 +11,7 @@ namespace kvq {
 namespace {
 
 using u32 = uint32_t;
+using blit_ops::Alpha;
 
 constexpr u32 kRgb = 0x00FFFFFF;
 constexpr int kMaxGrownAlpha = 192;
@@ -24,8 +26,6 @@ bool DoubleSize(const CImage32& picture, const CImage32& mask) {
   return Drawable(picture) && Drawable(mask) && int64_t{mask.GetWidth()} == 2 * int64_t{picture.GetWidth()} &&
          int64_t{mask.GetHeight()} == 2 * int64_t{picture.GetHeight()};
 }
-
-int Alpha(u32 pixel) { return int(pixel >> 24); }
 
 template <class Fn>
 void ForEachPixel(CImage32& picture, Fn fn) {

@@ -1,13 +1,12 @@
 #include "graphics/transition_distortions.h"
 
 #include <algorithm>
-#include <numbers>
+
+#include "foundation/angles.h"
 
 namespace kvq {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 bool IsSideways(TransitionPlace side) { return side == TransitionPlace::Left || side == TransitionPlace::Right; }
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "foundation/angles.h"
 
 namespace kvq {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // The call's numbers in the names the routines use: W, H, hw = W / 2,
 // hh = H / 2, M = max(W, H) and the progress p.

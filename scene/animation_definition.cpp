@@ -39,11 +39,11 @@ const CAnimationDefinition& CAnimationDefinitionCache::Acquire(const CFilePath& 
 void CAnimationDefinitionCache::Release(const CFilePath& path) {
   const auto found = m_entries.find(path.GetLowerFullPath());
   if (found == m_entries.end()) {
-    RaiseFatalError(kCacheFileCode, kUnknownEntryLine, 0, "Internal Error", InternalErrorText());
+    RaiseFatalInternalError(kCacheFileCode, kUnknownEntryLine);
   }
   if (--found->second.count < 0) {
     found->second.count = 0;
-    RaiseFatalError(kCacheFileCode, kNegativeCountLine, 0, "Internal Error", InternalErrorText());
+    RaiseFatalInternalError(kCacheFileCode, kNegativeCountLine);
   }
 }
 

@@ -9,7 +9,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20060;
+constexpr int kAnimationNodeFile = 20060;
 constexpr int kOutsideLine = 203;
 constexpr int kBadXLine = 221;
 constexpr int kBadYLine = 229;
@@ -28,10 +28,6 @@ CVariant Int(int32_t value) {
   return variant;
 }
 
-[[noreturn]] void InternalError(int line) {
-  RaiseFatalError(kFileCode, line, 0, "Internal Error", InternalErrorText());
-}
-
 // An edge from a value in pixels, or from a percent of the side added to base (truncated toward zero).
 // Wide enough that no value overflows before the cell is checked against the picture.
 int64_t Edge(const CVariant& value, int32_t side, int64_t base, int badLine) {
@@ -44,7 +40,7 @@ int64_t Edge(const CVariant& value, int32_t side, int64_t base, int badLine) {
       return edge > INT32_MAX ? int64_t{INT32_MAX} + 1 : edge < INT32_MIN ? int64_t{INT32_MIN} - 1 : int64_t(edge);
     }
     default:
-      InternalError(badLine);
+      RaiseFatalInternalError(kAnimationNodeFile, badLine);
   }
 }
 
@@ -124,7 +120,7 @@ void CAnimationNode::UpdateSource() {
   const int64_t right = Edge(m_sourceW, width, left, kBadWLine);
   const int64_t bottom = Edge(m_sourceH, height, top, kBadHLine);
   // Checked on every update, not only when the cell changes: a new picture may be smaller than the cell.
-  if (left < 0 || top < 0 || right > width || bottom > height) InternalError(kOutsideLine);
+  if (left < 0 || top < 0 || right > width || bottom > height) RaiseFatalInternalError(kAnimationNodeFile, kOutsideLine);
   const CIntRect cell{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
                       static_cast<int32_t>(bottom)};
   if (!(cell == m_source)) {

@@ -14,7 +14,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20545;
+constexpr int kAnimationParserFile = 20545;
 
 enum ParseLine : int {
   kLineCannotLoad = 48,
@@ -51,8 +51,6 @@ constexpr int32_t kMaxRepeat = 10000;
 constexpr size_t kMaxFrames = 100000;
 constexpr double kMainInterval = 33.0;
 
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
-
 class CDefinitionParser {
  public:
   CDefinitionParser(const std::string& text, const std::string& directory)
@@ -72,7 +70,7 @@ class CDefinitionParser {
       } else if (token == "action") {
         ParseAction();
       } else {
-        SyntaxError(kLineUnknownStatement);
+        RaiseScriptSyntaxError(kAnimationParserFile, kLineUnknownStatement);
       }
     }
     return std::move(m_definition);
@@ -85,7 +83,7 @@ class CDefinitionParser {
 
   std::string ReadIdentifier(int line) {
     std::string name;
-    if (Tokens().NextToken(name) != kTokenIdentifier) SyntaxError(line);
+    if (Tokens().NextToken(name) != kTokenIdentifier) RaiseScriptSyntaxError(kAnimationParserFile, line);
     return name;
   }
 
@@ -101,13 +99,13 @@ class CDefinitionParser {
   CFilePath PicturePath(const std::string& file, int line) {
     CFilePath path(CombinePath(m_directory, file));
     const uint32_t code = CheckArchiveEntry(path);
-    if (code != 0) RaiseLoadError(kFileCode, line, code);
+    if (code != 0) RaiseLoadError(kAnimationParserFile, line, code);
     return path;
   }
 
   void AddImage(const std::string& name, const std::string& file, int32_t x, int32_t y, int againLine,
                 int missingLine) {
-    if (m_definition->Images().count(name)) SyntaxError(againLine);
+    if (m_definition->Images().count(name)) RaiseScriptSyntaxError(kAnimationParserFile, againLine);
     m_definition->Images()[name] = CAnimationImage{PicturePath(file, missingLine), x, y};
   }
 
@@ -120,10 +118,10 @@ class CDefinitionParser {
 
   void ParseAction() {
     const std::string name = ReadIdentifier(kLineActionName);
-    if (m_definition->HasAction(name)) SyntaxError(kLineActionAgain);
+    if (m_definition->HasAction(name)) RaiseScriptSyntaxError(kAnimationParserFile, kLineActionAgain);
     CAnimationAction action;
     while (TakeOperator(",")) ParseActionOption(action);
-    if (!TakeOperator("{")) SyntaxError(kLineBodyOpen);
+    if (!TakeOperator("{")) RaiseScriptSyntaxError(kAnimationParserFile, kLineBodyOpen);
     ParseBody(action);
     m_definition->Actions()[name] = std::move(action);
   }
@@ -131,23 +129,23 @@ class CDefinitionParser {
   // A rate of 0 or below would leave the player dividing by it.
   int32_t ReadPositiveInt(int line) {
     int32_t value = 0;
-    if (!m_values.ReadInt(value) || value <= 0) SyntaxError(line);
+    if (!m_values.ReadInt(value) || value <= 0) RaiseScriptSyntaxError(kAnimationParserFile, line);
     return value;
   }
 
   void ParseActionOption(CAnimationAction& action) {
     const std::string option = ReadIdentifier(kLineOptionName);
-    if (!TakeOperator("=")) SyntaxError(kLineOptionEquals);
+    if (!TakeOperator("=")) RaiseScriptSyntaxError(kAnimationParserFile, kLineOptionEquals);
     if (option == "interval") {
       action.interval = ReadPositiveInt(kLineIntervalValue);
     } else if (option == "fps") {
       action.interval = static_cast<double>(1000 / ReadPositiveInt(kLineFpsValue));
       // More than 1000 frames a second truncates to no time at all.
-      if (action.interval <= 0) SyntaxError(kLineFpsValue);
+      if (action.interval <= 0) RaiseScriptSyntaxError(kAnimationParserFile, kLineFpsValue);
     } else if (option == "repeat") {
-      if (!m_values.ReadBool(action.repeat)) SyntaxError(kLineRepeatValue);
+      if (!m_values.ReadBool(action.repeat)) RaiseScriptSyntaxError(kAnimationParserFile, kLineRepeatValue);
     } else {
-      SyntaxError(kLineUnknownOption);
+      RaiseScriptSyntaxError(kAnimationParserFile, kLineUnknownOption);
     }
   }
 
@@ -155,12 +153,12 @@ class CDefinitionParser {
     std::string token;
     for (;;) {
       const int kind = Peek(token);
-      if (kind == kReadEndOfText) SyntaxError(kLineBodyEnds);
+      if (kind == kReadEndOfText) RaiseScriptSyntaxError(kAnimationParserFile, kLineBodyEnds);
       if (kind == kTokenOperator && token == "}") {
         Skip();
         return;
       }
-      if (kind != kTokenIdentifier) SyntaxError(kLineBodyClose);
+      if (kind != kTokenIdentifier) RaiseScriptSyntaxError(kAnimationParserFile, kLineBodyClose);
       Skip();
       if (token == "image") {
         ParseImageFrame(action);
@@ -169,7 +167,7 @@ class CDefinitionParser {
       } else if (token == "wait") {
         Repeat(action, ReadCount(kLineUnknownFrame), true, kLineUnknownFrame);
       } else {
-        SyntaxError(kLineUnknownFrame);
+        RaiseScriptSyntaxError(kAnimationParserFile, kLineUnknownFrame);
       }
     }
   }
@@ -177,17 +175,17 @@ class CDefinitionParser {
   void ParseImageFrame(CAnimationAction& action) {
     std::string name;
     m_values.ReadList({name});
-    if (!m_definition->GetImage(name)) SyntaxError(kLineUnknownImage);
+    if (!m_definition->GetImage(name)) RaiseScriptSyntaxError(kAnimationParserFile, kLineUnknownImage);
     bool flipH = false, flipV = false;
     while (TakeOperator(",")) {
       const std::string option = ReadIdentifier(kLineFrameOptionName);
-      if (!TakeOperator("=")) SyntaxError(kLineFrameEquals);
+      if (!TakeOperator("=")) RaiseScriptSyntaxError(kAnimationParserFile, kLineFrameEquals);
       if (option == "flip_h") {
-        if (!m_values.ReadBool(flipH)) SyntaxError(kLineFlipHValue);
+        if (!m_values.ReadBool(flipH)) RaiseScriptSyntaxError(kAnimationParserFile, kLineFlipHValue);
       } else if (option == "flip_v") {
-        if (!m_values.ReadBool(flipV)) SyntaxError(kLineFlipVValue);
+        if (!m_values.ReadBool(flipV)) RaiseScriptSyntaxError(kAnimationParserFile, kLineFlipVValue);
       } else {
-        SyntaxError(kLineUnknownFrameOption);
+        RaiseScriptSyntaxError(kAnimationParserFile, kLineUnknownFrameOption);
       }
     }
     Append(action, CAnimationFrame(name, flipH, flipV), kLineUnknownFrame);
@@ -195,12 +193,12 @@ class CDefinitionParser {
 
   int32_t ReadCount(int line) {
     int32_t count = 0;
-    if (!m_values.ReadInt(count) || count < 0 || count > kMaxRepeat) SyntaxError(line);
+    if (!m_values.ReadInt(count) || count < 0 || count > kMaxRepeat) RaiseScriptSyntaxError(kAnimationParserFile, line);
     return count;
   }
 
   static void Append(CAnimationAction& action, const CAnimationFrame& frame, int line) {
-    if (action.frames.size() >= kMaxFrames) SyntaxError(line);
+    if (action.frames.size() >= kMaxFrames) RaiseScriptSyntaxError(kAnimationParserFile, line);
     action.frames.push_back(frame);
   }
 
@@ -211,7 +209,7 @@ class CDefinitionParser {
   }
 
   void ParseFrameList() {
-    if (m_definition->HasAction("Main")) SyntaxError(kLineMainAgain);
+    if (m_definition->HasAction("Main")) RaiseScriptSyntaxError(kAnimationParserFile, kLineMainAgain);
     CAnimationAction action;
     action.repeat = true;
     action.interval = kMainInterval;
@@ -225,7 +223,7 @@ class CDefinitionParser {
         } else if (mark == "Interval") {
           Repeat(action, ReadCount(kLineUnknownMark), true, kLineUnknownMark);
         } else {
-          SyntaxError(kLineUnknownMark);
+          RaiseScriptSyntaxError(kAnimationParserFile, kLineUnknownMark);
         }
         continue;
       }
@@ -254,7 +252,7 @@ std::unique_ptr<CAnimationDefinition> ParseAnimationDefinition(const std::string
 std::unique_ptr<CAnimationDefinition> LoadAnimationDefinition(const CFilePath& path) {
   std::vector<uint8_t> bytes;
   const int code = ReadWholeFile(path, bytes, false);
-  if (code != 0) RaiseLoadError(kFileCode, kLineCannotLoad, static_cast<uint32_t>(code));
+  if (code != 0) RaiseLoadError(kAnimationParserFile, kLineCannotLoad, static_cast<uint32_t>(code));
   return ParseAnimationDefinition(std::string(bytes.begin(), bytes.end()), path.GetDirectory());
 }
 

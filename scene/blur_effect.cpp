@@ -11,8 +11,8 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20172;
-enum Line : int {
+constexpr int kBlurEffectFile = 20172;
+enum : int {
   kLineRange = 40,
   kLineNegativeRadius = 44,
   kLineType = 120,
@@ -31,8 +31,7 @@ PassPair PassesOf(int32_t type) {
       return {BlurTentHorizontal, BlurTentVertical};
     case CBlurEffect::kBlurGaus:
       return {BlurQuadraticHorizontal, BlurQuadraticVertical};
-    default:
-      RaiseScriptInternalError(kFileCode, kLineType);
+    default: RaiseScriptInternalError(kBlurEffectFile, kLineType);
   }
 }
 
@@ -48,7 +47,7 @@ bool Fit(CImage32& picture, int64_t width, int64_t height) {
 
 CBlurEffect::CBlurEffect(uint32_t time, int32_t type, bool overflow, int32_t widthBegin, int32_t heightBegin,
                          int32_t widthEnd, int32_t heightEnd, double begin, double end, EasingFunction curve)
-    : CTimedDrawEffect(time, begin, end, curve, kFileCode, kLineRange),
+    : CTimedDrawEffect(time, begin, end, curve, kBlurEffectFile, kLineRange),
       m_type(type),
       m_overflow(overflow),
       m_widthBegin(widthBegin),
@@ -57,7 +56,7 @@ CBlurEffect::CBlurEffect(uint32_t time, int32_t type, bool overflow, int32_t wid
       m_heightEnd(heightEnd) {
   // A negative radius would make margins and work pictures shrink below the content.
   if (std::min({widthBegin, heightBegin, widthEnd, heightEnd}) < 0) {
-    RaiseScriptInternalError(kFileCode, kLineNegativeRadius);
+    RaiseScriptInternalError(kBlurEffectFile, kLineNegativeRadius);
   }
 }
 

@@ -16,10 +16,6 @@ constexpr int kTargetContainsCopyLine = 58;
 constexpr int kSnapshotFileCode = 20094;
 constexpr int kSnapshotTargetMissingLine = 100;
 
-[[noreturn]] void InternalError(int fileCode, int line) {
-  RaiseFatalError(fileCode, line, 0, "Internal Error", InternalErrorText());
-}
-
 // Holds a flag set for the lifetime of a scope.
 class CFlagScope {
  public:
@@ -49,8 +45,8 @@ void CCopyNode::Start() {
   CNode::Start();
   CNodeBase* base = ResolveBaseNode(*this, kBaseNodeScriptOwner);
   CNodeBase* target = base ? base->FindChildByPath(m_targetPath) : nullptr;
-  if (!target) InternalError(kCopyFileCode, kTargetMissingLine);
-  if (target == this || target->ContainsSubtree(*this)) InternalError(kCopyFileCode, kTargetContainsCopyLine);
+  if (!target) RaiseFatalInternalError(kCopyFileCode, kTargetMissingLine);
+  if (target == this || target->ContainsSubtree(*this)) RaiseFatalInternalError(kCopyFileCode, kTargetContainsCopyLine);
   m_target = target->GetRef();
   m_hadTarget = true;
 }
@@ -148,7 +144,7 @@ void CSnapshotNode::OnCommand(const CCommandValue& command) {
   if (!path.empty()) {
     CNodeBase* base = ResolveBaseNode(*this, kBaseNodeScriptOwner);
     node = base ? base->FindChildByPath(path) : nullptr;
-    if (!node) InternalError(kSnapshotFileCode, kSnapshotTargetMissingLine);
+    if (!node) RaiseFatalInternalError(kSnapshotFileCode, kSnapshotTargetMissingLine);
   } else if (CScriptObject* stage = GetStage()) {
     node = stage->GetRootNode();
   }

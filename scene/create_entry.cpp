@@ -12,15 +12,11 @@ constexpr int kCreateEmptyNameLine = 14;
 constexpr int kAddFileCode = 20190;
 constexpr int kAddEmptyPathLine = 15;
 
-[[noreturn]] void InternalError(int fileCode, int line) {
-  RaiseFatalError(fileCode, line, 0, "Internal Error", InternalErrorText());
-}
-
 }  // namespace
 
 CCreateEntry::CCreateEntry(std::string name, std::unique_ptr<CNodeBase> prototype)
     : m_name(std::move(name)), m_prototype(std::move(prototype)) {
-  if (m_name.empty()) InternalError(kCreateFileCode, kCreateEmptyNameLine);
+  if (m_name.empty()) RaiseFatalInternalError(kCreateFileCode, kCreateEmptyNameLine);
 }
 
 CCreateEntry::CCreateEntry(const CCreateEntry& other)
@@ -37,7 +33,7 @@ void CCreateEntry::Apply(CNodeBase& node) const {
 
 CAddNodeEntry::CAddNodeEntry(std::string path, std::unique_ptr<CNodeBase> node)
     : m_path(std::move(path)), m_node(std::move(node)) {
-  if (m_path.empty()) InternalError(kAddFileCode, kAddEmptyPathLine);
+  if (m_path.empty()) RaiseFatalInternalError(kAddFileCode, kAddEmptyPathLine);
 }
 
 CAddNodeEntry::CAddNodeEntry(const CAddNodeEntry& other)

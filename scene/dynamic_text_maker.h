@@ -12,6 +12,9 @@ namespace kvq {
 
 class CNodeBase;
 
+inline constexpr int32_t kPlainRender = 1;
+inline constexpr int32_t kFourByFourRender = 3;
+
 struct CDynamicTextSettings {
   int32_t width = 0;  // 0: automatic
   int32_t height = 0;
@@ -19,7 +22,7 @@ struct CDynamicTextSettings {
   int32_t lineSpace = 10;
   int32_t lineMin = 16;
   std::string basePath;  // IMG and SOUND names are joined to it
-  int32_t renderMode = 4;  // 1 plain, 2 and 3 supersampled; 4: the first append decides
+  int32_t renderMode = 4;  // 1 plain (kPlainRender), 2 and 3 (kFourByFourRender) supersampled; 4: the first append decides
   bool horizontal = true;
   int32_t vAlign = 3;  // 1 Top, 2 Middle, 3 BaseLine, 4 Bottom, 5 JustFit
   int32_t hAlign = 1;  // 1 Left, 2 Center, 3 BaseLine, 4 Right, 5 JustFit

@@ -9,7 +9,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20047;
+constexpr int kEffectNodeFile = 20047;
 constexpr int kUnknownEffectLine = 183;
 
 }  // namespace
@@ -33,7 +33,7 @@ std::unique_ptr<CNodeBase> CEffectNode::Clone() const { return std::make_unique<
 void CEffectNode::Start() {
   m_kind = EffectKindFromName(m_effect.GetName());
   m_renderer = MakeEffectRenderer(m_kind, m_width, m_height, m_effect, m_basePath);
-  if (!m_renderer) RaiseFatalError(kFileCode, kUnknownEffectLine, 0, "Internal Error", InternalErrorText());
+  if (!m_renderer) RaiseFatalInternalError(kEffectNodeFile, kUnknownEffectLine);
   m_renderer->Init();
   m_started = true;
   CNode::Start();

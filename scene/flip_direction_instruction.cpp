@@ -8,7 +8,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20350;
+constexpr int kFlipDirectionInstructionFile = 20350;
 constexpr int kLineNoReference = 61;
 
 }  // namespace
@@ -22,7 +22,7 @@ void CFlipDirectionInstruction::Apply(CNodeBase& node) const {
     reference = base ? base->FindChildByPath(m_referencePath) : nullptr;
   }
   if (!reference) {
-    if (!m_referenceFound) RaiseScriptInternalError(kFileCode, kLineNoReference);
+    if (!m_referenceFound) RaiseScriptInternalError(kFlipDirectionInstructionFile, kLineNoReference);
     return;
   }
   m_referenceFound = true;

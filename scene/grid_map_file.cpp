@@ -15,9 +15,9 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20174;
+constexpr int kGridMapFileFile = 20174;
 // Fixed report lines of this file, one per refused condition.
-enum Line : int {
+enum : int {
   kLineLoad = 212,
   kLineWord = 220,
   kLineComma = 226,
@@ -38,7 +38,7 @@ enum Line : int {
 constexpr int64_t kShortestPoint = 5;
 
 void Expect(CTextReader& reader, const char* op, int line) {
-  if (reader.ExpectOperator(op) != kReadSuccess) RaiseScriptSyntaxError(kFileCode, line);
+  if (reader.ExpectOperator(op) != kReadSuccess) RaiseScriptSyntaxError(kGridMapFileFile, line);
 }
 
 }  // namespace
@@ -47,17 +47,18 @@ void ParseGridMap(const char* text, int length, CGridMap& map) {
   InitDefaultOperators();
   CTextReader reader(text, length, true);
   std::string word;
-  if (reader.ReadIdentifier(word) != kReadSuccess || word != "map") RaiseScriptSyntaxError(kFileCode, kLineWord);
+  if (reader.ReadIdentifier(word) != kReadSuccess || word != "map") RaiseScriptSyntaxError(kGridMapFileFile, kLineWord);
   int32_t columns = 0;
   int32_t rows = 0;
   ReadSignedInt(reader, columns);
   Expect(reader, ",", kLineComma);
   ReadSignedInt(reader, rows);
   if (columns < 2 || rows < 2 || columns > kMaxGridMapSide || rows > kMaxGridMapSide) {
-    RaiseScriptSyntaxError(kFileCode, kLineSide);
+    RaiseScriptSyntaxError(kGridMapFileFile, kLineSide);
   }
   const int64_t count = int64_t{columns} * rows;
-  if (count * kShortestPoint > reader.GetTextEnd() - reader.GetCursor()) RaiseScriptSyntaxError(kFileCode, kLineTooMany);
+  if (count * kShortestPoint > reader.GetTextEnd() - reader.GetCursor())
+    RaiseScriptSyntaxError(kGridMapFileFile, kLineTooMany);
   Expect(reader, "{", kLineOpen);
   std::vector<CIntPoint> points(static_cast<size_t>(count));
   for (CIntPoint& point : points) {
@@ -68,7 +69,7 @@ void ParseGridMap(const char* text, int length, CGridMap& map) {
     Expect(reader, ")", kLinePointClose);
   }
   Expect(reader, "}", kLineClose);
-  if (!reader.IsAtEnd()) RaiseScriptSyntaxError(kFileCode, kLineTrailing);
+  if (!reader.IsAtEnd()) RaiseScriptSyntaxError(kGridMapFileFile, kLineTrailing);
   map.columns = columns;
   map.rows = rows;
   map.points = std::move(points);
@@ -78,18 +79,18 @@ void LoadGridMap(const CFilePath& path, CGridMap& map, const CGridMap* sameSizeA
   try {
     CFileStream stream;
     if (const int result = stream.Load(path, false); result != 0) {
-      RaiseLoadError(kFileCode, kLineLoad, static_cast<uint32_t>(result));
+      RaiseLoadError(kGridMapFileFile, kLineLoad, static_cast<uint32_t>(result));
     }
     if (stream.GetSize() > static_cast<uint32_t>(std::numeric_limits<int>::max())) {
-      RaiseScriptSyntaxError(kFileCode, kLineTooMany);
+      RaiseScriptSyntaxError(kGridMapFileFile, kLineTooMany);
     }
     ParseGridMap(reinterpret_cast<const char*>(stream.GetData()), static_cast<int>(stream.GetSize()), map);
     if (sameSizeAs && (map.columns != sameSizeAs->columns || map.rows != sameSizeAs->rows)) {
-      RaiseScriptSyntaxError(kFileCode, kLineOtherSize);
+      RaiseScriptSyntaxError(kGridMapFileFile, kLineOtherSize);
     }
   } catch (const CException&) {
     static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
-    RaiseFatalError(kFileCode, kLineScriptError, 0, "Script Error", text);
+    RaiseFatalError(kGridMapFileFile, kLineScriptError, 0, "Script Error", text);
   }
 }
 

@@ -9,11 +9,12 @@
 #include "graphics/image_cache.h"
 #include "graphics/psx_image_reader.h"
 #include "platform/sjis_utf8.h"
+#include "scene/node_constants.h"
 
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20058;
+constexpr int kImageNodeFile = 20058;
 constexpr int kStartEmptyPathLine = 74;
 constexpr int kStartLoadLine = 110;
 constexpr int kResumeLoadLine = 210;
@@ -22,11 +23,6 @@ constexpr int kLoadEmptyPathLine = 280;
 constexpr int kLoadLine = 308;
 constexpr int kCreateLine = 337;
 constexpr int kLayerWithoutPixelsLine = 498;
-constexpr int32_t kCachePriority = 1000;
-
-[[noreturn]] void InternalError(int line) {
-  RaiseFatalError(kFileCode, line, 0, "Internal Error", InternalErrorText());
-}
 
 bool IsLayered(const CFilePath& path) {
   std::string extension = path.GetFileExtension();
@@ -49,16 +45,16 @@ std::unique_ptr<CNodeBase> CImageNode::Clone() const { return std::make_unique<C
 
 bool CImageNode::ResolvePath(int emptyPathLine, int loadErrorLine) {
   m_loaded = true;
-  if (m_path.GetRawPath().empty()) InternalError(emptyPathLine);
+  if (m_path.GetRawPath().empty()) RaiseFatalInternalError(kImageNodeFile, emptyPathLine);
   if (IsLayered(m_path)) {
     m_width = m_height = 0;
     BuildLayerTree();
     return true;
   }
   m_fromCache = true;
-  m_picture = GetImageCache().Acquire(m_path, true, kCachePriority);
+  m_picture = GetImageCache().Acquire(m_path, true, kNodeCachePriority);
   if (!m_picture) {
-    ShowLoadError(kFileCode, loadErrorLine, 0);
+    ShowLoadError(kImageNodeFile, loadErrorLine, 0);
     // An ignored failure leaves an empty node that does not read the file again every frame.
     m_fromCache = false;
     m_width = m_height = 0;
@@ -78,8 +74,8 @@ void CImageNode::Start() {
 
 const CImage32* CImageNode::GetPicture() const {
   if (!m_picture && m_fromCache) {
-    m_picture = GetImageCache().Acquire(m_path, true, kCachePriority);
-    if (!m_picture) ShowLoadError(kFileCode, kReacquireLine, 0);
+    m_picture = GetImageCache().Acquire(m_path, true, kNodeCachePriority);
+    if (!m_picture) ShowLoadError(kImageNodeFile, kReacquireLine, 0);
   }
   return m_picture;
 }
@@ -94,9 +90,9 @@ void CImageNode::Suspend() {
 
 void CImageNode::Resume() {
   if (IsSuspended() && m_fromCache && !m_picture) {
-    m_picture = GetImageCache().Acquire(m_path, true, kCachePriority);
+    m_picture = GetImageCache().Acquire(m_path, true, kNodeCachePriority);
     if (!m_picture) {
-      ShowLoadError(kFileCode, kResumeLoadLine, 0);
+      ShowLoadError(kImageNodeFile, kResumeLoadLine, 0);
       return;
     }
   }
@@ -124,7 +120,7 @@ void CImageNode::CreatePicture(int32_t width, int32_t height) {
   if (!empty) {
     auto picture = std::make_unique<CImage32>();
     if (!CImage32::IsCreatableSize(width, height) || picture->Create(width, height) != CImage32::kCreateOk) {
-      RaiseFatalError(kFileCode, kCreateLine, 0, "Graphic Error",
+      RaiseFatalError(kImageNodeFile, kCreateLine, 0, "Graphic Error",
                       Utf8ToSjis("グラフィックス処理中に不正な処理を行いました"));
     }
     m_picture = picture.release();
@@ -150,7 +146,7 @@ void CImageNode::Finalize() {
 }
 
 void CImageNode::AddPixelLayer(const std::string& path, int z, CPsxLayer& layer) {
-  if (!layer.picture) InternalError(kLayerWithoutPixelsLine);
+  if (!layer.picture) RaiseFatalInternalError(kImageNodeFile, kLayerWithoutPixelsLine);
   auto node = std::make_unique<CImageNode>(layer.rect.left, layer.rect.top, z, CFilePath(), kBlendNormal, false);
   CImageNode& added = *node;
   AddChild(path, std::move(node));

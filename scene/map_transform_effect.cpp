@@ -12,7 +12,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20174;
+constexpr int kMapTransformEffectFile = 20174;
 constexpr int kLineNoPicture = 160;
 
 // A coordinate as a 32-bit integer, truncated toward zero; values beyond the
@@ -31,8 +31,9 @@ int32_t Fixed(int64_t value) { return ToInt32(static_cast<double>(value) * 65536
 
 CMapTransformEffect::CMapTransformEffect(const CFilePath& beginMap, const CFilePath& endMap, uint32_t time,
                                          EasingFunction curve)
-    : CTimedDrawEffect(time, 0.0, 1.0, curve, kFileCode, 0),  // a progress 0..1 is always in range
-      m_beginPath(beginMap), m_endPath(endMap) {}
+    : CTimedDrawEffect(time, 0.0, 1.0, curve, kMapTransformEffectFile, 0),  // a progress 0..1 is always in range
+      m_beginPath(beginMap),
+      m_endPath(endMap) {}
 
 CMapTransformEffect::CMapTransformEffect(const CMapTransformEffect& other)
     : CTimedDrawEffect(other), m_beginPath(other.m_beginPath), m_endPath(other.m_endPath) {}
@@ -110,7 +111,7 @@ void CMapTransformEffect::CellCorners(int32_t row, int32_t column, CIntPoint cor
 void CMapTransformEffect::DrawImage(CImage32& target, const CImage32* source, const CDrawTransform& transform,
                                     const CIntRect* sourceRect, const CIntRect* clip, BlendMode blend, bool smooth,
                                     uint32_t /*tint*/) {
-  if (!source && !sourceRect) RaiseScriptInternalError(kFileCode, kLineNoPicture);
+  if (!source && !sourceRect) RaiseScriptInternalError(kMapTransformEffectFile, kLineNoPicture);
   if (!source || m_columns < 2 || m_rows < 2) return;
   const int32_t w = sourceRect ? sourceRect->Width() : source->GetWidth();
   const int32_t h = sourceRect ? sourceRect->Height() : source->GetHeight();

@@ -9,7 +9,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20557;
+constexpr int kNodePathFile = 20557;
 
 size_t CharacterLength(const std::string& s, size_t pos) { return IsLeadByte(static_cast<unsigned char>(s[pos])) ? 2 : 1; }
 
@@ -94,8 +94,7 @@ CNodeBase* ResolveBaseNode(CNodeBase& node, int kind) {
       return RootOf(node.GetStage());
     case kBaseNodeScreen:
       return node.GetOwnerScreen() ? RootOf(node.GetOwnerScreen()->GetScriptObject()) : nullptr;
-    default:
-      RaiseFatalError(kFileCode, 213, 0, "Internal Error", InternalErrorText());
+    default: RaiseFatalInternalError(kNodePathFile, 213);
   }
 }
 

@@ -11,11 +11,13 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20036;
+constexpr int kNodeTreeFile = 20036;
 // AddChild of a node that already has a parent, or of the target itself or one of its ancestors.
 constexpr int kAddCycleLine = 458;
 
-[[noreturn]] void TreeError(int line) { RaiseFatalError(kFileCode, line, 0, "Internal Error", InternalErrorText()); }
+[[noreturn]] void TreeError(int line) {
+  RaiseFatalInternalError(kNodeTreeFile, line);
+}
 
 bool HasWildcard(const std::string& s) { return FindChar(s, '*') >= 0; }
 

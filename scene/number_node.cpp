@@ -9,6 +9,7 @@
 #include "graphics/draw_image_blended.h"
 #include "graphics/image32.h"
 #include "graphics/image_cache.h"
+#include "scene/node_constants.h"
 #include "scene/scene_rects.h"
 #include "script/values/command_value.h"
 #include "script/values/script_type.h"
@@ -16,19 +17,13 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20079;
+constexpr int kNumberNodeFile = 20079;
 constexpr int kBadAlignDrawLine = 190;
 constexpr int kBadAlignHitLine = 260;
 constexpr int kEmptyPathLine = 346;
 constexpr int kLoadLine = 352;
 constexpr int kBadWidthLine = 362;
 constexpr int kBadHeightLine = 368;
-constexpr int32_t kCachePriority = 1000;
-constexpr int kHitAlphaThreshold = 64;
-
-[[noreturn]] void InternalError(int line) {
-  RaiseFatalError(kFileCode, line, 0, "Internal Error", InternalErrorText());
-}
 
 // The digits of value from the least significant, as many as asked.
 std::vector<int32_t> DigitsOf(int32_t value, int32_t count) {
@@ -59,17 +54,17 @@ void CNumberNode::ReleaseStrip() {
 int32_t CNumberNode::ReadCellSide(const CVariant& setting, int32_t automatic, int line) const {
   if (setting.GetKind() == kKindInt) return setting.GetInt();
   if (setting.GetKind() == kKindString && setting.GetString() == "Auto") return automatic;
-  InternalError(line);
+  RaiseFatalInternalError(kNumberNodeFile, line);
 }
 
 int CNumberNode::LoadResources() {
   m_loaded = true;
   m_cellWidth = m_cellHeight = 0;
-  if (m_settings.image.GetRawPath().empty()) InternalError(kEmptyPathLine);
+  if (m_settings.image.GetRawPath().empty()) RaiseFatalInternalError(kNumberNodeFile, kEmptyPathLine);
   ReleaseStrip();
-  m_strip = GetImageCache().Acquire(m_settings.image, true, kCachePriority);
+  m_strip = GetImageCache().Acquire(m_settings.image, true, kNodeCachePriority);
   if (!m_strip) {
-    ShowLoadError(kFileCode, kLoadLine, 0);
+    ShowLoadError(kNumberNodeFile, kLoadLine, 0);
     return 1;
   }
   m_cellWidth = ReadCellSide(m_settings.width, m_strip->GetWidth() / 10, kBadWidthLine);
@@ -121,7 +116,7 @@ int32_t CNumberNode::DigitX(int32_t j, int line) const {
   const int32_t step = Step();
   if (m_settings.fill || m_settings.align == kNumberAlignRight) return step * (FieldCells() - 1 - j);
   if (m_settings.align == kNumberAlignLeft) return step * (k - 1 - j);
-  if (m_settings.align != kNumberAlignCenter) InternalError(line);
+  if (m_settings.align != kNumberAlignCenter) RaiseFatalInternalError(kNumberNodeFile, line);
   const int32_t minimumWidth = m_cellWidth + step * (m - 1);
   const int32_t digitsWidth = m_cellWidth + step * (k - 1);
   return step * (k - 1 - j) + (minimumWidth - digitsWidth) / 2;

@@ -10,6 +10,7 @@
 #include "platform/sjis_utf8.h"
 #include "scene/dirty_grid.h"
 #include "scene/draw_effect.h"
+#include "scene/node_constants.h"
 #include "scene/scene_rects.h"
 
 namespace kvq {
@@ -20,8 +21,6 @@ constexpr int kBufferCreateLine = 430;
 constexpr int kMaskFileCode = 20071;
 constexpr int kMaskLoadLine = 513;
 constexpr int kMaskCreateLine = 522;
-constexpr int32_t kCachePriority = 1000;
-constexpr int kHitAlphaThreshold = 64;
 
 }  // namespace
 
@@ -252,7 +251,7 @@ std::unique_ptr<CNodeBase> CMaskNode::Clone() const { return std::make_unique<CM
 int CMaskNode::LoadResources() {
   MarkLoaded();
   ReleaseResources();
-  m_mask = GetImageCache().Acquire(m_maskPath, true, kCachePriority);
+  m_mask = GetImageCache().Acquire(m_maskPath, true, kNodeCachePriority);
   if (!m_mask) RaiseLoadError(kMaskFileCode, kMaskLoadLine, 0);
   CreateSurface(m_mask->GetWidth(), m_mask->GetHeight(), kMaskFileCode, kMaskCreateLine);
   return 0;

@@ -6,7 +6,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20235;
+constexpr int kOpaqueActionFile = 20235;
 constexpr int kLineStartWord = 64;
 constexpr int kLineStartType = 68;
 constexpr int kLineCheckWord = 38;
@@ -22,8 +22,8 @@ COpaqueAction::COpaqueAction(uint32_t duration, double opacity, bool relative, E
 
 void COpaqueAction::CheckValue(const CVariant& value) {
   if (value.GetKind() == kKindPercent) return;
-  if (value.GetKind() != kKindString) RaiseScriptSyntaxError(kFileCode, kLineCheckType);
-  if (value.GetString() != "Intact") RaiseScriptSyntaxError(kFileCode, kLineCheckWord);
+  if (value.GetKind() != kKindString) RaiseScriptSyntaxError(kOpaqueActionFile, kLineCheckType);
+  if (value.GetString() != "Intact") RaiseScriptSyntaxError(kOpaqueActionFile, kLineCheckWord);
 }
 
 bool COpaqueAction::Start(CNodeBase& node) {
@@ -31,9 +31,9 @@ bool COpaqueAction::Start(CNodeBase& node) {
   if (m_target.GetKind() == kKindPercent) {
     m_end = m_target.GetDouble() * 0.01 + (m_relative ? m_start : 0.0);
   } else if (m_target.GetKind() != kKindString) {
-    RaiseScriptInternalError(kFileCode, kLineStartType);
+    RaiseScriptInternalError(kOpaqueActionFile, kLineStartType);
   } else if (m_target.GetString() != "Intact") {
-    RaiseScriptInternalError(kFileCode, kLineStartWord);
+    RaiseScriptInternalError(kOpaqueActionFile, kLineStartWord);
   } else {
     m_end = m_start;
   }

@@ -9,7 +9,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20206;
+constexpr int kOriginActionFile = 20206;
 
 // The words of one axis, in the order centre, near edge, far edge, keep, even centre, and the
 // report lines of that axis.
@@ -50,9 +50,8 @@ double AxisOrigin(const CVariant& value, int32_t size, double current, const Axi
         case kEvenCentre: return size / 2;
         case kNoWord: break;
       }
-      RaiseFatalError(kFileCode, axis.applyWordLine, 0, "Internal Error", InternalErrorText());
-    default:
-      RaiseFatalError(kFileCode, axis.applyTypeLine, 0, "Internal Error", InternalErrorText());
+      RaiseFatalInternalError(kOriginActionFile, axis.applyWordLine);
+    default: RaiseFatalInternalError(kOriginActionFile, axis.applyTypeLine);
   }
 }
 
@@ -63,10 +62,9 @@ void CheckAxis(const CVariant& value, const Axis& axis) {
     case kKindPercent:
       return;
     case kKindString:
-      if (FindWord(value.GetString(), axis) == kNoWord) RaiseScriptSyntaxError(kFileCode, axis.checkWordLine);
+      if (FindWord(value.GetString(), axis) == kNoWord) RaiseScriptSyntaxError(kOriginActionFile, axis.checkWordLine);
       return;
-    default:
-      RaiseScriptSyntaxError(kFileCode, axis.checkTypeLine);
+    default: RaiseScriptSyntaxError(kOriginActionFile, axis.checkTypeLine);
   }
 }
 

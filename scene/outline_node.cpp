@@ -11,7 +11,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20085;
+constexpr int kOutlineNodeFile = 20085;
 constexpr int kBadStyleLine = 114;
 // Nodes of this script version name the upper pieces "Up...".
 constexpr int kUpNamesVersion = 100;
@@ -140,8 +140,7 @@ void COutlineNode::Generate() {
       return MakeVivideInner();
     case kDecorFlicker:
       return MakeFlicker();
-    default:
-      RaiseFatalError(kFileCode, kBadStyleLine, 0, "Internal Error", InternalErrorText());
+    default: RaiseFatalInternalError(kOutlineNodeFile, kBadStyleLine);
   }
 }
 

@@ -7,14 +7,13 @@
 #include "graphics/draw_image_blended.h"
 #include "graphics/image32.h"
 #include "scene/draw_effect.h"
+#include "scene/node_constants.h"
 #include "scene/scene_rects.h"
 
 namespace kvq {
 namespace {
 
 constexpr int32_t kLargestUncoveringSide = 31;
-// A pixel is hit when its alpha, scaled by the opacity, is above this.
-constexpr int kHitAlphaThreshold = 64;
 
 }  // namespace
 

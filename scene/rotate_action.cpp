@@ -8,7 +8,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20242;
+constexpr int kRotateActionFile = 20242;
 constexpr int kLineStartWord = 71;
 constexpr int kLineStartType = 75;
 constexpr int kLineCheckWord = 41;
@@ -26,10 +26,9 @@ void CRotateAction::CheckValue(const CVariant& value) {
     case kKindPercent:
       return;
     case kKindString:
-      if (value.GetString() != "Intact") RaiseScriptSyntaxError(kFileCode, kLineCheckWord);
+      if (value.GetString() != "Intact") RaiseScriptSyntaxError(kRotateActionFile, kLineCheckWord);
       return;
-    default:
-      RaiseScriptSyntaxError(kFileCode, kLineCheckType);
+    default: RaiseScriptSyntaxError(kRotateActionFile, kLineCheckType);
   }
 }
 
@@ -41,10 +40,10 @@ bool CRotateAction::Start(CNodeBase& node) {
     case kKindFloat: m_end = base + m_target.GetDouble(); break;
     case kKindPercent: m_end = base + m_target.GetDouble() * 3.6; break;
     case kKindString:
-      if (m_target.GetString() != "Intact") RaiseScriptInternalError(kFileCode, kLineStartWord);
+      if (m_target.GetString() != "Intact") RaiseScriptInternalError(kRotateActionFile, kLineStartWord);
       m_end = m_start;
       break;
-    default: RaiseScriptInternalError(kFileCode, kLineStartType);
+    default: RaiseScriptInternalError(kRotateActionFile, kLineStartType);
   }
   return true;
 }

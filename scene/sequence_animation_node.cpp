@@ -9,19 +9,18 @@
 #include "graphics/image32.h"
 #include "graphics/image_cache.h"
 #include "scene/animation_definition.h"
+#include "scene/node_constants.h"
 #include "script/values/command_value.h"
 
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20005;
+constexpr int kSequenceAnimationNodeFile = 20005;
 constexpr int kResumeLine = 408;
 constexpr int kAcquireLine = 526;
 constexpr int kExFileCode = 20007;
 constexpr int kExResumeLine = 356;
 constexpr int kExAcquireLine = 465;
-constexpr int32_t kCachePriority = 1000;
-constexpr int kHitAlphaThreshold = 64;
 
 }  // namespace
 
@@ -80,9 +79,9 @@ void CSequenceAnimationNode::Suspend() {
 
 void CSequenceAnimationNode::Resume() {
   if (IsSuspended() && !m_picture && m_image) {
-    m_picture = GetImageCache().Acquire(m_image->path, true, kCachePriority);
+    m_picture = GetImageCache().Acquire(m_image->path, true, kNodeCachePriority);
     if (!m_picture) {
-      ShowLoadError(m_ownRate ? kExFileCode : kFileCode, m_ownRate ? kExResumeLine : kResumeLine, 0);
+      ShowLoadError(m_ownRate ? kExFileCode : kSequenceAnimationNodeFile, m_ownRate ? kExResumeLine : kResumeLine, 0);
       return;
     }
   }
@@ -181,8 +180,9 @@ void CSequenceAnimationNode::ShowImage(const CAnimationImage* image, bool flipH,
   m_frameFlipV = flipV;
   ReleasePicture();
   if (!image) return;
-  m_picture = GetImageCache().Acquire(image->path, m_keep, kCachePriority);
-  if (!m_picture) ShowLoadError(m_ownRate ? kExFileCode : kFileCode, m_ownRate ? kExAcquireLine : kAcquireLine, 0);
+  m_picture = GetImageCache().Acquire(image->path, m_keep, kNodeCachePriority);
+  if (!m_picture)
+    ShowLoadError(m_ownRate ? kExFileCode : kSequenceAnimationNodeFile, m_ownRate ? kExAcquireLine : kAcquireLine, 0);
 }
 
 CIntSize CSequenceAnimationNode::GetPictureSize() const {

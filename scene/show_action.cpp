@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/angles.h"
 #include "foundation/mersenne_twister.h"
 #include "foundation/runtime_random.h"
 #include "graphics/draw_transform.h"
@@ -18,7 +19,6 @@ struct ShowShape {
 namespace {
 
 using ShapeKind = ShowShape::Kind;
-constexpr double kPi = 3.14159265358979323846;
 
 struct NamedStyle {
   const char* name;

@@ -14,7 +14,7 @@ constexpr int kTransformCode = 20176;
 constexpr int kTransitCode = 20178;
 constexpr int kUniversalCode = 20180;
 // Fixed report lines, one per refused condition.
-enum Line : int {
+enum : int {
   kLineTransformRange = 48,
   kLineTransformEmptyName = 52,
   kLineTransformUnknownName = 56,

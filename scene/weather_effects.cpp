@@ -163,11 +163,11 @@ CFallSettings ReadFallSettings(const CCommandValue& effect, const std::string& b
   if (sampling == "BieLinear") {
     settings.smooth = true;
   } else if (sampling != "Nearest") {
-    RaiseFatalError(kSettingsFileCode, kBadSamplingLine, 0, "Internal Error", InternalErrorText());
+    RaiseFatalInternalError(kSettingsFileCode, kBadSamplingLine);
   }
   settings.blend = BlendModeFromName(blend);
   if (settings.blend == kBlendNone) {
-    RaiseFatalError(kSettingsFileCode, kBadBlendLine, 0, "Internal Error", InternalErrorText());
+    RaiseFatalInternalError(kSettingsFileCode, kBadBlendLine);
   }
   return settings;
 }

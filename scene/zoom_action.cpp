@@ -6,7 +6,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20257;
+constexpr int kZoomActionFile = 20257;
 
 struct AxisLines {
   int badWord;
@@ -24,10 +24,9 @@ void CheckAxis(const CVariant& value, const AxisLines& lines) {
     case kKindPercent:
       return;
     case kKindString:
-      if (value.GetString() != "Intact") RaiseScriptSyntaxError(kFileCode, lines.badWord);
+      if (value.GetString() != "Intact") RaiseScriptSyntaxError(kZoomActionFile, lines.badWord);
       return;
-    default:
-      RaiseScriptSyntaxError(kFileCode, lines.badType);
+    default: RaiseScriptSyntaxError(kZoomActionFile, lines.badType);
   }
 }
 
@@ -45,10 +44,9 @@ double AxisEnd(const CVariant& target, double start, bool relative, int32_t size
     case kKindPercent:
       return base + target.GetDouble() * 0.01;
     case kKindString:
-      if (target.GetString() != "Intact") RaiseScriptInternalError(kFileCode, lines.badWord);
+      if (target.GetString() != "Intact") RaiseScriptInternalError(kZoomActionFile, lines.badWord);
       return start;
-    default:
-      RaiseScriptInternalError(kFileCode, lines.badType);
+    default: RaiseScriptInternalError(kZoomActionFile, lines.badType);
   }
 }
 

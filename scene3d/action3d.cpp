@@ -22,7 +22,7 @@ double MoveTarget(const CVariant& value, double start, double base, int badLine)
       break;
     default: break;
   }
-  RaiseFatalError(kMoveFileCode, badLine, 0, "Internal Error", InternalErrorText());
+  RaiseFatalInternalError(kMoveFileCode, badLine);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20131;
+constexpr int kNode3dFile = 20131;
 constexpr int kLineNoStage = 84;
 
 }  // namespace
@@ -76,7 +76,7 @@ CSceneNode3D* CNode3DBase::ParentSceneObject() const {
 void CNode3DBase::Start3D() {
   CNodeBase* up = Self().GetParent();
   while (up && up->GetKind() != kNodeKindStage3D) up = up->GetParent();
-  if (!up) RaiseFatalError(kFileCode, kLineNoStage, 0, "Internal Error", InternalErrorText());
+  if (!up) RaiseFatalInternalError(kNode3dFile, kLineNoStage);
   m_stage = static_cast<CStage3D*>(up);
   ReleaseSceneObject();
   std::unique_ptr<CSceneNode3D> object = CreateSceneObject();

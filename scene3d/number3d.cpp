@@ -10,7 +10,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20133;
+constexpr int kNumber3dFile = 20133;
 constexpr int kLineCellWidth = 228;
 constexpr int kLineCellHeight = 234;
 constexpr double kEdge = 0.0001;
@@ -50,7 +50,7 @@ void CNumber3D::OnCommand(const CCommandValue& command) {
 int32_t CNumber3D::ResolveCellSize(const CVariant& setting, int32_t automatic, int badLine) {
   if (setting.GetKind() == kKindInt) return setting.GetInt();
   if (setting.GetKind() == kKindString && setting.GetString() == "Auto") return automatic;
-  RaiseFatalError(kFileCode, badLine, 0, "Internal Error", InternalErrorText());
+  RaiseFatalInternalError(kNumber3dFile, badLine);
 }
 
 std::unique_ptr<CSceneNode3D> CNumber3D::CreateSceneObject() {

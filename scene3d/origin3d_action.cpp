@@ -8,7 +8,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20157;
+constexpr int kOrigin3dActionFile = 20157;
 
 // The words of one axis in the order centre, low corner, high corner, keep; and its report lines.
 struct Axis {
@@ -30,9 +30,9 @@ double AxisOrigin(const CVariant& value, double low, double high, double current
       if (word == axis.words[1]) return low;
       if (word == axis.words[2]) return high;
       if (word == axis.words[3]) return current;
-      RaiseFatalError(kFileCode, axis.badWordLine, 0, "Internal Error", InternalErrorText());
+      RaiseFatalInternalError(kOrigin3dActionFile, axis.badWordLine);
     }
-    default: RaiseFatalError(kFileCode, axis.badTypeLine, 0, "Internal Error", InternalErrorText());
+    default: RaiseFatalInternalError(kOrigin3dActionFile, axis.badTypeLine);
   }
 }
 

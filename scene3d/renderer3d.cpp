@@ -288,7 +288,7 @@ int32_t CRenderer3D::AddClippedVertex(const CRenderVertex& a, const CRenderVerte
 void CRenderer3D::MakePolygonPrimitives(CMesh3D& mesh, const CMeshPolygon& polygon, int32_t index, int32_t base,
                                         const CVector3& light) {
   if (polygon.vertexCount > 4) {
-    RaiseFatalError(kRendererFileCode, kTooManyVerticesLine, 0, "Internal Error", InternalErrorText());
+    RaiseFatalInternalError(kRendererFileCode, kTooManyVerticesLine);
   }
   CCorner corners[4];
   bool inFront = true;

@@ -15,7 +15,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 1;
+constexpr int kSettingsToolFile = 1;
 constexpr int kLineConfigSave = 63;
 constexpr int kLineGameConfigSave = 65;
 constexpr int kLineKeyMapSave = 67;
@@ -41,7 +41,7 @@ void ReadRecords(CToolRecords& records) {
 }
 
 void ReportSave(int result, int line, const CFilePath& path) {
-  if (result != 0) ShowSaveError(kFileCode, line, static_cast<uint32_t>(result), path);
+  if (result != 0) ShowSaveError(kSettingsToolFile, line, static_cast<uint32_t>(result), path);
 }
 
 // Each file is replaced whole, and a failure does not keep the next from being written.

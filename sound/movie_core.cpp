@@ -165,7 +165,10 @@ int64_t MsOf(int64_t duration, AVRational base) {
   return av_rescale_q(duration, base, AVRational{1, 1000});
 }
 
-// The decoder of one stream of an opened input.
+}  // namespace
+
+// The decoder of one stream of an opened input (a member of the tracks' decoders,
+// so not in the file's unnamed namespace).
 struct CStreamDecoder {
   CMediaInput input;
   AVCodecContext* codec = nullptr;
@@ -254,8 +257,6 @@ struct CStreamDecoder {
     return true;
   }
 };
-
-}  // namespace
 
 struct CMediaAudioTrack::CDecoder {
   CStreamDecoder stream;

@@ -8,7 +8,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 10154;
+constexpr int kSilentSoundBufferFile = 10154;
 constexpr int kCreateLine = 59;
 
 }  // namespace
@@ -24,7 +24,7 @@ void CSilentSoundBuffer::Create(CSoundMixer* directSound) {
   description.lpwfxFormat = &format;
   const int32_t result =
       directSound == nullptr ? DSERR_UNINITIALIZED : directSound->CreateSoundBuffer(description, m_platform);
-  if (result != DS_OK) RaiseSoundError(kFileCode, kCreateLine, static_cast<uint32_t>(result));
+  if (result != DS_OK) RaiseSoundError(kSilentSoundBufferFile, kCreateLine, static_cast<uint32_t>(result));
   DSBCAPS caps;
   void* part = nullptr;
   DWORD bytes = 0;

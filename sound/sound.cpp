@@ -13,7 +13,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 10128;
+constexpr int kSoundFile = 10128;
 constexpr int kEmptyPathLine = 60;
 constexpr int kListUnreadableLine = 85;
 constexpr int kListExtensionLine = 103;
@@ -44,7 +44,7 @@ CSound::~CSound() {
 }
 
 int CSound::Load(const CFilePath& path, bool oneShot) {
-  if (path.GetRawPath().empty()) RaiseSoundError(kFileCode, kEmptyPathLine);
+  if (path.GetRawPath().empty()) RaiseSoundError(kSoundFile, kEmptyPathLine);
   m_path = path;
   if (m_loaded) Close();
   std::string extension = LowerExtension(path);
@@ -53,7 +53,7 @@ int CSound::Load(const CFilePath& path, bool oneShot) {
   if (extension == "txt") {
     CFileStream file;
     if (const int result = file.Load(path, false); result != 0) {
-      ShowLoadError(kFileCode, kListUnreadableLine, static_cast<uint32_t>(result));
+      ShowLoadError(kSoundFile, kListUnreadableLine, static_cast<uint32_t>(result));
       return 3;
     }
     const std::string text(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
@@ -62,14 +62,14 @@ int CSound::Load(const CFilePath& path, bool oneShot) {
     ReadSoundLoopList(text, realPath, *list);
     soundPath = CFilePath(realPath);
     m_decoder = CreateSoundDecoder(LowerExtension(soundPath));
-    if (!m_decoder) RaiseSoundError(kFileCode, kListExtensionLine);
+    if (!m_decoder) RaiseSoundError(kSoundFile, kListExtensionLine);
   } else {
     m_decoder = CreateSoundDecoder(extension);
-    if (!m_decoder) RaiseSoundError(kFileCode, kExtensionLine);
+    if (!m_decoder) RaiseSoundError(kSoundFile, kExtensionLine);
   }
   if (const int result = m_decoder->Open(soundPath); result != 0) {
     m_decoder.reset();
-    ShowLoadError(kFileCode, kOpenFailedLine, static_cast<uint32_t>(result));
+    ShowLoadError(kSoundFile, kOpenFailedLine, static_cast<uint32_t>(result));
     return 3;
   }
   m_buffer->Close();

@@ -9,7 +9,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20525;
+constexpr int kSoundChannelGroupFile = 20525;
 constexpr int kLoadErrorLine = 259;
 constexpr int kLoadFatalLine = 263;
 constexpr int kNoChannelLine = 292;
@@ -67,16 +67,16 @@ void CSoundChannelGroup::Load(int32_t id, const CFilePath& path) {
   CEntry& entry = Attach(id, m_channels.count(id) != 0 ? nullptr : std::make_unique<CSoundChannel>());
   const int result = entry.channel->Load(path, false);
   if (result == 3) {
-    ShowLoadError(kFileCode, kLoadErrorLine, 3);
+    ShowLoadError(kSoundChannelGroupFile, kLoadErrorLine, 3);
   } else if (result != 0) {
-    RaiseLoadError(kFileCode, kLoadFatalLine, static_cast<uint32_t>(result));
+    RaiseLoadError(kSoundChannelGroupFile, kLoadFatalLine, static_cast<uint32_t>(result));
   }
 }
 
 void CSoundChannelGroup::Play(int32_t id, bool looping, float volume, float pan, float frequency) {
   if (!SoundEnabled) return;
   const auto found = m_channels.find(id);
-  if (found == m_channels.end()) RaiseSoundError(kFileCode, kNoChannelLine);
+  if (found == m_channels.end()) RaiseSoundError(kSoundChannelGroupFile, kNoChannelLine);
   CEntry& entry = found->second;
   if (entry.replayGuard > 0) return;
   CSoundChannel& channel = *entry.channel;

@@ -12,7 +12,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20527;
+constexpr int kSoundChannelsFile = 20527;
 // The SE channel that texts type their sounds on.
 constexpr int32_t kTextSoundChannel = 0;
 constexpr int kBadModeBusyLine = 339;
@@ -52,7 +52,7 @@ bool IsChannelBusy(CSoundChannel& channel, int32_t mode) {
     case kSoundWaitVolume: return channel.HasVolumeFade();
     case kSoundWaitPan: return channel.HasPanFade();
     case kSoundWaitFrequency: return channel.HasFrequencyFade();
-    default: RaiseScriptInternalError(kFileCode, kBadModeBusyLine);
+    default: RaiseScriptInternalError(kSoundChannelsFile, kBadModeBusyLine);
   }
 }
 
@@ -66,7 +66,7 @@ uint32_t ChannelRemaining(CSoundChannel& channel, int32_t mode) {
     case kSoundWaitVolume: return channel.GetVolumeFadeRemaining();
     case kSoundWaitPan: return channel.GetPanFadeRemaining();
     case kSoundWaitFrequency: return channel.GetFrequencyFadeRemaining();
-    default: RaiseScriptInternalError(kFileCode, kBadModeRemainingLine);
+    default: RaiseScriptInternalError(kSoundChannelsFile, kBadModeRemainingLine);
   }
 }
 
@@ -163,12 +163,12 @@ void CSoundChannels::ParseChannelName(const std::string& name, int32_t& kind, in
     const std::string prefix = group.prefix;
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     int number = 0;
-    if (!ParseDecimal(name.substr(prefix.size()), number)) RaiseScriptInternalError(kFileCode, group.line);
+    if (!ParseDecimal(name.substr(prefix.size()), number)) RaiseScriptInternalError(kSoundChannelsFile, group.line);
     kind = group.kind;
     id = number;
     return;
   }
-  RaiseScriptInternalError(kFileCode, kNoPrefixLine);
+  RaiseScriptInternalError(kSoundChannelsFile, kNoPrefixLine);
 }
 
 CSoundChannel* CSoundChannels::FindChannel(const std::string& name) {

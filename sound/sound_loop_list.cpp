@@ -9,7 +9,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 10128;
+constexpr int kSoundLoopListFile = 10128;
 constexpr int kNoPathLine = 93;
 constexpr int kNoFromLine = 112;
 constexpr int kNoCommaLine = 116;
@@ -29,7 +29,7 @@ int64_t ParseOffset(const std::string& digits) {
 
 int64_t ReadOffset(CTextReader& reader, int line) {
   std::string digits;
-  if (reader.ReadInteger(digits) != kReadSuccess) RaiseScriptSyntaxError(kFileCode, line);
+  if (reader.ReadInteger(digits) != kReadSuccess) RaiseScriptSyntaxError(kSoundLoopListFile, line);
   return ParseOffset(digits);
 }
 
@@ -62,10 +62,10 @@ int CSoundLoopList::FindLoopPoint(int64_t position) const {
 void ReadSoundLoopList(const std::string& text, std::string& soundPath, CSoundLoopList& list) {
   InitDefaultOperators();
   CTextReader reader(text, true);
-  if (reader.ReadStringLiteral(soundPath) != kReadSuccess) RaiseScriptSyntaxError(kFileCode, kNoPathLine);
+  if (reader.ReadStringLiteral(soundPath) != kReadSuccess) RaiseScriptSyntaxError(kSoundLoopListFile, kNoPathLine);
   while (!reader.IsAtEnd()) {
     const int64_t from = ReadOffset(reader, kNoFromLine);
-    if (reader.ExpectOperator(",") != kReadSuccess) RaiseScriptSyntaxError(kFileCode, kNoCommaLine);
+    if (reader.ExpectOperator(",") != kReadSuccess) RaiseScriptSyntaxError(kSoundLoopListFile, kNoCommaLine);
     const int64_t to = ReadOffset(reader, kNoToLine);
     list.Add(from, to);
   }

@@ -8,13 +8,13 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 10150;
+constexpr int kStaticSoundBufferFile = 10150;
 constexpr int kCreateLine = 567;
 constexpr int kShortReadLine = 610;
 
 }  // namespace
 
-CStaticSoundBuffer::CStaticSoundBuffer() : CPlayingSoundBuffer(kFileCode, kCreateLine) {}
+CStaticSoundBuffer::CStaticSoundBuffer() : CPlayingSoundBuffer(kStaticSoundBufferFile, kCreateLine) {}
 
 CStaticSoundBuffer::~CStaticSoundBuffer() { Close(); }
 
@@ -41,7 +41,7 @@ void CStaticSoundBuffer::Fill() {
   const uint32_t read = m_decoder->Read(part, wanted);
   std::memset(static_cast<uint8_t*>(part) + read, m_decoder->GetSilenceByte(), bytes - read);
   m_platform->Unlock(part, bytes, nullptr, 0);
-  if (read != wanted) RaiseSoundError(kFileCode, kShortReadLine, read);
+  if (read != wanted) RaiseSoundError(kStaticSoundBufferFile, kShortReadLine, read);
 }
 
 void CStaticSoundBuffer::HaltPlatform() { m_platform->Stop(); }

@@ -37,10 +37,6 @@ constexpr double kQuarterRootTwo = 0.353553391;
 constexpr int32_t kSeedRange = 1000;
 const char* const kTextChild = "Text";
 
-[[noreturn]] void InternalError(int fileCode, int line) {
-  RaiseFatalError(fileCode, line, 0, "Internal Error", InternalErrorText());
-}
-
 int32_t Clamped(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX));
 }
@@ -55,8 +51,8 @@ CBalloonNode::CBalloonNode(const BalloonSettings& settings)
     : CSurfaceNodeBase(0, 0, settings.z, settings.blend, settings.sampling),
       m_settings(settings),
       m_textTemplate(0, 0, 0, 0, 0, settings.text) {
-  if (settings.width < 0) InternalError(kNodeFileCode, kLineNegativeWidth);
-  if (settings.height < 0) InternalError(kNodeFileCode, kLineNegativeHeight);
+  if (settings.width < 0) RaiseFatalInternalError(kNodeFileCode, kLineNegativeWidth);
+  if (settings.height < 0) RaiseFatalInternalError(kNodeFileCode, kLineNegativeHeight);
 }
 
 CBalloonNode::CBalloonNode(const CBalloonNode& other)
@@ -90,7 +86,7 @@ CTextNode* CBalloonNode::FindTextChild() const {
 int32_t CBalloonNode::ShapeClass() const {
   const int32_t code = m_shapeCode;
   if (code < CBalloonShapeTable::kFirstCode || code > CBalloonShapeTable::kLastCode) {
-    InternalError(kLayoutFileCode, kLineShapeClass);
+    RaiseFatalInternalError(kLayoutFileCode, kLineShapeClass);
   }
   switch (code) {
     case 1:
@@ -120,7 +116,7 @@ void CBalloonNode::SizeForText(int32_t tw, int32_t th, int32_t& textX, int32_t& 
     case 3: w = static_cast<int64_t>(tw * kRootTwo); h = static_cast<int64_t>(th * kRootTwo); break;
     case 4: w = static_cast<int64_t>((tw + 64) * kRootTwo); h = static_cast<int64_t>((th + 64) * kRootTwo); break;
     case 5: w = static_cast<int64_t>((tw + 24) * kRootTwo); h = static_cast<int64_t>((th + 24) * kRootTwo); break;
-    default: InternalError(kLayoutFileCode, kLineSizeClass);
+    default: RaiseFatalInternalError(kLayoutFileCode, kLineSizeClass);
   }
   if (shapeClass != 1) {
     w += 2 * (kTailMargin + 8);
@@ -164,7 +160,7 @@ void CBalloonNode::TextAreaForSize(int32_t w, int32_t h, int32_t& aw, int32_t& a
       case 2: aw = Truncated(w - 64.0); ah = Truncated(h - 64.0); return;
       case 3: case 5: aw = Truncated((w - 32.0) * kHalfRootTwo); ah = Truncated((h - 32.0) * kHalfRootTwo); return;
       case 4: aw = Truncated(w * kQuarterRootTwo); ah = Truncated(h * kQuarterRootTwo); return;
-      default: InternalError(kLayoutFileCode, kLineAreaOld);
+      default: RaiseFatalInternalError(kLayoutFileCode, kLineAreaOld);
     }
   }
   double fw = 0;
@@ -174,7 +170,7 @@ void CBalloonNode::TextAreaForSize(int32_t w, int32_t h, int32_t& aw, int32_t& a
     case 3: fw = w * kHalfRootTwo; fh = h * kHalfRootTwo; break;
     case 4: fw = w * kHalfRootTwo - 64; fh = h * kHalfRootTwo - 64; break;
     case 5: fw = w * kHalfRootTwo - 24; fh = h * kHalfRootTwo - 24; break;
-    default: InternalError(kLayoutFileCode, kLineAreaNew);
+    default: RaiseFatalInternalError(kLayoutFileCode, kLineAreaNew);
   }
   aw = Truncated(std::trunc(fw) - 2 * kTailMargin);
   ah = Truncated(std::trunc(fh) - 2 * kTailMargin);

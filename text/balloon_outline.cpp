@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "foundation/angles.h"
 #include "foundation/error_box.h"
 #include "foundation/mersenne_twister.h"
 #include "script/values/command_value.h"
@@ -12,10 +12,8 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20012;
+constexpr int kBalloonOutlineFile = 20012;
 constexpr int kLineTailKind = 440;
-
-constexpr double kPi = std::numbers::pi;
 
 int32_t Trunc(double v) {
   return TruncToInt(v);
@@ -141,7 +139,7 @@ void CBalloonOutline::AddShapeTail(int kind) {
     AddTailAt(anchor.x, anchor.y);
     return;
   }
-  if (kind != 2) RaiseFatalError(kFileCode, kLineTailKind, 0, "Internal Error", InternalErrorText());
+  if (kind != 2) RaiseFatalInternalError(kBalloonOutlineFile, kLineTailKind);
   const int64_t w = m_settings.width;
   const int64_t h = m_settings.height;
   const int64_t e = m_settings.tailMargin;

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "foundation/angles.h"
 #include "foundation/curves.h"
 #include "foundation/shift_jis.h"
 #include "text/balloon_outline_generators.h"
@@ -13,7 +13,6 @@ namespace kvq {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr int32_t kMaxVertices = 4096;
 
 CIntPoint Rounded(CDoublePoint p) {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "foundation/angles.h"
 #include "text/balloon_outline_generators.h"
 
 // Outlines whose points lie on or near the inscribed ellipse: regular and
@@ -11,12 +11,7 @@ namespace kvq {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr int32_t kMaxVertices = 4096;
-
-double Radians(double degrees) {
-  return degrees * kPi / 180.0;
-}
 
 // The point of the inscribed ellipse at the angle, radius scaled by the share.
 CIntPoint OnEllipse(const BalloonBox& box, double theta, double share = 1.0) {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "foundation/angles.h"
 #include "script/values/script_type.h"
 #include "text/balloon_outline_generators.h"
 
@@ -12,7 +12,6 @@ namespace kvq {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr int32_t kRimWidth = 4;
 constexpr int32_t kMaxBumps = 4096;
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/angles.h"
 #include "text/balloon_edge_walk.h"
 #include "text/balloon_outline_generators.h"
 #include "text/balloon_outline_points.h"
@@ -28,16 +29,15 @@ void MakeOutlineRippleEllipse(CBalloonOutline& outline, int32_t x, int32_t y, in
   const double a = 8.0 * ReadAmplitude(outline);
   const int32_t d = frame.d;
   const double r = outline.Draw();
-  SetOutlineWithNearestTail(outline, box, frame.Ring(d, 0, [&](int32_t i) {
-    return d + a * std::sin((r + i) * 2 * (d / 32) * kBalloonPi / d);
-  }));
+  SetOutlineWithNearestTail(
+      outline, box, frame.Ring(d, 0, [&](int32_t i) { return d + a * std::sin((r + i) * 2 * (d / 32) * kPi / d); }));
 }
 
 void MakeOutlineRippleRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const BalloonBox box{x, y, w, h};
   const int32_t a = 2 * ReadAmplitude(outline);
   SetOutlineWithNearestTail(outline, box, WalkStations(box.Inset(a), 8 * (w / 64), 8 * (h / 64), [&](int32_t i) {
-                              return -a * std::sin(i * kBalloonPi / 4);
+                              return -a * std::sin(i * kPi / 4);
                             }));
 }
 

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/angles.h"
 #include "text/balloon_outline_generators.h"
 #include "text/balloon_ring_frame.h"
 
@@ -10,10 +11,6 @@
 namespace kvq {
 
 namespace {
-
-constexpr double kPi = kBalloonPi;
-
-double Radians(double degrees) { return degrees * kPi / 180; }
 
 // The start phase of teeth that follow the tail angle; a negative phase is
 // brought above π so that the remainders of the profile stay positive.

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/angles.h"
 #include "text/balloon_edge_walk.h"
 #include "text/balloon_outline_generators.h"
 #include "text/balloon_outline_points.h"
@@ -11,8 +12,6 @@
 namespace kvq {
 
 namespace {
-
-constexpr double kPi = kBalloonPi;
 
 // Steps of an edge for a length: `per` steps for each even count of 32 pixels, plus one more group.
 int32_t GroupSteps(int32_t per, int32_t length) { return per * (EvenBelow(length / 32) + 1); }

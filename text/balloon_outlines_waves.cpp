@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/angles.h"
 #include "text/balloon_outline_generators.h"
 #include "text/balloon_outline_points.h"
 #include "text/balloon_ring_frame.h"
@@ -12,7 +13,6 @@ namespace kvq {
 
 namespace {
 
-constexpr double kPi = kBalloonPi;
 // Far beyond any visible wave; keeps the radius a finite number of pixels.
 constexpr int32_t kMaxTension = 1 << 16;
 

@@ -15,7 +15,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20011;
+constexpr int kBalloonPaddingTableFile = 20011;
 constexpr int kLineCannotLoad = 39;
 constexpr int kLineScriptError = 56;
 
@@ -35,19 +35,21 @@ enum PaddingError : int {
 int32_t ReadInteger(CTokenSource& reader, int errorLine) {
   CVariant value;
   ParseLiteralValue(reader, value, false, false);
-  if (value.GetKind() != kKindInt) RaiseScriptSyntaxError(kFileCode, errorLine, "an integer");
+  if (value.GetKind() != kKindInt) RaiseScriptSyntaxError(kBalloonPaddingTableFile, errorLine, "an integer");
   return value.GetInt();
 }
 
 void ExpectComma(CTokenSource& reader, int errorLine) {
-  if (reader.ExpectOperator(",") != kReadSuccess) RaiseScriptSyntaxError(kFileCode, errorLine, "a comma");
+  if (reader.ExpectOperator(",") != kReadSuccess)
+    RaiseScriptSyntaxError(kBalloonPaddingTableFile, errorLine, "a comma");
 }
 
 std::vector<std::string> ReadPatterns(CTokenSource& reader) {
   std::string text;
   const int token = reader.NextToken(text);
-  if (token == kReadBadLiteral) RaiseScriptSyntaxError(kFileCode, kErrorBadToken, "a closed string");
-  if (token != kTokenString) RaiseScriptSyntaxError(kFileCode, kErrorNoPatterns, "a string of shape names");
+  if (token == kReadBadLiteral) RaiseScriptSyntaxError(kBalloonPaddingTableFile, kErrorBadToken, "a closed string");
+  if (token != kTokenString)
+    RaiseScriptSyntaxError(kBalloonPaddingTableFile, kErrorNoPatterns, "a string of shape names");
   std::vector<std::string> patterns;
   SplitString(',', text, patterns);
   return patterns;
@@ -67,7 +69,7 @@ const BalloonPadding* CBalloonPaddingTable::Find(int32_t code) const {
 
 void LoadBalloonPadding(const CFilePath& path) {
   CBalloonPaddingTable::Get().Clear();
-  ParseDefinitionFile(path, {kFileCode, kLineCannotLoad, kLineScriptError}, &ParseBalloonPadding);
+  ParseDefinitionFile(path, {kBalloonPaddingTableFile, kLineCannotLoad, kLineScriptError}, &ParseBalloonPadding);
 }
 
 // file -> { string "," int "," int "," int "," int }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "foundation/angles.h"
 #include "foundation/error_box.h"
 #include "foundation/mersenne_twister.h"
 #include "graphics/image32.h"
@@ -17,7 +17,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20018;
+constexpr int kBalloonPainterFile = 20018;
 constexpr int kLineRimEffect = 152;
 constexpr int kLineBody = 170;
 constexpr int kLineRim = 192;
@@ -27,7 +27,6 @@ constexpr int kLineGlowSecond = 280;
 constexpr int kLineShadowFirst = 351;
 constexpr int kLineShadowSecond = 354;
 
-constexpr double kPi = std::numbers::pi;
 constexpr uint32_t kRgbMask = 0x00FFFFFF;
 constexpr int kGlowPasses = 8;
 constexpr int kShadowPasses = 4;
@@ -109,7 +108,7 @@ void CBalloonPainter::Paint(int32_t code, int32_t rimEffect, const BalloonColors
     return;
   }
   if (rimEffect < kBalloonRimNone || rimEffect > kBalloonRimShadow) {
-    RaiseFatalError(kFileCode, kLineRimEffect, 0, "Internal Error", InternalErrorText());
+    RaiseFatalInternalError(kBalloonPainterFile, kLineRimEffect);
   }
   if (rimEffect == kBalloonRimVivide && body && rim) {
     PaintBodyAndRim(colors.body, colors.rim);
@@ -132,7 +131,7 @@ void CBalloonPainter::MakeWork(CImage32& work, int32_t scale, int line) const {
   work.SetUseDibSection(true);
   const int result = work.CreateFilled(scale * m_width, scale * m_height, 0);
   if (result != 0) {
-    RaiseFatalError(kFileCode, line, static_cast<uint32_t>(result), "Graphic Error",
+    RaiseFatalError(kBalloonPainterFile, line, static_cast<uint32_t>(result), "Graphic Error",
                     Utf8ToSjis("グラフィックス処理中に不正な処理を行いました"));
   }
 }

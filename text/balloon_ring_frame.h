@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <vector>
 
+#include "foundation/angles.h"
 #include "foundation/point.h"
 #include "graphics/int_rect.h"
 #include "text/balloon_outline.h"
@@ -14,8 +14,6 @@
 // (clockwise on the screen) and radius R lies R / D of the way out to the
 // ellipse, D being the box's truncated diagonal.
 namespace kvq {
-
-inline constexpr double kBalloonPi = std::numbers::pi;
 
 // n / 2 * 2: the even number at or below a non-negative n.
 inline int32_t EvenBelow(int32_t n) { return n / 2 * 2; }
@@ -40,7 +38,7 @@ struct RingFrame {
     return {TruncToInt(cx + rx * std::cos(theta) * share), TruncToInt(cy + ry * std::sin(theta) * share)};
   }
   // The angle of point i of n, turned by the offset.
-  static double Angle(int32_t i, int32_t n, double offset) { return offset + 2 * kBalloonPi * i / n; }
+  static double Angle(int32_t i, int32_t n, double offset) { return offset + 2 * kPi * i / n; }
 
   // N points at 2πi/N plus the offset, point i at radius R(i); none without a diagonal.
   template <class Profile>

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "foundation/angles.h"
 
 namespace kvq {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // Amplitudes and depths beyond this would only push points off any canvas.
 constexpr int32_t kMaxAmount = 1 << 20;
 constexpr int32_t kChanceScale = 10000;

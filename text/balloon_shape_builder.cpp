@@ -10,7 +10,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20012;
+constexpr int kBalloonShapeBuilderFile = 20012;
 constexpr int kLineShapeCode = 204;
 constexpr int kScaleToCanvas = 2;
 constexpr int32_t kRimFade = 3;
@@ -70,7 +70,7 @@ BalloonShape BuildBalloonShape(const BalloonShapeRequest& request, const CComman
   const int32_t boxWidth = 2 * settings.width - 4 * margin;
   const int32_t boxHeight = 2 * settings.height - 4 * margin;
   if (request.code < CBalloonShapeTable::kFirstCode || request.code > CBalloonShapeTable::kLastCode) {
-    RaiseFatalError(kFileCode, kLineShapeCode, 0, "Internal Error", InternalErrorText());
+    RaiseFatalInternalError(kBalloonShapeBuilderFile, kLineShapeCode);
   }
   CBalloonOutline outline(shape, random, settings);
   if (request.code >= CBalloonShapeTable::kFirstPaintedCode) {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "foundation/angles.h"
 #include "script/values/script_type.h"
 #include "text/balloon_outline_generators.h"
 
@@ -10,7 +10,6 @@ namespace kvq {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr int kBodyPoints = 32;
 constexpr int kRays = 15;
 
@@ -32,10 +31,6 @@ int32_t SplashDirection(const CVariant& angle, const CBalloonOutline& outline) {
     return (d < 90 || d >= 270) ? 135 : 45;
   }
   return angle.GetKind() == kKindInt ? angle.GetInt() / 2 : 0;
-}
-
-double Radians(double degrees) {
-  return degrees * kPi / 180.0;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "foundation/curves.h"
 #include "graphics/blit_kernels.h"
 #include "graphics/draw_image_blended.h"
+#include "graphics/draw_transform.h"
 #include "graphics/mask_operations.h"
 #include "scene/dirty_grid.h"
 #include "scene/scene_rects.h"
@@ -14,15 +15,12 @@ namespace kvq {
 namespace {
 
 constexpr int kTwoByTwoRender = 2;
-constexpr int kFourByFourRender = 3;
 constexpr int32_t kShadowFactor = 3;
 constexpr int32_t kHitAlpha = 64;
 
-CDrawTransform Translation(double x, double y) { return CTransformParams(x, y, 1.0, 1.0, 1.0, 0.0).GetDrawTransform(); }
-
 CDrawTransform PlacedAt(const CDrawTransform& transform, const CIntRect& rect) {
   CDrawTransform placed = transform;
-  placed.Combine(Translation(rect.left, rect.top));
+  placed.Combine(TranslationTransform(rect.left, rect.top));
   return placed;
 }
 
@@ -290,7 +288,7 @@ CIntRect CDynamicTextNode::ComputeTypedDrawRect() const {
     if (!IsDrawnKind(element.GetKind())) return true;
     const auto& placed = static_cast<const CDynamicTextPlacedElement&>(element);
     const auto join = [&](const CIntRect& box) {
-      CDrawTransform place = Translation(box.left, box.top);
+      CDrawTransform place = TranslationTransform(box.left, box.top);
       if (font.effect != 1) ApplyTypeEffect(font.effect, font.speed, b, place, box, font);
       CIntRect mapped{0, 0, box.right - box.left, box.bottom - box.top};
       place.TransformRect(mapped);
@@ -314,7 +312,7 @@ void CDynamicTextNode::UpdateTypingDirtyRects() {
     int32_t remaining = 0;
     const auto box = [&](const CIntRect& r, bool animated) {
       CDrawTransform place = local;
-      place.Combine(Translation(r.left, r.top));
+      place.Combine(TranslationTransform(r.left, r.top));
       if (animated && font.effect != 1) remaining = ApplyTypeEffect(font.effect, font.speed, b, place, r, font);
       return MapRectOutward(CIntRect{0, 0, r.right - r.left, r.bottom - r.top}, place);
     };

@@ -16,7 +16,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20040;
+constexpr int kDynamicTextMarkupFile = 20040;
 
 enum MarkupLine : int {
   kLineStrayParen = 108,
@@ -59,7 +59,7 @@ enum OpenTagKind : int32_t { kTagBold = 1, kTagItalic, kTagStrike, kTagUnder, kT
 constexpr int32_t kVersionRawValues = 100;
 constexpr int32_t kVersionWithoutType = 500;
 
-[[noreturn]] void RaiseMarkupError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+[[noreturn]] void RaiseMarkupError(int line) { RaiseScriptSyntaxError(kDynamicTextMarkupFile, line); }
 
 struct CTagRule {
   const char* name;

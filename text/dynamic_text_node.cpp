@@ -14,8 +14,6 @@
 namespace kvq {
 namespace {
 
-constexpr int kPlainRender = 1;
-constexpr int kFourByFourRender = 3;
 constexpr int kUndecidedRender = 4;
 
 // The font a node begins every piece of text in.

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "foundation/mersenne_twister.h"
+#include "graphics/draw_transform.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_object.h"
 #include "script/values/sound_channel_status.h"
@@ -38,8 +39,6 @@ struct CEffectValues {
   double sy = 1;
   double alpha = 1;
 };
-
-CDrawTransform Translation(double x, double y) { return CTransformParams(x, y, 1.0, 1.0, 1.0, 0.0).GetDrawTransform(); }
 
 }  // namespace
 
@@ -178,7 +177,7 @@ int32_t CDynamicTextNode::ApplyTypeEffect(int32_t effect, int32_t duration, int3
   const int32_t hw = (rect.right - rect.left) / 2;
   const int32_t hh = (rect.bottom - rect.top) / 2;
   transform.Combine(CTransformParams(hw, hh, v.alpha, v.sx, v.sy, 0.0).GetDrawTransform());
-  transform.Combine(Translation(v.dx - hw, v.dy - hh));
+  transform.Combine(TranslationTransform(v.dx - hw, v.dy - hh));
   return std::max(remaining, 0);
 }
 

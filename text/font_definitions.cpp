@@ -7,7 +7,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 10232;
+constexpr int kFontDefinitionsFile = 10232;
 constexpr int kLineCannotLoad = 35;
 constexpr int kLineScriptError = 53;
 
@@ -22,7 +22,7 @@ enum DefinitionError : int {
 };
 
 void ReadString(CTextReader& reader, std::string& text, int errorLine) {
-  if (reader.ReadStringLiteral(text) != kReadSuccess) RaiseScriptSyntaxError(kFileCode, errorLine);
+  if (reader.ReadStringLiteral(text) != kReadSuccess) RaiseScriptSyntaxError(kFontDefinitionsFile, errorLine);
 }
 
 }  // namespace
@@ -40,7 +40,8 @@ void ClearFontDefinitions() {
 
 void LoadFontDefinitions(const CFilePath& path) {
   ClearFontDefinitions();
-  if (!ParseDefinitionFile(path, {kFileCode, kLineCannotLoad, kLineScriptError}, &ParseFontDefinitions)) return;
+  if (!ParseDefinitionFile(path, {kFontDefinitionsFile, kLineCannotLoad, kLineScriptError}, &ParseFontDefinitions))
+    return;
   GetFontDefinitionTable().loaded = true;
 }
 
@@ -52,10 +53,12 @@ void ParseFontDefinitions(CTextReader& reader) {
     std::string kind;
     std::string source;
     ReadString(reader, name, kErrorNoName);
-    if (definitions.count(name) != 0) RaiseScriptSyntaxError(kFileCode, kErrorNameTwice);
-    if (reader.ExpectOperator(",") != kReadSuccess) RaiseScriptSyntaxError(kFileCode, kErrorNoCommaAfterName);
+    if (definitions.count(name) != 0) RaiseScriptSyntaxError(kFontDefinitionsFile, kErrorNameTwice);
+    if (reader.ExpectOperator(",") != kReadSuccess)
+      RaiseScriptSyntaxError(kFontDefinitionsFile, kErrorNoCommaAfterName);
     ReadString(reader, kind, kErrorNoKind);
-    if (reader.ExpectOperator(",") != kReadSuccess) RaiseScriptSyntaxError(kFileCode, kErrorNoCommaAfterKind);
+    if (reader.ExpectOperator(",") != kReadSuccess)
+      RaiseScriptSyntaxError(kFontDefinitionsFile, kErrorNoCommaAfterKind);
     ReadString(reader, source, kErrorNoSource);
     reader.SkipWhitespace();
     CFontDefinition definition;
@@ -65,7 +68,7 @@ void ParseFontDefinitions(CTextReader& reader) {
     } else if (kind == "System") {
       definition.face = source;
     } else {
-      RaiseScriptSyntaxError(kFileCode, kErrorUnknownKind);
+      RaiseScriptSyntaxError(kFontDefinitionsFile, kErrorUnknownKind);
     }
     definitions[name] = definition;
   }

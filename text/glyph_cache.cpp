@@ -8,7 +8,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 10230;
+constexpr int kGlyphCacheFile = 10230;
 constexpr int kLineNotRasterFont = 42;
 constexpr uint64_t kMemoryNeeded = 0x3FFFFFF;
 
@@ -30,7 +30,7 @@ void DetectGlyphCacheMemory() {
 CGlyphEntry& CGlyphCache::GetGlyphEntry(const std::string& face, int32_t size, uint32_t color, uint16_t code) {
   auto known = m_faces.find(face);
   if (known == m_faces.end()) {
-    if (!IsRasterFontName(face)) RaiseScriptInternalError(kFileCode, kLineNotRasterFont);
+    if (!IsRasterFontName(face)) RaiseScriptInternalError(kGlyphCacheFile, kLineNotRasterFont);
     known = m_faces.emplace(face, SizeMap{}).first;
   }
   CodeMap& codes = known->second[size][color];

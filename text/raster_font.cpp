@@ -20,7 +20,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 10234;
+constexpr int kRasterFontFile = 10234;
 
 enum FormatError : int {
   kErrorCannotOpen = 507,
@@ -41,7 +41,7 @@ enum FormatError : int {
   kErrorCompactNoGlyphData = 263,
 };
 
-[[noreturn]] void RaiseFormatError(int line) { RaiseScriptInternalError(kFileCode, line); }
+[[noreturn]] void RaiseFormatError(int line) { RaiseScriptInternalError(kRasterFontFile, line); }
 
 // Reads one font's file through its keystream buffer, never past the entry's
 // end: every count and offset is checked against the bytes left.
@@ -153,7 +153,7 @@ void ReadSizes(CRasterStream& stream, CRasterFont& font) {
 
 CRasterFont& FontOfName(const std::string& fontName, int notCustomLine) {
   const CFontDefinition* definition = FindFontDefinition(fontName);
-  if (definition == nullptr || definition->custom == 0) RaiseScriptInternalError(kFileCode, notCustomLine);
+  if (definition == nullptr || definition->custom == 0) RaiseScriptInternalError(kRasterFontFile, notCustomLine);
   return *LoadRasterFont(definition->path);
 }
 
@@ -182,7 +182,7 @@ void ReadCompactGlyphHeader(CRasterStream& stream, uint16_t& width, float& ratio
 
 void OpenFontStream(CRasterStream& stream, const CFilePath& path, int line) {
   const int result = stream.Open(path);
-  if (result != 0) RaiseLoadError(kFileCode, line, static_cast<uint32_t>(result));
+  if (result != 0) RaiseLoadError(kRasterFontFile, line, static_cast<uint32_t>(result));
 }
 
 const CFilePath& PathOfName(const std::string& fontName) { return FindFontDefinition(fontName)->path; }

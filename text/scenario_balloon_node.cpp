@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
+#include "foundation/angles.h"
 #include "foundation/runtime_random.h"
 #include "scene/action.h"
 #include "script/values/command_value.h"
@@ -13,7 +13,6 @@ namespace kvq {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr int32_t kTapSpan = 300;
 constexpr int32_t kTapSwell = 200;
 constexpr int32_t kEntranceSpan = 500;

@@ -12,7 +12,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20111;
+constexpr int kTextLayoutFile = 20111;
 constexpr int kLinePictureLoad = 68;
 constexpr int kLineNestedRuby = 249;
 constexpr int kLineRubyCloseWithoutOpen = 268;
@@ -93,7 +93,7 @@ void CTextLayout::MeasureChar(CTextCharElement& element, const CFontState& font)
 }
 
 void CTextLayout::LoadPicture(CTextImageElement& element) {
-  if (element.picture.LoadFile(element.path) != 0) RaiseScriptInternalError(kFileCode, kLinePictureLoad);
+  if (element.picture.LoadFile(element.path) != 0) RaiseScriptInternalError(kTextLayoutFile, kLinePictureLoad);
   element.cell.metric1 = element.picture.GetHeight();
   element.cell.metric2 = 0;
 }
@@ -152,7 +152,7 @@ void CTextLayout::NewLine(bool continuation) {
 }
 
 void CTextLayout::BeginRuby(CTextRubyOpenElement& element) {
-  if (m_ruby.open) RaiseScriptInternalError(kFileCode, kLineNestedRuby);
+  if (m_ruby.open) RaiseScriptInternalError(kTextLayoutFile, kLineNestedRuby);
   m_ruby = CRubyRun();
   m_ruby.open = true;
   m_ruby.startX = m_x;
@@ -165,7 +165,7 @@ void CTextLayout::BeginRuby(CTextRubyOpenElement& element) {
 }
 
 void CTextLayout::EndRuby(const CFontState& font) {
-  if (!m_ruby.open) RaiseScriptInternalError(kFileCode, kLineRubyCloseWithoutOpen);
+  if (!m_ruby.open) RaiseScriptInternalError(kTextLayoutFile, kLineRubyCloseWithoutOpen);
   m_ruby.open = false;
   if (!m_ruby.broken) {
     m_ruby.endX = m_x;
@@ -173,7 +173,7 @@ void CTextLayout::EndRuby(const CFontState& font) {
   }
   const int32_t n = CountCharacters(m_ruby.text);
   if (n == 0) return;
-  if (m_settings.rubySize <= 0) RaiseScriptInternalError(kFileCode, kLineRubySize);
+  if (m_settings.rubySize <= 0) RaiseScriptInternalError(kTextLayoutFile, kLineRubySize);
   CTextRubyChild child;
   child.name = m_ruby.name;
   child.text = m_ruby.text;

@@ -16,7 +16,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20109;
+constexpr int kTextMarkupFile = 20109;
 
 enum MarkupError : int {
   kErrorRubyMark = 185,
@@ -54,7 +54,7 @@ constexpr int32_t kVersionRawValues = 100;
 constexpr int32_t kVersionBracketRuby = 400;
 constexpr int32_t kVersionWithoutType = 500;
 
-[[noreturn]] void RaiseMarkupError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+[[noreturn]] void RaiseMarkupError(int line) { RaiseScriptSyntaxError(kTextMarkupFile, line); }
 
 int32_t SaturatedInt(double value) {
   if (!(value > static_cast<double>(INT32_MIN))) return value != value ? 0 : INT32_MIN;

@@ -15,7 +15,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20108;
+constexpr int kTextNodeFile = 20108;
 constexpr int kLineBuildFailed = 135;
 constexpr int32_t kDefaultFontSize = 24;
 constexpr char kRubyChildren[] = "RUBY*";
@@ -181,7 +181,7 @@ void CTextNode::Rebuild() {
   try {
     ParseInto(m_elements);
   } catch (const CException_Internal&) {
-    RaiseScriptInternalError(kFileCode, kLineBuildFailed);
+    RaiseScriptInternalError(kTextNodeFile, kLineBuildFailed);
   }
   m_totalTime = ComputeTypingTime(m_elements, m_baseFont);
   if (m_renderMode == 4) m_renderMode = GetSystemConfig().IsAntiText() ? 3 : 1;

@@ -8,6 +8,7 @@
 #include "graphics/draw_image_blended.h"
 #include "scene/dirty_grid.h"
 #include "scene/draw_effect.h"
+#include "scene/node_constants.h"
 #include "scene/scene_rects.h"
 #include "script/values/script_object.h"
 #include "script/values/sound_channel_status.h"
@@ -20,13 +21,9 @@ namespace {
 
 // Added to the elapsed time, it seeds the jitter of the Bang and OffCenter effects.
 constexpr uint32_t kJitterSeed = 0x4B5154u;
-// A pixel is hit when its alpha, scaled by the opacity, is above this.
-constexpr int kHitAlphaThreshold = 64;
 
 CIntRect RectOf(const CTextCell& cell) { return {cell.left, cell.top, cell.right, cell.bottom}; }
 CIntRect SizeRectOf(const CTextCell& cell) { return {0, 0, cell.right - cell.left, cell.bottom - cell.top}; }
-
-CDrawTransform Translation(double x, double y) { return CTransformParams(x, y, 1, 1, 1, 0).GetDrawTransform(); }
 
 }  // namespace
 
@@ -34,7 +31,7 @@ uint32_t CTextNode::EffectSeed() const { return kJitterSeed + static_cast<uint32
 
 int32_t CTextNode::GlyphTransform(const CTextCell& cell, const CFontState& font, int32_t t,
                                   CDrawTransform& glyph) const {
-  glyph.Combine(Translation(cell.left, cell.top));
+  glyph.Combine(TranslationTransform(cell.left, cell.top));
   if (font.effect == 1) return 0;
   return ApplyTypeEffect(font.effect, font.speed, t, glyph, SizeRectOf(cell), font, EffectSeed());
 }
@@ -133,7 +130,7 @@ void CTextNode::RenderElement(const CTextElement& element, const CFontState& fon
   }
   const auto& image = static_cast<const CTextImageElement&>(element);
   if (!image.picture.IsValid()) return;
-  DrawImageBlended(m_picture, image.picture, Translation(image.cell.left, image.cell.top), nullptr, nullptr,
+  DrawImageBlended(m_picture, image.picture, TranslationTransform(image.cell.left, image.cell.top), nullptr, nullptr,
                    kBlendNormal, false, false, false, kNoTint);
   if (image.picture.HasAlpha()) return;
   // A picture without alpha of its own is opaque where it lies, and only inside the text picture.

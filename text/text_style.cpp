@@ -17,7 +17,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20583;
+constexpr int kTextStyleFile = 20583;
 constexpr int kLineCannotLoad = 38;
 constexpr int kLineScriptError = 60;
 constexpr int kLineStyleTwice = 73;
@@ -44,7 +44,7 @@ enum StyleError : int {
   kErrorUnknownEffect = 344,
 };
 
-[[noreturn]] void RaiseStyleError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+[[noreturn]] void RaiseStyleError(int line) { RaiseScriptSyntaxError(kTextStyleFile, line); }
 
 constexpr const char* kEffectNames[] = {"Normal",  "Spit",      "Bang", "Jump", "Fade",   "Shutter", "Flicker",
                                         "Stretch", "OffCenter", "Rise", "Wave", "Spring", "Splash"};
@@ -148,7 +148,7 @@ void CTextStyleTable::Load(const CFilePath& path) {
   CFileStream file;
   const int code = file.Load(path, false);
   if (code != 0) {
-    ShowLoadError(kFileCode, kLineCannotLoad, static_cast<uint32_t>(code));
+    ShowLoadError(kTextStyleFile, kLineCannotLoad, static_cast<uint32_t>(code));
     return;
   }
   m_folder = path.GetDirectory() + "\\";
@@ -158,12 +158,12 @@ void CTextStyleTable::Load(const CFilePath& path) {
     Parse(reader);
   } catch (const CException&) {
     static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
-    RaiseFatalError(kFileCode, kLineScriptError, 0, "Script Error", text);
+    RaiseFatalError(kTextStyleFile, kLineScriptError, 0, "Script Error", text);
   }
 }
 
 CTextStyle& CTextStyleTable::Add(const std::string& name) {
-  if (Contains(name)) RaiseScriptInternalError(kFileCode, kLineStyleTwice);
+  if (Contains(name)) RaiseScriptInternalError(kTextStyleFile, kLineStyleTwice);
   auto& slot = m_styles[name];
   slot = std::make_unique<CTextStyle>();
   return *slot;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "foundation/angles.h"
 #include "foundation/mersenne_twister.h"
 #include "graphics/draw_transform.h"
 #include "script/values/script_errors.h"
@@ -11,11 +11,10 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 20108;
+constexpr int kTextTypingFile = 20108;
 constexpr int kLineBadEffect = 808;
 // Bang shakes the character this long after it has grown to its size.
 constexpr int32_t kBangShake = 250;
-constexpr double kPi = std::numbers::pi;
 
 enum Effect : int32_t {
   kNormal = 1, kSpit, kBang, kJump, kFade, kShutter, kFlicker, kStretch, kOffCenter, kRise, kWave, kSpring, kSplash
@@ -82,7 +81,7 @@ void Change(int32_t effect, double q, const CIntRect& rect, const CFontState& fo
       c.sx = c.sy = 0.3 * s + 1;
       break;
     }
-    default: RaiseScriptInternalError(kFileCode, kLineBadEffect);
+    default: RaiseScriptInternalError(kTextTypingFile, kLineBadEffect);
   }
 }
 
@@ -122,7 +121,7 @@ int32_t ComputeTypingTime(const CTextElementList& elements, const CFontState& ba
 
 int32_t ApplyTypeEffect(int32_t effect, int32_t speed, int32_t t, CDrawTransform& glyph, const CIntRect& rect,
                         const CFontState& font, uint32_t seed) {
-  if (effect < kNormal || effect > kSplash) RaiseScriptInternalError(kFileCode, kLineBadEffect);
+  if (effect < kNormal || effect > kSplash) RaiseScriptInternalError(kTextTypingFile, kLineBadEffect);
   if (speed <= 0 || (effect != kBang && t >= speed)) return 0;
   const double q = std::min(1.0, static_cast<double>(t) / speed);
   int64_t remaining = int64_t{speed} - t;

@@ -17,7 +17,7 @@ namespace {
 constexpr int kFlowFile = 30024;
 
 // Fixed report lines of the flow file.
-enum Line : int {
+enum : int {
   kLineLoad = 424,
   kLineTopReader = 451,
   kLineSceneOpen = 457,
@@ -42,11 +42,9 @@ enum Line : int {
   kLineArgumentsClose = 726,
   kLineBasePathString = 782,
   kLinePathString = 790,
-  kLineConditionOpen = 800,
-  kLineConditionClose = 802,
+  kLineFlowConditionOpen = 800,
+  kLineFlowConditionClose = 802,
 };
-
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFlowFile, line); }
 
 bool IsOperator(int kind, const std::string& text, const char* op) { return kind == kTokenOperator && text == op; }
 
@@ -54,7 +52,7 @@ bool IsWord(int kind, const std::string& text, const char* word) { return kind =
 
 bool IsReaderError(int kind) { return kind == kReadNoMatch || kind == kReadBadLiteral; }
 
-bool NextIsOperator(CTextReader& reader, const char* op) {
+bool PeekIsOperator(CTextReader& reader, const char* op) {
   std::string token;
   return IsOperator(reader.PeekToken(token), token, op);
 }
@@ -63,7 +61,7 @@ bool NextIsOperator(CTextReader& reader, const char* op) {
 class CNestingScope {
  public:
   CNestingScope(int& depth, int limit) : m_depth(depth) {
-    if (++m_depth > limit) SyntaxError(kLineNesting);
+    if (++m_depth > limit) RaiseScriptSyntaxError(kFlowFile, kLineNesting);
   }
   ~CNestingScope() { --m_depth; }
   CNestingScope(const CNestingScope&) = delete;
@@ -98,14 +96,14 @@ void CFlowFileReader::ParseFlowFile(CTextReader& reader, FlowStatements& nodes) 
     std::string token;
     const int kind = reader.NextToken(token);
     if (kind == kReadEndOfText) return;
-    if (IsReaderError(kind)) SyntaxError(kLineTopReader);
+    if (IsReaderError(kind)) RaiseScriptSyntaxError(kFlowFile, kLineTopReader);
     if (IsWord(kind, token, "scene")) {
-      if (reader.ExpectOperator("{") != kReadSuccess) SyntaxError(kLineSceneOpen);
+      if (reader.ExpectOperator("{") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineSceneOpen);
       ReadBlockBody(reader, nodes);
     } else if (IsOperator(kind, token, "#")) {
       ReadBasePath(reader);
     } else {
-      SyntaxError(kLineTopToken);
+      RaiseScriptSyntaxError(kFlowFile, kLineTopToken);
     }
   }
 }
@@ -113,12 +111,12 @@ void CFlowFileReader::ParseFlowFile(CTextReader& reader, FlowStatements& nodes) 
 void CFlowFileReader::ReadBasePath(CTextReader& reader) {
   std::string word;
   const int kind = reader.NextToken(word);
-  if (kind == kReadEndOfText) SyntaxError(kLineDirectiveEnd);
-  if (IsReaderError(kind)) SyntaxError(kLineDirectiveReader);
-  if (!IsWord(kind, word, "base_path")) SyntaxError(kLineDirectiveWord);
+  if (kind == kReadEndOfText) RaiseScriptSyntaxError(kFlowFile, kLineDirectiveEnd);
+  if (IsReaderError(kind)) RaiseScriptSyntaxError(kFlowFile, kLineDirectiveReader);
+  if (!IsWord(kind, word, "base_path")) RaiseScriptSyntaxError(kFlowFile, kLineDirectiveWord);
   std::string directory;
-  if (reader.ReadStringLiteral(directory) != kReadSuccess) SyntaxError(kLineBasePathString);
-  if (directory.empty()) SyntaxError(kLineBasePathEmpty);
+  if (reader.ReadStringLiteral(directory) != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineBasePathString);
+  if (directory.empty()) RaiseScriptSyntaxError(kFlowFile, kLineBasePathEmpty);
   m_basePath = CombinePath(m_directory, directory);
 }
 
@@ -127,7 +125,7 @@ void CFlowFileReader::ReadBlockBody(CTextReader& reader, FlowStatements& nodes) 
   for (;;) {
     const StatementResult result = CompileFlowStatement(reader, nodes);
     if (result == kBlockClosed) return;
-    if (result == kEndOfText) SyntaxError(kLineBlockEnd);
+    if (result == kEndOfText) RaiseScriptSyntaxError(kFlowFile, kLineBlockEnd);
   }
 }
 
@@ -135,7 +133,7 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileFlowStatement(CTextRead
   std::string token;
   const int kind = reader.NextToken(token);
   if (kind == kReadEndOfText) return kEndOfText;
-  if (IsReaderError(kind)) SyntaxError(kLineTopReader);
+  if (IsReaderError(kind)) RaiseScriptSyntaxError(kFlowFile, kLineTopReader);
   if (IsOperator(kind, token, "}")) return kBlockClosed;
   if (IsOperator(kind, token, "{")) {
     ReadBlockBody(reader, nodes);
@@ -151,9 +149,9 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileFlowStatement(CTextRead
     ExpectSemicolon(reader);
     nodes.push_back(std::make_unique<CFlowEnd>());
   } else if (IsOperator(kind, token, ";")) {
-    SyntaxError(kLineStraySemicolon);
+    RaiseScriptSyntaxError(kFlowFile, kLineStraySemicolon);
   } else if (IsOperator(kind, token, ",")) {
-    SyntaxError(kLineStrayComma);
+    RaiseScriptSyntaxError(kFlowFile, kLineStrayComma);
   }
   // "goto" is reserved: the word, like any other token, is passed over.
   return kStatementDone;
@@ -162,28 +160,28 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileFlowStatement(CTextRead
 // entry -> "[" [LABEL] "]" ( "KVQ" "(" PATH ")" | "Movie" "(" PATH "," PATH ")" ) ";"
 void CFlowFileReader::CompileEntry(CTextReader& reader, FlowStatements& nodes) {
   std::string label;
-  if (!NextIsOperator(reader, "]")) {
-    if (reader.ReadIdentifier(label) != kReadSuccess) SyntaxError(kLineLabelWord);
+  if (!PeekIsOperator(reader, "]")) {
+    if (reader.ReadIdentifier(label) != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineLabelWord);
   }
-  if (reader.ExpectOperator("]") != kReadSuccess) SyntaxError(kLineLabelClose);
+  if (reader.ExpectOperator("]") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineLabelClose);
   std::string word;
   const int kind = reader.NextToken(word);
   const bool scenario = IsWord(kind, word, "KVQ");
   if (!scenario && !IsWord(kind, word, "Movie")) return;
-  if (reader.ExpectOperator("(") != kReadSuccess) SyntaxError(kLineArgumentsOpen);
+  if (reader.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineArgumentsOpen);
   const CFilePath first = ReadPath(reader);
   if (scenario) {
-    if (reader.ExpectOperator(")") != kReadSuccess) SyntaxError(kLineArgumentsClose);
+    if (reader.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineArgumentsClose);
     ExpectSemicolon(reader);
     nodes.push_back(std::make_unique<CFlowScenarioEntry>(label, first));
     return;
   }
   std::string comma;
   const int commaKind = reader.NextToken(comma);
-  if (IsOperator(commaKind, comma, ")")) SyntaxError(kLineMovieCommaClose);
-  if (!IsOperator(commaKind, comma, ",")) SyntaxError(kLineMovieComma);
+  if (IsOperator(commaKind, comma, ")")) RaiseScriptSyntaxError(kFlowFile, kLineMovieCommaClose);
+  if (!IsOperator(commaKind, comma, ",")) RaiseScriptSyntaxError(kFlowFile, kLineMovieComma);
   const CFilePath second = ReadPath(reader);
-  if (reader.ExpectOperator(")") != kReadSuccess) SyntaxError(kLineArgumentsClose);
+  if (reader.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineArgumentsClose);
   ExpectSemicolon(reader);
   nodes.push_back(std::make_unique<CFlowMovieEntry>(label, first, second));
 }
@@ -226,28 +224,28 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileWhile(CTextReader& read
 
 // operate -> "operate" EXPRESSION ";"
 void CFlowFileReader::CompileOperate(CTextReader& reader, FlowStatements& nodes) {
-  if (NextIsOperator(reader, ";")) SyntaxError(kLineOperateEmpty);
+  if (PeekIsOperator(reader, ";")) RaiseScriptSyntaxError(kFlowFile, kLineOperateEmpty);
   std::string expression = ReadConditionText(reader);
   ExpectSemicolon(reader);
   nodes.push_back(std::make_unique<CFlowOperate>(std::move(expression)));
 }
 
 std::string CFlowFileReader::ReadParenthesizedCondition(CTextReader& reader, int emptyLine) {
-  if (reader.ExpectOperator("(") != kReadSuccess) SyntaxError(kLineConditionOpen);
-  if (NextIsOperator(reader, ")")) SyntaxError(emptyLine);
+  if (reader.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineFlowConditionOpen);
+  if (PeekIsOperator(reader, ")")) RaiseScriptSyntaxError(kFlowFile, emptyLine);
   std::string condition = ReadConditionText(reader);
-  if (reader.ExpectOperator(")") != kReadSuccess) SyntaxError(kLineConditionClose);
+  if (reader.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineFlowConditionClose);
   return condition;
 }
 
 CFilePath CFlowFileReader::ReadPath(CTextReader& reader) {
   std::string text;
-  if (reader.ReadStringLiteral(text) != kReadSuccess) SyntaxError(kLinePathString);
+  if (reader.ReadStringLiteral(text) != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLinePathString);
   return CFilePath(CombinePath(m_basePath, text));
 }
 
 void CFlowFileReader::ExpectSemicolon(CTextReader& reader) {
-  if (reader.ExpectOperator(";") != kReadSuccess) SyntaxError(kLineSemicolon);
+  if (reader.ExpectOperator(";") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineSemicolon);
 }
 
 }  // namespace kvq

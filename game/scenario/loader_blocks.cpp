@@ -22,7 +22,7 @@ namespace kvq {
 namespace {
 
 // Fixed report lines of the select block.
-enum Line : int {
+enum : int {
   kLineSelectOpen = 411,
   kLineCaseEmpty = 436,
   kLineCaseTwice = 438,
@@ -31,8 +31,6 @@ enum Line : int {
   kLineSelectToken = 492,
   kLineSelectEnd = 496,
 };
-
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kScenarioCompilerFile, line); }
 
 struct SelectCase {
   std::string label;
@@ -43,24 +41,24 @@ struct SelectCase {
 
 // select -> "select" "{" { "case" LABEL ":" statement } "}"
 void CScriptLoader::CompileSelect(CTextReader& reader, CScriptMethod& method, int32_t) {
-  if (reader.ExpectOperator("{") != kReadSuccess) SyntaxError(kLineSelectOpen);
+  if (reader.ExpectOperator("{") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineSelectOpen);
   std::vector<SelectCase> cases;
   std::set<std::string> labels;
   std::string token;
   for (;;) {
     const int kind = reader.NextToken(token);
-    if (kind == kReadEndOfText) SyntaxError(kLineSelectEnd);
+    if (kind == kReadEndOfText) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineSelectEnd);
     if (kind == kTokenOperator && token == "}") break;
-    if (kind != kTokenIdentifier || token != "case") SyntaxError(kLineSelectToken);
+    if (kind != kTokenIdentifier || token != "case") RaiseScriptSyntaxError(kScenarioCompilerFile, kLineSelectToken);
     std::string label;
     const int labelKind = reader.NextToken(label);
     if (labelKind == kReadEndOfText || labelKind == kReadNoMatch || labelKind == kReadBadLiteral) label.clear();
-    if (label.empty()) SyntaxError(kLineCaseEmpty);
-    if (!labels.insert(label).second) SyntaxError(kLineCaseTwice);
-    if (reader.ExpectOperator(":") != kReadSuccess) SyntaxError(kLineCaseColon);
+    if (label.empty()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineCaseEmpty);
+    if (!labels.insert(label).second) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineCaseTwice);
+    if (reader.ExpectOperator(":") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineCaseColon);
     cases.push_back({label, CompileScratchStatement(reader)});
   }
-  if (cases.empty()) SyntaxError(kLineSelectEmpty);
+  if (cases.empty()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineSelectEmpty);
   // Case i begins F(i) entries after the select; a jump after every case but the last lands
   // on the entry after the last case.
   int32_t total = static_cast<int32_t>(cases.size()) - 1;

@@ -19,7 +19,7 @@ namespace kvq {
 namespace {
 
 // Fixed report lines of the blocks.
-enum Line : int {
+enum : int {
   kLineForOpen = 324,
   kLineForInit = 329,
   kLineForCondition = 334,
@@ -31,8 +31,6 @@ enum Line : int {
 
 // The largest play or system variable number.
 constexpr uint32_t kLastVariable = 1023;
-
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kScenarioCompilerFile, line); }
 
 bool IsNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
@@ -97,9 +95,9 @@ void CScriptLoader::ReadCondition(CTextReader& reader, std::string& text) {
 
 // "(" condition ")"
 void CScriptLoader::ReadParenthesizedCondition(CTextReader& reader, std::string& condition) {
-  if (reader.ExpectOperator("(") != kReadSuccess) SyntaxError(kLineConditionOpen);
+  if (reader.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineConditionOpen);
   ReadCondition(reader, condition);
-  if (reader.ExpectOperator(")") != kReadSuccess) SyntaxError(kLineConditionClose);
+  if (reader.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineConditionClose);
 }
 
 // if -> "if" "(" condition ")" statement [ "else" statement ]
@@ -125,13 +123,13 @@ void CScriptLoader::CompileIf(CTextReader& reader, CScriptMethod& method, int32_
 // for -> "for" "(" [init] ";" [condition] ";" [step] ")" statement
 void CScriptLoader::CompileFor(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string init, condition, step;
-  if (reader.ExpectOperator("(") != kReadSuccess) SyntaxError(kLineForOpen);
+  if (reader.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineForOpen);
   if (!NextIsOperator(reader, ";")) ReadCondition(reader, init);
-  if (reader.ExpectOperator(";") != kReadSuccess) SyntaxError(kLineForInit);
+  if (reader.ExpectOperator(";") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineForInit);
   if (!NextIsOperator(reader, ";")) ReadCondition(reader, condition);
-  if (reader.ExpectOperator(";") != kReadSuccess) SyntaxError(kLineForCondition);
+  if (reader.ExpectOperator(";") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineForCondition);
   if (!NextIsOperator(reader, ")")) ReadCondition(reader, step);
-  if (reader.ExpectOperator(")") != kReadSuccess) SyntaxError(kLineForClose);
+  if (reader.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineForClose);
   std::unique_ptr<CScriptMethod> body = CompileScratchStatement(reader);
   const int32_t n = body->GetCodeSize();
   method.AppendInstruction(std::make_unique<CScenarioOperateInstruction>(init));
@@ -156,7 +154,8 @@ void CScriptLoader::CompileWhile(CTextReader& reader, CScriptMethod& method, int
 void CScriptLoader::CompileDoWhile(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::unique_ptr<CScriptMethod> body = CompileScratchStatement(reader);
   std::string word;
-  if (reader.NextToken(word) != kTokenIdentifier || word != "while") SyntaxError(kLineDoWhile);
+  if (reader.NextToken(word) != kTokenIdentifier || word != "while")
+    RaiseScriptSyntaxError(kScenarioCompilerFile, kLineDoWhile);
   std::string condition;
   ReadParenthesizedCondition(reader, condition);
   const int32_t n = body->GetCodeSize();

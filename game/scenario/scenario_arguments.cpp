@@ -14,7 +14,7 @@ namespace kvq {
 namespace {
 
 // Fixed report lines of the argument readers.
-enum Line : int {
+enum : int {
   kLineListOpen = 539,
   kLineTooFew = 526,
   kLineSeparator = 527,
@@ -51,10 +51,8 @@ enum Line : int {
   kLineHermiteCount = 1377,
 };
 
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kScenarioCompilerFile, line); }
-
 void Expect(CTextReader& reader, const char* op, int line) {
-  if (reader.ExpectOperator(op) != kReadSuccess) SyntaxError(line);
+  if (reader.ExpectOperator(op) != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, line);
 }
 
 struct Token {
@@ -92,14 +90,14 @@ uint32_t LeadingDigits(const std::string& text) {
 // integer -> [ "+" | "-" ] DIGITS | DIGIT-WORD
 int32_t ReadInteger(CTextReader& reader) {
   const Token token = Next(reader);
-  if (token.kind == kReadEndOfText) SyntaxError(kLineIntegerEnd);
+  if (token.kind == kReadEndOfText) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineIntegerEnd);
   if (token.IsOperator("+") || token.IsOperator("-")) {
     std::string digits;
-    if (reader.ReadInteger(digits) != kReadSuccess) SyntaxError(kLineSignedDigits);
+    if (reader.ReadInteger(digits) != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineSignedDigits);
     const uint32_t value = LeadingDigits(digits);
     return static_cast<int32_t>(token.text == "-" ? 0u - value : value);
   }
-  if (!token.IsDigitFirst()) SyntaxError(kLineIntegerToken);
+  if (!token.IsDigitFirst()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineIntegerToken);
   return static_cast<int32_t>(LeadingDigits(token.text));
 }
 
@@ -110,7 +108,8 @@ void ReadIntegerOrInvalid(CTextReader& reader, CIntegerOrInvalid& out) {
     return;
   }
   const Token token = Next(reader);
-  if (token.kind != kTokenIdentifier || token.text != "invalid") SyntaxError(kLineInvalidWord);
+  if (token.kind != kTokenIdentifier || token.text != "invalid")
+    RaiseScriptSyntaxError(kScenarioCompilerFile, kLineInvalidWord);
   out.valid = false;
   out.value = 0;
 }
@@ -119,9 +118,9 @@ void ReadMarkedInteger(CTextReader& reader, CMarkedInteger& out) {
   const Token token = Peek(reader);
   out.marked = false;
   if (!token.StartsNumber()) {
-    if (!token.IsOperator("@")) SyntaxError(kLineMarkedToken);
+    if (!token.IsOperator("@")) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineMarkedToken);
     reader.SkipToken();
-    if (!Peek(reader).StartsNumber()) SyntaxError(kLineMarkedDigits);
+    if (!Peek(reader).StartsNumber()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineMarkedDigits);
     out.marked = true;
   }
   out.value = ReadInteger(reader);
@@ -181,7 +180,7 @@ void ReadPosition(CTextReader& reader, CScenarioPosition& out, const PlacementAx
     ReadPositionNumber(reader, out);
   } else if (token.IsOperator("@")) {
     reader.SkipToken();
-    if (!Peek(reader).StartsNumber()) SyntaxError(axis.lineAfterAt);
+    if (!Peek(reader).StartsNumber()) RaiseScriptSyntaxError(kScenarioCompilerFile, axis.lineAfterAt);
     out.at = true;
     ReadPositionNumber(reader, out);
   } else if (token.IsOperator("#")) {
@@ -192,7 +191,7 @@ void ReadPosition(CTextReader& reader, CScenarioPosition& out, const PlacementAx
       ReadPositionNumber(reader, out);
     } else if (after.IsOperator("@")) {
       reader.SkipToken();
-      if (!Peek(reader).StartsNumber()) SyntaxError(axis.lineAfterHashAt);
+      if (!Peek(reader).StartsNumber()) RaiseScriptSyntaxError(kScenarioCompilerFile, axis.lineAfterHashAt);
       out.at = true;
       ReadPositionNumber(reader, out);
     }
@@ -204,7 +203,7 @@ void ReadPosition(CTextReader& reader, CScenarioPosition& out, const PlacementAx
         return;
       }
     }
-    SyntaxError(axis.lineWord);
+    RaiseScriptSyntaxError(kScenarioCompilerFile, axis.lineWord);
   }
 }
 
@@ -224,14 +223,14 @@ uint32_t HexValue(char c) {
   if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
   if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
   if (c >= 'A' && c <= 'F') return static_cast<uint32_t>(c - 'A' + 10);
-  SyntaxError(kLineHexDigit);
+  RaiseScriptSyntaxError(kScenarioCompilerFile, kLineHexDigit);
 }
 
 // "#" HEX: rgb, rgba (each digit d as d * 16), RRGGBB or RRGGBBAA.
 uint32_t ReadHexColor(CTextReader& reader) {
   const Token token = Next(reader);
   if (token.kind != kTokenInteger && token.kind != kTokenIdentifier && token.kind != kTokenDigitWord) {
-    SyntaxError(kLineHexToken);
+    RaiseScriptSyntaxError(kScenarioCompilerFile, kLineHexToken);
   }
   uint32_t digits[8] = {};
   const size_t count = token.text.size();
@@ -245,7 +244,7 @@ uint32_t ReadHexColor(CTextReader& reader) {
     case 4: return digits[3] << 28 | digits[0] << 20 | digits[1] << 12 | digits[2] << 4;
     case 6: return 0xFF000000u | pair(0) << 16 | pair(2) << 8 | pair(4);
     case 8: return pair(6) << 24 | pair(0) << 16 | pair(2) << 8 | pair(4);
-    default: SyntaxError(kLineHexCount);
+    default: RaiseScriptSyntaxError(kScenarioCompilerFile, kLineHexCount);
   }
 }
 
@@ -266,7 +265,7 @@ uint32_t ReadChannelColor(CTextReader& reader, bool alpha) {
     Expect(reader, i + 1 < count ? "," : ")", lines[i + 1]);
   }
   for (int i = 0; i < count; ++i) {
-    if (channels[i] < 0 || channels[i] > 255) SyntaxError(ranges[i]);
+    if (channels[i] < 0 || channels[i] > 255) RaiseScriptSyntaxError(kScenarioCompilerFile, ranges[i]);
   }
   return static_cast<uint32_t>(channels[3]) << 24 | static_cast<uint32_t>(channels[0]) << 16 |
          static_cast<uint32_t>(channels[1]) << 8 | static_cast<uint32_t>(channels[2]);
@@ -283,7 +282,7 @@ uint32_t ReadColor(CTextReader& reader) {
     if (token.text == "RGB") return ReadChannelColor(reader, false);
     if (token.text == "RGBA") return ReadChannelColor(reader, true);
   }
-  SyntaxError(kLineColorToken);
+  RaiseScriptSyntaxError(kScenarioCompilerFile, kLineColorToken);
 }
 
 EasingFunction ReadCurve(CTextReader& reader) {
@@ -293,7 +292,7 @@ EasingFunction ReadCurve(CTextReader& reader) {
   for (const char* name : kNames) {
     if (token.kind == kTokenIdentifier && token.text == name) return EasingFromName(name);
   }
-  SyntaxError(kLineCurve);
+  RaiseScriptSyntaxError(kScenarioCompilerFile, kLineCurve);
 }
 
 // A group word, or BGM, SE or VOICE followed by the channel's number (0 without digits).
@@ -315,7 +314,7 @@ std::string ReadSoundChannel(CTextReader& reader) {
     }
     return prefix + std::to_string(number);
   }
-  SyntaxError(kLineChannel);
+  RaiseScriptSyntaxError(kScenarioCompilerFile, kLineChannel);
 }
 
 // "(" x "," y ")" or "{" x "," y "}" into the list.
@@ -340,8 +339,8 @@ void ReadBezierPath(CTextReader& reader, std::vector<CIntPoint>& points) {
     ReadPoint(reader, points, "}", kLineBezierControlComma, kLineBezierControlClose);
     if (NextIs(reader, "{")) ReadPoint(reader, points, "}", kLineBezierSecondComma, kLineBezierSecondClose);
   }
-  if (points.size() < 4) SyntaxError(kLineBezierFew);
-  if (points.size() % 3 != 1) SyntaxError(kLineBezierCount);
+  if (points.size() < 4) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineBezierFew);
+  if (points.size() % 3 != 1) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineBezierCount);
 }
 
 // path -> { "(" x "," y ")" "{" x "," y "}" }: points and their tangents.
@@ -351,15 +350,15 @@ void ReadHermitePath(CTextReader& reader, std::vector<CIntPoint>& points) {
     ReadPoint(reader, points, ")", kLineHermiteComma, kLineHermiteClose);
     if (NextIs(reader, "{")) ReadPoint(reader, points, "}", kLineHermiteTangentComma, kLineHermiteTangentClose);
   }
-  if (points.size() < 4) SyntaxError(kLineHermiteFew);
-  if (points.size() % 2 != 0) SyntaxError(kLineHermiteCount);
+  if (points.size() < 4) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineHermiteFew);
+  if (points.size() % 2 != 0) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineHermiteCount);
 }
 
 bool ReadBoolean(CTextReader& reader) {
   const Token token = Next(reader);
   if (token.kind == kTokenIdentifier && token.text == "true") return true;
   if (token.kind == kTokenIdentifier && token.text == "false") return false;
-  SyntaxError(kLineBoolean);
+  RaiseScriptSyntaxError(kScenarioCompilerFile, kLineBoolean);
 }
 
 }  // namespace
@@ -378,14 +377,16 @@ void ReadScenarioArgument(CScriptLoader& loader, CTextReader& reader, const CSce
     case ArgIntegerOrInvalid: ReadIntegerOrInvalid(reader, argument.Out<CIntegerOrInvalid>()); break;
     case ArgMarkedInteger: ReadMarkedInteger(reader, argument.Out<CMarkedInteger>()); break;
     case ArgText:
-      if (reader.ReadLongStringLiteral(argument.Out<std::string>()) != kReadSuccess) SyntaxError(kLineText);
+      if (reader.ReadLongStringLiteral(argument.Out<std::string>()) != kReadSuccess)
+        RaiseScriptSyntaxError(kScenarioCompilerFile, kLineText);
       break;
     case ArgWord:
-      if (reader.ReadIdentifier(argument.Out<std::string>()) != kReadSuccess) SyntaxError(kLineWord);
+      if (reader.ReadIdentifier(argument.Out<std::string>()) != kReadSuccess)
+        RaiseScriptSyntaxError(kScenarioCompilerFile, kLineWord);
       break;
     case ArgFilePath: {
       std::string text;
-      if (reader.ReadStringLiteral(text) != kReadSuccess) SyntaxError(kLineFilePath);
+      if (reader.ReadStringLiteral(text) != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineFilePath);
       argument.Out<std::string>() = CombinePath(loader.GetCurrentBasePath(), text);
       break;
     }
@@ -405,8 +406,8 @@ void ReadScenarioStatementEnd(CTextReader& reader) { Expect(reader, ";", kLineSt
 
 void ReadScenarioSeparator(CTextReader& reader) {
   const Token separator = Next(reader);
-  if (separator.IsOperator(")")) SyntaxError(kLineTooFew);
-  if (!separator.IsOperator(",")) SyntaxError(kLineSeparator);
+  if (separator.IsOperator(")")) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineTooFew);
+  if (!separator.IsOperator(",")) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineSeparator);
 }
 
 // arguments -> "(" [ argument { "," argument } ] ")" ";"

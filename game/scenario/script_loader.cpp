@@ -20,7 +20,7 @@ namespace kvq {
 namespace {
 
 // Fixed report lines of the loader.
-enum Line : int {
+enum : int {
   kLineEmptyPath = 57,
   kLineFileLoad = 66,
   kLineScriptError = 82,
@@ -49,8 +49,6 @@ enum Line : int {
   kLineBlockOpen = 267,
   kLineBlockEnd = 279,
 };
-
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kScenarioCompilerFile, line); }
 
 // The names under which a class method is found a second time.
 struct EventAlias {
@@ -118,7 +116,7 @@ void CScriptLoader::Warn(const CTextReader& reader, const std::string& text) con
 }
 
 void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
-  if (path.GetRawPath().empty()) RaiseFatalError(kScenarioCompilerFile, kLineEmptyPath, 0, "Internal Error", InternalErrorText());
+  if (path.GetRawPath().empty()) RaiseFatalInternalError(kScenarioCompilerFile, kLineEmptyPath);
   m_baseTextInterval = 100;
   m_scriptPath = path;
   m_scriptDirectory = path.GetDirectory() + "\\";
@@ -157,12 +155,12 @@ void CScriptLoader::ParseFile(CTextReader& reader, CScriptClass& scriptClass) {
   for (;;) {
     const int kind = reader.NextToken(token);
     if (kind == kReadEndOfText) return;
-    if (kind == kReadNoMatch || kind == kReadBadLiteral) SyntaxError(kLineTopReader);
+    if (kind == kReadNoMatch || kind == kReadBadLiteral) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineTopReader);
     if (kind == kTokenIdentifier && token == "page") {
       std::string name;
-      if (reader.ReadIdentifier(name) != kReadSuccess) SyntaxError(kLinePageName);
-      if (name.empty()) SyntaxError(kLinePageEmpty);
-      if (!pageNames.insert(name).second) SyntaxError(kLinePageTwice);
+      if (reader.ReadIdentifier(name) != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLinePageName);
+      if (name.empty()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLinePageEmpty);
+      if (!pageNames.insert(name).second) RaiseScriptSyntaxError(kScenarioCompilerFile, kLinePageTwice);
       auto method = std::make_unique<CScriptMethod>();
       CScriptMethod& body = *method;
       scriptClass.GetMembers().AddMethod(name, std::move(method));
@@ -172,7 +170,7 @@ void CScriptLoader::ParseFile(CTextReader& reader, CScriptClass& scriptClass) {
     } else if (kind == kTokenIdentifier && token == "class") {
       CompileClass(reader, scriptClass);
     } else {
-      SyntaxError(kLineTopToken);
+      RaiseScriptSyntaxError(kScenarioCompilerFile, kLineTopToken);
     }
   }
 }
@@ -181,17 +179,18 @@ void CScriptLoader::ParseFile(CTextReader& reader, CScriptClass& scriptClass) {
 void CScriptLoader::CompileDirective(CTextReader& reader, CScriptClass& scriptClass) {
   std::string word;
   const int kind = reader.NextToken(word);
-  if (kind == kReadEndOfText) SyntaxError(kLineDirectiveEnd);
-  if (kind == kReadNoMatch || kind == kReadBadLiteral) SyntaxError(kLineDirectiveReader);
+  if (kind == kReadEndOfText) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineDirectiveEnd);
+  if (kind == kReadNoMatch || kind == kReadBadLiteral)
+    RaiseScriptSyntaxError(kScenarioCompilerFile, kLineDirectiveReader);
   if (kind == kTokenIdentifier && word == "include") {
     CompileInclude(reader, scriptClass);
   } else if (kind == kTokenIdentifier && word == "base_path") {
     std::string directory;
     ReadScenarioArgument(*this, reader, {ArgText, directory});
-    if (directory.empty()) SyntaxError(kLineBasePathEmpty);
+    if (directory.empty()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineBasePathEmpty);
     m_currentBasePath = CombinePath(m_scriptDirectory, directory);
   } else {
-    SyntaxError(kLineDirectiveWord);
+    RaiseScriptSyntaxError(kScenarioCompilerFile, kLineDirectiveWord);
   }
 }
 
@@ -199,7 +198,8 @@ void CScriptLoader::CompileInclude(CTextReader& reader, CScriptClass& scriptClas
   std::string path;
   ReadFilePath(reader, path);
   // A file that includes itself, directly or through others, ends here.
-  if (static_cast<int>(m_files.size()) > kMaxIncludeDepth) SyntaxError(kLineIncludeDepth);
+  if (static_cast<int>(m_files.size()) > kMaxIncludeDepth)
+    RaiseScriptSyntaxError(kScenarioCompilerFile, kLineIncludeDepth);
   const std::string savedBasePath = m_currentBasePath;
   ParseFile(OpenText(CFilePath(path), kLineIncludeLoad), scriptClass);
   CloseText();
@@ -209,9 +209,9 @@ void CScriptLoader::CompileInclude(CTextReader& reader, CScriptClass& scriptClas
 // class -> "class" NAME "{" { "method" NAME block } "}"
 void CScriptLoader::CompileClass(CTextReader& reader, CScriptClass& scriptClass) {
   std::string name;
-  if (reader.ReadIdentifier(name) != kReadSuccess) SyntaxError(kLineClassName);
+  if (reader.ReadIdentifier(name) != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineClassName);
   const std::string className = "@" + name;
-  if (reader.ExpectOperator("{") != kReadSuccess) SyntaxError(kLineClassOpen);
+  if (reader.ExpectOperator("{") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineClassOpen);
   auto owned = std::make_unique<CMemberTable>();
   CMemberTable& table = *owned;
   scriptClass.AddClass(className, std::move(owned));
@@ -219,21 +219,23 @@ void CScriptLoader::CompileClass(CTextReader& reader, CScriptClass& scriptClass)
   std::string token;
   for (;;) {
     const int kind = reader.NextToken(token);
-    if (kind == kReadEndOfText) SyntaxError(kLineClassEnd);
-    if (kind == kReadNoMatch || kind == kReadBadLiteral) SyntaxError(kLineClassReader);
+    if (kind == kReadEndOfText) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineClassEnd);
+    if (kind == kReadNoMatch || kind == kReadBadLiteral)
+      RaiseScriptSyntaxError(kScenarioCompilerFile, kLineClassReader);
     if (IsOperator(kind, token, "}")) return;
-    if (kind != kTokenIdentifier || token != "method") SyntaxError(kLineClassToken);
+    if (kind != kTokenIdentifier || token != "method") RaiseScriptSyntaxError(kScenarioCompilerFile, kLineClassToken);
     std::string methodName;
-    if (reader.ReadIdentifier(methodName) != kReadSuccess) SyntaxError(kLineMethodName);
-    if (methodName.empty()) SyntaxError(kLineMethodEmpty);
-    if (!used.insert(methodName).second) SyntaxError(kLineMethodTwice);
+    if (reader.ReadIdentifier(methodName) != kReadSuccess)
+      RaiseScriptSyntaxError(kScenarioCompilerFile, kLineMethodName);
+    if (methodName.empty()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineMethodEmpty);
+    if (!used.insert(methodName).second) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineMethodTwice);
     auto method = std::make_unique<CScriptMethod>();
     CScriptMethod& body = *method;
     table.AddMethod(methodName, std::move(method));
     CompileBody(reader, body);
     const std::string alias = AliasOf(methodName, className);
     if (alias.empty()) continue;
-    if (!used.insert(alias).second) SyntaxError(kLineAliasTwice);
+    if (!used.insert(alias).second) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineAliasTwice);
     table.AddMethod(alias, body.CloneCode());
   }
 }
@@ -242,11 +244,12 @@ void CScriptLoader::CompileBody(CTextReader& reader, CScriptMethod& method) {
   m_createdNames.clear();
   CompileBlock(reader, method);
   // Skip counts and jumps are 16-bit program counters: a longer body could not run.
-  if (static_cast<size_t>(method.GetCodeSize()) > CScriptMethod::kMaxCodeSize) SyntaxError(kLinePageSize);
+  if (static_cast<size_t>(method.GetCodeSize()) > CScriptMethod::kMaxCodeSize)
+    RaiseScriptSyntaxError(kScenarioCompilerFile, kLinePageSize);
 }
 
 void CScriptLoader::CompileBlock(CTextReader& reader, CScriptMethod& method) {
-  if (reader.ExpectOperator("{") != kReadSuccess) SyntaxError(kLineBlockOpen);
+  if (reader.ExpectOperator("{") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineBlockOpen);
   CompileBlockBody(reader, method);
 }
 
@@ -254,7 +257,7 @@ void CScriptLoader::CompileBlockBody(CTextReader& reader, CScriptMethod& method)
   for (;;) {
     const StatementResult result = CompileScenarioStatement(reader, method);
     if (result == kBlockClosed) return;
-    if (result == kEndOfText) SyntaxError(kLineBlockEnd);
+    if (result == kEndOfText) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineBlockEnd);
   }
 }
 
@@ -264,12 +267,12 @@ CScriptLoader::StatementResult CScriptLoader::CompileScenarioStatement(CTextRead
     int& depth;
     ~Nesting() { --depth; }
   } nesting{++m_nesting};
-  if (m_nesting > kMaxNesting) SyntaxError(kLineNesting);
+  if (m_nesting > kMaxNesting) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineNesting);
   std::string token;
   const int kind = reader.NextToken(token);
   if (kind == kReadEndOfText) return kEndOfText;
   // A token the reader cannot read could not be skipped either.
-  if (kind == kReadNoMatch || kind == kReadBadLiteral) SyntaxError(kLineTopReader);
+  if (kind == kReadNoMatch || kind == kReadBadLiteral) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineTopReader);
   if (kind == kTokenOperator && (token == "}" || token == "{" || token == ";")) m_inUnknownStatement = false;
   if (IsOperator(kind, token, "}")) return kBlockClosed;
   if (IsOperator(kind, token, "{")) {

@@ -27,7 +27,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 30010;
+constexpr int kGalleryScreenFile = 30010;
 constexpr int kLineBalloonCell = 698;
 constexpr int kLineBalloonPage = 700;
 constexpr int kLineFocusTag = 811;
@@ -69,7 +69,7 @@ bool IsExitKey(int key) {
 
 bool InPad(int x, int y) { return x >= kPadLeft && x < kPadRight && y >= kPadTop && y < kPadBottom; }
 
-int WheelSteps(WPARAM wParam) { return GET_WHEEL_DELTA_WPARAM(wParam) / 120; }
+int WheelSteps(WPARAM wParam) { return GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA; }
 
 std::string Format(const char* pattern, int value) {
   char text[64];
@@ -275,7 +275,7 @@ int CGalleryScreen::GetCellItem(int cell) const {
 // -- Pages and cells ---------------------------------------------------------------------------
 
 void CGalleryScreen::SelectPage(int page) {
-  if (page < 0 || page >= kPageCount) RaiseScriptInternalError(kFileCode, kLinePage);
+  if (page < 0 || page >= kPageCount) RaiseScriptInternalError(kGalleryScreenFile, kLinePage);
   if (page == m_currentPage) return;
   m_currentPage = page;
   SetInitialPage(page);
@@ -335,8 +335,8 @@ void CGalleryScreen::AddCentred(const std::string& path, std::unique_ptr<CNodeBa
 }
 
 void CGalleryScreen::BuildCell(int column, int row, int item) {
-  if (column < 0 || column >= kColumns) RaiseScriptInternalError(kFileCode, kLineColumn);
-  if (row < 0 || row >= kRows) RaiseScriptInternalError(kFileCode, kLineRow);
+  if (column < 0 || column >= kColumns) RaiseScriptInternalError(kGalleryScreenFile, kLineColumn);
+  if (row < 0 || row >= kRows) RaiseScriptInternalError(kGalleryScreenFile, kLineRow);
   const int cell = column + kColumns * row;
   const std::string n = CellName(cell);
   AddObject(n, std::make_unique<CNode>(58 + 117 * column, 111 + 115 * row, 100));
@@ -366,7 +366,7 @@ void CGalleryScreen::BuildCell(int column, int row, int item) {
     image = MakeThumbCopy(12, 20, 0, *picture);
   } else {
     const std::string path = GetThumbPath(item);
-    if (path.empty()) RaiseScriptInternalError(kFileCode, kLineNoThumb);
+    if (path.empty()) RaiseScriptInternalError(kGalleryScreenFile, kLineNoThumb);
     image = std::make_unique<CImageNode>(12, 20, 0, CFilePath(path), kBlendNormal, false);
   }
   AddObject(n + "/Thumb", std::move(thumb));
@@ -386,8 +386,8 @@ void CGalleryScreen::BuildCell(int column, int row, int item) {
 }
 
 void CGalleryScreen::ShowBalloon(int cell) {
-  if (cell < 0 || cell >= kCellsPerPage) RaiseScriptInternalError(kFileCode, kLineBalloonCell);
-  if (m_currentPage < 0 || m_currentPage >= kPageCount) RaiseScriptInternalError(kFileCode, kLineBalloonPage);
+  if (cell < 0 || cell >= kCellsPerPage) RaiseScriptInternalError(kGalleryScreenFile, kLineBalloonCell);
+  if (m_currentPage < 0 || m_currentPage >= kPageCount) RaiseScriptInternalError(kGalleryScreenFile, kLineBalloonPage);
   const std::string b = BalloonName(cell);
   if (GetRoot().FindDescendant(b)) {
     GetRoot().SendCommandTextByPath(b, "Reverse");
@@ -435,7 +435,7 @@ int CGalleryScreen::FocusItem(int item) {
   if (!FindItem(item, page, cell)) return 0;
   if (page != m_currentPage) return page;
   auto* thumb = dynamic_cast<CButtonNode*>(GetRoot().FindDescendant(CellName(cell) + "/Thumb"));
-  if (!thumb) RaiseScriptInternalError(kFileCode, kLineFocusItem);
+  if (!thumb) RaiseScriptInternalError(kGalleryScreenFile, kLineFocusItem);
   thumb->SetFocus();
   thumb->RequestHoverTest();
   return 1;
@@ -549,7 +549,7 @@ void CGalleryScreen::HandleTableCaution(const std::string& name) {
 
 void CGalleryScreen::OnFocus(intptr_t packed) {
   const CGalleryControlTag tag = UnpackGalleryTag(packed);
-  if (tag.kind < 1 || tag.kind > 5) RaiseScriptInternalError(kFileCode, kLineFocusTag);
+  if (tag.kind < 1 || tag.kind > 5) RaiseScriptInternalError(kGalleryScreenFile, kLineFocusTag);
   m_focusedItem = -1;
   if (tag.kind == kTagFrame) ShowBalloon(tag.index);
   if (tag.kind != kTagThumb) return;
@@ -560,7 +560,7 @@ void CGalleryScreen::OnFocus(intptr_t packed) {
 
 void CGalleryScreen::OnUnFocus(intptr_t packed) {
   const CGalleryControlTag tag = UnpackGalleryTag(packed);
-  if (tag.kind < 1 || tag.kind > 5) RaiseScriptInternalError(kFileCode, kLineUnFocusTag);
+  if (tag.kind < 1 || tag.kind > 5) RaiseScriptInternalError(kGalleryScreenFile, kLineUnFocusTag);
   if (tag.kind != kTagFrame && tag.kind != kTagThumb) return;
   GetRoot().SendCommandTextByPath(BalloonName(tag.index), "Delete");
   if (tag.kind == kTagThumb) GetRoot().SendCommandTextByPath(CellName(tag.index) + "/Frame/Focus", "Hide");
@@ -568,7 +568,7 @@ void CGalleryScreen::OnUnFocus(intptr_t packed) {
 
 void CGalleryScreen::OnDown(intptr_t packed) {
   const CGalleryControlTag tag = UnpackGalleryTag(packed);
-  if (tag.kind < 1 || tag.kind > 5) RaiseScriptInternalError(kFileCode, kLinePressTag);
+  if (tag.kind < 1 || tag.kind > 5) RaiseScriptInternalError(kGalleryScreenFile, kLinePressTag);
   if (GetState() != kStateIdle) return;
   if (tag.kind == kTagFrame) {
     PickUpFromCell(tag.index);
@@ -602,12 +602,12 @@ void CGalleryScreen::AddPieceThumb(const std::string& piece, int item) {
     return;
   }
   const std::string path = IsItem(item) ? GetThumbPath(item) : std::string();
-  if (path.empty()) RaiseScriptInternalError(kFileCode, kLinePieceThumb);
+  if (path.empty()) RaiseScriptInternalError(kGalleryScreenFile, kLinePieceThumb);
   AddObject(piece + "/Thumb", std::make_unique<CImageNode>(-41, -33, 0, CFilePath(path), kBlendNormal, false));
 }
 
 void CGalleryScreen::PickUpFromCell(int cell) {
-  if (cell < 0 || cell >= kCellsPerPage) RaiseScriptInternalError(kFileCode, kLinePickUp);
+  if (cell < 0 || cell >= kCellsPerPage) RaiseScriptInternalError(kGalleryScreenFile, kLinePickUp);
   CNodeBase* n = GetRoot().FindDescendant(CellName(cell));
   if (!n) return;
   const CDoublePoint at = n->GetGlobalPosition();
@@ -725,7 +725,7 @@ int CGalleryScreen::FindEmptyCellAt(int x, int y) const {
 }
 
 void CGalleryScreen::DropIntoCell(int cell) {
-  if (cell < 0 || cell >= kCellsPerPage) RaiseScriptInternalError(kFileCode, kLineDrop);
+  if (cell < 0 || cell >= kCellsPerPage) RaiseScriptInternalError(kGalleryScreenFile, kLineDrop);
   const int item = m_pieceItems[m_draggedSerial];
   RemoveObjects(m_draggedPiece);
   m_pieceItems.erase(m_draggedSerial);

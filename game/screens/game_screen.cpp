@@ -14,7 +14,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 30004;
+constexpr int kGameScreenFile = 30004;
 constexpr int kLineSystemData = 274;
 constexpr int kLineGameConfig = 276;
 constexpr int kLineKeyMap = 279;
@@ -25,7 +25,7 @@ int& LiveCount() {
 }
 
 void ReportSaveError(int line, int result, const CFilePath& path) {
-  if (result != 0) ShowSaveError(kFileCode, line, static_cast<uint32_t>(result), path);
+  if (result != 0) ShowSaveError(kGameScreenFile, line, static_cast<uint32_t>(result), path);
 }
 
 }  // namespace

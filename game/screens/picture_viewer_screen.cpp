@@ -19,14 +19,13 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 30008;
+constexpr int kPictureViewerScreenFile = 30008;
 constexpr int kLineNoPictures = 68;
 constexpr char kBase[] = "Base";
 constexpr char kNewImage[] = "NewImage";
 constexpr char kImage[] = "Image";
 // The wide black outline fills the screen around a picture smaller than it.
 constexpr int kOutlineThickness = 800;
-constexpr int kWheelStep = 120;
 
 COutlineNode::Settings BlackSurround() {
   COutlineNode::Settings outline;
@@ -65,7 +64,8 @@ void CPictureViewerScreen::Start(CScreenStack& stack) {
   m_index = 0;
   m_phase = kPhaseShowing;
   m_timer = 0;
-  if (m_pictures.empty()) RaiseFatalError(kFileCode, kLineNoPictures, 0, "Internal Error", InternalErrorText());
+  if (m_pictures.empty())
+    RaiseFatalInternalError(kPictureViewerScreenFile, kLineNoPictures);
   ShowPicture(m_pictures.front());
 }
 
@@ -162,7 +162,7 @@ int CPictureViewerScreen::OnMessage(HWND window, UINT message, WPARAM wParam, LP
   } else if (message == WM_RBUTTONDOWN) {
     Finish();
   } else if (message == WM_MOUSEWHEEL) {
-    const int steps = GET_WHEEL_DELTA_WPARAM(wParam) / kWheelStep;
+    const int steps = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
     if (steps > 0) Previous();
     if (steps < 0) Next();
   }

@@ -26,7 +26,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 30012;
+constexpr int kPlayScreenFile = 30012;
 constexpr int kLineNoScenario = 225;
 
 // The key function that goes on to the next line.
@@ -37,7 +37,7 @@ constexpr uint32_t kMenuHideMs = 500;
 constexpr uint32_t kMenuShowMs = 300;
 
 constexpr char kBack[] = "Back";
-constexpr char kMenu[] = "Menu";
+constexpr char kMenuBarName[] = "Menu";
 constexpr char kGame[] = "Game";
 // Paths from the screen's root.
 constexpr char kSkipButton[] = "Menu/Menu/Skip";
@@ -84,7 +84,7 @@ CScriptStageNode* CPlayScreen::GetGameStage() {
 }
 
 CScriptStageNode* CPlayScreen::GetMenuStage() {
-  return dynamic_cast<CScriptStageNode*>(GetRoot().FindDescendant(kMenu));
+  return dynamic_cast<CScriptStageNode*>(GetRoot().FindDescendant(kMenuBarName));
 }
 
 void CPlayScreen::Start(CScreenStack& stack) {
@@ -95,7 +95,7 @@ void CPlayScreen::Start(CScreenStack& stack) {
 void CPlayScreen::Begin() {
   GetOwner()->GetFrameTime().SetMoviePlaying(false);
   GetOwner()->GetSoundChannels().ClearAll();
-  if (m_scenarioPath.GetRawPath().empty()) RaiseScriptInternalError(kFileCode, kLineNoScenario);
+  if (m_scenarioPath.GetRawPath().empty()) RaiseScriptInternalError(kPlayScreenFile, kLineNoScenario);
   m_returnState = kPlayStatePlay;
   m_keyWaiting = false;
   m_speedFactor = 1.0f;
@@ -129,7 +129,7 @@ void CPlayScreen::AddStages() {
   AddObject(kBack, std::make_unique<CColorNode>(0, 0, 0, kWidth, kHeight, 0xFF000000u, kBlendNormal));
   auto menu = std::make_unique<CScriptStageNode>(0, 0, 200, CFilePath(kMenuScriptPath), CCommandValue("Main"), this);
   menu->SetListenerPriority(200);
-  AddObject(kMenu, std::move(menu));
+  AddObject(kMenuBarName, std::move(menu));
   auto game = std::make_unique<CScriptStageNode>(0, 0, 100, m_scenarioPath, CCommandValue("Main"), this);
   game->SetListenerPriority(100);
   game->SetHoldTempoScaled(true);
@@ -160,7 +160,7 @@ void CPlayScreen::UpdateMenuIdle(uint32_t ms) {
   if (m_idleMs <= kMenuIdleMs) return;
   m_menuHidden = true;
   if (CScriptStageNode* menu = GetMenuStage()) {
-    menu->VisitByPath(kMenu, [](CNodeBase& bar) {
+    menu->VisitByPath(kMenuBarName, [](CNodeBase& bar) {
       bar.AttachAction(COpaqueAction(kMenuHideMs, 0.0, false, nullptr));
       return false;
     });
@@ -172,7 +172,7 @@ void CPlayScreen::ShowMenuAgain() {
   if (!m_menuHidden) return;
   m_menuHidden = false;
   if (CScriptStageNode* menu = GetMenuStage()) {
-    menu->VisitByPath(kMenu, [](CNodeBase& bar) {
+    menu->VisitByPath(kMenuBarName, [](CNodeBase& bar) {
       bar.AttachAction(COpaqueAction(kMenuShowMs, 1.0, false, nullptr));
       return false;
     });
@@ -273,7 +273,7 @@ void CPlayScreen::EnterControlDisabled() {
   DisableMenuButtons();
   UnlockGame(true);
   SetGameSpeedAbsolute(1.0f);
-  FadeAll(kMenu, 0.0);
+  FadeAll(kMenuBarName, 0.0);
   RestartFrameClock();
   CScriptStageNode* game = GetGameStage();
   if (!game) return;

@@ -57,7 +57,6 @@ constexpr CButtonFunction kButtonFunctions[] = {
 constexpr char kMenuBar[] = "Menu/Menu";
 // The game setting whose change the play screen follows at once.
 constexpr WPARAM kGameSpeedSetting = 1;
-constexpr int kWheelStep = 120;
 
 bool IsArrowKey(WPARAM key) { return key >= static_cast<WPARAM>(VK_LEFT) && key <= static_cast<WPARAM>(VK_DOWN); }
 
@@ -89,7 +88,7 @@ int32_t CPlayScreen::KeyFunctionOfMessage(UINT message, WPARAM wParam) const {
     case WM_MBUTTONDOWN: return KeyMap()[CKeyMap::kSlotMiddleButton];
     case WM_MOUSEWHEEL: {
       // Truncated toward zero: a turn of less than one notch is no turn.
-      const int steps = GET_WHEEL_DELTA_WPARAM(wParam) / kWheelStep;
+      const int steps = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
       if (steps == 0) return -1;
       return KeyMap()[steps < 0 ? CKeyMap::kSlotWheelToward : CKeyMap::kSlotWheelAway];
     }

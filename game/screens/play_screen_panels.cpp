@@ -123,11 +123,11 @@ constexpr const char* kExitFocus[3] = {"Menu/Sub/N/Title", "Menu/Sub/N/Exit", nu
 constexpr const char* kSaveLoadFocus[3] = {"Menu/Sub/N/Save", "Menu/Sub/N/Load", "Menu/Sub/N/Clip"};
 
 // The menu items and the panel state each one opens.
-struct CMenuItem {
+struct PanelMenuItem {
   const char* event;
   int state;
 };
-constexpr CMenuItem kMenuItems[] = {
+constexpr PanelMenuItem kMenuItems[] = {
     {"Menu_SE", kPlayStateSEPanel},         {"Menu_BGM", kPlayStateBGMPanel},
     {"Menu_Quality", kPlayStateEffectPanel}, {"Menu_Screen", kPlayStateScreenPanel},
     {"Menu_SaveLoad", kPlayStateSaveLoadPanel}, {"Menu_Exit", kPlayStateExitPanel},
@@ -357,7 +357,7 @@ void CPlayScreen::OnPanelEvent(int state, const std::string& name) {
 }
 
 void CPlayScreen::OnMenuEvent(int state, const std::string& name) {
-  for (const CMenuItem& item : kMenuItems) {
+  for (const PanelMenuItem& item : kMenuItems) {
     if (name == item.event) {
       ChangeStateWithName(item.state, "");
       return;

@@ -19,7 +19,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 30012;
+constexpr int kPlayScreenQuickSaveFile = 30012;
 constexpr int kLineQuickSave = 649;
 constexpr uint32_t kClearWhite = 0x00FFFFFFu;
 constexpr char kQuickLoadFailedText[] = "クイックセーブデータを読み込めませんでした。\nゲームはこのまま続きます。";
@@ -71,7 +71,7 @@ void CPlayScreen::MakeCheckpointThumbnail() {
 bool CPlayScreen::QuickSave() {
   MakeCheckpointThumbnail();
   const bool saved = CheckpointPlayData().Save(QuickSavePath());
-  if (!saved) ShowSaveError(kFileCode, kLineQuickSave, 0, QuickSavePath());
+  if (!saved) ShowSaveError(kPlayScreenQuickSaveFile, kLineQuickSave, 0, QuickSavePath());
   if (CScriptStageNode* menu = GetMenuStage()) menu->SendCommandTextByPath(Utf8ToSjis("Menu/波紋"), saved ? "#Unlock" : "#Lock");
   return saved;
 }

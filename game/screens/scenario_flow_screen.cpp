@@ -21,7 +21,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 30024;
+constexpr int kScenarioFlowScreenFile = 30024;
 constexpr int kLineUnknownKind = 390;
 constexpr int kLineUnknownLabel = 854;
 
@@ -112,7 +112,7 @@ void CScenarioFlowScreen::ResumeFromPlayData() {
   if (m_position >= 0) return;
   // A saved game from another version of the story: its box, then the title instead of the end.
   try {
-    RaiseFatalError(kFileCode, kLineUnknownLabel, 0, "Internal Error", InternalErrorText());
+    RaiseFatalInternalError(kScenarioFlowScreenFile, kLineUnknownLabel);
   } catch (const CException_Internal&) {
     m_position = static_cast<int>(m_nodes.size());
     m_resume = false;
@@ -167,7 +167,8 @@ bool CScenarioFlowScreen::RunNode(const CFlowStatement& node) {
     case kFlowMovieEntry: return RunMovie(static_cast<const CFlowMovieEntry&>(node));
     case kFlowEnd: EndFlow(); return true;
     default:
-      if (!RunControlNode(node)) RaiseFatalError(kFileCode, kLineUnknownKind, 0, "Internal Error", InternalErrorText());
+      if (!RunControlNode(node))
+        RaiseFatalInternalError(kScenarioFlowScreenFile, kLineUnknownKind);
       return false;
   }
 }

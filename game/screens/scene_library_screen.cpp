@@ -23,9 +23,8 @@ namespace kvq {
 namespace {
 
 int g_scenePage = 0;
-constexpr int kFileCode = 30026;
+constexpr int kSceneLibraryScreenFile = 30026;
 constexpr int kLineNoProjector = 399;
-constexpr int kWheelStep = 120;
 constexpr char kOpenSound[] = "mn/CA.wav";
 constexpr char kCautionMarkup[] = "<FONT face='G' color='RGB(23,30,138)'><B>";
 
@@ -53,7 +52,7 @@ bool IsExitKey(int key) {
 // The messages that answer No to the confirmation when they do not reach its panel.
 bool AnswersNo(UINT message, WPARAM wParam) {
   return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
-         (message == WM_MOUSEWHEEL && GET_WHEEL_DELTA_WPARAM(wParam) / kWheelStep < 0) ||
+         (message == WM_MOUSEWHEEL && GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA < 0) ||
          (message == WM_ENGINE_KEYDOWN && IsExitKey(static_cast<int>(wParam)));
 }
 
@@ -162,7 +161,7 @@ void CSceneLibraryScreen::ReturnFromReplay() {
 
 void CSceneLibraryScreen::FocusProjector() {
   auto* projector = dynamic_cast<CButtonNode*>(GetRoot().FindDescendant("Projector"));
-  if (!projector) RaiseScriptInternalError(kFileCode, kLineNoProjector);
+  if (!projector) RaiseScriptInternalError(kSceneLibraryScreenFile, kLineNoProjector);
   projector->SetFocus();
   projector->RequestHoverTest();
 }

@@ -291,7 +291,7 @@ int CSlotGalleryScreen::OnCautionMessage(HWND window, UINT message, WPARAM wPara
     answerNo = true;
   } else if (message == WM_RBUTTONDOWN) {
     answerNo = true;
-  } else if (message == WM_MOUSEWHEEL && GET_WHEEL_DELTA_WPARAM(wParam) / 120 < 0) {
+  } else if (message == WM_MOUSEWHEEL && GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA < 0) {
     answerNo = true;
   } else if (message == WM_ENGINE_KEYDOWN && IsCautionKey(static_cast<int>(wParam))) {
     answerNo = true;

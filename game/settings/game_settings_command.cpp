@@ -9,7 +9,7 @@ namespace kvq {
 namespace {
 
 // The settings command's own reports, beside its Config.ini line 707.
-constexpr int kFileCode = 3;
+constexpr int kGameSettingsCommandFile = 3;
 constexpr int kLineGameConfigSave = 709;
 constexpr int kLineKeyMapSave = 711;
 
@@ -27,9 +27,10 @@ void CGameSettingsCommand::ApplyGameSettings() {
 // The key map is saved with the settings, so that a game that ends without
 // closing its last screen keeps the keys the player chose.
 void CGameSettingsCommand::SaveGameSettings() {
-  if (GameConfig().Write(GameConfigPath()) != 0) ShowSaveError(kFileCode, kLineGameConfigSave, 1, GameConfigPath());
+  if (GameConfig().Write(GameConfigPath()) != 0)
+    ShowSaveError(kGameSettingsCommandFile, kLineGameConfigSave, 1, GameConfigPath());
   const int code = KeyMap().Write(KeyMapPath());
-  if (code != 0) ShowSaveError(kFileCode, kLineKeyMapSave, static_cast<uint32_t>(code), KeyMapPath());
+  if (code != 0) ShowSaveError(kGameSettingsCommandFile, kLineKeyMapSave, static_cast<uint32_t>(code), KeyMapPath());
 }
 
 void InstallSettingsSheet() {

@@ -10,7 +10,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 30054;
+constexpr int kExpressionEvaluatorFile = 30054;
 constexpr int kLineUnknownCharacter = 267;
 constexpr int kLineDivideByZero = 465;
 constexpr int kLineRemainderByZero = 476;
@@ -30,7 +30,7 @@ constexpr const char* kOperators[] = {"+",  "-",  "*",  "/",  "%",  "(",  ")",  
 constexpr const char* kAssignments[] = {"=", "+=", "-=", "*=", "/=", "%="};
 constexpr const char* kRelations[] = {"<", "<=", ">", ">=", "==", "!="};
 
-[[noreturn]] void Fail(int line) { RaiseScriptSyntaxError(kFileCode, line); }
+[[noreturn]] void Fail(int line) { RaiseScriptSyntaxError(kExpressionEvaluatorFile, line); }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

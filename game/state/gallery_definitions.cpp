@@ -18,7 +18,7 @@ namespace {
 constexpr int kFirstTokenKind = 100;
 
 [[noreturn]] void MalformedEntry(const CGalleryDefinitionCodes& codes, int token) {
-  RaiseFatalError(codes.fileCode, codes.tokenLines[token], 0, "Internal Error", InternalErrorText());
+  RaiseFatalInternalError(codes.fileCode, codes.tokenLines[token]);
 }
 
 // A field token: a quoted string gives its contents, a number or a word its text.

@@ -9,7 +9,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 30056;
+constexpr int kGameConditionEvaluatorFile = 30056;
 constexpr int kLinePlayIndex = 34;
 constexpr int kLineSystemIndex = 44;
 
@@ -19,7 +19,7 @@ size_t VariableIndex(const std::string& name, int line) {
   size_t index = 0;
   for (size_t i = 1; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
     index = index * 10 + static_cast<size_t>(name[i] - '0');
-    if (index >= kPlayIntCount) RaiseScriptInternalError(kFileCode, line);
+    if (index >= kPlayIntCount) RaiseScriptInternalError(kGameConditionEvaluatorFile, line);
   }
   return index;
 }

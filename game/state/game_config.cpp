@@ -15,7 +15,7 @@
 namespace kvq {
 namespace {
 
-constexpr int kFileCode = 30046;
+constexpr int kGameConfigFile = 30046;
 constexpr int kLineCannotWrite = 127;
 
 using D = GameConfigData;
@@ -141,14 +141,14 @@ int CGameConfig::Write(const CFilePath& path) {
   CFileStream file;
   const int code = file.Open(path, "wt", true);
   if (code != 0) {
-    ShowSaveError(kFileCode, kLineCannotWrite, static_cast<uint32_t>(code), path);
+    ShowSaveError(kGameConfigFile, kLineCannotWrite, static_cast<uint32_t>(code), path);
     return 1;
   }
   // A failed write leaves the stream refusing to rename: Close throws the temporary away.
   const bool written = WriteLines(file, m_data);
   const uint32_t systemError = GetLastSystemError();
   if (file.Close() != 0 || !written) {
-    ShowSaveError(kFileCode, kLineCannotWrite, written ? GetLastSystemError() : systemError, path);
+    ShowSaveError(kGameConfigFile, kLineCannotWrite, written ? GetLastSystemError() : systemError, path);
     return 1;
   }
   return 0;

@@ -11,9 +11,9 @@
 namespace kvq {
 namespace {
 
-constexpr char kSignature[] = "KelpT001";  // stored with its zero byte
-constexpr size_t kSignatureSize = sizeof(kSignature);
-constexpr int kFileCode = 30010;
+constexpr char kTableSignature[] = "KelpT001";  // stored with its zero byte
+constexpr size_t kTableSignatureSize = sizeof(kTableSignature);
+constexpr int kUnlockTableFile = 30010;
 constexpr int kLineCannotSave = 976;
 
 uint32_t NextTableKey(uint32_t key, uint32_t plain, uint32_t secondKey) {
@@ -47,11 +47,11 @@ int CUnlockTable::Load(const CFilePath& path, int itemCount) {
 }
 
 int CUnlockTable::FromFileBytes(std::vector<uint8_t> bytes, int itemCount) {
-  if (bytes.size() < kFileSize || std::memcmp(bytes.data(), kSignature, kSignatureSize) != 0) return kDamaged;
-  UnscrambleTable(bytes.data() + kSignatureSize, bytes.size() - kSignatureSize, m_keys.first, m_keys.second);
+  if (bytes.size() < kFileSize || std::memcmp(bytes.data(), kTableSignature, kTableSignatureSize) != 0) return kDamaged;
+  UnscrambleTable(bytes.data() + kTableSignatureSize, bytes.size() - kTableSignatureSize, m_keys.first, m_keys.second);
   std::vector<bool> placed(static_cast<size_t>(itemCount > 0 ? itemCount : 0), false);
   for (int cell = 0; cell < kCellCount; ++cell) {
-    const int32_t item = static_cast<int32_t>(LoadLittleEndian32(bytes.data() + kSignatureSize + 4 * cell));
+    const int32_t item = static_cast<int32_t>(LoadLittleEndian32(bytes.data() + kTableSignatureSize + 4 * cell));
     const bool named = item >= 0 && item < itemCount && !placed[static_cast<size_t>(item)];
     if (named) placed[static_cast<size_t>(item)] = true;
     m_cells[static_cast<size_t>(cell)] = named ? item : -1;
@@ -61,11 +61,11 @@ int CUnlockTable::FromFileBytes(std::vector<uint8_t> bytes, int itemCount) {
 
 std::vector<uint8_t> CUnlockTable::ToFileBytes() const {
   std::vector<uint8_t> bytes(kFileSize);
-  std::memcpy(bytes.data(), kSignature, kSignatureSize);
+  std::memcpy(bytes.data(), kTableSignature, kTableSignatureSize);
   for (int cell = 0; cell < kCellCount; ++cell) {
-    StoreLittleEndian32(bytes.data() + kSignatureSize + 4 * cell, static_cast<uint32_t>(m_cells[static_cast<size_t>(cell)]));
+    StoreLittleEndian32(bytes.data() + kTableSignatureSize + 4 * cell, static_cast<uint32_t>(m_cells[static_cast<size_t>(cell)]));
   }
-  ScrambleTable(bytes.data() + kSignatureSize, bytes.size() - kSignatureSize, m_keys.first, m_keys.second);
+  ScrambleTable(bytes.data() + kTableSignatureSize, bytes.size() - kTableSignatureSize, m_keys.first, m_keys.second);
   return bytes;
 }
 
@@ -73,7 +73,7 @@ bool CUnlockTable::Save(const CFilePath& path) const {
   const std::vector<uint8_t> bytes = ToFileBytes();
   const int code = WriteWholeFile(path, bytes.data(), static_cast<uint32_t>(bytes.size()));
   if (code == 0) return true;
-  ShowSaveError(kFileCode, kLineCannotSave, static_cast<uint32_t>(code), path);
+  ShowSaveError(kUnlockTableFile, kLineCannotSave, static_cast<uint32_t>(code), path);
   return false;
 }
 

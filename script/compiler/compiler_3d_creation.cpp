@@ -23,9 +23,9 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20508;
+constexpr int kCompiler3dCreationFile = 20508;
 // Fixed report lines of the 3D commands, one per refused condition.
-enum Line : int {
+enum : int {
   kLineSort = 245,
   kLineHit = 257,
   kLineStageProjection = 2042,
@@ -58,15 +58,16 @@ constexpr Keyword kAlignWords[] = {
 template <size_t N>
 int32_t Keyword3D(const std::string& word, const Keyword (&table)[N], int badLine) {
   const auto found = std::find_if(std::begin(table), std::end(table), [&](const Keyword& k) { return word == k.word; });
-  if (found == std::end(table)) RaiseScriptSyntaxError(kFileCode, badLine, "\"" + word + "\" is no word of this argument");
+  if (found == std::end(table))
+    RaiseScriptSyntaxError(kCompiler3dCreationFile, badLine, "\"" + word + "\" is no word of this argument");
   return found->code;
 }
 
 // "Center" or "Middle" halves the size; an int is taken as it is.
 int32_t StageOrigin(const CVariant& value, const char* halfWord, int32_t size, int badWordLine, int badKindLine) {
   if (value.GetKind() == kKindInt) return value.GetInt();
-  if (value.GetKind() != kKindString) RaiseScriptSyntaxError(kFileCode, badKindLine);
-  if (value.GetString() != halfWord) RaiseScriptSyntaxError(kFileCode, badWordLine);
+  if (value.GetKind() != kKindString) RaiseScriptSyntaxError(kCompiler3dCreationFile, badKindLine);
+  if (value.GetString() != halfWord) RaiseScriptSyntaxError(kCompiler3dCreationFile, badWordLine);
   return size / 2;
 }
 
@@ -123,7 +124,7 @@ void CScriptCompiler::EmitCreation3D(CScriptMethod& method, std::unique_ptr<CNod
     placement.sorted = true;
     placement.sortKey = common.sort.GetInt();
   } else {
-    RaiseScriptSyntaxError(kFileCode, kLineSort, "\"sort\" must be a bool or an int");
+    RaiseScriptSyntaxError(kCompiler3dCreationFile, kLineSort, "\"sort\" must be a bool or an int");
   }
   placement.hitDetail = Keyword3D(common.hit, kHitWords, kLineHit);
   prototype->SetAlpha(std::clamp(common.alpha * 0.01, 0.0, 1.0));
@@ -152,7 +153,7 @@ void CScriptCompiler::CompileCreate3DStage(const CArgumentList& arguments, CScri
                          CArgumentRequest("render", render), CArgumentRequest("origin_x", originX),
                          CArgumentRequest("origin_y", originY)});
   const bool orthographic = Keyword3D(projection, kProjectionWords, kLineStageProjection) != 0;
-  if (render == "Default") RaiseScriptSyntaxError(kFileCode, kLineStageRenderDefault);
+  if (render == "Default") RaiseScriptSyntaxError(kCompiler3dCreationFile, kLineStageRenderDefault);
   const int32_t renderMode = Keyword3D(render, kRenderWords, kLineStageRender);
   const int32_t ox = StageOrigin(originX, "Center", w, kLineStageOriginXWord, kLineStageOriginXKind);
   const int32_t oy = StageOrigin(originY, "Middle", h, kLineStageOriginYWord, kLineStageOriginYKind);

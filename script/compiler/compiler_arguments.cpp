@@ -16,21 +16,18 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20506;
+constexpr int kCompilerArgumentsFile = 20506;
 // Fixed report lines of this file.
-enum Line : int {
+enum : int {
   kLineUnknownName = 21,
   kLineNoValue = 22,
-  kLineWrongKind = 23,
+  kLineArgumentWrongKind = 23,
   kLineBadCode = 24,
   kLineCurve = 25,
   kLineBlend = 26,
   kLineSampling = 27,
   kLineArgumentsAgain = 28,
 };
-
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
-[[noreturn]] void SyntaxError(int line, const std::string& what) { RaiseScriptSyntaxError(kFileCode, line, what); }
 
 // A value kind as a game maker reads it in a report.
 std::string KindWord(int32_t kind) {
@@ -96,9 +93,10 @@ int32_t RemapOldBlendMode(int32_t mode) {
 
 void CScriptCompiler::CheckArgumentType(int32_t code, const CScriptType& type) {
   const int32_t kind = RequiredKind(code);
-  if (kind < 0) SyntaxError(kLineBadCode);
+  if (kind < 0) RaiseScriptSyntaxError(kCompilerArgumentsFile, kLineBadCode);
   if (kind != kKindNone && !type.Is(kind)) {
-    SyntaxError(kLineWrongKind, "expected " + KindWord(kind) + ", not " + KindWord(type.GetKind()));
+    RaiseScriptSyntaxError(kCompilerArgumentsFile, kLineArgumentWrongKind,
+                           "expected " + KindWord(kind) + ", not " + KindWord(type.GetKind()));
   }
 }
 
@@ -121,20 +119,23 @@ void CScriptCompiler::ReadArgumentAs(int32_t code, void* out, const CVariant& va
       return;
     case kParamEasing: {
       const EasingFunction curve = EasingFromName(value.GetString());
-      if (!curve) SyntaxError(kLineCurve, QuoteForDetail(value.GetString()) + " is no curve name");
+      if (!curve)
+        RaiseScriptSyntaxError(kCompilerArgumentsFile, kLineCurve,
+                               QuoteForDetail(value.GetString()) + " is no curve name");
       *static_cast<EasingFunction*>(out) = curve;
       return;
     }
     case kParamBlendMode: {
       const int32_t mode = BlendModeFromName(value.GetString());
-      if (mode == kBlendNone) RaiseScriptInternalError(kFileCode, kLineBlend);
+      if (mode == kBlendNone) RaiseScriptInternalError(kCompilerArgumentsFile, kLineBlend);
       *static_cast<int32_t*>(out) = m_ownerVersion < 500 ? RemapOldBlendMode(mode) : mode;
       return;
     }
     case kParamSampling: {
       const std::string& word = value.GetString();
       if (word != "Nearest" && word != "BieLinear") {
-        SyntaxError(kLineSampling, "expected \"Nearest\" or \"BieLinear\", not " + QuoteForDetail(word));
+        RaiseScriptSyntaxError(kCompilerArgumentsFile, kLineSampling,
+                               "expected \"Nearest\" or \"BieLinear\", not " + QuoteForDetail(word));
       }
       *static_cast<uint8_t*>(out) = word == "Nearest" ? 0 : 1;
       return;
@@ -163,9 +164,10 @@ void CScriptCompiler::GetArguments(const CArgumentList& arguments, std::span<con
         }
       }
       if (!match) {
-        SyntaxError(kLineUnknownName, QuoteForDetail(arguments.GetName()) + " takes no argument " +
-                                          QuoteForDetail(item.GetName()) + "; " +
-                                          TakenNames(requests, [](const CArgumentRequest& r) { return r.GetName(); }));
+        RaiseScriptSyntaxError(kCompilerArgumentsFile, kLineUnknownName,
+                               QuoteForDetail(arguments.GetName()) + " takes no argument " +
+                                   QuoteForDetail(item.GetName()) + "; " +
+                                   TakenNames(requests, [](const CArgumentRequest& r) { return r.GetName(); }));
       }
       const CErrorSubjectScope subject([&item, &arguments] { return ArgumentSubject(item.GetName(), arguments.GetName()); });
       if (!item.IsExpression()) {
@@ -178,11 +180,12 @@ void CScriptCompiler::GetArguments(const CArgumentList& arguments, std::span<con
         continue;
       }
       const CVariant value = scope.Evaluate(expression);
-      if (value.GetKind() == kKindNone) SyntaxError(kLineNoValue, "the expression gives no value");
+      if (value.GetKind() == kKindNone)
+        RaiseScriptSyntaxError(kCompilerArgumentsFile, kLineNoValue, "the expression gives no value");
       ReadArgumentAs(match->GetCode(), match->GetOutput(), value);
     }
   } catch (const CException&) {
-    SyntaxError(kLineArgumentsAgain);
+    RaiseScriptSyntaxError(kCompilerArgumentsFile, kLineArgumentsAgain);
   }
 }
 
@@ -199,14 +202,14 @@ void CScriptCompiler::GetExpressionArguments(
         }
       }
       if (!out) {
-        SyntaxError(kLineUnknownName, QuoteForDetail(call.GetName()) + " takes no argument " +
-                                          QuoteForDetail(item.GetName()) + "; " +
-                                          TakenNames(requests, [](const auto& r) { return r.first; }));
+        RaiseScriptSyntaxError(kCompilerArgumentsFile, kLineUnknownName,
+                               QuoteForDetail(call.GetName()) + " takes no argument " + QuoteForDetail(item.GetName()) +
+                                   "; " + TakenNames(requests, [](const auto& r) { return r.first; }));
       }
       *out = *item.GetExpression();
     }
   } catch (const CException&) {
-    SyntaxError(kLineArgumentsAgain);
+    RaiseScriptSyntaxError(kCompilerArgumentsFile, kLineArgumentsAgain);
   }
 }
 

@@ -21,7 +21,7 @@ namespace kvq {
 namespace {
 
 // Fixed report lines of this command, one per refused condition.
-enum Line : int {
+enum : int {
   kLineShapeKind = 460,
   kLineShapeName = 462,
   kLineRimShape = 464,

@@ -19,10 +19,10 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20507;
+constexpr int kCompilerBranchesFile = 20507;
 constexpr int kBlockFileCode = 20503;
 // Fixed report lines of this file.
-enum Line : int {
+enum : int {
   kLineNoLoop = 1,
   kLineDoWhile = 2,
   kLineForOpen = 3,
@@ -55,8 +55,6 @@ enum Line : int {
   kLineSwitchBrace = 30,
   kLineDefaultColon = 31,
 };
-
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
 
 std::unique_ptr<CInstruction> RelativeJump(int32_t offset) { return std::make_unique<CJumpInstruction>(offset, true); }
 
@@ -105,7 +103,7 @@ class CLoopBody {
 
 // break -> "break" ";"   continue -> "continue" ";"
 void CScriptCompiler::CompileLoopExit(CTokenSource& tokens, CScriptMethod& method, const char* name) {
-  if (m_loopDepth < 1) SyntaxError(kLineNoLoop);
+  if (m_loopDepth < 1) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineNoLoop);
   ExpectStatementEnd(tokens);
   method.AppendInstruction(std::make_unique<CLoopExitPlaceholder>("pop"));
   method.AppendInstruction(std::make_unique<CLoopExitPlaceholder>(name));
@@ -164,7 +162,8 @@ void CScriptCompiler::CompileDo(CTokenSource& tokens, CScriptMethod& method) {
     CompileBody(tokens, body);
   }
   std::string word;
-  if (tokens.ReadIdentifier(word) != kReadSuccess || word != "while") SyntaxError(kLineDoWhile);
+  if (tokens.ReadIdentifier(word) != kReadSuccess || word != "while")
+    RaiseScriptSyntaxError(kCompilerBranchesFile, kLineDoWhile);
   CCompiledExpression condition;
   ParseCondition(tokens, condition);
   const int32_t n = body.GetCodeSize();
@@ -180,7 +179,7 @@ void CScriptCompiler::CompileFor(CTokenSource& tokens, CScriptMethod& method) {
   if (m_nestLevel >= kMaxNestLevel) RaiseScriptSyntaxError(kBlockFileCode, kLineNesting);
   const int32_t level = ++m_nestLevel;
   m_scopes.PushScope(level);
-  if (tokens.ExpectOperator("(") != kReadSuccess) SyntaxError(kLineForOpen);
+  if (tokens.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineForOpen);
 
   CScriptMethod init;
   std::string text;
@@ -204,17 +203,17 @@ void CScriptCompiler::CompileFor(CTokenSource& tokens, CScriptMethod& method) {
     } else {
       CCompiledExpression expression;
       ParseExpression(tokens, expression);
-      if (tokens.ExpectOperator(";") != kReadSuccess) SyntaxError(kLineForInit);
+      if (tokens.ExpectOperator(";") != kReadSuccess) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineForInit);
       init.AppendInstruction(std::make_unique<CExpressionInstruction>(expression));
     }
   }
 
   CCompiledExpression condition;
   if (tokens.PeekToken(text) != kTokenOperator || text != ";") ParseExpression(tokens, condition);
-  if (tokens.ExpectOperator(";") != kReadSuccess) SyntaxError(kLineForCondition);
+  if (tokens.ExpectOperator(";") != kReadSuccess) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineForCondition);
   CCompiledExpression step;
   if (tokens.PeekToken(text) != kTokenOperator || text != ")") ParseExpression(tokens, step);
-  if (tokens.ExpectOperator(")") != kReadSuccess) SyntaxError(kLineForStep);
+  if (tokens.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineForStep);
 
   CScriptMethod body;
   {
@@ -241,11 +240,11 @@ void CScriptCompiler::CompileFor(CTokenSource& tokens, CScriptMethod& method) {
 
 // switch -> "switch" "(" expression ")" "{" { "case" constant ":" body | "default" ":" body } "}"
 void CScriptCompiler::CompileSwitch(CTokenSource& tokens, CScriptMethod& method) {
-  if (tokens.ExpectOperator("(") != kReadSuccess) SyntaxError(kLineSwitchOpen);
+  if (tokens.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSwitchOpen);
   CCompiledExpression expression;
   ParseExpression(tokens, expression);
-  if (tokens.ExpectOperator(")") != kReadSuccess) SyntaxError(kLineSwitchClose);
-  if (tokens.ExpectOperator("{") != kReadSuccess) SyntaxError(kLineSwitchBrace);
+  if (tokens.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSwitchClose);
+  if (tokens.ExpectOperator("{") != kReadSuccess) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSwitchBrace);
 
   std::vector<CVariant> values;
   std::vector<std::unique_ptr<CScriptMethod>> bodies;
@@ -256,35 +255,37 @@ void CScriptCompiler::CompileSwitch(CTokenSource& tokens, CScriptMethod& method)
       std::string word;
       const int kind = tokens.NextToken(word);
       if (kind == kTokenOperator && word == "}") break;
-      if (kind < kTokenInteger) SyntaxError(kLineSwitchToken);
-      if (kind == kTokenOperator) SyntaxError(kLineSwitchOperator);
-      if (kind != kTokenIdentifier || (word != "case" && word != "default")) SyntaxError(kLineSwitchWord);
+      if (kind < kTokenInteger) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSwitchToken);
+      if (kind == kTokenOperator) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSwitchOperator);
+      if (kind != kTokenIdentifier || (word != "case" && word != "default"))
+        RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSwitchWord);
       if (word == "case") {
         CCompiledExpression caseExpression;
         ParseExpression(tokens, caseExpression);
-        if (!caseExpression.IsConstant()) SyntaxError(kLineCaseNotConstant);
+        if (!caseExpression.IsConstant()) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineCaseNotConstant);
         CVariant value;
         EvaluateConstant(value, caseExpression);
         for (const CVariant& earlier : values) {
-          if (earlier.Equals(value)) SyntaxError(kLineCaseRepeated);
+          if (earlier.Equals(value)) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineCaseRepeated);
         }
         values.push_back(std::move(value));
-        if (tokens.ExpectOperator(":") != kReadSuccess) SyntaxError(kLineCaseColon);
+        if (tokens.ExpectOperator(":") != kReadSuccess) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineCaseColon);
         bodies.push_back(std::make_unique<CScriptMethod>());
         CompileBody(tokens, *bodies.back());
       } else {
-        if (defaultBody) SyntaxError(kLineSecondDefault);
-        if (tokens.ExpectOperator(":") != kReadSuccess) SyntaxError(kLineDefaultColon);
+        if (defaultBody) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSecondDefault);
+        if (tokens.ExpectOperator(":") != kReadSuccess)
+          RaiseScriptSyntaxError(kCompilerBranchesFile, kLineDefaultColon);
         defaultBody = std::make_unique<CScriptMethod>();
         CompileBody(tokens, *defaultBody);
       }
     }
   }
-  if (bodies.empty() && !defaultBody) SyntaxError(kLineSwitchEmpty);
+  if (bodies.empty() && !defaultBody) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSwitchEmpty);
   for (const auto& body : bodies) {
-    if (HasLoopExit(*body)) SyntaxError(kLineSwitchBreak);
+    if (HasLoopExit(*body)) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSwitchBreak);
   }
-  if (defaultBody && HasLoopExit(*defaultBody)) SyntaxError(kLineSwitchBreak);
+  if (defaultBody && HasLoopExit(*defaultBody)) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSwitchBreak);
 
   int32_t total = defaultBody ? defaultBody->GetCodeSize() : 0;
   for (const auto& body : bodies) total += body->GetCodeSize() + 1;
@@ -305,7 +306,7 @@ void CScriptCompiler::CompileSwitch(CTokenSource& tokens, CScriptMethod& method)
 
 // select -> "select" "{" { "case" string ":" body } "}"
 void CScriptCompiler::CompileSelect(CTokenSource& tokens, CScriptMethod& method) {
-  if (tokens.ExpectOperator("{") != kReadSuccess) SyntaxError(kLineSelectOpen);
+  if (tokens.ExpectOperator("{") != kReadSuccess) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSelectOpen);
   std::vector<std::string> labels;
   std::vector<std::unique_ptr<CScriptMethod>> bodies;
   {
@@ -314,26 +315,26 @@ void CScriptCompiler::CompileSelect(CTokenSource& tokens, CScriptMethod& method)
       std::string word;
       const int kind = tokens.NextToken(word);
       if (kind == kTokenOperator && word == "}") break;
-      if (kind < kTokenInteger) SyntaxError(kLineSelectToken);
-      if (kind != kTokenIdentifier) SyntaxError(kLineSelectOther);
-      if (word == "default") SyntaxError(kLineSelectDefault);
-      if (word != "case") SyntaxError(kLineSelectWord);
+      if (kind < kTokenInteger) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSelectToken);
+      if (kind != kTokenIdentifier) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSelectOther);
+      if (word == "default") RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSelectDefault);
+      if (word != "case") RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSelectWord);
       std::string label;
       const int read = tokens.ReadStringLiteral(label);
-      if (read == kReadBadLiteral) SyntaxError(kLineLabelBadLiteral);
-      if (read != kReadSuccess) SyntaxError(kLineLabelNotLiteral);
+      if (read == kReadBadLiteral) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineLabelBadLiteral);
+      if (read != kReadSuccess) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineLabelNotLiteral);
       for (const std::string& earlier : labels) {
-        if (earlier == label) SyntaxError(kLineLabelRepeated);
+        if (earlier == label) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineLabelRepeated);
       }
       labels.push_back(label);
-      if (tokens.ExpectOperator(":") != kReadSuccess) SyntaxError(kLineSelectColon);
+      if (tokens.ExpectOperator(":") != kReadSuccess) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSelectColon);
       bodies.push_back(std::make_unique<CScriptMethod>());
       CompileBody(tokens, *bodies.back());
     }
   }
-  if (bodies.empty()) SyntaxError(kLineSelectEmpty);
+  if (bodies.empty()) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSelectEmpty);
   for (const auto& body : bodies) {
-    if (HasLoopExit(*body)) SyntaxError(kLineSelectBreak);
+    if (HasLoopExit(*body)) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSelectBreak);
   }
   int32_t total = static_cast<int32_t>(bodies.size()) - 1;
   for (const auto& body : bodies) total += body->GetCodeSize();

@@ -19,9 +19,9 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20507;
+constexpr int kCompilerCallsFile = 20507;
 // Fixed report lines of this file.
-enum Line : int {
+enum : int {
   kLineCallName = 41,
   kLineFarCallComma = 42,
   kLineFarCallName = 43,
@@ -31,14 +31,12 @@ enum Line : int {
   kLineWaitType = 47,
   kLineWaitKeyLimit = 48,
   kLineLabelLiteral = 49,
-  kLineLabelRepeated = 50,
+  kLineCallLabelRepeated = 50,
   kLinePassParameters = 51,
   kLineReadyType = 52,
   kLineDecorAction = 53,
   kLineSoundAction = 54,
 };
-
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
 
 // The words of the object waits; 0 for a word outside the table.
 int DecorMode(const std::string& word) {
@@ -75,7 +73,7 @@ class CSetting {
 // call -> "call" name "(" arguments ")" ";"
 void CScriptCompiler::CompileCall(CTokenSource& tokens, CScriptMethod& method) {
   std::string name;
-  if (tokens.NextToken(name) != kTokenIdentifier) SyntaxError(kLineCallName);
+  if (tokens.NextToken(name) != kTokenIdentifier) RaiseScriptSyntaxError(kCompilerCallsFile, kLineCallName);
   CCommandExpression command;
   ParseCall(tokens, name, command, nullptr);
   ExpectStatementEnd(tokens);
@@ -86,9 +84,9 @@ void CScriptCompiler::CompileCall(CTokenSource& tokens, CScriptMethod& method) {
 void CScriptCompiler::CompileFarCall(CTokenSource& tokens, CScriptMethod& method) {
   CFilePath script;
   ReadFilePath(tokens, script);
-  if (tokens.ExpectOperator(",") != kReadSuccess) SyntaxError(kLineFarCallComma);
+  if (tokens.ExpectOperator(",") != kReadSuccess) RaiseScriptSyntaxError(kCompilerCallsFile, kLineFarCallComma);
   std::string name;
-  if (tokens.NextToken(name) != kTokenIdentifier) SyntaxError(kLineFarCallName);
+  if (tokens.NextToken(name) != kTokenIdentifier) RaiseScriptSyntaxError(kCompilerCallsFile, kLineFarCallName);
   CCommandExpression command;
   ParseCall(tokens, name, command, nullptr);
   ExpectStatementEnd(tokens);
@@ -102,17 +100,17 @@ void CScriptCompiler::CompileReturn(CTokenSource& tokens, CScriptMethod& method)
   // Inside an operate block the body is still a method's: a return leaves the method and pops
   // its frame, whatever function was compiled last.
   if (m_blockContext == kContextFunction && m_operateDepth == 0 && !m_functionResultType.Is(kKindVoid)) {
-    if (bare) SyntaxError(kLineReturnNoValue);
+    if (bare) RaiseScriptSyntaxError(kCompilerCallsFile, kLineReturnNoValue);
     CCompiledExpression expression;
     ParseExpression(tokens, expression);
     if (!m_functionResultType.Is(kKindVariant) && !expression.GetType().Equals(m_functionResultType)) {
-      SyntaxError(kLineReturnType);
+      RaiseScriptSyntaxError(kCompilerCallsFile, kLineReturnType);
     }
     ExpectStatementEnd(tokens);
     method.AppendInstruction(std::make_unique<CReturnValueInstruction>(std::move(expression)));
     return;
   }
-  if (!bare) SyntaxError(kLineReturnValue);
+  if (!bare) RaiseScriptSyntaxError(kCompilerCallsFile, kLineReturnValue);
   tokens.SkipToken();
   if (m_blockContext != kContextFunction || m_operateDepth > 0) {
     method.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPopFrame, 0));
@@ -154,7 +152,7 @@ void CScriptCompiler::CompileExpressionStatement(CTokenSource& tokens, CScriptMe
 void CScriptCompiler::CompileWait(CTokenSource& tokens, CScriptMethod& method) {
   CCompiledExpression expression;
   ParseExpression(tokens, expression);
-  if (!expression.GetType().Is(kKindInt)) SyntaxError(kLineWaitType);
+  if (!expression.GetType().Is(kKindInt)) RaiseScriptSyntaxError(kCompilerCallsFile, kLineWaitType);
   ExpectStatementEnd(tokens);
   if (!expression.IsConstant()) {
     method.AppendInstruction(std::make_unique<CWaitTimeExpressionInstruction>(std::move(expression)));
@@ -175,7 +173,8 @@ void CScriptCompiler::CompileWaitKey(CTokenSource& tokens, CScriptMethod& method
     // A limit that is not constant is computed when the wait begins.
     CCompiledExpression limit;
     GetExpressionArguments(command, {{"limit", &limit}});
-    if (!limit.GetType().Is(kKindInt) && !limit.GetType().Is(kKindString)) SyntaxError(kLineWaitKeyLimit);
+    if (!limit.GetType().Is(kKindInt) && !limit.GetType().Is(kKindString))
+      RaiseScriptSyntaxError(kCompilerCallsFile, kLineWaitKeyLimit);
     method.AppendInstruction(std::make_unique<CWaitKeyInstruction>(std::move(limit)));
     return;
   }
@@ -185,7 +184,7 @@ void CScriptCompiler::CompileWaitKey(CTokenSource& tokens, CScriptMethod& method
   if (limit.GetKind() == kKindInt) {
     milliseconds = limit.GetInt();
   } else if (limit.GetKind() != kKindString || limit.GetString() != "Infinite") {
-    SyntaxError(kLineWaitKeyLimit);
+    RaiseScriptSyntaxError(kCompilerCallsFile, kLineWaitKeyLimit);
   }
   method.AppendInstruction(std::make_unique<CWaitKeyInstruction>(milliseconds));
 }
@@ -193,16 +192,16 @@ void CScriptCompiler::CompileWaitKey(CTokenSource& tokens, CScriptMethod& method
 // label -> "label" string ";"
 void CScriptCompiler::CompileLabel(CTokenSource& tokens, CScriptMethod& method) {
   std::string text;
-  if (tokens.NextToken(text) != kTokenString) SyntaxError(kLineLabelLiteral);
+  if (tokens.NextToken(text) != kTokenString) RaiseScriptSyntaxError(kCompilerCallsFile, kLineLabelLiteral);
   ExpectStatementEnd(tokens);
-  if (!m_labelNames.insert(text).second) SyntaxError(kLineLabelRepeated);
+  if (!m_labelNames.insert(text).second) RaiseScriptSyntaxError(kCompilerCallsFile, kLineCallLabelRepeated);
   method.AppendInstruction(std::make_unique<CLabelInstruction>(std::move(text)));
 }
 
 void CScriptCompiler::CompileSection(CTokenSource& tokens, CScriptMethod& method, const char* name, int32_t context) {
   CCommandExpression command;
   ParseCall(tokens, name, command, nullptr);
-  if (command.GetCount() > 0) SyntaxError(kLinePassParameters);
+  if (command.GetCount() > 0) RaiseScriptSyntaxError(kCompilerCallsFile, kLinePassParameters);
   CSetting setting(m_blockContext, context);
   CompileBody(tokens, method);
 }
@@ -238,7 +237,7 @@ void CScriptCompiler::CompileReady(CTokenSource& tokens, CScriptMethod& method) 
   ParseCall(tokens, "ready", command, nullptr);
   CCompiledExpression time(CScriptType(kKindInt), std::make_unique<CConstantNode>(MakeIntVariant(0)));
   GetExpressionArguments(command, {{"time", &time}});
-  if (!time.GetType().Is(kKindInt)) SyntaxError(kLineReadyType);
+  if (!time.GetType().Is(kKindInt)) RaiseScriptSyntaxError(kCompilerCallsFile, kLineReadyType);
   method.AppendInstruction(std::make_unique<CReadyBeginInstruction>(std::move(time)));
   {
     CSetting context(m_blockContext, kContextConstructor);
@@ -254,7 +253,7 @@ void CScriptCompiler::CompileWaitDecor(const CArgumentList& arguments, CScriptMe
   std::string action = "All";
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("action", action)});
   const int mode = DecorMode(action);
-  if (mode == 0) SyntaxError(kLineDecorAction);
+  if (mode == 0) RaiseScriptSyntaxError(kCompilerCallsFile, kLineDecorAction);
   if (!m_checkOnly) method.AppendInstruction(std::make_unique<CWaitDecorInstruction>(to, mode));
 }
 
@@ -264,7 +263,7 @@ void CScriptCompiler::CompileWaitSound(const CArgumentList& arguments, CScriptMe
   std::string action = "All";
   GetArguments(arguments, {CArgumentRequest("to", to, kParamSoundChannelList), CArgumentRequest("action", action)});
   const int mode = SoundMode(action);
-  if (mode == 0) SyntaxError(kLineSoundAction);
+  if (mode == 0) RaiseScriptSyntaxError(kCompilerCallsFile, kLineSoundAction);
   if (!m_checkOnly) method.AppendInstruction(std::make_unique<CWaitSoundInstruction>(to, mode));
 }
 
@@ -280,11 +279,11 @@ void CScriptCompiler::CompileWaitCommand(const CArgumentList& arguments, CScript
                            CArgumentRequest("sound", sound, kParamSoundChannelList),
                            CArgumentRequest("sound_action", soundAction)});
   const int decorMode = DecorMode(decorAction);
-  if (decorMode == 0) SyntaxError(kLineDecorAction);
+  if (decorMode == 0) RaiseScriptSyntaxError(kCompilerCallsFile, kLineDecorAction);
   const int soundMode = SoundMode(soundAction);
-  if (soundMode == 0) SyntaxError(kLineSoundAction);
+  if (soundMode == 0) RaiseScriptSyntaxError(kCompilerCallsFile, kLineSoundAction);
   // A negative time would wait for ever once read as unsigned.
-  if (time < 0) SyntaxError(kLineWaitType);
+  if (time < 0) RaiseScriptSyntaxError(kCompilerCallsFile, kLineWaitType);
   if (m_checkOnly) return;
   auto wait = std::make_unique<CWaitInstruction>();
   if (time != 0) wait->SetTime(static_cast<uint32_t>(time));

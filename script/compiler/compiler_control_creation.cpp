@@ -125,15 +125,13 @@ void CScriptCompiler::CompileCreateButtonEx(const CArgumentList& arguments, CScr
 
 namespace {
 
-constexpr int kFileCode = 20508;
+constexpr int kCompilerControlCreationFile = 20508;
 // Fixed report lines of this file, one per refused condition.
-enum Line : int {
+enum : int {
   kLineHitWidth = 160,
   kLineHitHeight = 162,
   kLineSliderDirection = 190,
 };
-
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
 
 }  // namespace
 
@@ -176,7 +174,8 @@ void CScriptCompiler::CompileCreateSlider(const CArgumentList& arguments, CScrip
   int32_t tab = 0;
   ReadIntOrInvalid(control.tab, tabValid, tab);
   if (IsCheckOnly()) return;
-  if (direction != "Horizonal" && direction != "Vertical") SyntaxError(kLineSliderDirection);
+  if (direction != "Horizonal" && direction != "Vertical")
+    RaiseScriptSyntaxError(kCompilerControlCreationFile, kLineSliderDirection);
   settings.vertical = direction == "Vertical";
   auto node = std::make_unique<CSliderNode>(0, 0, common.z, GetLocation().filePath, control.command, settings,
                                             tabValid, tab);

@@ -23,15 +23,13 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20508;
+constexpr int kCompilerCreationFile = 20508;
 // Fixed report lines of this file, one per refused condition.
-enum Line : int {
+enum : int {
   kLineNoName = 61,
   kLinePropagation = 76,
   kLineHitMode = 80,
 };
-
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
 
 bool IsInt(const CVariant& value, int32_t number) { return value.GetKind() == kKindInt && value.GetInt() == number; }
 
@@ -50,7 +48,7 @@ int HitModeFromName(const std::string& word) {
 }
 
 int32_t RequireIntArgument(const CVariant& value, int badLine) {
-  if (value.GetKind() != kKindInt) SyntaxError(badLine);
+  if (value.GetKind() != kKindInt) RaiseScriptSyntaxError(kCompilerCreationFile, badLine);
   return value.GetInt();
 }
 
@@ -77,7 +75,7 @@ void CScriptCompiler::ReadCreationArguments(const CArgumentList& arguments, CCre
 
 void CScriptCompiler::EmitCreation(CScriptMethod& method, std::unique_ptr<CNodeBase> prototype,
                                    const CCreationArguments& common) {
-  if (common.name.empty()) SyntaxError(kLineNoName);
+  if (common.name.empty()) RaiseScriptSyntaxError(kCompilerCreationFile, kLineNoName);
   CMoveAction::CheckX(common.x);
   CMoveAction::CheckY(common.y);
   CZoomAction::CheckX(common.sx);
@@ -89,11 +87,11 @@ void CScriptCompiler::EmitCreation(CScriptMethod& method, std::unique_ptr<CNodeB
   prototype->SetScriptVersion(GetOwnerVersion());
   CNodeBase& node = *prototype;
   AppendActionInstruction(method, std::string(), std::make_unique<CCreateEntry>(common.name, std::move(prototype)));
-  if (common.propagation.GetKind() != kKindBool) SyntaxError(kLinePropagation);
+  if (common.propagation.GetKind() != kKindBool) RaiseScriptSyntaxError(kCompilerCreationFile, kLinePropagation);
   const bool propagation = common.propagation.GetBool();
   node.SetPropagation(propagation, propagation, propagation, propagation);
   const int hit = HitModeFromName(common.hit);
-  if (hit == 0) SyntaxError(kLineHitMode);
+  if (hit == 0) RaiseScriptSyntaxError(kCompilerCreationFile, kLineHitMode);
   node.SetHitMode(hit);
 
   // The test is on kind and value together: x 0.0 or sx 100 (an int) still make their actions.

@@ -17,9 +17,9 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20512;
+constexpr int kCompilerDeclarationsFile = 20512;
 // Fixed report lines of this file.
-enum Line : int {
+enum : int {
   kLineNoExpression = 1,
   kLineNotConstant = 2,
   kLineNoValue = 3,
@@ -41,8 +41,6 @@ enum Line : int {
   kLinePoint = 19,
   kLinePointCount = 20,
 };
-
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
 
 bool IsAsciiAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -90,9 +88,9 @@ void ReadPoint(CTextReader& reader, char opener, std::vector<CIntPoint>& points)
   reader.SkipToken();
   CIntPoint point;
   ReadSignedInt(reader, point.x);
-  if (!TakeOperator(reader, ",")) SyntaxError(kLinePoint);
+  if (!TakeOperator(reader, ",")) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLinePoint);
   ReadSignedInt(reader, point.y);
-  if (!TakeOperator(reader, opener == '(' ? ")" : "}")) SyntaxError(kLinePoint);
+  if (!TakeOperator(reader, opener == '(' ? ")" : "}")) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLinePoint);
   points.push_back(point);
 }
 
@@ -130,43 +128,45 @@ void CScriptCompiler::EvaluateConstant(CVariant& result, const CCompiledExpressi
 void CScriptCompiler::ParseExpression(CTokenSource& tokens, CCompiledExpression& result) {
   CNameScope scope(this, this);
   result = scope.CompileExpression(tokens, false);
-  if (!result.GetRoot()) RaiseScriptSyntaxError(kFileCode, kLineNoExpression, ExpressionFailureWords(scope));
+  if (!result.GetRoot())
+    RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineNoExpression, ExpressionFailureWords(scope));
 }
 
 void CScriptCompiler::ParseLiteral(CTokenSource& tokens, CVariant& result) {
   CNameScope scope(nullptr, this);
   const CCompiledExpression expression = scope.CompileExpression(tokens, false);
-  if (!expression.GetRoot()) SyntaxError(kLineNoExpression);
-  if (!expression.IsConstant()) SyntaxError(kLineNotConstant);
+  if (!expression.GetRoot()) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineNoExpression);
+  if (!expression.IsConstant()) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineNotConstant);
   CVariant value = scope.Evaluate(expression);
-  if (value.GetKind() == kKindNone) SyntaxError(kLineNoValue);
+  if (value.GetKind() == kKindNone) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineNoValue);
   result = std::move(value);
 }
 
 // condition -> "(" bool expression ")"
 void CScriptCompiler::ParseCondition(CTokenSource& tokens, CCompiledExpression& result) {
-  if (tokens.ExpectOperator("(") != kReadSuccess) SyntaxError(kLineCondition);
+  if (tokens.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineCondition);
   ParseExpression(tokens, result);
-  if (!result.GetType().Is(kKindBool)) SyntaxError(kLineCondition);
-  if (tokens.ExpectOperator(")") != kReadSuccess) SyntaxError(kLineCondition);
+  if (!result.GetType().Is(kKindBool)) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineCondition);
+  if (tokens.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineCondition);
 }
 
 void CScriptCompiler::ReadFilePath(CTokenSource& tokens, CFilePath& result) {
   std::string text;
-  if (tokens.ReadStringLiteral(text) != kReadSuccess) SyntaxError(kLineFilePath);
+  if (tokens.ReadStringLiteral(text) != kReadSuccess) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineFilePath);
   result = CFilePath(CombinePath(m_currentBasePath, text));
 }
 
 // declarator -> "$" name { "[" "]" } [ "=" expression ] ";"
 void CScriptCompiler::ReadVariableDeclarator(CTokenSource& tokens, std::string& name, CCompiledExpression& initial,
                                              CScriptType& type) {
-  if (tokens.ExpectOperator("$") != kReadSuccess) SyntaxError(kLineDollar);
-  if (tokens.ReadIdentifier(name) != kReadSuccess) SyntaxError(kLineName);
+  if (tokens.ExpectOperator("$") != kReadSuccess) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineDollar);
+  if (tokens.ReadIdentifier(name) != kReadSuccess) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineName);
   ParseArraySuffix(tokens, type);
   initial = CCompiledExpression();
   if (tokens.ExpectOperator("=") == kReadSuccess) ParseExpression(tokens, initial);
   if (tokens.ExpectOperator(";") != kReadSuccess) {
-    RaiseScriptSyntaxError(kFileCode, kLineSemicolon, "expected \";\" after the declaration of " + QuoteForDetail("$" + name));
+    RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineSemicolon,
+                           "expected \";\" after the declaration of " + QuoteForDetail("$" + name));
   }
 }
 
@@ -174,13 +174,13 @@ void CScriptCompiler::CompileMemberDeclaration(CTokenSource& tokens, CVariableTa
   std::string name;
   CCompiledExpression initial;
   ReadVariableDeclarator(tokens, name, initial, type);
-  if (type.GetKind() == kKindVoid) SyntaxError(kLineVoid);
-  if (members.HasVariable(name)) SyntaxError(kLineDuplicate);
+  if (type.GetKind() == kKindVoid) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineVoid);
+  if (members.HasVariable(name)) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineDuplicate);
   CVariable variable = FreshVariable(type);
   if (initial.GetRoot()) {
     CVariant value;
     EvaluateConstant(value, initial);
-    if (!IsAssignableType(type, value.GetType())) SyntaxError(kLineNotAssignable);
+    if (!IsAssignableType(type, value.GetType())) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineNotAssignable);
     variable.GetValue() = value;
   }
   members.FindOrInsert(name) = std::move(variable);
@@ -190,7 +190,7 @@ CVariable CScriptCompiler::FreshVariable(const CScriptType& type) const {
   CVariable variable(type);
   if (type.GetKind() == kKindStruct) {
     const CStructDefinition* definition = m_class ? m_class->FindStruct(type.GetClassName()) : nullptr;
-    if (!definition) RaiseScriptInternalError(kFileCode, kLineNoStruct);
+    if (!definition) RaiseScriptInternalError(kCompilerDeclarationsFile, kLineNoStruct);
     variable.GetValue().SetStruct(type.GetClassName(), definition->GetDeclarations());
   }
   return variable;
@@ -200,43 +200,46 @@ void CScriptCompiler::CompileLocalDeclaration(CTokenSource& tokens, CScriptMetho
   std::string name;
   CCompiledExpression initial;
   ReadVariableDeclarator(tokens, name, initial, type);
-  if (type.GetKind() == kKindVoid) SyntaxError(kLineVoid);
-  if (m_scopes.HasVariable(name)) SyntaxError(kLineDuplicate);
-  if (initial.GetRoot() && !IsAssignableType(type, initial.GetType())) SyntaxError(kLineNotAssignable);
+  if (type.GetKind() == kKindVoid) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineVoid);
+  if (m_scopes.HasVariable(name)) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineDuplicate);
+  if (initial.GetRoot() && !IsAssignableType(type, initial.GetType()))
+    RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineNotAssignable);
   CVariable fresh = FreshVariable(type);
   const int32_t slot = m_scopes.DeclareVariable(name, fresh);
   method.AppendInstruction(std::make_unique<CDeclareLocalInstruction>(name, slot, std::move(fresh), initial));
 }
 
 void CScriptCompiler::CheckObjectName(const std::string& text) {
-  if (text.empty() || !IsObjectName(text, false)) SyntaxError(kLineObjectName);
+  if (text.empty() || !IsObjectName(text, false)) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineObjectName);
 }
 
 void CScriptCompiler::CheckNameList(const std::string& text) {
   std::vector<std::string> items;
   SplitList(text, items);
   for (const std::string& item : items) {
-    if (!IsObjectName(item, true)) SyntaxError(kLineNameList);
+    if (!IsObjectName(item, true)) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineNameList);
   }
 }
 
 void CScriptCompiler::CheckChannelName(const std::string& text) {
-  if (HasBlank(text) || text.find(',') != std::string::npos || IsWildcardChannel(text)) SyntaxError(kLineChannel);
+  if (HasBlank(text) || text.find(',') != std::string::npos || IsWildcardChannel(text))
+    RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineChannel);
   const std::string group = ChannelGroup(text);
   int number = 0;
-  if (group.empty() || !ParseDecimal(text.substr(group.size()), number)) SyntaxError(kLineChannel);
+  if (group.empty() || !ParseDecimal(text.substr(group.size()), number))
+    RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineChannel);
 }
 
 void CScriptCompiler::CheckChannelList(const std::string& text) {
   std::vector<std::string> items;
   SplitList(text, items);
   for (const std::string& item : items) {
-    if (item.empty() || HasBlank(item)) SyntaxError(kLineChannelList);
+    if (item.empty() || HasBlank(item)) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineChannelList);
     if (IsWildcardChannel(item)) continue;
     const std::string group = ChannelGroup(item);
-    if (group.empty()) SyntaxError(kLineChannelList);
+    if (group.empty()) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineChannelList);
     for (size_t i = group.size(); i < item.size(); ++i) {
-      if (item[i] < '0' || item[i] > '9') SyntaxError(kLineChannelList);
+      if (item[i] < '0' || item[i] > '9') RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineChannelList);
     }
   }
 }
@@ -249,7 +252,7 @@ void CScriptCompiler::ReadIntOrInvalid(const CVariant& value, bool& valid, int32
     valid = false;
     result = 0;
   } else {
-    SyntaxError(kLineIntOrInvalid);
+    RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineIntOrInvalid);
   }
 }
 
@@ -261,7 +264,7 @@ void CScriptCompiler::ParseIntPairOrQuad(const std::string& text, int32_t& a, in
   int32_t first = 0;
   int32_t second = 0;
   ReadSignedInt(reader, first);
-  if (!TakeOperator(reader, ",")) SyntaxError(kLinePadding);
+  if (!TakeOperator(reader, ",")) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLinePadding);
   ReadSignedInt(reader, second);
   if (reader.IsAtEnd()) {
     a = b = first;
@@ -270,11 +273,11 @@ void CScriptCompiler::ParseIntPairOrQuad(const std::string& text, int32_t& a, in
   }
   int32_t third = 0;
   int32_t fourth = 0;
-  if (!TakeOperator(reader, ",")) SyntaxError(kLinePadding);
+  if (!TakeOperator(reader, ",")) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLinePadding);
   ReadSignedInt(reader, third);
-  if (!TakeOperator(reader, ",")) SyntaxError(kLinePadding);
+  if (!TakeOperator(reader, ",")) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLinePadding);
   ReadSignedInt(reader, fourth);
-  if (!reader.IsAtEnd()) SyntaxError(kLinePadding);
+  if (!reader.IsAtEnd()) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLinePadding);
   a = first;
   b = second;
   c = third;
@@ -283,17 +286,17 @@ void CScriptCompiler::ParseIntPairOrQuad(const std::string& text, int32_t& a, in
 
 void CScriptCompiler::ParseBezierPoints(const std::string& text, std::vector<CIntPoint>& points) {
   ReadPointPattern(text, "(", "{{(", points);
-  if (points.size() < 4 || points.size() % 3 != 1) SyntaxError(kLinePointCount);
+  if (points.size() < 4 || points.size() % 3 != 1) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLinePointCount);
 }
 
 void CScriptCompiler::ParseHermitePoints(const std::string& text, std::vector<CIntPoint>& points) {
   ReadPointPattern(text, "", "({", points);
-  if (points.size() < 4 || points.size() % 2 != 0) SyntaxError(kLinePointCount);
+  if (points.size() < 4 || points.size() % 2 != 0) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLinePointCount);
 }
 
 void CScriptCompiler::ParseBSplinePoints(const std::string& text, std::vector<CIntPoint>& points) {
   ReadPointPattern(text, "", "(", points);
-  if (points.size() < 2) SyntaxError(kLinePointCount);
+  if (points.size() < 2) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLinePointCount);
 }
 
 }  // namespace kvq

@@ -17,7 +17,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20505;
+constexpr int kCompilerDrawEffectsFile = 20505;
 constexpr int kLineBlurType = 462;
 
 // Percent arguments reach the effects as factors.
@@ -36,7 +36,7 @@ int32_t BlurTypeCode(const std::string& word) {
   if (word == "Box") return CBlurEffect::kBlurBox;
   if (word == "Stack") return CBlurEffect::kBlurStack;
   if (word == "Gaus") return CBlurEffect::kBlurGaus;
-  RaiseScriptSyntaxError(kFileCode, kLineBlurType);
+  RaiseScriptSyntaxError(kCompilerDrawEffectsFile, kLineBlurType);
 }
 
 }  // namespace

@@ -17,25 +17,22 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20506;
+constexpr int kCompilerLookupFile = 20506;
 // Fixed report lines of this file.
-enum Line : int {
+enum : int {
   kLineOpenParen = 1,
   kLineArgumentName = 2,
   kLineEquals = 3,
-  kLineNoExpression = 4,
+  kLineLookupNoExpression = 4,
   kLineSeparator = 5,
   kLineCallAgain = 6,
   kLineParameterType = 7,
-  kLineDollar = 8,
+  kLineLookupDollar = 8,
   kLineParameterName = 9,
   kLineDefault = 10,
   kLineParameterSeparator = 11,
   kLineParametersAgain = 12,
 };
-
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
-[[noreturn]] void SyntaxError(int line, const std::string& what) { RaiseScriptSyntaxError(kFileCode, line, what); }
 
 // The token at the cursor as a report quotes it.
 std::string NextTokenWords(CTokenSource& tokens) {
@@ -159,14 +156,17 @@ void CScriptCompiler::ParseCall(CTokenSource& tokens, const std::string& name, C
   command = CCommandExpression(name);
   if (allConstant) *allConstant = true;
   if (tokens.ExpectOperator("(") != kReadSuccess) {
-    SyntaxError(kLineOpenParen, QuoteForDetail(name) + " is no command, type or statement here (expected \"(\" after it, found " +
-                                    NextTokenWords(tokens) + ")");
+    RaiseScriptSyntaxError(kCompilerLookupFile, kLineOpenParen,
+                           QuoteForDetail(name) +
+                               " is no command, type or statement here (expected \"(\" after it, found " +
+                               NextTokenWords(tokens) + ")");
   }
   std::string text;
   const int first = tokens.PeekToken(text);
   if (first != kTokenIdentifier && first != kTokenOperator) {
-    SyntaxError(kLineOpenParen, "expected an argument name or \")\" after " + QuoteForDetail(name + "(") + ", found " +
-                                    NextTokenWords(tokens));
+    RaiseScriptSyntaxError(
+        kCompilerLookupFile, kLineOpenParen,
+        "expected an argument name or \")\" after " + QuoteForDetail(name + "(") + ", found " + NextTokenWords(tokens));
   }
   if (first == kTokenOperator && text == ")") {
     tokens.SkipToken();
@@ -176,12 +176,14 @@ void CScriptCompiler::ParseCall(CTokenSource& tokens, const std::string& name, C
     for (;;) {
       std::string parameter;
       if (tokens.ReadIdentifier(parameter) != kReadSuccess) {
-        SyntaxError(kLineArgumentName, "expected an argument name of " + QuoteForDetail(name) + ", found " +
-                                           NextTokenWords(tokens));
+        RaiseScriptSyntaxError(
+            kCompilerLookupFile, kLineArgumentName,
+            "expected an argument name of " + QuoteForDetail(name) + ", found " + NextTokenWords(tokens));
       }
       if (tokens.ExpectOperator("=") != kReadSuccess) {
-        SyntaxError(kLineEquals, "expected \"=\" after the argument " + QuoteForDetail(parameter) + " of " +
-                                     QuoteForDetail(name) + ", found " + NextTokenWords(tokens));
+        RaiseScriptSyntaxError(kCompilerLookupFile, kLineEquals,
+                               "expected \"=\" after the argument " + QuoteForDetail(parameter) + " of " +
+                                   QuoteForDetail(name) + ", found " + NextTokenWords(tokens));
       }
       CNameScope scope(this, this);
       CCompiledExpression expression;
@@ -190,7 +192,8 @@ void CScriptCompiler::ParseCall(CTokenSource& tokens, const std::string& name, C
           return "the argument " + QuoteForDetail(parameter) + " of " + QuoteForDetail(name);
         });
         expression = scope.CompileExpression(tokens, false);
-        if (!expression.GetRoot()) SyntaxError(kLineNoExpression, ExpressionFailureWords(scope));
+        if (!expression.GetRoot())
+          RaiseScriptSyntaxError(kCompilerLookupFile, kLineLookupNoExpression, ExpressionFailureWords(scope));
       }
       if (!expression.IsConstant()) {
         if (allConstant) *allConstant = false;
@@ -204,13 +207,14 @@ void CScriptCompiler::ParseCall(CTokenSource& tokens, const std::string& name, C
       std::string separator;
       if (tokens.ReadOperator(separator) != kReadSuccess || (separator != ")" && separator != ",")) {
         tokens.RestorePosition(beforeSeparator);
-        SyntaxError(kLineSeparator, "expected \",\" or \")\" after the argument " + QuoteForDetail(parameter) + " of " +
-                                        QuoteForDetail(name) + ", found " + NextTokenWords(tokens));
+        RaiseScriptSyntaxError(kCompilerLookupFile, kLineSeparator,
+                               "expected \",\" or \")\" after the argument " + QuoteForDetail(parameter) + " of " +
+                                   QuoteForDetail(name) + ", found " + NextTokenWords(tokens));
       }
       if (separator == ")") return;
     }
   } catch (const CException&) {
-    SyntaxError(kLineCallAgain);
+    RaiseScriptSyntaxError(kCompilerLookupFile, kLineCallAgain);
   }
 }
 
@@ -232,10 +236,11 @@ namespace {
 // name and any "[]"; readDefault reads what may follow the name. Ends after ")".
 template <typename ReadOne>
 void ParseParameters(CTokenSource& tokens, CScriptCompiler& compiler, ReadOne readOne) {
-  if (tokens.ExpectOperator("(") != kReadSuccess) SyntaxError(kLineParameterType);
+  if (tokens.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kCompilerLookupFile, kLineParameterType);
   std::string text;
   const int first = tokens.PeekToken(text);
-  if (first != kTokenIdentifier && first != kTokenOperator) SyntaxError(kLineParameterType);
+  if (first != kTokenIdentifier && first != kTokenOperator)
+    RaiseScriptSyntaxError(kCompilerLookupFile, kLineParameterType);
   if (first == kTokenOperator && text == ")") {
     tokens.SkipToken();
     return;
@@ -243,22 +248,24 @@ void ParseParameters(CTokenSource& tokens, CScriptCompiler& compiler, ReadOne re
   try {
     for (;;) {
       std::string word;
-      if (tokens.ReadIdentifier(word) != kReadSuccess) SyntaxError(kLineParameterType);
+      if (tokens.ReadIdentifier(word) != kReadSuccess) RaiseScriptSyntaxError(kCompilerLookupFile, kLineParameterType);
       CScriptType type;
       compiler.ParseTypeName(type, tokens, word, false);
-      if (type.GetKind() == kKindNone || type.GetKind() == kKindVoid) SyntaxError(kLineParameterType);
-      if (tokens.ExpectOperator("$") != kReadSuccess) SyntaxError(kLineDollar);
+      if (type.GetKind() == kKindNone || type.GetKind() == kKindVoid)
+        RaiseScriptSyntaxError(kCompilerLookupFile, kLineParameterType);
+      if (tokens.ExpectOperator("$") != kReadSuccess) RaiseScriptSyntaxError(kCompilerLookupFile, kLineLookupDollar);
       std::string name;
-      if (tokens.ReadIdentifier(name) != kReadSuccess) SyntaxError(kLineParameterName);
+      if (tokens.ReadIdentifier(name) != kReadSuccess) RaiseScriptSyntaxError(kCompilerLookupFile, kLineParameterName);
       compiler.ParseArraySuffix(tokens, type);
       readOne(name, type);
       std::string separator;
-      if (tokens.ReadOperator(separator) != kReadSuccess) SyntaxError(kLineParameterSeparator);
+      if (tokens.ReadOperator(separator) != kReadSuccess)
+        RaiseScriptSyntaxError(kCompilerLookupFile, kLineParameterSeparator);
       if (separator == ")") return;
-      if (separator != ",") SyntaxError(kLineParameterSeparator);
+      if (separator != ",") RaiseScriptSyntaxError(kCompilerLookupFile, kLineParameterSeparator);
     }
   } catch (const CException&) {
-    SyntaxError(kLineParametersAgain);
+    RaiseScriptSyntaxError(kCompilerLookupFile, kLineParametersAgain);
   }
 }
 
@@ -272,7 +279,7 @@ void CScriptCompiler::ParseParameterList(CTokenSource& tokens, std::vector<CMeth
       tokens.SkipToken();
       CVariant value;
       ParseLiteral(tokens, value);
-      if (!IsAssignableType(type, value.GetType())) SyntaxError(kLineDefault);
+      if (!IsAssignableType(type, value.GetType())) RaiseScriptSyntaxError(kCompilerLookupFile, kLineDefault);
       CVariable variable(type);
       variable.GetValue() = value;
       parameters.push_back({name, std::move(variable)});

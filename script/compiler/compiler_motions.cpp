@@ -25,9 +25,9 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20505;
+constexpr int kCompilerMotionsFile = 20505;
 // Fixed report lines of this file, one per refused condition.
-enum Line : int {
+enum : int {
   kLineEnterEffect = 71,
   kLineEnterSubject = 76,
   kLineExitEffect = 101,
@@ -44,8 +44,6 @@ enum Line : int {
   kLineShakeAmplitude = 302,
 };
 
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
-
 // "relative" of Move, MoveShake and Zoom: a bool for both axes, or the word of one axis.
 struct RelativeWords {
   const char* first;
@@ -61,7 +59,7 @@ void ReadRelative(const CVariant& value, const RelativeWords& words, bool& first
   if (value.GetKind() == kKindBool) {
     first = second = value.GetBool();
   } else if (value.GetKind() != kKindString) {
-    SyntaxError(words.badTypeLine);
+    RaiseScriptSyntaxError(kCompilerMotionsFile, words.badTypeLine);
   } else if (value.GetString() == words.first) {
     first = true;
     second = false;
@@ -69,14 +67,14 @@ void ReadRelative(const CVariant& value, const RelativeWords& words, bool& first
     first = false;
     second = true;
   } else {
-    SyntaxError(words.badWordLine);
+    RaiseScriptSyntaxError(kCompilerMotionsFile, words.badWordLine);
   }
 }
 
 // "subject": "Unit" leaves the descendants alone, "Group" shows or hides them too.
 bool ReadSubject(const std::string& subject, int badLine) {
   if (subject == "Unit") return false;
-  if (subject != "Group") SyntaxError(badLine);
+  if (subject != "Group") RaiseScriptSyntaxError(kCompilerMotionsFile, badLine);
   return true;
 }
 
@@ -201,8 +199,8 @@ void CScriptCompiler::CompileShake(const CArgumentList& arguments, CScriptMethod
                            CArgumentRequest("y", y), CArgumentRequest("interval", interval)});
   // The interval divides the elapsed time and the amplitude plus one divides a random number,
   // so both are refused here as MoveShake refuses them.
-  if (interval <= 0) SyntaxError(kLineShakeInterval);
-  if (x < 0 || y < 0) SyntaxError(kLineShakeAmplitude);
+  if (interval <= 0) RaiseScriptSyntaxError(kCompilerMotionsFile, kLineShakeInterval);
+  if (x < 0 || y < 0) RaiseScriptSyntaxError(kCompilerMotionsFile, kLineShakeAmplitude);
   if (IsCheckOnly()) return;
   AppendActionInstruction(method, to, std::make_unique<CShakeAction>(x, y, interval));
 }
@@ -232,12 +230,12 @@ void CScriptCompiler::CompileRotateDirective(const CArgumentList& arguments, CSc
   double rate = 0.0;
   switch (speed.GetKind()) {
     case kKindString:
-      if (speed.GetString() != "Instant") SyntaxError(kLineDirectiveSpeedWord);
+      if (speed.GetString() != "Instant") RaiseScriptSyntaxError(kCompilerMotionsFile, kLineDirectiveSpeedWord);
       instant = true;
       break;
     case kKindFloat: rate = speed.GetDouble(); break;
     case kKindInt: rate = speed.GetInt(); break;
-    default: SyntaxError(kLineDirectiveSpeedType);
+    default: RaiseScriptSyntaxError(kCompilerMotionsFile, kLineDirectiveSpeedType);
   }
   if (IsCheckOnly()) return;
   AppendActionInstruction(method, to, std::make_unique<CRotateDirectiveAction>(offset, instant, rate));
@@ -307,7 +305,7 @@ void CScriptCompiler::CompileEnter(const CArgumentList& arguments, CScriptMethod
                            CArgumentRequest("step", t.step), CArgumentRequest("effect", effect),
                            CArgumentRequest("subject", subject)});
   const int style = CEnterAction::StyleFromName(effect);
-  if (style == 0) SyntaxError(kLineEnterEffect);
+  if (style == 0) RaiseScriptSyntaxError(kCompilerMotionsFile, kLineEnterEffect);
   const bool group = ReadSubject(subject, kLineEnterSubject);
   if (IsCheckOnly()) return;
   AppendActionInstruction(method, t.to,
@@ -324,7 +322,7 @@ void CScriptCompiler::CompileExit(const CArgumentList& arguments, CScriptMethod&
                            CArgumentRequest("step", t.step), CArgumentRequest("effect", effect),
                            CArgumentRequest("subject", subject)});
   const int style = CExitAction::StyleFromName(effect);
-  if (style == 0) SyntaxError(kLineExitEffect);
+  if (style == 0) RaiseScriptSyntaxError(kCompilerMotionsFile, kLineExitEffect);
   const bool group = ReadSubject(subject, kLineExitSubject);
   if (IsCheckOnly()) return;
   AppendActionInstruction(method, t.to,

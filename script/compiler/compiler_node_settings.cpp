@@ -17,18 +17,16 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20505;
+constexpr int kCompilerNodeSettingsFile = 20505;
 // Fixed report lines of this file, one per refused condition (the motion commands share the
 // file code with lines below 500).
-enum Line : int {
+enum : int {
   kLineHitMode = 610,
   kLineFlipHWord = 640,
   kLineFlipHType = 642,
   kLineFlipVWord = 646,
   kLineFlipVType = 648,
 };
-
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
 
 // A flip argument: "Intact" leaves the flip alone, a bool sets it.
 struct FlipLines {
@@ -41,9 +39,9 @@ void ReadFlip(const CVariant& value, const FlipLines& lines, bool& change, bool&
     change = true;
     flip = value.GetBool();
   } else if (value.GetKind() != kKindString) {
-    SyntaxError(lines.badType);
+    RaiseScriptSyntaxError(kCompilerNodeSettingsFile, lines.badType);
   } else if (value.GetString() != "Intact") {
-    SyntaxError(lines.badWord);
+    RaiseScriptSyntaxError(kCompilerNodeSettingsFile, lines.badWord);
   }
 }
 
@@ -85,7 +83,7 @@ void CScriptCompiler::CompileSetHitMode(const CArgumentList& arguments, CScriptM
   std::string hit = "Detail";
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("hit", hit)});
   const int mode = HitModeFromName(hit);
-  if (mode == 0) SyntaxError(kLineHitMode);
+  if (mode == 0) RaiseScriptSyntaxError(kCompilerNodeSettingsFile, kLineHitMode);
   if (IsCheckOnly()) return;
   AppendActionInstruction(method, to, std::make_unique<CHitModeInstruction>(mode));
 }

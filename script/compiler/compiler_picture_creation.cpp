@@ -38,9 +38,9 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20508;
+constexpr int kCompilerPictureCreationFile = 20508;
 // Fixed report lines of this file, one per refused condition.
-enum Line : int {
+enum : int {
   kLineImageEmpty = 120,
   kLineLineShape = 150,
   kLineLineConnect = 152,
@@ -72,8 +72,6 @@ enum Line : int {
 // Scripts below this version make cell animations and know no Ex forms.
 constexpr int32_t kSequenceVersion = 500;
 
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
-
 constexpr WordCode kLineShapes[] = {
     {"Point", kLinePoint}, {"Linear", kLineLinear}, {"Hermite", kLineHermite}, {"Bezier", kLineBezier},
     {"BSpline", kLineBSpline}};
@@ -102,7 +100,7 @@ int ReadOutlineParts(const std::string& text, int badLine) {
 
 int ReadDecorStyle(const std::string& name, int badLine) {
   const int style = DecorStyleFromName(name);
-  if (style == 0) SyntaxError(badLine);
+  if (style == 0) RaiseScriptSyntaxError(kCompilerPictureCreationFile, badLine);
   return style;
 }
 
@@ -137,7 +135,8 @@ void CScriptCompiler::CompileCreateImage(const CArgumentList& arguments, CScript
                          CArgumentRequest("source_y", sourceY), CArgumentRequest("source_w", sourceW),
                          CArgumentRequest("source_h", sourceH)});
   if (IsCheckOnly()) return;
-  if (IsEmpty(image)) RaiseScriptSyntaxError(kFileCode, kLineImageEmpty, "the argument \"image\" is missing or empty");
+  if (IsEmpty(image))
+    RaiseScriptSyntaxError(kCompilerPictureCreationFile, kLineImageEmpty, "the argument \"image\" is missing or empty");
   auto node = std::make_unique<CAnimationNode>(0, 0, common.z, image, drawing.blend, drawing.sampling != 0);
   node->SetFlipH(flipH);
   node->SetFlipV(flipV);
@@ -277,7 +276,8 @@ namespace {
 int32_t TextSize(const CVariant& value, bool& fixed, int badLine) {
   fixed = value.GetKind() == kKindInt;
   if (fixed) return value.GetInt();
-  if (value.GetKind() != kKindString || value.GetString() != "Auto") SyntaxError(badLine);
+  if (value.GetKind() != kKindString || value.GetString() != "Auto")
+    RaiseScriptSyntaxError(kCompilerPictureCreationFile, badLine);
   return 0;
 }
 
@@ -315,7 +315,8 @@ void CScriptCompiler::CompileCreateDynamicText(const CArgumentList& arguments, C
   settings.vAlign = CodeOfWord(vAlign, kTextVAligns, kLineTextVAlign);
   settings.horizontal = CodeOfWord(direction, kTextDirections, kLineTextDirection) != 0;
   const CDynamicTextMaker* maker = GetDynamicTextMaker();
-  if (!style.empty() && (maker == nullptr || !maker->HasTextStyle(style))) SyntaxError(kLineTextStyle);
+  if (!style.empty() && (maker == nullptr || !maker->HasTextStyle(style)))
+    RaiseScriptSyntaxError(kCompilerPictureCreationFile, kLineTextStyle);
   if (IsCheckOnly()) return;
   bool fixedHeight = false;
   settings.width = TextSize(w, settings.fixedWidth, kLineTextWidth);
@@ -361,7 +362,8 @@ void CScriptCompiler::CompileCreateEffect(const CArgumentList& arguments, CScrip
                         {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("effect", effect)});
   // A variable effect leaves the name empty while only checking.
   const EffectKind kind = EffectKindFromName(std::string(effect.GetName()));
-  if (kind == kEffectUnknown || (kind == kEffectNoName && !IsCheckOnly())) SyntaxError(kLineEffectName);
+  if (kind == kEffectUnknown || (kind == kEffectNoName && !IsCheckOnly()))
+    RaiseScriptSyntaxError(kCompilerPictureCreationFile, kLineEffectName);
   if (IsCheckOnly()) return;
   const int32_t width = RequireIntArgument(w, kLineEffectWidth);
   const int32_t height = RequireIntArgument(h, kLineEffectHeight);
@@ -485,7 +487,8 @@ void CScriptCompiler::CompileCreateAnimation(const CArgumentList& arguments, CSc
 // CreateAnimationEx(common, script, cache, interval, loop, blend, sampling): plays "Main" at
 // its own interval; scripts of version 500 and later use CreateAnimation instead.
 void CScriptCompiler::CompileCreateAnimationEx(const CArgumentList& arguments, CScriptMethod& method) {
-  if (GetOwnerVersion() >= kSequenceVersion) SyntaxError(kLineAnimationExVersion);
+  if (GetOwnerVersion() >= kSequenceVersion)
+    RaiseScriptSyntaxError(kCompilerPictureCreationFile, kLineAnimationExVersion);
   CCreationArguments common;
   CFilePath script;
   bool cache = true;
@@ -500,7 +503,7 @@ void CScriptCompiler::CompileCreateAnimationEx(const CArgumentList& arguments, C
   switch (interval.GetKind()) {
     case kKindInt: period = interval.GetInt(); break;
     case kKindFloat: period = interval.GetDouble(); break;
-    default: SyntaxError(kLineAnimationExInterval);
+    default: RaiseScriptSyntaxError(kCompilerPictureCreationFile, kLineAnimationExInterval);
   }
   if (IsCheckOnly()) return;
   EmitCreation(method,
@@ -511,7 +514,8 @@ void CScriptCompiler::CompileCreateAnimationEx(const CArgumentList& arguments, C
 
 // CreateAnimationEx2: the sequence form, for scripts below version 500.
 void CScriptCompiler::CompileCreateAnimationEx2(const CArgumentList& arguments, CScriptMethod& method) {
-  if (GetOwnerVersion() >= kSequenceVersion) SyntaxError(kLineAnimationEx2Version);
+  if (GetOwnerVersion() >= kSequenceVersion)
+    RaiseScriptSyntaxError(kCompilerPictureCreationFile, kLineAnimationEx2Version);
   CompileSequenceAnimation(*this, arguments, method);
 }
 

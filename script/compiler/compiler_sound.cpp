@@ -15,9 +15,9 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20511;
+constexpr int kCompilerSoundFile = 20511;
 // Fixed report lines of the word checks.
-enum Line : int {
+enum : int {
   kLineLoadOverlap = 40,
   kLineLoadBuffer = 50,
   kLinePlayFlow = 90,
@@ -34,11 +34,11 @@ const CSoundCommandBuilder*& Builder() {
 
 // The code of a word (1, 2, 3 in the order given), compared whole and case-sensitively; a word
 // outside the three is a "Sintax Error" at the line given.
-int32_t WordCode(const std::string& word, const char* const (&words)[3], int line) {
+int32_t SoundWordCode(const std::string& word, const char* const (&words)[3], int line) {
   for (int32_t i = 0; i < 3; ++i) {
     if (word == words[i]) return i + 1;
   }
-  RaiseScriptSyntaxError(kFileCode, line);
+  RaiseScriptSyntaxError(kCompilerSoundFile, line);
 }
 
 const char* const kFlowWords[3] = {"Once", "Repeat", "Auto"};
@@ -69,8 +69,8 @@ void CScriptCompiler::CompileSoundLoad(const CArgumentList& arguments, CScriptMe
   GetArguments(arguments, {CArgumentRequest("channel", command.channels, kParamSoundChannel),
                            CArgumentRequest("sound", command.path), CArgumentRequest("overlap", overlap),
                            CArgumentRequest("buffer", buffer)});
-  command.overlap = WordCode(overlap, kLoadOverlapWords, kLineLoadOverlap);
-  command.buffer = WordCode(buffer, kBufferWords, kLineLoadBuffer);
+  command.overlap = SoundWordCode(overlap, kLoadOverlapWords, kLineLoadOverlap);
+  command.buffer = SoundWordCode(buffer, kBufferWords, kLineLoadBuffer);
   AppendSoundCommand(command, method);
 }
 
@@ -88,8 +88,8 @@ void CScriptCompiler::CompileSoundPlayWith(const CArgumentList& arguments, CScri
                            CArgumentRequest("volume", volume, kParamPercent), CArgumentRequest("pan", pan, kParamPercent),
                            CArgumentRequest("frequency", frequency, kParamPercent), CArgumentRequest("flow", flow),
                            CArgumentRequest("overlap", overlap)});
-  command.flow = WordCode(flow, kFlowWords, sync ? kLineSyncPlayFlow : kLinePlayFlow);
-  command.overlap = WordCode(overlap, kPlayOverlapWords, sync ? kLineSyncPlayOverlap : kLinePlayOverlap);
+  command.flow = SoundWordCode(flow, kFlowWords, sync ? kLineSyncPlayFlow : kLinePlayFlow);
+  command.overlap = SoundWordCode(overlap, kPlayOverlapWords, sync ? kLineSyncPlayOverlap : kLinePlayOverlap);
   command.volume = FromPercent(volume);
   command.pan = FromPercent(pan);
   command.frequency = FromPercent(frequency);
@@ -176,7 +176,7 @@ void CScriptCompiler::CompileSoundFlow(const CArgumentList& arguments, CScriptMe
   std::string flow = "Auto";
   GetArguments(arguments, {CArgumentRequest("to", command.channels, kParamSoundChannelList),
                            CArgumentRequest("flow", flow)});
-  command.flow = WordCode(flow, kFlowWords, kLineFlow);
+  command.flow = SoundWordCode(flow, kFlowWords, kLineFlow);
   AppendSoundCommand(command, method);
 }
 

@@ -17,10 +17,10 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20510;
+constexpr int kCompilerStatementsFile = 20510;
 constexpr int kBlockFileCode = 20503;
 // Fixed report lines of this file.
-enum Line : int {
+enum : int {
   kLineReserved = 1,
   kLineStatementStart = 2,
   kLineUnknownCommand = 3,
@@ -30,9 +30,6 @@ enum Line : int {
   kLineNesting = 7,
   kLineDeferred = 8,
 };
-
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
-[[noreturn]] void SyntaxError(int line, const std::string& what) { RaiseScriptSyntaxError(kFileCode, line, what); }
 
 std::string StatementStartWords(const std::string& token) {
   return "a statement cannot begin with " + QuoteForDetail(token);
@@ -91,7 +88,7 @@ int CScriptCompiler::DispatchConstructorCommand(const CArgumentList& arguments, 
   return DispatchCommand(*this, GetCommandTables().constructorCommands, arguments, method);
 }
 
-void CScriptCompiler::ReportReservedName() { SyntaxError(kLineReportReserved); }
+void CScriptCompiler::ReportReservedName() { RaiseScriptSyntaxError(kCompilerStatementsFile, kLineReportReserved); }
 
 void CScriptCompiler::IgnoreCommand(const CArgumentList&, CScriptMethod&) {}
 
@@ -117,13 +114,15 @@ CScriptCompiler::StatementResult CScriptCompiler::CompileStatement(CTokenSource&
       CompileStatementList(tokens, method);
       return kStatementCompiled;
     }
-    if (m_blockContext != kContextFunction) SyntaxError(kLineStatementStart, StatementStartWords(word));
+    if (m_blockContext != kContextFunction)
+      RaiseScriptSyntaxError(kCompilerStatementsFile, kLineStatementStart, StatementStartWords(word));
     tokens.RestorePosition(start);
     CompileExpressionStatement(tokens, method);
     return kStatementCompiled;
   }
   if (kind != kTokenIdentifier) {
-    if (m_blockContext != kContextFunction) SyntaxError(kLineStatementStart, StatementStartWords(word));
+    if (m_blockContext != kContextFunction)
+      RaiseScriptSyntaxError(kCompilerStatementsFile, kLineStatementStart, StatementStartWords(word));
     tokens.RestorePosition(start);
     CompileExpressionStatement(tokens, method);
     return kStatementCompiled;
@@ -169,7 +168,8 @@ void CScriptCompiler::CompileObjectCommand(CTokenSource& tokens, const std::stri
     case kContextConstructor: dispatched = DispatchConstructorCommand(command, method); break;
     default: break;
   }
-  if (dispatched != 0) SyntaxError(kLineUnknownCommand, UnknownCommandWords(command.GetName()));
+  if (dispatched != 0)
+    RaiseScriptSyntaxError(kCompilerStatementsFile, kLineUnknownCommand, UnknownCommandWords(command.GetName()));
   m_checkOnly = checkOnly;
   if (!allConstant) method.AppendInstruction(std::make_unique<CDeferredCommandInstruction>(command, GetLocation()));
 }

@@ -18,7 +18,7 @@ namespace kvq {
 namespace {
 
 // Fixed report lines of this command's sizes.
-enum Line : int {
+enum : int {
   kLineWidth = 438,
   kLineHeight = 440,
 };

@@ -9,7 +9,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20495;
+constexpr int kMemberTableFile = 20495;
 constexpr int kLineNoMethod = 1;
 
 void CopyMethods(const CMemberTable::MethodMap& from, CMemberTable::MethodMap& to) {
@@ -64,7 +64,7 @@ void CMemberTable::Clear() {
 
 const CCodeEntry* CMemberTable::GetCodeEntry(const std::string& methodName, int32_t index) const {
   const CScriptMethod* method = GetMethod(methodName);
-  if (!method) RaiseScriptInternalError(kFileCode, kLineNoMethod);
+  if (!method) RaiseScriptInternalError(kMemberTableFile, kLineNoMethod);
   return method->GetCodeEntry(index);
 }
 

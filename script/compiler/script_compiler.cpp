@@ -22,9 +22,9 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20503;
+constexpr int kScriptCompilerFile = 20503;
 // Fixed report lines of this file.
-enum Line : int {
+enum : int {
   kLineEmptyPath = 1,
   kLineScriptError = 2,
   kLineTopLevelToken = 3,
@@ -46,8 +46,6 @@ enum Line : int {
   kLineCodeSize = 19,
   kLineMethodName = 20,
 };
-
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
 
 bool IsOperatorToken(CTokenSource& tokens, const char* op) {
   std::string text;
@@ -104,7 +102,7 @@ std::string CScriptCompiler::ReadName(CTokenSource& tokens, int fileCode, int li
 }
 
 void CScriptCompiler::Compile(const CFilePath& path, CScriptClass& scriptClass) {
-  if (path.GetRawPath().empty()) RaiseScriptInternalError(kFileCode, kLineEmptyPath);
+  if (path.GetRawPath().empty()) RaiseScriptInternalError(kScriptCompilerFile, kLineEmptyPath);
   const CErrorPlaceScope place(*this);
   m_filePath = path;
   m_basePath = path.GetDirectory() + "\\";
@@ -133,8 +131,9 @@ void CScriptCompiler::CompileFile(const CFilePath& path, CScriptClass& scriptCla
                                    [&key](const OpenFile& file) { return file.path.GetLowerFullPath() == key; });
   // A path spelled another way each time ("./a" in a file named by "./a") escapes the test above:
   // the chain's depth is bounded as block nesting is.
-  if (onChain || m_openFiles.size() >= static_cast<size_t>(kMaxNestLevel)) SyntaxError(kLineIncludeCycle);
-  if (++m_filesRead > kMaxFilesRead) SyntaxError(kLineIncludeCycle);
+  if (onChain || m_openFiles.size() >= static_cast<size_t>(kMaxNestLevel))
+    RaiseScriptSyntaxError(kScriptCompilerFile, kLineIncludeCycle);
+  if (++m_filesRead > kMaxFilesRead) RaiseScriptSyntaxError(kScriptCompilerFile, kLineIncludeCycle);
   const std::string basePath = m_basePath;
   const std::string currentBasePath = m_currentBasePath;
   if (ownBase) {
@@ -153,7 +152,7 @@ void CScriptCompiler::CompileFile(const CFilePath& path, CScriptClass& scriptCla
       CompileTopLevel(*tokens, scriptClass);
     } catch (const CException&) {
       static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
-      RaiseFatalError(kFileCode, kLineScriptError, 0, "Script Error", text);
+      RaiseFatalError(kScriptCompilerFile, kLineScriptError, 0, "Script Error", text);
     }
   }
   if (ownBase) {
@@ -170,17 +169,18 @@ void CScriptCompiler::CompileTopLevel(CTokenSource& tokens, CScriptClass& script
     const int kind = tokens.NextToken(word);
     if (kind == kReadEndOfText) return;
     if (kind == kTokenOperator) {
-      if (word != "#") SyntaxError(kLineTopLevelToken);
+      if (word != "#") RaiseScriptSyntaxError(kScriptCompilerFile, kLineTopLevelToken);
       CompileDirective(tokens, scriptClass);
       continue;
     }
-    if (kind != kTokenIdentifier) SyntaxError(kLineTopLevelToken);
+    if (kind != kTokenIdentifier) RaiseScriptSyntaxError(kScriptCompilerFile, kLineTopLevelToken);
     const int32_t context = m_blockContext;
     if (word == "motion") {
       m_blockContext = kContextMotion;
       CompileMethod(tokens, scriptClass.GetMembers());
     } else if (word == "unpass") {
-      if (ReadName(tokens, kFileCode, kLineUnpass) != "motion") SyntaxError(kLineUnpass);
+      if (ReadName(tokens, kScriptCompilerFile, kLineUnpass) != "motion")
+        RaiseScriptSyntaxError(kScriptCompilerFile, kLineUnpass);
       m_blockContext = kContextUnpass;
       CompileMethod(tokens, scriptClass.GetMembers());
     } else if (word == "class") {
@@ -192,7 +192,7 @@ void CScriptCompiler::CompileTopLevel(CTokenSource& tokens, CScriptClass& script
     } else {
       CScriptType type;
       ParseTypeName(type, tokens, word, false);
-      if (type.GetKind() == kKindNone) SyntaxError(kLineNoType);
+      if (type.GetKind() == kKindNone) RaiseScriptSyntaxError(kScriptCompilerFile, kLineNoType);
       CompileMemberDeclaration(tokens, scriptClass.GetMembers().GetDeclarations(), type);
     }
     m_blockContext = context;
@@ -202,31 +202,32 @@ void CScriptCompiler::CompileTopLevel(CTokenSource& tokens, CScriptClass& script
 // directive -> "include" path | "embed" path | "local_include" path | "base_path" string |
 //              "version" integer | "base_instruction" name call
 void CScriptCompiler::CompileDirective(CTokenSource& tokens, CScriptClass& scriptClass) {
-  const std::string word = ReadName(tokens, kFileCode, kLineDirective);
+  const std::string word = ReadName(tokens, kScriptCompilerFile, kLineDirective);
   if (word == "include" || word == "embed" || word == "local_include") {
     CFilePath path;
     ReadFilePath(tokens, path);
     CompileFile(path, scriptClass, word != "include");
   } else if (word == "base_path") {
     std::string literal;
-    if (tokens.ReadStringLiteral(literal) != kReadSuccess) SyntaxError(kLineBasePath);
+    if (tokens.ReadStringLiteral(literal) != kReadSuccess) RaiseScriptSyntaxError(kScriptCompilerFile, kLineBasePath);
     m_currentBasePath = CombinePath(m_basePath, literal);
   } else if (word == "version") {
-    if (m_versionGiven) SyntaxError(kLineVersion);
+    if (m_versionGiven) RaiseScriptSyntaxError(kScriptCompilerFile, kLineVersion);
     std::string digits;
     int version = 0;
-    if (tokens.ReadInteger(digits) != kReadSuccess || !ParseDigits(digits, version)) SyntaxError(kLineVersion);
+    if (tokens.ReadInteger(digits) != kReadSuccess || !ParseDigits(digits, version))
+      RaiseScriptSyntaxError(kScriptCompilerFile, kLineVersion);
     m_versionGiven = true;
     scriptClass.SetVersion(version);
   } else if (word == "base_instruction") {
     CompileBaseInstruction(tokens);
   } else {
-    SyntaxError(kLineDirective);  // "define", "undef" and every other word
+    RaiseScriptSyntaxError(kScriptCompilerFile, kLineDirective);  // "define", "undef" and every other word
   }
 }
 
 void CScriptCompiler::CompileBaseInstruction(CTokenSource& tokens) {
-  const std::string name = ReadName(tokens, kFileCode, kLineDirective);
+  const std::string name = ReadName(tokens, kScriptCompilerFile, kLineDirective);
   CCommandExpression added;
   ParseCall(tokens, name, added, nullptr);
   const auto found = m_baseInstructions.find(name);
@@ -255,9 +256,9 @@ void CScriptCompiler::CompileBaseInstruction(CTokenSource& tokens) {
 
 // class -> "class" name "{" { "method" method | "function" function | type declaration } "}"
 void CScriptCompiler::CompileClass(CTokenSource& tokens, CScriptClass& scriptClass) {
-  const std::string name = ReadName(tokens, kFileCode, kLineName);
-  if (scriptClass.FindClass(name)) SyntaxError(kLineDuplicate);
-  if (tokens.ExpectOperator("{") != kReadSuccess) SyntaxError(kLineOpenBrace);
+  const std::string name = ReadName(tokens, kScriptCompilerFile, kLineName);
+  if (scriptClass.FindClass(name)) RaiseScriptSyntaxError(kScriptCompilerFile, kLineDuplicate);
+  if (tokens.ExpectOperator("{") != kReadSuccess) RaiseScriptSyntaxError(kScriptCompilerFile, kLineOpenBrace);
   auto owned = std::make_unique<CMemberTable>();
   CMemberTable& table = *owned;
   scriptClass.AddClass(name, std::move(owned));
@@ -266,14 +267,15 @@ void CScriptCompiler::CompileClass(CTokenSource& tokens, CScriptClass& scriptCla
     std::string word;
     const int kind = tokens.NextToken(word);
     if (kind == kTokenOperator) {
-      if (word != "}") SyntaxError(kLineClassBody);
+      if (word != "}") RaiseScriptSyntaxError(kScriptCompilerFile, kLineClassBody);
       m_nestedClass = nullptr;
       return;
     }
-    if (kind != kTokenIdentifier) SyntaxError(kLineClassBody);
+    if (kind != kTokenIdentifier) RaiseScriptSyntaxError(kScriptCompilerFile, kLineClassBody);
     if (word == "method") {
       std::string methodName;
-      if (tokens.PeekToken(methodName) != kTokenIdentifier) SyntaxError(kLineMethodName);
+      if (tokens.PeekToken(methodName) != kTokenIdentifier)
+        RaiseScriptSyntaxError(kScriptCompilerFile, kLineMethodName);
       const int32_t context = m_blockContext;
       m_blockContext = methodName == name ? kContextConstructor : kContextMethod;
       CompileMethod(tokens, table);
@@ -282,11 +284,11 @@ void CScriptCompiler::CompileClass(CTokenSource& tokens, CScriptClass& scriptCla
       CompileFunction(tokens, table);
     } else if (word == "motion" || word == "class" || word == "struct" || word == "if" || word == "while" ||
                word == "for" || word == "call" || word == "select") {
-      SyntaxError(kLineClassBody);
+      RaiseScriptSyntaxError(kScriptCompilerFile, kLineClassBody);
     } else {
       CScriptType type;
       ParseTypeName(type, tokens, word, false);
-      if (type.GetKind() == kKindNone) SyntaxError(kLineNoType);
+      if (type.GetKind() == kKindNone) RaiseScriptSyntaxError(kScriptCompilerFile, kLineNoType);
       CompileMemberDeclaration(tokens, table.GetDeclarations(), type);
     }
   }
@@ -294,18 +296,18 @@ void CScriptCompiler::CompileClass(CTokenSource& tokens, CScriptClass& scriptCla
 
 // struct -> "struct" name [ ":" base ] "{" { "function" function | type declaration } "}"
 void CScriptCompiler::CompileStruct(CTokenSource& tokens, CScriptClass& scriptClass) {
-  const std::string name = ReadName(tokens, kFileCode, kLineName);
-  if (scriptClass.FindStruct(name)) SyntaxError(kLineDuplicate);
+  const std::string name = ReadName(tokens, kScriptCompilerFile, kLineName);
+  if (scriptClass.FindStruct(name)) RaiseScriptSyntaxError(kScriptCompilerFile, kLineDuplicate);
   auto owned = std::make_unique<CStructDefinition>();
   CStructDefinition& definition = *owned;
   scriptClass.AddStruct(name, std::move(owned));
   if (IsOperatorToken(tokens, ":")) {
     tokens.SkipToken();
-    const CStructDefinition* base = scriptClass.FindStruct(ReadName(tokens, kFileCode, kLineBaseStruct));
-    if (!base || base == &definition) SyntaxError(kLineBaseStruct);
+    const CStructDefinition* base = scriptClass.FindStruct(ReadName(tokens, kScriptCompilerFile, kLineBaseStruct));
+    if (!base || base == &definition) RaiseScriptSyntaxError(kScriptCompilerFile, kLineBaseStruct);
     definition = *base;
   }
-  if (tokens.ExpectOperator("{") != kReadSuccess) SyntaxError(kLineOpenBrace);
+  if (tokens.ExpectOperator("{") != kReadSuccess) RaiseScriptSyntaxError(kScriptCompilerFile, kLineOpenBrace);
   m_struct = &definition;
   CompileStructBody(tokens, definition);
   m_struct = nullptr;
@@ -316,29 +318,29 @@ void CScriptCompiler::CompileStructBody(CTokenSource& tokens, CStructDefinition&
     std::string word;
     const int kind = tokens.NextToken(word);
     if (kind == kTokenOperator && word == "}") return;
-    if (kind != kTokenIdentifier) SyntaxError(kLineClassBody);
+    if (kind != kTokenIdentifier) RaiseScriptSyntaxError(kScriptCompilerFile, kLineClassBody);
     if (word == "function") {
       CompileFunction(tokens, definition);
       continue;
     }
     CScriptType type;
     ParseTypeName(type, tokens, word, false);
-    if (type.GetKind() == kKindNone) SyntaxError(kLineNoType);
+    if (type.GetKind() == kKindNone) RaiseScriptSyntaxError(kScriptCompilerFile, kLineNoType);
     CompileMemberDeclaration(tokens, definition.GetDeclarations(), type);
   }
 }
 
 // method -> name parameters "{" statements "}"
 void CScriptCompiler::CompileMethod(CTokenSource& tokens, CMemberTable& members) {
-  const std::string name = ReadName(tokens, kFileCode, kLineName);
-  if (members.HasMethod(name)) SyntaxError(kLineDuplicate);
+  const std::string name = ReadName(tokens, kScriptCompilerFile, kLineName);
+  if (members.HasMethod(name)) RaiseScriptSyntaxError(kScriptCompilerFile, kLineDuplicate);
   auto owned = std::make_unique<CScriptMethod>();
   CScriptMethod& method = *owned;
   members.AddMethod(name, std::move(owned));
   m_scopes.PushFrame();
   method.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushFrame, 0));
   DeclareMethodParameters(tokens, method);
-  if (tokens.ExpectOperator("{") != kReadSuccess) SyntaxError(kLineOpenBrace);
+  if (tokens.ExpectOperator("{") != kReadSuccess) RaiseScriptSyntaxError(kScriptCompilerFile, kLineOpenBrace);
   m_nestLevel = 0;
   CompileStatementList(tokens, method);
   CloseBody(method);
@@ -356,13 +358,13 @@ void CScriptCompiler::DeclareMethodParameters(CTokenSource& tokens, CScriptMetho
 
 // function -> type name "(" { type "$" name } ")" "{" statements "}"
 void CScriptCompiler::CompileFunction(CTokenSource& tokens, CMemberTable& members) {
-  const std::string typeWord = ReadName(tokens, kFileCode, kLineName);
+  const std::string typeWord = ReadName(tokens, kScriptCompilerFile, kLineName);
   CScriptType resultType;
   ParseTypeName(resultType, tokens, typeWord, false);
-  if (resultType.GetKind() == kKindNone) SyntaxError(kLineNoType);
+  if (resultType.GetKind() == kKindNone) RaiseScriptSyntaxError(kScriptCompilerFile, kLineNoType);
   m_functionResultType = resultType;
-  const std::string name = ReadName(tokens, kFileCode, kLineName);
-  if (members.FindFunction(name)) SyntaxError(kLineDuplicate);
+  const std::string name = ReadName(tokens, kScriptCompilerFile, kLineName);
+  if (members.FindFunction(name)) RaiseScriptSyntaxError(kScriptCompilerFile, kLineDuplicate);
   auto owned = std::make_unique<CScriptMethod>();
   CScriptMethod& function = *owned;
   function.SetResultType(resultType);
@@ -377,7 +379,7 @@ void CScriptCompiler::CompileFunction(CTokenSource& tokens, CMemberTable& member
     m_scopes.DeclareVariable(parameter.name, variable);
     function.AddParameter(parameter.name, variable);
   }
-  if (tokens.ExpectOperator("{") != kReadSuccess) SyntaxError(kLineOpenBrace);
+  if (tokens.ExpectOperator("{") != kReadSuccess) RaiseScriptSyntaxError(kScriptCompilerFile, kLineOpenBrace);
   m_nestLevel = 0;
   const int32_t context = m_blockContext;
   m_blockContext = kContextFunction;
@@ -385,7 +387,8 @@ void CScriptCompiler::CompileFunction(CTokenSource& tokens, CMemberTable& member
   m_blockContext = context;
   const bool returnsValue = HasInstruction(function, kTypeReturnValue);
   const bool returnsNothing = HasInstruction(function, kTypeReturn);
-  if (resultType.Is(kKindVoid) ? returnsValue : (!returnsValue || returnsNothing)) SyntaxError(kLineReturnShape);
+  if (resultType.Is(kKindVoid) ? returnsValue : (!returnsValue || returnsNothing))
+    RaiseScriptSyntaxError(kScriptCompilerFile, kLineReturnShape);
   CloseBody(function);
 }
 
@@ -399,7 +402,8 @@ void CScriptCompiler::CloseBody(CScriptMethod& method) {
 
 void CScriptCompiler::CheckCodeSize(const CScriptMethod& body) {
   // A program counter has 16 bits: a longer body would wrap it.
-  if (static_cast<size_t>(body.GetCodeSize()) > CScriptMethod::kMaxCodeSize) SyntaxError(kLineCodeSize);
+  if (static_cast<size_t>(body.GetCodeSize()) > CScriptMethod::kMaxCodeSize)
+    RaiseScriptSyntaxError(kScriptCompilerFile, kLineCodeSize);
 }
 
 int32_t CScriptCompiler::TypeNameToKind(const std::string& word, const CScriptClass* scriptClass) {
@@ -423,21 +427,23 @@ void CScriptCompiler::ParseTypeName(CScriptType& type, CTokenSource& tokens, con
   if (IsOperatorToken(tokens, "<")) {
     tokens.SkipToken();
     // Element types nest by recursion.
-    if (++m_typeNesting > kMaxNestLevel) SyntaxError(kLineElementType);
+    if (++m_typeNesting > kMaxNestLevel) RaiseScriptSyntaxError(kScriptCompilerFile, kLineElementType);
     for (;;) {
       std::string elementWord;
-      if (tokens.NextToken(elementWord) != kTokenIdentifier) SyntaxError(kLineElementType);
+      if (tokens.NextToken(elementWord) != kTokenIdentifier)
+        RaiseScriptSyntaxError(kScriptCompilerFile, kLineElementType);
       CScriptType element;
       ParseTypeName(element, tokens, elementWord, false);
-      if (element.GetKind() == kKindNone) SyntaxError(kLineElementType);
+      if (element.GetKind() == kKindNone) RaiseScriptSyntaxError(kScriptCompilerFile, kLineElementType);
       type.AddElementType(element);
       if (IsOperatorToken(tokens, ">")) break;
-      if (tokens.ExpectOperator(",") != kReadSuccess) SyntaxError(kLineElementType);
+      if (tokens.ExpectOperator(",") != kReadSuccess) RaiseScriptSyntaxError(kScriptCompilerFile, kLineElementType);
     }
     tokens.SkipToken();
     --m_typeNesting;
   }
-  if (static_cast<size_t>(type.GetElementCount()) != ElementCount(kind)) SyntaxError(kLineElementCount);
+  if (static_cast<size_t>(type.GetElementCount()) != ElementCount(kind))
+    RaiseScriptSyntaxError(kScriptCompilerFile, kLineElementCount);
 }
 
 void CScriptCompiler::ParseArraySuffix(CTokenSource& tokens, CScriptType& type) {
@@ -446,7 +452,7 @@ void CScriptCompiler::ParseArraySuffix(CTokenSource& tokens, CScriptType& type) 
     CScriptType vector(kKindVector);
     vector.AddElementType(type);
     type = vector;
-    if (tokens.ExpectOperator("]") != kReadSuccess) SyntaxError(kLineBracket);
+    if (tokens.ExpectOperator("]") != kReadSuccess) RaiseScriptSyntaxError(kScriptCompilerFile, kLineBracket);
   }
 }
 

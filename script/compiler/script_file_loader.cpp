@@ -12,7 +12,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20503;
+constexpr int kScriptFileLoaderFile = 20503;
 // Fixed report lines of the loads.
 constexpr int kLineSourceLoad = 108;
 constexpr int kLineTokenSetLoad = 122;
@@ -24,7 +24,7 @@ std::unique_ptr<CTokenSource> CArchiveScriptLoader::Open(const CFilePath& path) 
   if (ArchiveEntryExists(path)) {
     CFileStream stream;
     const int result = stream.Load(path, false);
-    if (result != 0) RaiseLoadError(kFileCode, kLineSourceLoad, static_cast<uint32_t>(result));
+    if (result != 0) RaiseLoadError(kScriptFileLoaderFile, kLineSourceLoad, static_cast<uint32_t>(result));
     auto reader = std::make_unique<CTextReader>(
         std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize()), true);
     reader->SetOperators(InitDefaultOperators());
@@ -32,10 +32,10 @@ std::unique_ptr<CTokenSource> CArchiveScriptLoader::Open(const CFilePath& path) 
   }
   const CFilePath tokenPath(path.GetDirectory() + "/" + path.GetBaseName() + ".tkn");
   const uint32_t check = CheckArchiveEntry(tokenPath);
-  if (check != 0) RaiseLoadError(kFileCode, kLineTokenSetEntry, check);
+  if (check != 0) RaiseLoadError(kScriptFileLoaderFile, kLineTokenSetEntry, check);
   auto tokens = std::make_unique<CTokenSetReader>();
   const int result = tokens->Load(tokenPath);
-  if (result != 0) RaiseLoadError(kFileCode, kLineTokenSetLoad, static_cast<uint32_t>(result));
+  if (result != 0) RaiseLoadError(kScriptFileLoaderFile, kLineTokenSetLoad, static_cast<uint32_t>(result));
   return tokens;
 }
 

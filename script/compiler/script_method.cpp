@@ -16,7 +16,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20501;
+constexpr int kScriptMethodFile = 20501;
 // Fixed report lines of this file.
 constexpr int kLineNegativeIndex = 1;
 constexpr int kLineSetIndex = 2;
@@ -39,7 +39,7 @@ class CCallDepth {
     if (++g_callDepth > kMaxCallDepth) {
       --g_callDepth;
       static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
-      RaiseFatalError(kFileCode, kLineCallDepth, 0, "Script Error", text);
+      RaiseFatalError(kScriptMethodFile, kLineCallDepth, 0, "Script Error", text);
     }
   }
   ~CCallDepth() { --g_callDepth; }
@@ -74,12 +74,13 @@ void CScriptMethod::AppendCodeEntry(std::unique_ptr<CCodeEntry> entry) {
 }
 
 const CCodeEntry* CScriptMethod::GetCodeEntry(int32_t index) const {
-  if (index < 0) RaiseScriptInternalError(kFileCode, kLineNegativeIndex);
+  if (index < 0) RaiseScriptInternalError(kScriptMethodFile, kLineNegativeIndex);
   return static_cast<size_t>(index) < m_code.size() ? m_code[static_cast<size_t>(index)].get() : nullptr;
 }
 
 void CScriptMethod::SetCodeEntry(int32_t index, std::unique_ptr<CInstruction> instruction) {
-  if (index < 0 || static_cast<size_t>(index) >= m_code.size()) RaiseScriptInternalError(kFileCode, kLineSetIndex);
+  if (index < 0 || static_cast<size_t>(index) >= m_code.size())
+    RaiseScriptInternalError(kScriptMethodFile, kLineSetIndex);
   m_code[static_cast<size_t>(index)] = std::make_unique<CCodeEntry>(std::string(), std::move(instruction));
   CodeChanged();
 }
@@ -118,10 +119,10 @@ void CScriptMethod::BindArguments(CScriptObject& object, const CCommandValue& ar
   for (int i = 0; i < arguments.GetCount(); ++i) {
     const CNamedArgument& argument = arguments.GetItem(i);
     CVariable* local = scopes.FindVariable(argument.GetName());
-    if (!local) RaiseScriptInternalError(kFileCode, kLineBindName);
+    if (!local) RaiseScriptInternalError(kScriptMethodFile, kLineBindName);
     const CVariant& value = *argument.GetValue();
     if (!local->GetType().Is(kKindVariant) && !value.GetType().Equals(local->GetValue().GetType())) {
-      RaiseScriptInternalError(kFileCode, kLineBindType);
+      RaiseScriptInternalError(kScriptMethodFile, kLineBindType);
     }
     local->SetValue(value);
   }
@@ -203,14 +204,14 @@ void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
     }
     if (--entriesBeforeWarning == 0) {
       entriesBeforeWarning = kEntriesBeforeLoopWarning;
-      ShowInfiniteLoopError(kFileCode, kLineLoop, 0);
+      ShowInfiniteLoopError(kScriptMethodFile, kLineLoop, 0);
     }
     const CCodeEntry& entry = *m_code[static_cast<size_t>(pc)];
     ++pc;
     switch (entry.GetTypeId()) {
       case kTypeReturnValue: {
         const CValueReturn* ret = entry.GetValueReturn();
-        if (!ret) RaiseScriptInternalError(kFileCode, kLineNoStep);
+        if (!ret) RaiseScriptInternalError(kScriptMethodFile, kLineNoStep);
         result = run.Evaluate(ret->GetReturnExpression());
         object.GetScopeStack().PopFrame();
         return;
@@ -220,7 +221,7 @@ void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
       case kTypeSwitch:
       case kTypeJump: {
         const CFunctionStep* step = entry.GetFunctionStep();
-        if (!step) RaiseScriptInternalError(kFileCode, kLineNoStep);
+        if (!step) RaiseScriptInternalError(kScriptMethodFile, kLineNoStep);
         pc = step->RunInFunction(run, pc);
         break;
       }

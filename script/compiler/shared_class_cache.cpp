@@ -7,7 +7,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20497;
+constexpr int kSharedClassCacheFile = 20497;
 constexpr int kLineAddTwice = 1;
 constexpr int kLineReleaseMissing = 2;
 constexpr int kLineReleaseNegative = 3;
@@ -26,14 +26,14 @@ CScriptClass* CSharedClassCache::Find(const Key& key) {
 }
 
 void CSharedClassCache::Add(const Key& key, std::unique_ptr<CScriptClass> scriptClass) {
-  if (m_entries.count(key) != 0) RaiseScriptInternalError(kFileCode, kLineAddTwice);
+  if (m_entries.count(key) != 0) RaiseScriptInternalError(kSharedClassCacheFile, kLineAddTwice);
   m_entries.emplace(key, Entry{1, std::move(scriptClass)});
 }
 
 void CSharedClassCache::Release(const Key& key) {
   const auto it = m_entries.find(key);
-  if (it == m_entries.end()) RaiseScriptInternalError(kFileCode, kLineReleaseMissing);
-  if (it->second.count <= 0) RaiseScriptInternalError(kFileCode, kLineReleaseNegative);
+  if (it == m_entries.end()) RaiseScriptInternalError(kSharedClassCacheFile, kLineReleaseMissing);
+  if (it->second.count <= 0) RaiseScriptInternalError(kSharedClassCacheFile, kLineReleaseNegative);
   --it->second.count;
 }
 

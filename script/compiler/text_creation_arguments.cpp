@@ -8,7 +8,7 @@ namespace kvq {
 namespace {
 
 // Fixed report lines of the text words, one per refused condition.
-enum Line : int {
+enum : int {
   kLineHAlign = 430,
   kLineVAlign = 432,
   kLineDirection = 434,

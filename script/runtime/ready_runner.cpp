@@ -16,7 +16,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20579;
+constexpr int kReadyRunnerFile = 20579;
 constexpr int kLineCollectLoop = 308;
 constexpr uint32_t kEntriesBeforeLoopWarning = 1000000;
 
@@ -122,7 +122,7 @@ void CReadyRunner::CollectAhead() {
     if (!entry) break;
     CollectReadyEntry(*m_owner, m_collected, std::string(), *entry);
     if (++count >= kEntriesBeforeLoopWarning) {
-      ShowInfiniteLoopError(kFileCode, kLineCollectLoop, 0);
+      ShowInfiniteLoopError(kReadyRunnerFile, kLineCollectLoop, 0);
       count = 0;
     }
   }

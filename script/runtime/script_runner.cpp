@@ -19,7 +19,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20514;
+constexpr int kScriptRunnerFile = 20514;
 // Fixed report lines of this file.
 constexpr int kLineEndMarker = 1;
 constexpr int kLineWrongKind = 2;
@@ -28,7 +28,7 @@ constexpr int kLineLoop = 3;
 template <typename Wanted>
 Wanted& As(CInstruction& instruction) {
   auto* wanted = dynamic_cast<Wanted*>(&instruction);
-  if (!wanted) RaiseScriptInternalError(kFileCode, kLineWrongKind);
+  if (!wanted) RaiseScriptInternalError(kScriptRunnerFile, kLineWrongKind);
   return *wanted;
 }
 
@@ -78,7 +78,7 @@ void CScriptRunner::UpdateScript(uint32_t elapsed) {
   if (m_inSlice) AdvanceTime(left);
 }
 
-void CScriptRunner::ReportEndlessLoop() { ShowInfiniteLoopError(kFileCode, kLineLoop, 0); }
+void CScriptRunner::ReportEndlessLoop() { ShowInfiniteLoopError(kScriptRunnerFile, kLineLoop, 0); }
 
 void CScriptRunner::AdvanceTime(uint32_t elapsed) {
   if (elapsed > 0) AdvanceNodes(elapsed);
@@ -133,7 +133,7 @@ void CScriptRunner::OpenRegion(const CSkippableRegion& region) {
 }
 
 void CScriptRunner::CloseRegion() {
-  if (m_regions.empty()) RaiseScriptInternalError(kFileCode, kLineEndMarker);
+  if (m_regions.empty()) RaiseScriptInternalError(kScriptRunnerFile, kLineEndMarker);
   std::unique_ptr<CSkippableRegion> closing = std::move(m_regions.back());
   m_regions.pop_back();
   closing->End();

@@ -10,7 +10,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20513;
+constexpr int kScriptThreadFile = 20513;
 // Fixed report lines of this file.
 constexpr int kLineNegativeAdd = 1;
 constexpr int kLineNegativeSubtract = 2;
@@ -20,7 +20,7 @@ constexpr int kLineCallDepth = 3;
 
 void CScriptThread::Call(const CFilePath& scriptPath, const std::string& methodName) {
   // Runaway recursion ends the program before the frames exhaust memory.
-  if (m_callStack.size() >= kMaxCallDepth) RaiseScriptInternalError(kFileCode, kLineCallDepth);
+  if (m_callStack.size() >= kMaxCallDepth) RaiseScriptInternalError(kScriptThreadFile, kLineCallDepth);
   m_finished = false;
   m_callStack.push_back(std::move(m_frame));
   m_frame = CCallFrame{scriptPath, methodName, 0};
@@ -94,13 +94,13 @@ void CScriptThread::Reset() {
 }
 
 void CScriptThread::AddWait(int32_t milliseconds) {
-  if (milliseconds < 0) RaiseScriptInternalError(kFileCode, kLineNegativeAdd);
+  if (milliseconds < 0) RaiseScriptInternalError(kScriptThreadFile, kLineNegativeAdd);
   // A sum past the counter's range waits as long as the counter can.
   m_wait = milliseconds > INT32_MAX - m_wait ? INT32_MAX : m_wait + milliseconds;
 }
 
 void CScriptThread::SubtractWait(int32_t milliseconds) {
-  if (milliseconds < 0) RaiseScriptInternalError(kFileCode, kLineNegativeSubtract);
+  if (milliseconds < 0) RaiseScriptInternalError(kScriptThreadFile, kLineNegativeSubtract);
   m_wait -= milliseconds;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphics/draw_transform.h"
+#include "platform/win_types.h"
 #include "scene/node_base.h"
 #include "scene/node_path.h"
 #include "script/runtime/script_thread.h"
@@ -14,14 +15,6 @@ namespace kvq {
 
 namespace {
 
-constexpr UINT kActivate = 0x0006;
-constexpr UINT kMouseMove = 0x0200;
-constexpr UINT kLeftButtonDown = 0x0201;
-constexpr UINT kRightButtonDown = 0x0204;
-constexpr UINT kMiddleButtonDown = 0x0207;
-constexpr UINT kMouseWheel = 0x020A;
-constexpr UINT kEngineKeyDown = 0x800A;
-constexpr UINT kEngineKeyRepeat = 0x800B;
 constexpr int kKeyTab = 9;
 constexpr int kKeyShift = 16;
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -214,26 +207,26 @@ int CSelectInstruction::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lPar
   if (m_state != kRunning) return 0;
   CInputSurroundings* input = m_owner->GetInputSurroundings();
   switch (message) {
-    case kMouseMove:
+    case WM_MOUSEMOVE:
       if (!input || input->IsWindowActive() || !input->IsAutoPause()) SetFocus(ChoiceUnderCursor());
       return 0;
-    case kActivate: {
+    case WM_ACTIVATE: {
       const unsigned low = static_cast<unsigned>(wParam & 0xFFFF);
       const unsigned high = static_cast<unsigned>((wParam >> 16) & 0xFFFF);
       m_active = high == 0 && (low == 1 || low == 2);
       if (m_active) SetFocus(ChoiceUnderCursor());
       return 0;
     }
-    case kLeftButtonDown:
-    case kRightButtonDown:
-    case kMiddleButtonDown:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
       if (!InputCounts() || !IsAcceptedPress(*m_owner, message, wParam, true)) return 0;
       return ChooseLabel(HitTest(SignedLow(lParam), SignedHigh(lParam))) ? 1 : 0;
-    case kMouseWheel:
+    case WM_MOUSEWHEEL:
       if (!IsAcceptedPress(*m_owner, message, wParam, true)) return 0;
       return ChooseLabel(HitTest(SignedLow(lParam), SignedHigh(lParam))) ? 1 : 0;
-    case kEngineKeyDown:
-    case kEngineKeyRepeat: {
+    case WM_ENGINE_KEYDOWN:
+    case WM_ENGINE_KEYREPEAT: {
       if (!InputCounts()) return 0;
       const int key = static_cast<int>(wParam);
       if (key == kKeyTab) {

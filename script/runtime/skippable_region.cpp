@@ -1,18 +1,11 @@
 #include "script/runtime/skippable_region.h"
 
+#include "platform/win_types.h"
 #include "script/runtime/script_thread.h"
 #include "script/values/scope_stack.h"
 #include "script/values/script_object.h"
 
 namespace kvq {
-
-namespace {
-
-constexpr UINT kLeftButtonDown = 0x0201;
-constexpr UINT kEngineKeyDown = 0x800A;
-constexpr UINT kEngineKeyRepeat = 0x800B;
-
-}  // namespace
 
 void CSkippableRegion::Begin(CScriptObject& owner) {
   m_clicked = false;
@@ -47,7 +40,7 @@ void CSkippableRegion::End() {
 }
 
 int CSkippableRegion::OnMessage(HWND, UINT message, WPARAM, LPARAM) {
-  if (message != kLeftButtonDown && message != kEngineKeyDown && message != kEngineKeyRepeat) return 0;
+  if (message != WM_LBUTTONDOWN && message != WM_ENGINE_KEYDOWN && message != WM_ENGINE_KEYREPEAT) return 0;
   m_clicked = true;
   return 1;
 }

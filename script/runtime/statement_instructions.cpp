@@ -19,7 +19,7 @@ constexpr int kSwitchCode = 20317;
 constexpr int kWaitCode = 20339;
 // Fixed report lines.
 constexpr int kLineNoValue = 1;
-constexpr int kLineWrongKind = 2;
+constexpr int kLineStatementWrongKind = 2;
 constexpr int kLineNoThread = 3;
 
 CScriptThread& ThreadOf(CScriptObject& object, int fileCode) {
@@ -46,7 +46,7 @@ void CWaitTimeExpressionInstruction::Execute(CScriptObject& object) {
   CScriptThread& thread = ThreadOf(object, kWaitCode);
   const CVariant value = object.Evaluate(m_expression);
   if (value.GetKind() == kKindNone) RaiseScriptInternalError(kWaitCode, kLineNoValue);
-  if (value.GetKind() != kKindInt) RaiseScriptInternalError(kWaitCode, kLineWrongKind);
+  if (value.GetKind() != kKindInt) RaiseScriptInternalError(kWaitCode, kLineStatementWrongKind);
   thread.AddWait(value.GetInt());
 }
 
@@ -65,7 +65,7 @@ bool CConditionalJump::Test(const CVariant& value, bool inFunction) {
     RaiseScriptInternalError(kConditionCode, line);
   };
   if (value.GetKind() == kKindNone) fail(kLineNoValue);
-  if (value.GetKind() != kKindBool) fail(kLineWrongKind);
+  if (value.GetKind() != kKindBool) fail(kLineStatementWrongKind);
   return value.GetBool();
 }
 
@@ -84,7 +84,7 @@ int32_t CConditionalJump::RunInFunction(CFunctionRun& run, int32_t pc) const {
 
 void CReadyBeginInstruction::Execute(CScriptObject& object) {
   const CVariant value = object.Evaluate(m_expression);
-  if (value.GetKind() != kKindInt) RaiseScriptInternalError(kReadyCode, kLineWrongKind);
+  if (value.GetKind() != kKindInt) RaiseScriptInternalError(kReadyCode, kLineStatementWrongKind);
   object.BeginReady(value.GetInt());
 }
 

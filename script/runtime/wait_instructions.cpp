@@ -14,7 +14,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20507;
+constexpr int kWaitInstructionsFile = 20507;
 constexpr int kLineLimit = 40;
 
 constexpr UINT kLeftButtonDown = 0x0201;
@@ -32,7 +32,7 @@ int32_t WaitAmount(uint32_t milliseconds) {
 
 CScriptThread& ThreadOf(CScriptObject& owner) {
   CScriptThread* thread = owner.GetScriptThread();
-  if (!thread) RaiseScriptInternalError(kFileCode, kLineLimit + 1);
+  if (!thread) RaiseScriptInternalError(kWaitInstructionsFile, kLineLimit + 1);
   return *thread;
 }
 
@@ -83,7 +83,7 @@ void CWaitKeyInstruction::Begin(CScriptObject& owner) {
     } else if (value.GetKind() == kKindInt) {
       m_limit = value.GetInt();
     } else {
-      RaiseScriptSyntaxError(kFileCode, kLineLimit);
+      RaiseScriptSyntaxError(kWaitInstructionsFile, kLineLimit);
     }
   }
   owner.SetRunning(false);

@@ -21,8 +21,8 @@ namespace {
 constexpr int kOperateFileCode = 20606;
 // Fixed report lines of Operate.
 constexpr int kLineNotCompiled = 1;
-constexpr int kLineNoValue = 2;
-constexpr int kLineNesting = 3;
+constexpr int kLineOperateNoValue = 2;
+constexpr int kLineOperateNesting = 3;
 
 // Operate runs an expression that may call Operate again; a text that keeps doing so ends with
 // the error box instead of running the stack out.
@@ -272,7 +272,7 @@ void AddClockFunctions(Table& table) {
 class COperateNesting {
  public:
   COperateNesting() {
-    if (++s_depth > kMaxOperateNesting) RaiseScriptInternalError(kOperateFileCode, kLineNesting);
+    if (++s_depth > kMaxOperateNesting) RaiseScriptInternalError(kOperateFileCode, kLineOperateNesting);
   }
   ~COperateNesting() { --s_depth; }
   COperateNesting(const COperateNesting&) = delete;
@@ -288,7 +288,7 @@ void Operate(CVariant& result, CNameScope& scope, const Arguments& arguments) {
   const CCompiledExpression expression = scope.CompileExpressionText(arguments[0].GetString(), false);
   if (!expression.GetRoot()) RaiseScriptInternalError(kOperateFileCode, kLineNotCompiled);
   CVariant value = scope.Evaluate(expression);
-  if (value.GetKind() == kKindNone) RaiseScriptInternalError(kOperateFileCode, kLineNoValue);
+  if (value.GetKind() == kKindNone) RaiseScriptInternalError(kOperateFileCode, kLineOperateNoValue);
   result = std::move(value);
 }
 

@@ -8,9 +8,9 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20622;
+constexpr int kCommandExpressionFile = 20622;
 // Fixed report lines of this file.
-constexpr int kLineNoValue = 1;
+constexpr int kLineCommandNoValue = 1;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ void CCommandExpression::Evaluate(CCommandValue& result, CScriptObject& evaluato
   result = CCommandValue(m_name);
   for (const auto& param : m_params) {
     const CVariant value = evaluator.Evaluate(*param->GetExpression());
-    if (value.GetKind() == kKindNone) RaiseScriptInternalError(kFileCode, kLineNoValue);
+    if (value.GetKind() == kKindNone) RaiseScriptInternalError(kCommandExpressionFile, kLineCommandNoValue);
     result.AddParam(param->GetName(), value);
   }
 }

@@ -14,7 +14,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20596;
+constexpr int kCommandValueFile = 20596;
 // Fixed report lines of this file.
 constexpr int kLineReadParam = 1;
 constexpr int kLineGetParams = 2;
@@ -38,7 +38,7 @@ int32_t RequiredKind(ParamRequestCode code) {
 const CNamedParam& ParamAt(const CCommandValue& command, int32_t index) {
   // Compared unsigned, so a negative position is out of range as well.
   if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(command.GetCount())) {
-    RaiseScriptInternalError(kFileCode, kLineParamIndex);
+    RaiseScriptInternalError(kCommandValueFile, kLineParamIndex);
   }
   return static_cast<const CNamedParam&>(command.GetItem(index));
 }
@@ -52,7 +52,7 @@ CBuiltinTable<CCommandValue> BuildCommandMethodTable() {
   table.Add("Param", {kKindString}, kKindVariant, false,
             [](CVariant& result, CCommandValue& command, const Arguments& arguments) {
               const CNamedParam* param = command.FindParam(arguments[0].GetString());
-              if (!param) RaiseScriptInternalError(kFileCode, kLineMissingParam);
+              if (!param) RaiseScriptInternalError(kCommandValueFile, kLineMissingParam);
               result = CVariant(*param->GetValue());
             });
   table.Add("ParamName", {kKindInt}, kKindString, false,
@@ -123,13 +123,13 @@ void CCommandValue::GetParams(std::initializer_list<CParamRequest> requests) con
       if (request != requests.end()) ReadParam(*request, *param.GetValue());
     }
   } catch (const CException&) {
-    RaiseScriptSyntaxError(kFileCode, kLineGetParams);
+    RaiseScriptSyntaxError(kCommandValueFile, kLineGetParams);
   }
 }
 
 void CCommandValue::ReadParam(const CParamRequest& request, const CVariant& value) {
   if (!StoreRequestedValue(request.GetCode(), request.GetOutput(), value)) {
-    RaiseScriptSyntaxError(kFileCode, kLineReadParam);
+    RaiseScriptSyntaxError(kCommandValueFile, kLineReadParam);
   }
 }
 

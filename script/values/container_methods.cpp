@@ -16,7 +16,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20668;
+constexpr int kContainerMethodsFile = 20668;
 // Fixed report lines of this file.
 constexpr int kLineMissingKey = 1;
 
@@ -201,7 +201,7 @@ CBuiltinTable<CScriptMap> BuildMethods(std::type_identity<CScriptMap>) {
       .Query("at", {kKeyType}, kValueType,
              [](CVariant& r, CScriptMap& m, const Arguments& a) {
                const CVariant* value = m.Find(a[0]);
-               if (!value) RaiseScriptInternalError(kFileCode, kLineMissingKey);
+               if (!value) RaiseScriptInternalError(kContainerMethodsFile, kLineMissingKey);
                r = CVariant(*value);
              })
       .Query(

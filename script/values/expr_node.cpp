@@ -17,11 +17,9 @@ namespace kvq {
 
 namespace {
 
-[[noreturn]] void Refuse() { throw CException_Operate(); }
-
 // A node built without one of its children fails its type test and its evaluation.
 const CExprNode& Child(const ExprNodePtr& node) {
-  if (!node) Refuse();
+  if (!node) throw CException_Operate();
   return *node;
 }
 
@@ -77,7 +75,7 @@ bool AllConstant(const ExprNodeList& nodes) {
 
 // A value built at run time that nests deeper or holds more than values may is refused.
 void RefuseTooDeep(const CVariant& value) {
-  if (ExceedsValueLimits({&value}, 0)) Refuse();
+  if (ExceedsValueLimits({&value}, 0)) throw CException_Operate();
 }
 
 bool IsSideEffecting(const ExprNodePtr& node, CNameScope& scope) { return node && node->HasSideEffects(scope); }
@@ -100,14 +98,14 @@ bool IsZeroDivisor(const CVariant& value) {
 
 const CStructDeclaration& FindStructOrRefuse(CNameScope& scope, const std::string& className) {
   const CStructDeclaration* members = scope.FindStruct(className);
-  if (!members) Refuse();
+  if (!members) throw CException_Operate();
   return *members;
 }
 
 // The declaration of a struct member, as the struct's member table declares it.
 const CVariable& MemberDeclaration(CNameScope& scope, const CScriptType& structType, const std::string& member) {
   const CVariable* declaration = FindStructOrRefuse(scope, structType.GetClassName()).GetDeclarations().Find(member);
-  if (!declaration) Refuse();
+  if (!declaration) throw CException_Operate();
   return *declaration;
 }
 
@@ -213,18 +211,18 @@ const CScriptType& CEvalResult::GetDeclaredType() const {
 
 CVariant& CEvalResult::GetReference() const {
   CVariant* storage = m_base;
-  if (!storage) Refuse();
+  if (!storage) throw CException_Operate();
   for (size_t i = 0; i < m_stepCount; ++i) {
     const Step& step = StepAt(i);
     if (step.member) {
-      if (storage->GetKind() != kKindStruct) Refuse();
+      if (storage->GetKind() != kKindStruct) throw CException_Operate();
       CVariable* member = storage->GetMembers().Find(*step.member);
-      if (!member) Refuse();
+      if (!member) throw CException_Operate();
       storage = &member->GetValue();
     } else {
-      if (storage->GetKind() != kKindVector) Refuse();
+      if (storage->GetKind() != kKindVector) throw CException_Operate();
       storage = storage->GetVector().GetItem(step.index);
-      if (!storage) Refuse();
+      if (!storage) throw CException_Operate();
     }
   }
   return *storage;
@@ -233,7 +231,7 @@ CVariant& CEvalResult::GetReference() const {
 CVariant CEvalResult::TakeValue() { return m_value ? std::move(*m_value) : CVariant(GetValue()); }
 
 void CEvalResult::AddStep(const Step& step, const CScriptType& declaredType) {
-  if (!IsReference()) Refuse();
+  if (!IsReference()) throw CException_Operate();
   if (m_stepCount < kInlineSteps) {
     m_steps[m_stepCount] = step;
   } else {
@@ -287,14 +285,14 @@ CEvalResult CConstantNode::Evaluate(CNameScope&) const { return CEvalResult::Con
 
 CScriptType CVariableNode::ResultType(CNameScope& scope) const {
   const CVariable* variable = scope.ResolveVariable(m_name, m_slot);
-  if (!variable) Refuse();
+  if (!variable) throw CException_Operate();
   m_int = variable->GetType().Is(kKindInt);
   return Assignable(variable->GetType());
 }
 
 CVariable& CVariableNode::Reach(CNameScope& scope) const {
   CVariable* variable = scope.GetSlotVariable(m_slot);
-  if (!variable) Refuse();
+  if (!variable) throw CException_Operate();
   return *variable;
 }
 
@@ -330,9 +328,9 @@ std::string CIndexNode::ToText() const {
 }
 
 CScriptType CIndexNode::ResultType(CNameScope& scope) const {
-  if (!Child(m_index).ResultType(scope).Is(kKindInt)) Refuse();
+  if (!Child(m_index).ResultType(scope).Is(kKindInt)) throw CException_Operate();
   const CScriptType object = Child(m_object).ResultType(scope);
-  if (object.GetKind() != kKindVector || object.GetElementCount() < 1) Refuse();
+  if (object.GetKind() != kKindVector || object.GetElementCount() < 1) throw CException_Operate();
   CScriptType element = object.GetElement(0);
   element.SetLValue(object.IsLValue());
   return element;
@@ -344,16 +342,16 @@ bool CIndexNode::HasSideEffects(CNameScope& scope) const {
 
 CEvalResult CIndexNode::Evaluate(CNameScope& scope) const {
   const CEvalResult index = Child(m_index).Evaluate(scope);
-  if (index.GetValue().GetKind() != kKindInt) Refuse();
+  if (index.GetValue().GetKind() != kKindInt) throw CException_Operate();
   const int32_t position = index.GetValue().GetInt();
   CEvalResult object = Child(m_object).Evaluate(scope);
   const CVariant& vector = object.GetValue();
-  if (vector.GetKind() != kKindVector) Refuse();
+  if (vector.GetKind() != kKindVector) throw CException_Operate();
   const CVariant* element = vector.GetVector().GetItem(position);
-  if (!element) Refuse();
+  if (!element) throw CException_Operate();
   if (!object.IsReference()) return CEvalResult(*element);
   const CScriptType& declared = object.GetDeclaredType();
-  if (declared.GetKind() != kKindVector || declared.GetElementCount() < 1) Refuse();
+  if (declared.GetKind() != kKindVector || declared.GetElementCount() < 1) throw CException_Operate();
   object.AddIndexStep(position, declared.GetElement(0));
   return object;
 }
@@ -363,7 +361,7 @@ CEvalResult CIndexNode::Evaluate(CNameScope& scope) const {
 std::string CCallNode::ToText() const { return CallText(m_name, m_arguments); }
 
 CScriptType CCallNode::ResultType(CNameScope& scope) const {
-  if (m_name.empty()) Refuse();
+  if (m_name.empty()) throw CException_Operate();
   CScriptType type = scope.GetCallResultType(m_name, ArgumentTypes(m_arguments, scope));
   m_builtin = scope.ResolveBuiltin(m_name);
   m_resolved = m_builtin ? CResolvedFunction() : scope.ResolveFunction(m_name);
@@ -408,9 +406,9 @@ std::string CCommandLiteralNode::ToText() const {
 }
 
 CScriptType CCommandLiteralNode::ResultType(CNameScope& scope) const {
-  if (m_name.empty()) Refuse();
+  if (m_name.empty()) throw CException_Operate();
   for (const auto& [name, value] : m_params) {
-    if (name.empty()) Refuse();
+    if (name.empty()) throw CException_Operate();
     Child(value).ResultType(scope);
   }
   return CScriptType(kKindCommand);
@@ -487,7 +485,7 @@ std::string CMemberNode::ToText() const { return m_object ? m_object->ToText() +
 
 CScriptType CMemberNode::ResultType(CNameScope& scope) const {
   const CScriptType object = Child(m_object).ResultType(scope);
-  if (object.Is(kKindVoid) || object.GetKind() != kKindStruct || !object.IsLValue()) Refuse();
+  if (object.Is(kKindVoid) || object.GetKind() != kKindStruct || !object.IsLValue()) throw CException_Operate();
   return Assignable(MemberDeclaration(scope, object, m_member).GetType());
 }
 
@@ -497,10 +495,10 @@ bool CMemberNode::HasSideEffects(CNameScope& scope) const { return IsSideEffecti
 
 CEvalResult CMemberNode::Evaluate(CNameScope& scope) const {
   CEvalResult object = Child(m_object).Evaluate(scope);
-  if (!object.IsReference() || object.GetDeclaredType().GetKind() != kKindStruct) Refuse();
+  if (!object.IsReference() || object.GetDeclaredType().GetKind() != kKindStruct) throw CException_Operate();
   const CVariable& declaration = MemberDeclaration(scope, object.GetDeclaredType(), m_member);
   const CVariant& value = object.GetReference();
-  if (value.GetKind() != kKindStruct || !value.GetMembers().HasVariable(m_member)) Refuse();
+  if (value.GetKind() != kKindStruct || !value.GetMembers().HasVariable(m_member)) throw CException_Operate();
   object.AddMemberStep(m_member, declaration.GetType());
   return object;
 }
@@ -513,13 +511,13 @@ std::string CMethodCallNode::ToText() const {
 
 CScriptType CMethodCallNode::ResultType(CNameScope& scope) const {
   const CScriptType object = Child(m_object).ResultType(scope);
-  if (object.Is(kKindVoid) || !object.IsLValue() || m_method.empty()) Refuse();
+  if (object.Is(kKindVoid) || !object.IsLValue() || m_method.empty()) throw CException_Operate();
   const std::vector<CScriptType> argumentTypes = ArgumentTypes(m_arguments, scope);
   if (object.GetKind() == kKindCommand) return GetCommandMethodResultType(m_method, argumentTypes, object);
   if (IsContainerKind(object.GetKind())) return ContainerMethodType(object, m_method, argumentTypes);
-  if (object.GetKind() != kKindStruct) Refuse();
+  if (object.GetKind() != kKindStruct) throw CException_Operate();
   CScriptType result;
-  if (!FindStructOrRefuse(scope, object.GetClassName()).CheckFunctionCall(m_method, argumentTypes, result)) Refuse();
+  if (!FindStructOrRefuse(scope, object.GetClassName()).CheckFunctionCall(m_method, argumentTypes, result)) throw CException_Operate();
   return result;
 }
 
@@ -527,15 +525,15 @@ CEvalResult CMethodCallNode::Evaluate(CNameScope& scope) const {
   const CEvalResult object = Child(m_object).Evaluate(scope);
   CFunctionCall call{m_method, {}};
   if (!CollectArguments(m_arguments, scope, call)) return CEvalResult();
-  if (!object.IsReference()) Refuse();
+  if (!object.IsReference()) throw CException_Operate();
   CVariant& target = object.GetReference();
   CVariant result;
   if (object.GetDeclaredType().GetKind() == kKindStruct) {
-    if (target.GetKind() != kKindStruct) Refuse();
+    if (target.GetKind() != kKindStruct) throw CException_Operate();
     scope.CallStructMethod(result, target.GetMembers(), object.GetDeclaredType().GetClassName(), call);
   } else {
     CScriptMethodTarget* methods = target.GetMethodTarget();
-    if (!methods) Refuse();
+    if (!methods) throw CException_Operate();
     methods->CallMethod(result, call);
   }
   return CEvalResult(std::move(result));
@@ -552,7 +550,7 @@ std::string CIncrementNode::ToText() const {
 
 CScriptType CIncrementNode::ResultType(CNameScope& scope) const {
   CScriptType operand = Child(m_operand).ResultType(scope);
-  if (!operand.IsLValue()) Refuse();
+  if (!operand.IsLValue()) throw CException_Operate();
   operand.SetLValue(false);
   return ResultTypeOfSign(operand);
 }
@@ -561,9 +559,9 @@ bool CIncrementNode::IsConstant() const { return IsConstantNode(m_operand); }
 
 CEvalResult CIncrementNode::Evaluate(CNameScope& scope) const {
   const IncrementOperator* op = FindOperator(kIncrementOperators, m_code);
-  if (!op) Refuse();
+  if (!op) throw CException_Operate();
   const CEvalResult operand = Child(m_operand).Evaluate(scope);
-  if (!operand.IsReference()) Refuse();
+  if (!operand.IsReference()) throw CException_Operate();
   return CEvalResult(op->apply(operand.GetDeclaredType(), operand.GetReference()));
 }
 
@@ -579,7 +577,7 @@ CScriptType CUnaryNode::ResultType(CNameScope& scope) const {
     case kUnaryPlus:
     case kUnaryMinus: return ResultTypeOfSign(operand);
     case kUnaryNot: return ResultTypeOfNot(operand);
-    default: Refuse();
+    default: throw CException_Operate();
   }
 }
 
@@ -589,7 +587,7 @@ bool CUnaryNode::HasSideEffects(CNameScope& scope) const { return IsSideEffectin
 
 CEvalResult CUnaryNode::Evaluate(CNameScope& scope) const {
   const UnaryOperator* op = FindOperator(kUnaryOperators, m_code);
-  if (!op) Refuse();
+  if (!op) throw CException_Operate();
   const CEvalResult operand = Child(m_operand).Evaluate(scope);
   return CEvalResult(op->apply(operand.GetValue()));
 }
@@ -605,7 +603,7 @@ std::string CAssignNode::ToText() const {
 CScriptType CAssignNode::ResultType(CNameScope& scope) const {
   CScriptType target = Child(m_target).ResultType(scope);
   const CScriptType value = Child(m_value).ResultType(scope);
-  if (!target.IsLValue()) Refuse();
+  if (!target.IsLValue()) throw CException_Operate();
   target.SetLValue(false);
   m_intTarget = nullptr;
   if (m_target->GetKind() == kExprVariable && m_target->GivesInt() && m_value->GivesInt()) {
@@ -617,7 +615,7 @@ CScriptType CAssignNode::ResultType(CNameScope& scope) const {
     case kSubtractAssign:
     case kDivideAssign: return ResultTypeOfArithmetic(target, value);
     case kMultiplyAssign: return ResultTypeOfMultiplyAssign(target, value);
-    default: Refuse();
+    default: throw CException_Operate();
   }
 }
 
@@ -642,7 +640,7 @@ int32_t CAssignNode::EvaluateInt(CNameScope& scope) const {
       if (value == 0) throw CException_Variant();  // as the value operators refuse it
       stored.SetInt(DivideInt(old, value));
       break;
-    default: Refuse();
+    default: throw CException_Operate();
   }
   return stored.GetInt();
 }
@@ -650,10 +648,10 @@ int32_t CAssignNode::EvaluateInt(CNameScope& scope) const {
 CEvalResult CAssignNode::Evaluate(CNameScope& scope) const {
   if (m_intTarget) return CEvalResult(MakeIntVariant(EvaluateInt(scope)));
   const AssignOperator* op = FindOperator(kAssignOperators, m_code);
-  if (!op) Refuse();
+  if (!op) throw CException_Operate();
   const CEvalResult target = Child(m_target).Evaluate(scope);
   const CEvalResult value = Child(m_value).Evaluate(scope);
-  if (!target.IsReference()) Refuse();
+  if (!target.IsReference()) throw CException_Operate();
   return CEvalResult(op->apply(target.GetDeclaredType(), target.GetReference(), value.GetValue()));
 }
 
@@ -663,10 +661,10 @@ bool CAssignNode::EvaluateForEffect(CNameScope& scope) const {
     return true;
   }
   const AssignOperator* op = FindOperator(kAssignOperators, m_code);
-  if (!op) Refuse();
+  if (!op) throw CException_Operate();
   const CEvalResult target = Child(m_target).Evaluate(scope);
   CEvalResult value = Child(m_value).Evaluate(scope);
-  if (!target.IsReference()) Refuse();
+  if (!target.IsReference()) throw CException_Operate();
   if (op->store) {
     op->store(target.GetDeclaredType(), target.GetReference(), value.GetValue());
   } else {
@@ -708,7 +706,7 @@ CScriptType CBinaryNode::ResultType(CNameScope& scope) const {
     case kBinaryAdd: return ResultTypeOfAdd(left, right);
     case kBinaryDivide:
       // A constant divisor is known now: dividing by zero is refused before the script runs.
-      if (m_right->IsConstant() && IsZeroDivisor(m_right->Evaluate(scope).GetValue())) Refuse();
+      if (m_right->IsConstant() && IsZeroDivisor(m_right->Evaluate(scope).GetValue())) throw CException_Operate();
       return ResultTypeOfArithmetic(left, right);
     case kBinarySubtract:
     case kBinaryMultiply: return ResultTypeOfArithmetic(left, right);
@@ -720,7 +718,7 @@ CScriptType CBinaryNode::ResultType(CNameScope& scope) const {
     case kBinaryLessEqual: return ResultTypeOfOrdering(left, right);
     case kBinaryOr:
     case kBinaryAnd: return ResultTypeOfLogical(left, right);
-    default: Refuse();
+    default: throw CException_Operate();
   }
 }
 
@@ -739,7 +737,7 @@ int32_t CBinaryNode::EvaluateInt(CNameScope& scope) const {
     case kBinarySubtract: return SubtractInt(left, right);
     case kBinaryMultiply: return MultiplyInt(left, right);
     default:
-      if (right == 0) Refuse();
+      if (right == 0) throw CException_Operate();
       return DivideInt(left, right);
   }
 }
@@ -774,10 +772,10 @@ CEvalResult CBinaryNode::Evaluate(CNameScope& scope) const {
   if (GivesInt()) return CEvalResult(MakeIntVariant(EvaluateInt(scope)));
   if (GivesBool()) return CEvalResult(MakeBoolVariant(EvaluateBool(scope)));
   const BinaryOperator* op = FindOperator(kBinaryOperators, m_code);
-  if (!op) Refuse();
+  if (!op) throw CException_Operate();
   const CEvalResult left = Child(m_left).Evaluate(scope);
   const CEvalResult right = Child(m_right).Evaluate(scope);
-  if (m_code == kBinaryDivide && IsZeroDivisor(right.GetValue())) Refuse();
+  if (m_code == kBinaryDivide && IsZeroDivisor(right.GetValue())) throw CException_Operate();
   return CEvalResult(op->apply(left.GetValue(), right.GetValue()));
 }
 
@@ -792,7 +790,7 @@ CScriptType CConditionalNode::ResultType(CNameScope& scope) const {
   const bool isBool = Child(m_condition).ResultType(scope).Is(kKindBool);
   const CScriptType first = Child(m_first).ResultType(scope);
   const CScriptType second = Child(m_second).ResultType(scope);
-  if (!isBool || first != second) Refuse();
+  if (!isBool || first != second) throw CException_Operate();
   return first;
 }
 
@@ -802,7 +800,7 @@ bool CConditionalNode::HasSideEffects(CNameScope& scope) const {
 
 CEvalResult CConditionalNode::Evaluate(CNameScope& scope) const {
   const CEvalResult condition = Child(m_condition).Evaluate(scope);
-  if (condition.GetValue().GetKind() != kKindBool) Refuse();
+  if (condition.GetValue().GetKind() != kKindBool) throw CException_Operate();
   return Child(condition.GetValue().GetBool() ? m_first : m_second).Evaluate(scope);
 }
 

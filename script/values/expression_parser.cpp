@@ -13,7 +13,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20604;
+constexpr int kExpressionParserFile = 20604;
 // Fixed report lines of this file.
 constexpr int kLineNoMatch = 1;
 constexpr int kLineColon = 2;
@@ -39,12 +39,10 @@ constexpr int kLineNoValue = 19;
 // instead of running the stack out.
 constexpr int kMaxNesting = 256;
 
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kFileCode, line); }
-
 // A report of the held token where another was expected.
 [[noreturn]] void Expected(int line, const std::string& expected, int kind, const std::string& text) {
   const bool atEnd = kind == kReadEndOfText || kind == kReadEndOfLine;
-  RaiseScriptSyntaxError(kFileCode, line,
+  RaiseScriptSyntaxError(kExpressionParserFile, line,
                          "expected " + expected + " in an expression, found " +
                              (atEnd ? std::string("the end of the text") : QuoteForDetail(text)));
 }
@@ -60,7 +58,7 @@ ExprOperatorCode Spelled(AssignCode code) { return {AssignOperatorText(code), co
 ExprOperatorCode Spelled(UnaryCode code) { return {UnaryOperatorText(code), code}; }
 ExprOperatorCode Spelled(IncrementCode code) { return {IncrementOperatorText(code), code}; }
 
-const ExprOperatorCode kAssignOperators[] = {Spelled(kAssign), Spelled(kAddAssign), Spelled(kSubtractAssign),
+const ExprOperatorCode kAssignOperatorCodes[] = {Spelled(kAssign), Spelled(kAddAssign), Spelled(kSubtractAssign),
                                              Spelled(kMultiplyAssign), Spelled(kDivideAssign)};
 const ExprOperatorCode kComparisonOperators[] = {Spelled(kBinaryLess),    Spelled(kBinaryLessEqual),
                                                  Spelled(kBinaryGreater), Spelled(kBinaryGreaterEqual),
@@ -79,7 +77,7 @@ const ExprOperatorCode kPostfixOperators[] = {Spelled(kPostIncrement), Spelled(k
 class CExpressionParser::CNestingGuard {
  public:
   explicit CNestingGuard(CExpressionParser& parser) : m_parser(parser) {
-    if (++m_parser.m_nesting > kMaxNesting) SyntaxError(kLineNesting);
+    if (++m_parser.m_nesting > kMaxNesting) RaiseScriptSyntaxError(kExpressionParserFile, kLineNesting);
   }
   ~CNestingGuard() { --m_parser.m_nesting; }
   CNestingGuard(const CNestingGuard&) = delete;
@@ -121,7 +119,7 @@ std::unique_ptr<CExprNode> CExpressionParser::ParseText(const char* text, int le
 }
 
 std::unique_ptr<CExprNode> CExpressionParser::ParseString(const std::string& text) {
-  if (text.empty()) SyntaxError(kLineEmptyText);
+  if (text.empty()) RaiseScriptSyntaxError(kExpressionParserFile, kLineEmptyText);
   return ParseText(text.data(), static_cast<int>(text.size()));
 }
 
@@ -130,7 +128,7 @@ void CExpressionParser::Advance() {
   if (m_kind != kNoToken) m_source->SkipToken();
   m_kind = m_source->PeekToken(m_text);
   if (m_kind == kReadEndOfText) m_endReached = true;
-  if (m_kind == kReadNoMatch) SyntaxError(kLineNoMatch);
+  if (m_kind == kReadNoMatch) RaiseScriptSyntaxError(kExpressionParserFile, kLineNoMatch);
 }
 
 void CExpressionParser::Require(const char* op, int line) {
@@ -149,7 +147,7 @@ std::string CExpressionParser::RequireIdentifier(int line) {
 ExprNodePtr CExpressionParser::ParseAssignment() {
   CNestingGuard guard(*this);
   ExprNodePtr target = ParseConditional();
-  const int32_t code = HeldOperator(kAssignOperators);
+  const int32_t code = HeldOperator(kAssignOperatorCodes);
   if (code == 0) return target;
   Advance();
   ExprNodePtr value = ParseAssignment();
@@ -183,7 +181,7 @@ ExprNodePtr CExpressionParser::ParseLeftToRight(ExprNodePtr (CExpressionParser::
   const int nesting = m_nesting;
   ExprNodePtr left = (this->*operand)();
   while (const int32_t code = HeldOperator(operators)) {
-    if (++m_nesting > kMaxNesting) SyntaxError(kLineNesting);
+    if (++m_nesting > kMaxNesting) RaiseScriptSyntaxError(kExpressionParserFile, kLineNesting);
     Advance();
     left = std::make_unique<CBinaryNode>(static_cast<BinaryCode>(code), std::move(left), (this->*operand)());
   }
@@ -263,7 +261,8 @@ ExprNodePtr CExpressionParser::ParsePostfix() {
   const int nesting = m_nesting;
   ExprNodePtr object = ParseParentheses();
   for (;;) {
-    if ((IsOperator(".") || IsOperator("[")) && ++m_nesting > kMaxNesting) SyntaxError(kLineNesting);
+    if ((IsOperator(".") || IsOperator("[")) && ++m_nesting > kMaxNesting)
+      RaiseScriptSyntaxError(kExpressionParserFile, kLineNesting);
     if (IsOperator(".")) {
       Advance();
       std::string name = RequireIdentifier(kLineMemberName);
@@ -322,7 +321,7 @@ ExprNodePtr CExpressionParser::ParseCommandLiteral() {
   for (;;) {
     const std::string name = RequireIdentifier(kLineParamName);
     Require("=", kLineParamEquals);
-    if (!command->AddParam(name, ParseAssignment())) SyntaxError(kLineParamTwice);
+    if (!command->AddParam(name, ParseAssignment())) RaiseScriptSyntaxError(kExpressionParserFile, kLineParamTwice);
     if (m_kind != kTokenOperator || (m_text != ")" && m_text != ",")) {
       Expected(kLineParamList, "\",\" or \")\"", m_kind, m_text);
     }
@@ -366,7 +365,7 @@ ExprNodePtr CExpressionParser::ParseCall() {
 ExprNodePtr CExpressionParser::ParseLiteral() {
   CVariant value;
   ParseLiteralValue(*m_source, value, m_allowSingleQuoted, false);
-  if (value.GetKind() == kKindNone) SyntaxError(kLineNoValue);
+  if (value.GetKind() == kKindNone) RaiseScriptSyntaxError(kExpressionParserFile, kLineNoValue);
   m_kind = kNoToken;
   Advance();
   return std::make_unique<CConstantNode>(std::move(value));

@@ -9,7 +9,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20660;
+constexpr int kScopeStackFile = 20660;
 // Fixed report lines of this file.
 constexpr int kLinePopFrame = 1;
 constexpr int kLinePushScope = 2;
@@ -24,7 +24,7 @@ constexpr int32_t kBaseLevel = -1;
 }  // namespace
 
 CScopeStack::Frame& CScopeStack::TopFrame(int line) {
-  if (m_frames.empty()) RaiseScriptInternalError(kFileCode, line);
+  if (m_frames.empty()) RaiseScriptInternalError(kScopeStackFile, line);
   return *m_frames.back();
 }
 
@@ -43,12 +43,12 @@ void CScopeStack::PushFrame() {
 }
 
 void CScopeStack::MarkFramePrepared() {
-  if (m_prepared) RaiseScriptInternalError(kFileCode, kLineMarkTwice);
+  if (m_prepared) RaiseScriptInternalError(kScopeStackFile, kLineMarkTwice);
   m_prepared = true;
 }
 
 void CScopeStack::PopFrame() {
-  if (TopFrame(kLinePopFrame).scopes.empty()) RaiseScriptInternalError(kFileCode, kLineNoScope);
+  if (TopFrame(kLinePopFrame).scopes.empty()) RaiseScriptInternalError(kScopeStackFile, kLineNoScope);
   m_frames.pop_back();
   m_top = m_frames.empty() ? nullptr : m_frames.back().get();
 }
@@ -60,7 +60,7 @@ void CScopeStack::PushScope(int32_t level) {
 
 void CScopeStack::PopScopes(int32_t level) {
   Frame& frame = TopFrame(kLinePopScopes);
-  if (frame.scopes.empty()) RaiseScriptInternalError(kFileCode, kLineNoScope);
+  if (frame.scopes.empty()) RaiseScriptInternalError(kScopeStackFile, kLineNoScope);
   while (!frame.scopes.empty() && frame.scopes.back().level >= level) {
     const size_t first = static_cast<size_t>(frame.scopes.back().first);
     while (frame.slots.size() > first) {
@@ -87,7 +87,7 @@ int32_t CScopeStack::DeclareVariable(const std::string& name, const CVariable& v
 void CScopeStack::DeclareSlot(int32_t slot, const std::string& name, const CVariable& variable) {
   Frame& frame = TopFrame(kLineDeclare);
   if (frame.scopes.empty()) return;
-  if (slot < 0 || slot >= kMaxSlots) RaiseScriptInternalError(kFileCode, kLineSlot);
+  if (slot < 0 || slot >= kMaxSlots) RaiseScriptInternalError(kScopeStackFile, kLineSlot);
   const size_t index = static_cast<size_t>(slot);
   // A jump past a declaration leaves its slot undeclared until it runs.
   while (frame.slots.size() <= index) frame.slots.push_back(std::make_unique<Slot>());

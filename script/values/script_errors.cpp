@@ -9,7 +9,7 @@
 namespace kvq {
 
 void RaiseScriptInternalError(int fileCode, int line) {
-  RaiseFatalError(fileCode, line, 0, "Internal Error", InternalErrorText());
+  RaiseFatalInternalError(fileCode, line);
 }
 
 void RaiseScriptSyntaxError(int fileCode, int line) {

@@ -18,7 +18,7 @@ namespace kvq {
 
 namespace {
 
-constexpr int kFileCode = 20664;
+constexpr int kVariantFile = 20664;
 // Fixed report lines of this file.
 constexpr int kLineAssign = 1;
 constexpr int kLineEquals = 2;
@@ -125,7 +125,7 @@ int CompareSameKind(const CVariant& a, const CVariant& b) {
     case kKindSet: return a.GetSet().Compare(b.GetSet());
     case kKindMap: return a.GetMap().Compare(b.GetMap());
     case kKindStruct: return a.GetMembers().Compare(b.GetMembers());
-    default: RaiseScriptInternalError(kFileCode, kLineOrder);
+    default: RaiseScriptInternalError(kVariantFile, kLineOrder);
   }
 }
 
@@ -171,7 +171,7 @@ CVariant& CVariant::operator=(CVariant&& other) noexcept {
 
 CVariant& CVariant::operator=(const CVariant& other) {
   if (this == &other) return *this;
-  if (!HoldsValue(other.GetKind())) RaiseScriptInternalError(kFileCode, kLineAssign);
+  if (!HoldsValue(other.GetKind())) RaiseScriptInternalError(kVariantFile, kLineAssign);
   return *this = CVariant(other);
 }
 
@@ -236,30 +236,30 @@ void CVariant::SetStruct(const std::string& className, const CVariableTable& mem
 }
 
 bool CVariant::GetBool() const {
-  if (GetKind() != kKindBool) RaiseScriptInternalError(kFileCode, kLineWrongKind);
+  if (GetKind() != kKindBool) RaiseScriptInternalError(kVariantFile, kLineWrongKind);
   return m_scalar.boolean;
 }
 
-void CVariant::RefuseWrongKind() { RaiseScriptInternalError(kFileCode, kLineWrongKind); }
+void CVariant::RefuseWrongKind() { RaiseScriptInternalError(kVariantFile, kLineWrongKind); }
 
 double CVariant::GetDouble() const {
-  if (GetKind() != kKindFloat && GetKind() != kKindPercent) RaiseScriptInternalError(kFileCode, kLineWrongKind);
+  if (GetKind() != kKindFloat && GetKind() != kKindPercent) RaiseScriptInternalError(kVariantFile, kLineWrongKind);
   return m_scalar.real;
 }
 
 uint32_t CVariant::GetColor() const {
-  if (GetKind() != kKindColor) RaiseScriptInternalError(kFileCode, kLineWrongKind);
+  if (GetKind() != kKindColor) RaiseScriptInternalError(kVariantFile, kLineWrongKind);
   return m_scalar.color;
 }
 
 const std::string& CVariant::GetString() const {
-  if (GetKind() != kKindString) RaiseScriptInternalError(kFileCode, kLineWrongKind);
+  if (GetKind() != kKindString) RaiseScriptInternalError(kVariantFile, kLineWrongKind);
   return m_text;
 }
 
 template <typename T>
 T& CVariant::Object(int32_t kind) const {
-  if (GetKind() != kind || !m_object) RaiseScriptInternalError(kFileCode, kLineWrongKind);
+  if (GetKind() != kind || !m_object) RaiseScriptInternalError(kVariantFile, kLineWrongKind);
   return static_cast<T&>(*m_object);
 }
 
@@ -360,7 +360,7 @@ bool CVariant::Equals(const CVariant& other) const {
     case kKindSet: return GetSet() == other.GetSet();
     case kKindMap: return GetMap() == other.GetMap();
     case kKindStruct: return GetMembers() == other.GetMembers();
-    default: RaiseScriptInternalError(kFileCode, kLineEquals);
+    default: RaiseScriptInternalError(kVariantFile, kLineEquals);
   }
 }
 
@@ -390,7 +390,7 @@ std::string CVariant::ToText() const {
 
 void CVariant::Serialize(CSerialStream& stream) {
   if (stream.IsWriting()) {
-    if (GetKind() != kKindNone && !HoldsValue(GetKind())) RaiseScriptInternalError(kFileCode, kLineWrite);
+    if (GetKind() != kKindNone && !HoldsValue(GetKind())) RaiseScriptInternalError(kVariantFile, kLineWrite);
     stream.TransferObject(m_type);
     TransferValue(stream);
     return;
