@@ -22,8 +22,8 @@
 namespace kvq {
 namespace {
 
-constexpr int kFrameWidth = 800;
-constexpr int kFrameHeight = 600;
+constexpr int kEffectFrameWidth = 800;
+constexpr int kEffectFrameHeight = 600;
 
 void BM_Kvq_EffectFrame(benchmark::State& state) {
   CEffectPictureFolder folder;
@@ -33,16 +33,16 @@ void BM_Kvq_EffectFrame(benchmark::State& state) {
   root.Show();
   int z = 0;
   for (const char* name : {"Tunnel", "Snow"}) {
-    auto node = std::make_unique<CEffectNode>(0, 0, z++, kFrameWidth, kFrameHeight, CCommandValue(name), "");
+    auto node = std::make_unique<CEffectNode>(0, 0, z++, kEffectFrameWidth, kEffectFrameHeight, CCommandValue(name), "");
     CEffectNode& added = *node;
     root.AddChild(name, std::move(node));
     added.Start();
     added.Show();
   }
   CImage32 back;
-  back.CreateFilled(kFrameWidth, kFrameHeight, 0xFF000000u);
+  back.CreateFilled(kEffectFrameWidth, kEffectFrameHeight, 0xFF000000u);
   const CDrawTransform identity;
-  const CIntRect screen{0, 0, kFrameWidth, kFrameHeight};
+  const CIntRect screen{0, 0, kEffectFrameWidth, kEffectFrameHeight};
   auto runFrame = [&] {
     root.Update(16);
     root.UpdateTransform(identity);

@@ -21,12 +21,12 @@ namespace {
 
 using u32 = std::uint32_t;
 
-struct Frame {
+struct WarpFrame {
   CImage32 texture, screen;
   CIntRect clip;
   int time = 0;
 
-  Frame(int w, int h) : clip{0, 0, w, h} {
+  WarpFrame(int w, int h) : clip{0, 0, w, h} {
     texture.Create(256, 256);
     std::mt19937 rng(3);
     for (int i = 0; i < 256 * 256; ++i) texture.GetPixels()[i] = rng() | 0xFF000000u;
@@ -35,7 +35,7 @@ struct Frame {
 };
 
 void BM_Kvq_GridWarpTunnel(benchmark::State& state) {
-  Frame f(int(state.range(0)), int(state.range(1)));
+  WarpFrame f(int(state.range(0)), int(state.range(1)));
   for (auto _ : state) {
     const int offset = (f.time += 17) / 10;
     GridWarpTunnel(f.screen, 0, 0, f.texture, &f.clip, f.clip.right, f.clip.bottom, 0, 0, offset, offset);
@@ -45,7 +45,7 @@ void BM_Kvq_GridWarpTunnel(benchmark::State& state) {
 }
 
 void BM_Kvq_GridWarpLandscape(benchmark::State& state) {
-  Frame f(int(state.range(0)), int(state.range(1)));
+  WarpFrame f(int(state.range(0)), int(state.range(1)));
   for (auto _ : state) {
     GridWarpLandscape(f.screen, 0, 0, f.texture, &f.clip, f.clip.right, f.clip.bottom, 0, 0, 0, (f.time += 17) / 10);
     benchmark::DoNotOptimize(f.screen.GetPixels());
@@ -54,7 +54,7 @@ void BM_Kvq_GridWarpLandscape(benchmark::State& state) {
 }
 
 void BM_Kvq_GridWarpSphere(benchmark::State& state) {
-  Frame f(int(state.range(0)), int(state.range(1)));
+  WarpFrame f(int(state.range(0)), int(state.range(1)));
   for (auto _ : state) {
     GridWarpSphere(f.screen, 0, 0, f.texture, &f.clip, f.clip.right, f.clip.bottom, 90, (f.time += 17) / 10, 0, 0);
     benchmark::DoNotOptimize(f.screen.GetPixels());
@@ -64,7 +64,7 @@ void BM_Kvq_GridWarpSphere(benchmark::State& state) {
 
 // The tube's mapping evaluated at every pixel in doubles, without a grid.
 void BM_Ref_GridWarpTunnel(benchmark::State& state) {
-  Frame f(int(state.range(0)), int(state.range(1)));
+  WarpFrame f(int(state.range(0)), int(state.range(1)));
   const int w = f.clip.right, h = f.clip.bottom;
   for (auto _ : state) {
     const double offset = double((f.time += 17) / 10);

@@ -36,7 +36,7 @@ constexpr int kPictures = 199;
 constexpr int kMovingPerFrame = 10;
 constexpr int kSide = 40;
 constexpr int kStep = 4;
-constexpr u32 kBackground = 0xFF304050u;
+constexpr u32 kSceneBackground = 0xFF304050u;
 
 // Stands in for the picture nodes, which draw their picture the same way.
 class CPictureStandIn : public CNode {
@@ -86,7 +86,7 @@ struct Scene {
 
   Scene() {
     MakePicture(picture);
-    back.CreateFilled(kFrameWidth, kFrameHeight, kBackground);
+    back.CreateFilled(kFrameWidth, kFrameHeight, kSceneBackground);
     for (int i = 0; i < kPictures; ++i) places.push_back({double(i % 20 * 39), double(i / 20 * 58)});
   }
   // The ten that move this frame go one step right on even passes and back on odd ones.
@@ -112,7 +112,7 @@ void BM_Kvq_SceneFrame(benchmark::State& state) {
   CNode root(0, 0, 0);
   root.Start();
   root.Show();
-  root.AddChild("Back", std::make_unique<CColorNode>(0, 0, 0, kFrameWidth, kFrameHeight, kBackground, kBlendNormal));
+  root.AddChild("Back", std::make_unique<CColorNode>(0, 0, 0, kFrameWidth, kFrameHeight, kSceneBackground, kBlendNormal));
   std::vector<CNodeBase*> nodes;
   for (int i = 0; i < kPictures; ++i) {
     auto node = std::make_unique<CPictureStandIn>(scene.places[size_t(i)].x, scene.places[size_t(i)].y, scene.picture);
@@ -173,7 +173,7 @@ void BM_Ref_SceneFrame(benchmark::State& state) {
   for (int i = 0; i < kPictures; ++i) place(i, scene.places[size_t(i)]);
   const CDrawTransform identity;
   auto drawFrame = [&] {
-    FillBlended(scene.back, kBackground, identity, kFrameWidth, kFrameHeight, nullptr, kBlendNormal);
+    FillBlended(scene.back, kSceneBackground, identity, kFrameWidth, kFrameHeight, nullptr, kBlendNormal);
     for (const CDrawTransform& transform : transforms) {
       DrawImageBlended(scene.back, scene.picture, transform, nullptr, nullptr, kBlendNormal, false, false, false,
                        0xFFFFFFFFu);

@@ -85,13 +85,13 @@ void NormalRect(CImage32& d, const CIntRect& r, u32 color, const CIntRect* clip)
 
 void NormalSpansOpaque(const AffineFillParams& p, u32 color) { AffineFillNormal(p, color | kOpaque); }
 
-constexpr CFillKernels kNormal = {NormalRectOpaque, NormalRect, NormalSpansOpaque, AffineFillNormalAlpha};
-constexpr CFillKernels kAdd = {FillRectAddOpaque, FillRectAdd, AffineFillAddOpaque, AffineFillAdd};
-constexpr CFillKernels kSub = {FillRectSubOpaque, FillRectSub, AffineFillSubOpaque, AffineFillSub};
-constexpr CFillKernels kMultiply = {FillRectMultiplyOpaque, FillRectMultiply, AffineFillMultiplyOpaque,
+constexpr CFillKernels kFillNormal = {NormalRectOpaque, NormalRect, NormalSpansOpaque, AffineFillNormalAlpha};
+constexpr CFillKernels kFillAdd = {FillRectAddOpaque, FillRectAdd, AffineFillAddOpaque, AffineFillAdd};
+constexpr CFillKernels kFillSub = {FillRectSubOpaque, FillRectSub, AffineFillSubOpaque, AffineFillSub};
+constexpr CFillKernels kFillMultiply = {FillRectMultiplyOpaque, FillRectMultiply, AffineFillMultiplyOpaque,
                                     AffineFillMultiply};
-constexpr CFillKernels kScreen = {FillRectScreenOpaque, FillRectScreen, AffineFillScreenOpaque, AffineFillScreen};
-constexpr CFillKernels kOverlay = {FillRectOverlayOpaque, FillRectOverlay, AffineFillOverlayOpaque, AffineFillOverlay};
+constexpr CFillKernels kFillScreen = {FillRectScreenOpaque, FillRectScreen, AffineFillScreenOpaque, AffineFillScreen};
+constexpr CFillKernels kFillOverlay = {FillRectOverlayOpaque, FillRectOverlay, AffineFillOverlayOpaque, AffineFillOverlay};
 
 struct CKernelFiller {
   const CFillKernels& k;
@@ -138,27 +138,27 @@ int FillStrength(uint32_t color, double opacity) {
 
 void FillBlendedNormal(CImage32& destination, uint32_t color, const CDrawTransform& transform, int32_t width,
                        int32_t height, const CIntRect* clip) {
-  FillWithKernels(kNormal, CFillCall{destination, color, transform, width, height, clip});
+  FillWithKernels(kFillNormal, CFillCall{destination, color, transform, width, height, clip});
 }
 void FillBlendedAdd(CImage32& destination, uint32_t color, const CDrawTransform& transform, int32_t width,
                     int32_t height, const CIntRect* clip) {
-  FillAddOrSub(kAdd, 0xFFFFFFFFu, CFillCall{destination, color, transform, width, height, clip});
+  FillAddOrSub(kFillAdd, 0xFFFFFFFFu, CFillCall{destination, color, transform, width, height, clip});
 }
 void FillBlendedSub(CImage32& destination, uint32_t color, const CDrawTransform& transform, int32_t width,
                     int32_t height, const CIntRect* clip) {
-  FillAddOrSub(kSub, 0xFF000000u, CFillCall{destination, color, transform, width, height, clip});
+  FillAddOrSub(kFillSub, 0xFF000000u, CFillCall{destination, color, transform, width, height, clip});
 }
 void FillBlendedMultiply(CImage32& destination, uint32_t color, const CDrawTransform& transform, int32_t width,
                          int32_t height, const CIntRect* clip) {
-  FillWithKernels(kMultiply, CFillCall{destination, color, transform, width, height, clip});
+  FillWithKernels(kFillMultiply, CFillCall{destination, color, transform, width, height, clip});
 }
 void FillBlendedScreen(CImage32& destination, uint32_t color, const CDrawTransform& transform, int32_t width,
                        int32_t height, const CIntRect* clip) {
-  FillWithKernels(kScreen, CFillCall{destination, color, transform, width, height, clip});
+  FillWithKernels(kFillScreen, CFillCall{destination, color, transform, width, height, clip});
 }
 void FillBlendedOverlay(CImage32& destination, uint32_t color, const CDrawTransform& transform, int32_t width,
                         int32_t height, const CIntRect* clip) {
-  FillWithKernels(kOverlay, CFillCall{destination, color, transform, width, height, clip});
+  FillWithKernels(kFillOverlay, CFillCall{destination, color, transform, width, height, clip});
 }
 
 void FillBlendedGeneric(const CBlendOp& op, CImage32& destination, uint32_t color, const CDrawTransform& transform,

@@ -8,6 +8,7 @@
 #include "graphics/blit_setup.h"
 #include "graphics/image32.h"
 #include "graphics/pixel_lanes.h"
+#include "graphics/texel_runs.h"
 
 namespace kvq {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 using u32 = std::uint32_t;
 using blit_ops::Alpha;
 using blit_ops::MapColourKeepAlpha;
+using texel_runs::Drawable;
 
 // Per pixel the visibility is m = R * q - T, with R the rule value,
 // q = 0x10000 / softEdge and T set by the progress. It depends on R alone, so
@@ -164,8 +166,6 @@ void RuleRow(const Op& op, const Visibility& vis, KernelPath path, LaneBuild bui
 #endif
   EmulatedRuleRow(op, vis, run);
 }
-
-bool Drawable(const CImage32* image) { return image && image->IsValid() && image->GetPixels(); }
 
 // The source placed at (x, y) and the rule image placed at (ruleX, ruleY),
 // both within the clip and the destination: the source clipped, the rule

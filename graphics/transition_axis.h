@@ -15,6 +15,8 @@ enum class TransitionLines : uint8_t { Rows, Columns };
 // toward which it moves.
 enum class TransitionPlace : uint8_t { Center, Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight };
 
+inline bool IsSideways(TransitionPlace place) { return place == TransitionPlace::Left || place == TransitionPlace::Right; }
+
 class CTransitionAxis {
  public:
   CTransitionAxis(CTransitionEffect& effect, TransitionLines lines)

@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "foundation/angles.h"
+#include "graphics/transition_axis.h"
 
 namespace kvq {
 
 namespace {
-
-bool IsSideways(TransitionPlace side) { return side == TransitionPlace::Left || side == TransitionPlace::Right; }
 
 bool IsTowardStart(TransitionPlace side) { return side == TransitionPlace::Left || side == TransitionPlace::Top; }
 

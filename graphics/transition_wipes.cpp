@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/angles.h"
+#include "graphics/transition_axis.h"
 
 namespace kvq {
 
@@ -82,8 +83,6 @@ int32_t DiscReach(const Area& a, TransitionPlace place) {
       return TruncToInt(std::hypot(a.hw, a.hh));
   }
 }
-
-bool IsSideways(TransitionPlace place) { return place == TransitionPlace::Left || place == TransitionPlace::Right; }
 
 // trunc(t x n) for the fans, held within +-limit: a row beyond the area
 // keeps the same (all or nothing) whatever its exact length, and a table

@@ -30,13 +30,13 @@ CGallerySettings CGSettings() {
   return settings;
 }
 
-constexpr CDefinitionGalleryLook kLook{"System/graphic_panel.png", "System/thumb_cg_invalid.bmp",
+constexpr CDefinitionGalleryLook kCGLook{"System/graphic_panel.png", "System/thumb_cg_invalid.bmp",
                                        "System/graphic_logo.png", &g_cgPage};
 
 }  // namespace
 
 CCGGalleryScreen::CCGGalleryScreen(std::unique_ptr<CImage32> previous)
-    : CDefinitionGalleryScreen(CGSettings(), std::move(previous), kLook) {}
+    : CDefinitionGalleryScreen(CGSettings(), std::move(previous), kCGLook) {}
 
 CScreenBase* CCGGalleryScreen::Clone() const { return new CCGGalleryScreen(nullptr); }
 

@@ -31,7 +31,7 @@ CGallerySettings MusicSettings() {
   return settings;
 }
 
-constexpr CDefinitionGalleryLook kLook{"System/music_panel.png", "System/thumb_save_nodata.png",
+constexpr CDefinitionGalleryLook kMusicLook{"System/music_panel.png", "System/thumb_save_nodata.png",
                                        "System/music_logo.png", &g_musicPage};
 
 bool IsUnderProjector(const std::string& hit) { return hit == "Projector" || hit.rfind("Projector/", 0) == 0; }
@@ -39,7 +39,7 @@ bool IsUnderProjector(const std::string& hit) { return hit == "Projector" || hit
 }  // namespace
 
 CMusicLibraryScreen::CMusicLibraryScreen(std::unique_ptr<CImage32> previous)
-    : CDefinitionGalleryScreen(MusicSettings(), std::move(previous), kLook) {}
+    : CDefinitionGalleryScreen(MusicSettings(), std::move(previous), kMusicLook) {}
 
 CScreenBase* CMusicLibraryScreen::Clone() const { return new CMusicLibraryScreen(nullptr); }
 

@@ -21,7 +21,7 @@ constexpr int kCompilerNodeSettingsFile = 20505;
 // Fixed report lines of this file, one per refused condition (the motion commands share the
 // file code with lines below 500).
 enum : int {
-  kLineHitMode = 610,
+  kLineSettingsHitMode = 610,
   kLineFlipHWord = 640,
   kLineFlipHType = 642,
   kLineFlipVWord = 646,
@@ -83,7 +83,7 @@ void CScriptCompiler::CompileSetHitMode(const CArgumentList& arguments, CScriptM
   std::string hit = "Detail";
   GetArguments(arguments, {CArgumentRequest("to", to, kParamObjectNameList), CArgumentRequest("hit", hit)});
   const int mode = HitModeFromName(hit);
-  if (mode == 0) RaiseScriptSyntaxError(kCompilerNodeSettingsFile, kLineHitMode);
+  if (mode == 0) RaiseScriptSyntaxError(kCompilerNodeSettingsFile, kLineSettingsHitMode);
   if (IsCheckOnly()) return;
   AppendActionInstruction(method, to, std::make_unique<CHitModeInstruction>(mode));
 }

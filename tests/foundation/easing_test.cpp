@@ -9,7 +9,7 @@
 namespace kvq {
 namespace {
 
-struct CurveCase {
+struct EasingCase {
   std::string name;
   int saveId;
   double atQuarter;  // value at t = 0.25
@@ -17,7 +17,7 @@ struct CurveCase {
 };
 
 // Interior values worked out by hand from each curve's formula.
-const CurveCase kCurves[] = {
+const EasingCase kEasings[] = {
     {"Linear", 100, 0.25, 0.5},
     {"AccSin", 200, 1 - std::cos(std::numbers::pi / 8), 1 - std::sqrt(0.5)},
     {"Acc2", 201, 0.0625, 0.25},
@@ -42,7 +42,7 @@ const CurveCase kCurves[] = {
 };
 
 TEST(EasingTest, EndPointsAndInteriorValues) {
-  for (const CurveCase& c : kCurves) {
+  for (const EasingCase& c : kEasings) {
     const EasingFunction curve = EasingFromName(c.name);
     ASSERT_NE(curve, nullptr) << c.name;
     EXPECT_NEAR(curve(0), 0, 1e-15) << c.name;
@@ -57,7 +57,7 @@ TEST(EasingTest, EndPointsAndInteriorValues) {
 }
 
 TEST(EasingTest, CurvesNeverFall) {
-  for (const CurveCase& c : kCurves) {
+  for (const EasingCase& c : kEasings) {
     const EasingFunction curve = EasingFromName(c.name);
     double previous = curve(0);
     for (int i = 1; i <= 1000; ++i) {
@@ -69,7 +69,7 @@ TEST(EasingTest, CurvesNeverFall) {
 }
 
 TEST(EasingTest, SaveIdsAndNames) {
-  for (const CurveCase& c : kCurves) {
+  for (const EasingCase& c : kEasings) {
     const EasingFunction curve = EasingFromName(c.name);
     EXPECT_EQ(EasingToSaveId(curve), c.saveId) << c.name;
     EXPECT_EQ(EasingFromSaveId(c.saveId), curve) << c.name;

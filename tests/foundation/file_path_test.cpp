@@ -11,7 +11,7 @@ namespace {
 
 // "表" in Shift_JIS ends in the byte of "\"; "ア" ends in the byte of "A".
 const std::string kHyou = "\x95\x5C";
-const std::string kA = "\x83\x41";
+const std::string kKanaA = "\x83\x41";
 
 // The path algorithms against a Windows-shaped base, as in the design's examples.
 class PathTest : public testing::Test {
@@ -52,13 +52,13 @@ TEST_F(PathTest, Parts) {
 }
 
 TEST_F(PathTest, CaseAndSeparatorsSkipTrailBytes) {
-  std::string s = "A/B" + kA + kHyou + "/Z";
+  std::string s = "A/B" + kKanaA + kHyou + "/Z";
   ToLowerPath(s);
-  EXPECT_EQ(s, "a/b" + kA + kHyou + "/z");
+  EXPECT_EQ(s, "a/b" + kKanaA + kHyou + "/z");
   ToBackslashes(s);
-  EXPECT_EQ(s, "a\\b" + kA + kHyou + "\\z");
+  EXPECT_EQ(s, "a\\b" + kKanaA + kHyou + "\\z");
   ToForwardSlashes(s);
-  EXPECT_EQ(s, "a/b" + kA + kHyou + "/z");
+  EXPECT_EQ(s, "a/b" + kKanaA + kHyou + "/z");
 }
 
 TEST_F(PathTest, MakeAbsolutePath) {

@@ -1,3 +1,4 @@
+#include "foundation/angles.h"
 #include "foundation/matrix3.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 namespace kvq {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kStep = 2 * kPi / 4096;
 
 CMatrix3 MakeMatrix(double a00, double a01, double a02, double a10, double a11, double a12,

@@ -1,3 +1,4 @@
+#include "foundation/angles.h"
 #include "foundation/matrix4.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +7,6 @@
 
 namespace kvq {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 void ExpectSame(const CMatrix4& a, const CMatrix4& b, double tolerance = 0) {
   const double av[] = {a.m00, a.m01, a.m02, a.m03, a.m10, a.m11, a.m12, a.m13,

@@ -10,6 +10,7 @@
 #include "foundation/file_stream.h"
 #include "platform/sjis_utf8.h"
 #include "tests/support/temp_game_folder.h"
+#include "tools/fixtures/fixture_bytes.h"
 #include "tools/kvqpack/lzss_encoder.h"
 #include "tools/kvqpack/pack_writer.h"
 
@@ -30,8 +31,6 @@ Bytes Text(size_t size) {
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>("the quick brown fox "[i % 20]);
   return bytes;
 }
-
-Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // Reads an entry whole through a version's reader; the bytes, or the code in code.
 Bytes ReadEntry(uint32_t version, const std::string& path, int& code) {
@@ -107,9 +106,9 @@ TEST_F(PackArchiveTest, EveryEntryReadsWholeInBothVersionsAndEveryMethod) {
 TEST_F(PackArchiveTest, TheLaterOfTwoRecordsWithOneKeyWins) {
   for (const uint32_t version : {5u, 2u}) {
     WriteArchive("x.dat", BuildPackArchive(FormatOf(version), "x.dat",
-                                           {{"a.txt", AsBytes("first")}, {"A.TXT", AsBytes("second")}}));
+                                           {{"a.txt", test::TextBytes("first")}, {"A.TXT", test::TextBytes("second")}}));
     int code = -1;
-    EXPECT_EQ(ReadEntry(version, "x\\a.txt", code), AsBytes("second")) << version;
+    EXPECT_EQ(ReadEntry(version, "x\\a.txt", code), test::TextBytes("second")) << version;
   }
 }
 
@@ -190,7 +189,7 @@ TEST_F(PackArchiveTest, EntryCodesAfterTheIndex) {
   const std::vector<RawEntry> entries = {
       {"huge.bin", packed, 0xFFFFFFFF},                                 // a size no LZSS stream reaches
       {"short.bin", Bytes(packed.begin(), packed.begin() + 40), 4000},  // LZSS that ends early
-      {"ok.bin", AsBytes("abc"), 3},                                    // last: its data ends the file
+      {"ok.bin", test::TextBytes("abc"), 3},                                    // last: its data ends the file
   };
   Bytes image = Image(2, "bg.dat", entries);
   WriteArchive("bg.dat", image);

@@ -11,7 +11,7 @@
 namespace kvq {
 namespace {
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> values) { return std::vector<uint8_t>(values.begin(), values.end()); }
+std::vector<uint8_t> ByteList(std::initializer_list<int> values) { return std::vector<uint8_t>(values.begin(), values.end()); }
 
 // A reading stream over the given bytes, loaded from a loose file in folder.
 void LoadInto(CSerialStream& stream, const CTempGameFolder& folder, const std::vector<uint8_t>& bytes) {
@@ -37,7 +37,7 @@ TEST(SerialStreamTest, StringIsItsBytesAndAZero) {
   CSerialStream writer(true);
   std::string abc = "abc";
   writer.TransferString(abc);
-  EXPECT_EQ(writer.GetBytes(), Bytes({'a', 'b', 'c', 0}));
+  EXPECT_EQ(writer.GetBytes(), ByteList({'a', 'b', 'c', 0}));
 
   CTempGameFolder folder;
   CSerialStream reader(false);
@@ -76,7 +76,7 @@ TEST(SerialStreamTest, IntegersAreLittleEndianAndObjectsNest) {
 TEST(SerialStreamTest, ShortReadThrowsAndLeavesTheCursor) {
   CTempGameFolder folder;
   CSerialStream reader(false);
-  LoadInto(reader, folder, Bytes({1, 2, 3, 4, 5}));
+  LoadInto(reader, folder, ByteList({1, 2, 3, 4, 5}));
   uint8_t two[2];
   reader.TransferBytes(two, 2);
   uint32_t four = 0;
@@ -88,7 +88,7 @@ TEST(SerialStreamTest, ShortReadThrowsAndLeavesTheCursor) {
 TEST(SerialStreamTest, StringWithoutZeroThrowsKeepingWhatItTook) {
   CTempGameFolder folder;
   CSerialStream reader(false);
-  LoadInto(reader, folder, Bytes({'h', 'i'}));
+  LoadInto(reader, folder, ByteList({'h', 'i'}));
   std::string s;
   EXPECT_THROW(reader.TransferString(s), CException_IO);
   EXPECT_EQ(s, "hi");
@@ -97,7 +97,7 @@ TEST(SerialStreamTest, StringWithoutZeroThrowsKeepingWhatItTook) {
 TEST(SerialStreamTest, ExceptionNamesTheFileTheBytesCameFrom) {
   CTempGameFolder folder;
   CSerialStream reader(false);
-  LoadInto(reader, folder, Bytes({1}));
+  LoadInto(reader, folder, ByteList({1}));
   uint32_t value;
   try {
     reader.TransferBytes(&value, 4);

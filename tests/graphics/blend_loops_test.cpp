@@ -221,17 +221,17 @@ TEST(BlendLoopsTest, CrossStretchCutsToTheSecondPicture) {
 
 // ---- Affine loops -------------------------------------------------------------
 
-CIntPoint Fx(double x, double y) { return {int32_t(x * 65536), int32_t(y * 65536)}; }
+CIntPoint FxPoint(double x, double y) { return {int32_t(x * 65536), int32_t(y * 65536)}; }
 
-FixedQuad Rect(double left, double top, double right, double bottom) {
-  return FixedQuad{Fx(left, top), Fx(right, top), Fx(right, bottom), Fx(left, bottom)};
+FixedQuad FxRect(double left, double top, double right, double bottom) {
+  return FixedQuad{FxPoint(left, top), FxPoint(right, top), FxPoint(right, bottom), FxPoint(left, bottom)};
 }
 
 // A picture of 9 by 7 turned by about 30 degrees, partly outside a 24 by 20
 // destination, its texture reaching one texel past the picture's right edge.
 AffineSpanParams Rotated(CImage32& dst, const CImage32& src) {
-  return AffineSpanParams{&dst, {Fx(6.3, -1.2), Fx(21.7, 7.9), Fx(15.1, 19.6), Fx(-0.3, 10.5)}, nullptr, &src,
-                          Rect(0, 0, 10, 7)};
+  return AffineSpanParams{&dst, {FxPoint(6.3, -1.2), FxPoint(21.7, 7.9), FxPoint(15.1, 19.6), FxPoint(-0.3, 10.5)}, nullptr, &src,
+                          FxRect(0, 0, 10, 7)};
 }
 
 void FillSeeded(CImage32& image, int w, int h, u32 seed) {
@@ -289,7 +289,7 @@ TEST(BlendLoopsTest, AffineSmoothClampsAtTheClampRect) {
   const CIntRect inner{1, 1, 5, 4};
   src.Fill(0xFF00FF00, &inner);
   dst.CreateFilled(30, 20, 0);
-  AffineSpanParams p{&dst, Rect(0, 0, 30, 20), nullptr, &src, Rect(1, 1, 5, 4)};
+  AffineSpanParams p{&dst, FxRect(0, 0, 30, 20), nullptr, &src, FxRect(1, 1, 5, 4)};
   BlendAffineSmoothGeneric(GetAlphaSource(false, 255), GetBlendOp(kBlendNormal), p, &inner);
   EXPECT_EQ(Pixels(dst), std::vector<u32>(600, 0xFF00FF00));
 }
@@ -299,7 +299,7 @@ TEST(BlendLoopsTest, AffineSmoothAtATexelCentreTakesTheTexel) {
   FillSeeded(src, 4, 4, 3);
   dst.CreateFilled(1, 1, 0);
   // One destination pixel whose centre maps to the centre of texel (2, 1).
-  AffineSpanParams p{&dst, Rect(0, 0, 1, 1), nullptr, &src, Rect(2, 1, 3, 2)};
+  AffineSpanParams p{&dst, FxRect(0, 0, 1, 1), nullptr, &src, FxRect(2, 1, 3, 2)};
   BlendAffineSmoothGeneric(GetAlphaSource(false, 255), GetBlendOp(kBlendNormal), p, nullptr);
   EXPECT_EQ(dst.GetPixel(0, 0), src.GetPixel(2, 1));
 }
@@ -312,7 +312,7 @@ TEST(BlendLoopsTest, ShadedLoopsScaleByTheInterpolatedColour) {
   {
     // Texel colour times (64, 128, 255) >> 8; strength (255 * 128 << 16) >> 24 = 127.
     RecordingOp op(dst);
-    AffineSpanParams p{&dst, Rect(2, 2, 4, 3), nullptr, &src, Rect(0, 0, 4, 4)};
+    AffineSpanParams p{&dst, FxRect(2, 2, 4, 3), nullptr, &src, FxRect(0, 0, 4, 4)};
     BlendAffineShadedGeneric(GetAlphaSource(false, 255), op, p, half);
     EXPECT_EQ(op.calls(), (std::vector<Call>{{2, 2, 0xFF1F2020, 0, 127}, {3, 2, 0xFF1F2020, 0, 127}}));
   }
@@ -320,13 +320,13 @@ TEST(BlendLoopsTest, ShadedLoopsScaleByTheInterpolatedColour) {
     // Opaque corners at strength 255 stay below the full form.
     RecordingOp op(dst);
     const CornerColors opaque = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
-    FillSpansShadedGeneric(op, AffineFillParams{&dst, Rect(0, 0, 8, 8), nullptr}, opaque, 255);
+    FillSpansShadedGeneric(op, AffineFillParams{&dst, FxRect(0, 0, 8, 8), nullptr}, opaque, 255);
     ASSERT_EQ(op.calls().size(), 64u);
     for (const Call& c : op.calls()) EXPECT_EQ(c.strength, 254);
   }
   {
     RecordingOp op(dst);
-    FillSpansGeneric(op, AffineFillParams{&dst, Rect(1, 2, 4, 3), nullptr}, 0x40A0B0C0);
+    FillSpansGeneric(op, AffineFillParams{&dst, FxRect(1, 2, 4, 3), nullptr}, 0x40A0B0C0);
     EXPECT_EQ(op.calls(), (std::vector<Call>{{1, 2, 0xA0B0C0, 0, 64}, {2, 2, 0xA0B0C0, 0, 64},
                                              {3, 2, 0xA0B0C0, 0, 64}}));
   }
@@ -339,7 +339,7 @@ TEST(BlendLoopsTest, CrossAffineDrawsOnlyWhereTheSecondPictureHasPixels) {
   MakeNamed(b, 3, 4, 0xB);
   dst.Create(16, 12);
   RecordingCrossOp op(dst);
-  AffineSpanParams p{&dst, Rect(0, 0, 16, 12), nullptr, &a, Rect(0, 0, 8, 6)};
+  AffineSpanParams p{&dst, FxRect(0, 0, 16, 12), nullptr, &a, FxRect(0, 0, 8, 6)};
   CrossAffineGeneric(op, p, b);
   std::vector<Call> want;
   for (int y = 0; y < 8; ++y)
@@ -347,7 +347,7 @@ TEST(BlendLoopsTest, CrossAffineDrawsOnlyWhereTheSecondPictureHasPixels) {
   EXPECT_EQ(op.calls(), want);
 
   RecordingCrossOp smooth(dst);
-  AffineSpanParams exact{&dst, Rect(0, 0, 3, 4), nullptr, &a, Rect(0, 0, 3, 4)};
+  AffineSpanParams exact{&dst, FxRect(0, 0, 3, 4), nullptr, &a, FxRect(0, 0, 3, 4)};
   CrossAffineSmoothGeneric(smooth, exact, b);
   std::vector<Call> same;
   for (int y = 0; y < 4; ++y)

@@ -9,13 +9,14 @@
 #include "graphics/image32.h"
 #include "graphics/lines.h"
 #include "tests/support/kernel_pictures.h"
+#include "tests/support/opaque_colours.h"
 
 namespace kvq {
 namespace {
 
 using u32 = std::uint32_t;
 
-constexpr u32 kBlack = 0xFF000000;
+using test::kBlack;
 
 // A w x h picture of one value.
 void Plain(CImage32& image, int w, int h, u32 value) { image.CreateFilled(w, h, value); }

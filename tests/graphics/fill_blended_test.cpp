@@ -18,12 +18,12 @@ namespace {
 
 using u32 = std::uint32_t;
 
-CDrawTransform Place(double x, double y, double opacity = 1.0, double sx = 1, double sy = 1, double angle = 0) {
+CDrawTransform FillPlace(double x, double y, double opacity = 1.0, double sx = 1, double sy = 1, double angle = 0) {
   return CTransformParams(x, y, opacity, sx, sy, angle).GetDrawTransform();
 }
 
 // A background whose channels differ from pixel to pixel and cover dark and light values.
-std::vector<u32> Drawn(const std::function<void(CImage32&)>& draw) {
+std::vector<u32> FillDrawn(const std::function<void(CImage32&)>& draw) {
   CImage32 destination;
   destination.Create(16, 12);
   for (int y = 0; y < 12; ++y) {
@@ -42,7 +42,7 @@ struct FillCase {
 };
 
 TEST(FillBlendedTest, UnrotatedFillsTakeTheRectangleKernelOfModeAndStrength) {
-  const CDrawTransform place = Place(2.4, 3.5, 1.0, 2.5, 1.25);
+  const CDrawTransform place = FillPlace(2.4, 3.5, 1.0, 2.5, 1.25);
   const CIntRect rect{2, 4, 12, 9};  // (0, 0, 4, 4) mapped, each edge rounded
   const double half = 128.5 / 255;
   auto solid = [](u32 c) { return [c](CImage32& d, const CIntRect& r) { FillRectSolid(d, r, &c, nullptr); }; };
@@ -82,14 +82,14 @@ TEST(FillBlendedTest, UnrotatedFillsTakeTheRectangleKernelOfModeAndStrength) {
   for (const FillCase& c : cases) {
     CDrawTransform t = place;
     t.opacity = c.opacity;
-    EXPECT_EQ(Drawn([&](CImage32& d) { FillBlended(d, c.color, t, 4, 4, nullptr, c.mode); }),
-              Drawn([&](CImage32& d) { c.expected(d, rect); }))
+    EXPECT_EQ(FillDrawn([&](CImage32& d) { FillBlended(d, c.color, t, 4, 4, nullptr, c.mode); }),
+              FillDrawn([&](CImage32& d) { c.expected(d, rect); }))
         << c.name;
   }
 }
 
 TEST(FillBlendedTest, RotatedFillsTakeTheSpanKernels) {
-  const CDrawTransform turned = Place(8, 1, 1.0, 1, 1, 40);
+  const CDrawTransform turned = FillPlace(8, 1, 1.0, 1, 1, 40);
   CDrawTransform faded = turned;
   faded.opacity = 0.5;
   auto spans = [](const CDrawTransform& t, const std::function<void(const AffineFillParams&)>& kernel) {
@@ -119,25 +119,25 @@ TEST(FillBlendedTest, RotatedFillsTakeTheSpanKernels) {
        spans(turned, [](const AffineFillParams& p) { FillSpansGeneric(GetBlendOp(kBlendExclusion), p, 0x7F204060); })},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Drawn([&](CImage32& d) { FillBlended(d, c.color, c.t, 6, 5, nullptr, c.mode); }), Drawn(c.expected))
+    EXPECT_EQ(FillDrawn([&](CImage32& d) { FillBlended(d, c.color, c.t, 6, 5, nullptr, c.mode); }), FillDrawn(c.expected))
         << c.name;
   }
 }
 
 TEST(FillBlendedTest, InvisibleEmptyAndClippedFillsDrawNothing) {
-  const std::vector<u32> background = Drawn([](CImage32&) {});
+  const std::vector<u32> background = FillDrawn([](CImage32&) {});
   const CIntRect outside{40, 40, 50, 50};
   for (const BlendMode mode : {kBlendNormal, kBlendAdd, kBlendSub, kBlendLuminosity}) {
-    for (const CDrawTransform& t : {Place(1, 1), Place(1, 1, 1.0, 2, 2), Place(8, 1, 1.0, 1, 1, 40)}) {
+    for (const CDrawTransform& t : {FillPlace(1, 1), FillPlace(1, 1, 1.0, 2, 2), FillPlace(8, 1, 1.0, 1, 1, 40)}) {
       auto fill = [&](u32 color, const CDrawTransform& transform, int w, int h, const CIntRect* clip) {
-        return Drawn([&](CImage32& d) { FillBlended(d, color, transform, w, h, clip, mode); });
+        return FillDrawn([&](CImage32& d) { FillBlended(d, color, transform, w, h, clip, mode); });
       };
       CDrawTransform faint = t;
       faint.opacity = 0.002;
       SCOPED_TRACE(testing::Message() << "mode " << mode);
       EXPECT_EQ(fill(0xFFFFFFFF, faint, 4, 4, nullptr), background) << "strength 0";
       EXPECT_EQ(fill(0x00FFFFFF, t, 4, 4, nullptr), background) << "colour alpha 0";
-      EXPECT_EQ(fill(0xFFFFFFFF, Place(1, 1, 1.0, 0, 0), 4, 4, nullptr), background) << "invisible";
+      EXPECT_EQ(fill(0xFFFFFFFF, FillPlace(1, 1, 1.0, 0, 0), 4, 4, nullptr), background) << "invisible";
       EXPECT_EQ(fill(0xFFFFFFFF, t, 0, 4, nullptr), background) << "zero width";
       EXPECT_EQ(fill(0xFFFFFFFF, t, -4, 4, nullptr), background) << "negative width";
       EXPECT_EQ(fill(0xFFFFFFFF, t, 4, 4, &outside), background) << "clip outside";
@@ -149,7 +149,7 @@ TEST(FillBlendedTest, InvisibleEmptyAndClippedFillsDrawNothing) {
 TEST(FillBlendedTest, AnInvalidModeIsTheInternalError) {
   CImage32 destination;
   destination.CreateFilled(4, 4, 0);
-  ExpectInternalError([&] { FillBlended(destination, 0xFFFFFFFF, Place(0, 0), 2, 2, nullptr, BlendMode(0)); }, 10066,
+  ExpectInternalError([&] { FillBlended(destination, 0xFFFFFFFF, FillPlace(0, 0), 2, 2, nullptr, BlendMode(0)); }, 10066,
                       182);
 }
 

@@ -25,7 +25,7 @@ PsxLayerFixture Group(uint32_t kind, std::string name) {
   return l;
 }
 
-PsxLayerFixture Pixels(std::string name, uint32_t width, uint32_t height, uint8_t hasAlpha) {
+PsxLayerFixture LayerPixels(std::string name, uint32_t width, uint32_t height, uint8_t hasAlpha) {
   PsxLayerFixture l;
   l.name = std::move(name);
   l.width = width;
@@ -38,7 +38,7 @@ PsxLayerFixture Pixels(std::string name, uint32_t width, uint32_t height, uint8_
 // Kinds 2, 1, 1, 3: a group of two picture layers.
 PsxFixture GroupOfTwo() {
   PsxFixture s;
-  PsxLayerFixture face = Pixels("face", 3, 2, 1);
+  PsxLayerFixture face = LayerPixels("face", 3, 2, 1);
   face.rect[0] = -5;
   face.rect[1] = 10;
   face.rect[2] = -2;
@@ -47,7 +47,7 @@ PsxFixture GroupOfTwo() {
   face.opacity = 128;
   face.value = 0xDEADBEEF;
   face.reserved[7] = 9;
-  s.layers = {Group(2, "group"), face, Pixels("\x83\x5C", 1, 1, 0), Group(3, "")};
+  s.layers = {Group(2, "group"), face, LayerPixels("\x83\x5C", 1, 1, 0), Group(3, "")};
   return s;
 }
 
@@ -89,13 +89,13 @@ TEST(PsxImageReaderTest, DamagedFilesGiveTheirCodesAndLeaveNoLayers) {
   PsxFixture manyLayers = GroupOfTwo();
   manyLayers.layerCount = 0xFFFFFFFF;
   PsxFixture zeroWidth;
-  zeroWidth.layers = {Pixels("a", 0, 5, 0)};
+  zeroWidth.layers = {LayerPixels("a", 0, 5, 0)};
   PsxFixture hugeLayer;
-  hugeLayer.layers = {Pixels("a", 1, 1, 0)};
+  hugeLayer.layers = {LayerPixels("a", 1, 1, 0)};
   hugeLayer.layers[0].width = 30000;
   hugeLayer.layers[0].height = 30000;
   PsxFixture pixelsMissing;
-  pixelsMissing.layers = {Pixels("a", 1, 1, 0)};
+  pixelsMissing.layers = {LayerPixels("a", 1, 1, 0)};
   pixelsMissing.layers[0].width = 4000;
   pixelsMissing.layers[0].height = 4000;
   const struct {

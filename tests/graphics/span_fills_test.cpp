@@ -28,7 +28,7 @@ const CIntPoint kS0 = At(0, 0), kS1 = At(5, 0), kS2 = At(5, 4), kS3 = At(0, 4);
 
 bool Covered(int x, int y) { return x >= 2 && x < 7 && y >= 1 && y < 5; }
 
-const KernelPath kSets[] = {KernelPath::Plain, KernelPath::Mmx, KernelPath::Sse};
+const KernelPath kSpanPaths[] = {KernelPath::Plain, KernelPath::Mmx, KernelPath::Sse};
 
 class SpanFillsTest : public testing::Test {
  protected:
@@ -135,7 +135,7 @@ TEST_F(SpanFillsTest, ShadedColourNeverUsesTheFullForm) {
 }
 
 TEST_F(SpanFillsTest, TexturedUsesTheKernelsOfTheSixModesAndTheOperatorBeyond) {
-  for (KernelPath set : kSets) {
+  for (KernelPath set : kSpanPaths) {
     ScopedKernelSet pinned(set);
     const bool mmx = set != KernelPath::Plain;
     for (int mode = 1; mode <= kBlendModeCount; ++mode) {
@@ -174,7 +174,7 @@ TEST_F(SpanFillsTest, TexturedShadedMultipliesColourAndStrength) {
 }
 
 TEST_F(SpanFillsTest, SmoothUsesTheBilinearNormalKernelsAndTheOperatorBeyond) {
-  for (KernelPath set : kSets) {
+  for (KernelPath set : kSpanPaths) {
     ScopedKernelSet pinned(set);
     const bool mmx = set != KernelPath::Plain;
     for (int mode = 1; mode <= kBlendModeCount; ++mode) {

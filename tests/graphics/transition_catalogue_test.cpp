@@ -23,8 +23,8 @@ using test::CTransitionDriver;
 using test::Translation;
 using u32 = std::uint32_t;
 
-constexpr u32 kBackground = 0x00000000;
-constexpr u32 kFill = 0xFF00FF00;
+constexpr u32 kCatalogueBackground = 0x00000000;
+constexpr u32 kCatalogueFill = 0xFF00FF00;
 constexpr int32_t kWidth = 64;
 constexpr int32_t kHeight = 48;
 // The area sits this far inside the destination, so that what the
@@ -49,7 +49,7 @@ CIntRect DrawnBox(const CImage32& image) {
   CIntRect box{image.GetWidth(), image.GetHeight(), 0, 0};
   for (int32_t y = 0; y < image.GetHeight(); ++y) {
     for (int32_t x = 0; x < image.GetWidth(); ++x) {
-      if (image.GetPixel(x, y) == kBackground) continue;
+      if (image.GetPixel(x, y) == kCatalogueBackground) continue;
       box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
     }
   }
@@ -76,7 +76,7 @@ class Frame {
  public:
   explicit Frame(const char* name) : m_name(name) {
     MakeTransitionSample(m_sample, kWidth, kHeight);
-    m_picture.CreateFilled(kWidth + 2 * kMargin, kHeight + 2 * kMargin, kBackground);
+    m_picture.CreateFilled(kWidth + 2 * kMargin, kHeight + 2 * kMargin, kCatalogueBackground);
   }
 
   // A new effect for every frame unless kept: the driver seeds from rand.
@@ -85,11 +85,11 @@ class Frame {
     return *this;
   }
   Frame& Colour(double progress, const CIntRect* clip = nullptr) {
-    Driver().DrawColor(m_picture, m_at, kFill, kWidth, kHeight, clip, progress);
+    Driver().DrawColor(m_picture, m_at, kCatalogueFill, kWidth, kHeight, clip, progress);
     return *this;
   }
   Frame& Clear() {
-    m_picture.Fill(kBackground, nullptr);
+    m_picture.Fill(kCatalogueBackground, nullptr);
     return *this;
   }
   // Keeps one effect (and so one seed) for the following frames.
@@ -352,8 +352,8 @@ TEST(TransitionCatalogueTest, ColourRectanglesCoverWhatPicturesCover) {
       int64_t differences = 0;
       for (int32_t y = 0; y < picture.Picture().GetHeight(); ++y) {
         for (int32_t x = 0; x < picture.Picture().GetWidth(); ++x) {
-          const bool byPicture = picture.Picture().GetPixel(x, y) != kBackground;
-          const bool byColour = colour.Picture().GetPixel(x, y) == kFill;
+          const bool byPicture = picture.Picture().GetPixel(x, y) != kCatalogueBackground;
+          const bool byColour = colour.Picture().GetPixel(x, y) == kCatalogueFill;
           differences += byPicture != byColour;
         }
       }
@@ -387,7 +387,7 @@ TEST(TransitionCatalogueTest, ClipsCutFramesWithoutChangingThem) {
         int64_t differences = 0;
         for (int32_t y = 0; y < whole.Picture().GetHeight(); ++y) {
           for (int32_t x = 0; x < whole.Picture().GetWidth(); ++x) {
-            const u32 expected = clip.Contains(x, y) ? whole.Picture().GetPixel(x, y) : kBackground;
+            const u32 expected = clip.Contains(x, y) ? whole.Picture().GetPixel(x, y) : kCatalogueBackground;
             differences += clipped.Picture().GetPixel(x, y) != expected;
           }
         }

@@ -8,6 +8,7 @@
 
 #include "foundation/runtime_random.h"
 #include "graphics/image32.h"
+#include "tests/support/opaque_colours.h"
 #include "tests/support/transition_driver.h"
 
 namespace kvq {
@@ -19,7 +20,7 @@ using test::Translation;
 using u32 = std::uint32_t;
 
 constexpr u32 kBackground = 0x00000000;
-constexpr u32 kRed = 0xFFFF0000;
+using test::kRed;
 
 // The pixels of the destination that are not the background.
 int64_t DrawnCount(const CImage32& image) {

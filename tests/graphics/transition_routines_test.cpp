@@ -19,14 +19,14 @@ namespace {
 using test::CTransitionDriver;
 using u32 = std::uint32_t;
 
-constexpr u32 kBackground = 0x00000000;
+constexpr u32 kClearBackground = 0x00000000;
 constexpr u32 kFill = 0xFF3060F0;
 
 class TransitionRoutineTest : public ::testing::Test {
  protected:
   // A colour area of w x h at (0, 0) of a destination of the same size.
   void DrawColour(const char* name, int32_t w, int32_t h, double progress) {
-    ASSERT_EQ(destination.CreateFilled(w, h, kBackground), 0);
+    ASSERT_EQ(destination.CreateFilled(w, h, kClearBackground), 0);
     CTransitionDriver driver(name);
     driver.DrawColor(destination, identity, kFill, w, h, nullptr, progress);
   }
@@ -35,11 +35,11 @@ class TransitionRoutineTest : public ::testing::Test {
   // destination of dw x dh.
   void DrawPicture(CTransitionDriver& driver, int32_t w, int32_t h, int32_t dw, int32_t dh, double progress) {
     test::MakeCodedPicture(source, w, h);
-    ASSERT_EQ(destination.CreateFilled(dw, dh, kBackground), 0);
+    ASSERT_EQ(destination.CreateFilled(dw, dh, kClearBackground), 0);
     driver.DrawImage(destination, identity, source, nullptr, nullptr, progress);
   }
 
-  bool Kept(int32_t x, int32_t y) const { return destination.GetPixel(x, y) != kBackground; }
+  bool Kept(int32_t x, int32_t y) const { return destination.GetPixel(x, y) != kClearBackground; }
 
   // The kept columns of a row, as half-open runs.
   std::vector<std::pair<int32_t, int32_t>> Runs(int32_t y) const {
@@ -168,11 +168,11 @@ TEST_F(TransitionRoutineTest, DitherRegularFollowsItsThresholds) {
 // The rows kept by one SlashH effect at each progress.
 std::vector<std::set<int32_t>> SlashRows(CTransitionDriver& driver, const std::vector<double>& progresses) {
   CImage32 picture;
-  picture.CreateFilled(4, 200, kBackground);
+  picture.CreateFilled(4, 200, kClearBackground);
   const CDrawTransform identity;
   std::vector<std::set<int32_t>> rows;
   for (double progress : progresses) {
-    picture.Fill(kBackground, nullptr);
+    picture.Fill(kClearBackground, nullptr);
     driver.DrawColor(picture, identity, kFill, 4, 200, nullptr, progress);
     std::set<int32_t> kept;
     for (int32_t y = 0; y < 200; ++y) {
@@ -209,11 +209,11 @@ TEST_F(TransitionRoutineTest, DitherRandomRepeatsAtOneProgressOnly) {
   CTransitionDriver driver("DitherRandom");
   CImage32 first;
   auto frame = [&](double progress) {
-    destination.CreateFilled(32, 32, kBackground);
+    destination.CreateFilled(32, 32, kClearBackground);
     driver.DrawColor(destination, identity, kFill, 32, 32, nullptr, progress);
   };
   frame(0.5);
-  first.CreateFilled(32, 32, kBackground);
+  first.CreateFilled(32, 32, kClearBackground);
   for (int32_t y = 0; y < 32; ++y) {
     for (int32_t x = 0; x < 32; ++x) first.GetRow(y)[x] = destination.GetPixel(x, y);
   }
@@ -228,7 +228,7 @@ TEST_F(TransitionRoutineTest, DitherRandomRepeatsAtOneProgressOnly) {
   frame(0.501);
   int64_t back = 0;
   for (int32_t y = 0; y < 32; ++y) {
-    for (int32_t x = 0; x < 32; ++x) back += first.GetPixel(x, y) == kBackground && Kept(x, y);
+    for (int32_t x = 0; x < 32; ++x) back += first.GetPixel(x, y) == kClearBackground && Kept(x, y);
   }
   EXPECT_GT(back, 0);
 }
@@ -303,7 +303,7 @@ TEST_F(TransitionRoutineTest, ShakeHLineShiftsEachRowByItsNumber) {
   srand(5);
   CTransitionDriver driver("ShakeHLine");
   test::MakeCodedPicture(source, 100, 20);
-  ASSERT_EQ(destination.CreateFilled(200, 20, kBackground), 0);
+  ASSERT_EQ(destination.CreateFilled(200, 20, kClearBackground), 0);
   const CDrawTransform at = test::Translation(50, 0);
   driver.DrawImage(destination, at, source, nullptr, nullptr, 1);
   CMersenneTwister generator;
@@ -314,7 +314,7 @@ TEST_F(TransitionRoutineTest, ShakeHLineShiftsEachRowByItsNumber) {
     shifts.insert(shift);
     EXPECT_EQ(destination.GetPixel(50 + shift, y), test::CodedPixel(0, y)) << y;
     EXPECT_EQ(destination.GetPixel(50 + shift + 99, y), test::CodedPixel(99, y)) << y;
-    EXPECT_EQ(destination.GetPixel(50 + shift - 1, y), kBackground) << y;
+    EXPECT_EQ(destination.GetPixel(50 + shift - 1, y), kClearBackground) << y;
   }
   EXPECT_GT(shifts.size(), 10u);
 }

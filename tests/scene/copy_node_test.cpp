@@ -9,6 +9,7 @@
 #include "scene/color_node.h"
 #include "script/values/command_value.h"
 #include "tests/support/internal_error_check.h"
+#include "tests/support/opaque_colours.h"
 #include "tests/support/scene_frame_driver.h"
 
 namespace kvq {
@@ -16,9 +17,9 @@ namespace {
 
 using test::CSceneFrameDriver;
 
-constexpr uint32_t kBlack = 0xFF000000u;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGreen = 0xFF00FF00u;
+using test::kBlack;
+using test::kRed;
+using test::kGreen;
 
 template <typename Node>
 Node& Place(CNodeBase& parent, const std::string& name, std::unique_ptr<Node> node) {

@@ -10,6 +10,7 @@
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/opaque_colours.h"
 #include "tests/support/picture_checks.h"
 #include "tests/support/psx_image_writer.h"
 #include "tests/support/recorded_message_boxes.h"
@@ -26,11 +27,11 @@ using test::CSceneFrameDriver;
 using test::CTestDrawEffect;
 using test::PixelRows;
 
-constexpr uint32_t kBlack = 0xFF000000u;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+using test::kBlack;
+using test::kRed;
+using test::kGreen;
+using test::kBlue;
+using test::kWhite;
 
 std::unique_ptr<CImage32> Picture(const PixelRows& rows, bool hasAlpha = false) {
   auto picture = std::make_unique<CImage32>();

@@ -12,6 +12,7 @@
 #include "graphics/blended_lines.h"
 #include "graphics/image32.h"
 #include "scene/color_node.h"
+#include "tests/support/opaque_colours.h"
 #include "tests/support/picture_checks.h"
 #include "tests/support/scene_frame_driver.h"
 
@@ -21,7 +22,7 @@ namespace {
 using test::CSceneFrameDriver;
 
 constexpr uint32_t kBackground = 0xFF000000u;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+using test::kWhite;
 
 const std::vector<CDoublePoint> kPoints = {{20, 20}, {120, 40}, {160, 140}, {60, 180}, {200, 220}, {240, 90}};
 

@@ -12,6 +12,7 @@
 #include "script/values/command_value.h"
 #include "tests/support/effect_pictures.h"
 #include "tests/support/internal_error_check.h"
+#include "tests/support/opaque_colours.h"
 #include "tests/support/scene_frame_driver.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_writer.h"
@@ -21,7 +22,7 @@ namespace {
 
 using test::CSceneFrameDriver;
 
-constexpr uint32_t kBlack = 0xFF000000u;
+using test::kBlack;
 
 // A strip without alpha is copied whole, alpha byte included: compare colours only.
 uint32_t Rgb(uint32_t pixel) { return pixel & 0xFFFFFFu; }

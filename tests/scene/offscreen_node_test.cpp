@@ -10,6 +10,7 @@
 #include "graphics/image32.h"
 #include "scene/color_node.h"
 #include "tests/support/effect_pictures.h"
+#include "tests/support/opaque_colours.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/scene_frame_driver.h"
 #include "tests/support/temp_game_folder.h"
@@ -20,10 +21,10 @@ namespace {
 
 using test::CSceneFrameDriver;
 
-constexpr uint32_t kBlack = 0xFF000000u;
+using test::kBlack;
+using test::kRed;
+using test::kWhite;
 constexpr uint32_t kNavy = 0xFF000080u;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 template <typename Node>
 Node& Place(CNodeBase& parent, const std::string& name, std::unique_ptr<Node> node) {

@@ -12,6 +12,7 @@
 #include "scene/origin_action.h"
 #include "scene/outline_node.h"
 #include "tests/support/internal_error_check.h"
+#include "tests/support/opaque_colours.h"
 #include "tests/support/variant_values.h"
 #include "tests/support/scene_frame_driver.h"
 
@@ -24,8 +25,8 @@ using test::Percent;
 
 using test::CSceneFrameDriver;
 
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlack = 0xFF000000u;
+using test::kRed;
+using test::kBlack;
 
 // The columns of row y that are not the background, as [first, last + 1).
 std::pair<int, int> RowSpan(CImage32& picture, int y) {

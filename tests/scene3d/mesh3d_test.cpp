@@ -10,15 +10,12 @@
 #include "tests/support/lwo_writer.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/temp_game_folder.h"
+#include "tests/support/vector3_checks.h"
 
 namespace kvq {
 namespace {
 
-void ExpectVector(const CVector3& v, double x, double y, double z) {
-  EXPECT_NEAR(v.x, x, 1e-12);
-  EXPECT_NEAR(v.y, y, 1e-12);
-  EXPECT_NEAR(v.z, z, 1e-12);
-}
+using test::ExpectVector;
 
 TEST(SceneNode3D, RemovedChildIsParkedWithItsParentUntilDeleteRemoved) {
   CSceneNode3D root;
@@ -46,7 +43,7 @@ TEST(SceneNode3D, LocalMatrixTakesOffTheOriginThenScalesRotatesAndMoves) {
   CVector3 p(2, 0, 0);
   p.TransformPoint(node.GetLocalMatrix());
   // (2 - 1) * 2 = 2 along x, turned a quarter about z to y.
-  ExpectVector(p, 10, 22, 30);
+  ExpectVector(p, 10, 22, 30, 1e-12);
 }
 
 TEST(Mesh3D, PolygonNormalsAddToTheirPointsAndNormalize) {
@@ -56,16 +53,16 @@ TEST(Mesh3D, PolygonNormalsAddToTheirPointsAndNormalize) {
   mesh.AddPoint(1, 1, 0);
   mesh.AddPoint(5, 5, 5);  // used by no polygon
   ASSERT_NE(mesh.AddTriangle(0, 1, 2), nullptr);
-  ExpectVector(mesh.Polygons()[0].normal, 0, 0, 1);
+  ExpectVector(mesh.Polygons()[0].normal, 0, 0, 1, 1e-12);
   // A repeated corner gives the zero normal and counts twice.
   ASSERT_NE(mesh.AddTriangle(0, 1, 1), nullptr);
-  ExpectVector(mesh.Polygons()[1].normal, 0, 0, 0);
+  ExpectVector(mesh.Polygons()[1].normal, 0, 0, 0, 1e-12);
   EXPECT_EQ(mesh.Points()[1].useCount, 3);
   EXPECT_EQ(mesh.Points()[0].useCount, 2);
   mesh.Points()[0].normal.Set(0, 0, 3);
   mesh.NormalizeNormals();
-  ExpectVector(mesh.Points()[0].normal, 0, 0, 1);
-  ExpectVector(mesh.Points()[3].normal, 0, 0, 0);
+  ExpectVector(mesh.Points()[0].normal, 0, 0, 1, 1e-12);
+  ExpectVector(mesh.Points()[3].normal, 0, 0, 0, 1e-12);
   EXPECT_EQ(mesh.GetKind(), 2);
   EXPECT_EQ(mesh.GetPointCount(), 4);
   EXPECT_EQ(mesh.GetPolygonCount(), 2);
@@ -80,7 +77,7 @@ TEST(Mesh3D, QuadTakesItsNormalFromItsFirstThreeCorners) {
   CMeshPolygon* quad = mesh.AddQuad(0, 1, 2, 3);
   ASSERT_NE(quad, nullptr);
   EXPECT_EQ(quad->vertexCount, 4);
-  ExpectVector(quad->normal, 0, 0, -1);
+  ExpectVector(quad->normal, 0, 0, -1, 1e-12);
   EXPECT_EQ(mesh.Points()[3].useCount, 1);
 }
 

@@ -11,6 +11,7 @@
 #include "scene3d/stage3d.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/variant_values.h"
+#include "tests/support/vector3_checks.h"
 
 namespace kvq {
 namespace {
@@ -25,11 +26,7 @@ CVariant Word(const char* v) {
   return value;
 }
 
-void ExpectVector(const CVector3& v, double x, double y, double z) {
-  EXPECT_NEAR(v.x, x, 1e-9);
-  EXPECT_NEAR(v.y, y, 1e-9);
-  EXPECT_NEAR(v.z, z, 1e-9);
-}
+using test::ExpectVector;
 
 // A unit square facing the camera whose bounds are (0, 0, 0) to (w, -h, 0), as a 3D picture's.
 class CQuadNode : public CNode3D {
@@ -62,13 +59,13 @@ TEST(Action3DTest, MotionsReachTheirTargetsAtExactMilliseconds) {
   CNode3D node;
   node.SetPosition3D({30, 7, 5});
   node.AttachAction(CMove3DAction(1000, Int(100), Word("Intact"), Float(0), false, nullptr));
-  ExpectVector(node.GetPosition3D(), 30, 7, 5);
+  ExpectVector(node.GetPosition3D(), 30, 7, 5, 1e-9);
   node.UpdateActions(400);
-  ExpectVector(node.GetPosition3D(), 30 + 70 * 0.4, 7, 5 * 0.6);
+  ExpectVector(node.GetPosition3D(), 30 + 70 * 0.4, 7, 5 * 0.6, 1e-9);
   EXPECT_TRUE(node.IsBusy(kGroupMove));
   EXPECT_EQ(node.GetRestTime(kGroupAny), 600u);
   node.UpdateActions(700);
-  ExpectVector(node.GetPosition3D(), 100, 7, 0);
+  ExpectVector(node.GetPosition3D(), 100, 7, 0, 1e-9);
   EXPECT_FALSE(node.IsBusy(kGroupAny));
   EXPECT_EQ(node.Get3DAction(kAction3DMove), nullptr);
 }
@@ -96,7 +93,7 @@ TEST(Action3DTest, RelativeMotionsAddToTheCurrentValues) {
     node.SetRotation3D({pi / 2, 0, 0});
     node.AttachAction(*c.action);
     SCOPED_TRACE(c.name);
-    ExpectVector((node.*c.get)(), c.expected.x, c.expected.y, c.expected.z);
+    ExpectVector((node.*c.get)(), c.expected.x, c.expected.y, c.expected.z, 1e-9);
     EXPECT_FALSE(node.IsBusy(kGroupAny));  // time 0: set at once and dropped
   }
 }
@@ -108,8 +105,8 @@ TEST(Action3DTest, ASecondMotionOfAKindReplacesTheFirstAndKindsRunSideBySide) {
   node.UpdateActions(500);
   node.AttachAction(CMove3DAction(1000, Int(0), Int(100), Int(0), false, nullptr));
   node.UpdateActions(500);
-  ExpectVector(node.GetPosition3D(), 25, 50, 0);  // from (50, 0, 0) halfway to (0, 100, 0)
-  ExpectVector(node.GetScale3D(), 2, 2, 2);
+  ExpectVector(node.GetPosition3D(), 25, 50, 0, 1e-9);  // from (50, 0, 0) halfway to (0, 100, 0)
+  ExpectVector(node.GetScale3D(), 2, 2, 2, 1e-9);
   EXPECT_TRUE(node.IsBusy(kGroupMove));
   EXPECT_FALSE(node.IsBusy(kGroupZoom));
   EXPECT_FALSE(node.IsBusy(kGroupRotation));
@@ -149,8 +146,8 @@ TEST(Origin3DActionTest, PlacesTheOriginFromTheLocalBounds) {
     node.SetPosition3D({1, 1, 1});
     node.SetOrigin3D({0, 0, 3});
     node.AttachAction(COrigin3DAction(c.x, c.y, c.keep));
-    ExpectVector(node.GetOrigin3D(), c.origin.x, c.origin.y, c.origin.z);
-    ExpectVector(node.GetPosition3D(), c.position.x, c.position.y, c.position.z);
+    ExpectVector(node.GetOrigin3D(), c.origin.x, c.origin.y, c.origin.z, 1e-9);
+    ExpectVector(node.GetPosition3D(), c.position.x, c.position.y, c.position.z, 1e-9);
   }
 }
 
@@ -218,18 +215,18 @@ TEST_F(Stage3DTest, SetupBeforeStartIsShownAndSettersGoToTheSceneObjectAfter) {
   CNode3D& ref = *node;
   m_stage->AddChild("n", std::move(node));
   ref.Start();
-  ExpectVector(ref.GetSceneObject()->m_position, 1, 2, 3);
-  ExpectVector(ref.GetSceneObject()->m_scale, 2, 2, 2);
+  ExpectVector(ref.GetSceneObject()->m_position, 1, 2, 3, 1e-9);
+  ExpectVector(ref.GetSceneObject()->m_scale, 2, 2, 2, 1e-9);
   EXPECT_FALSE(ref.GetSceneObject()->m_shown);
   ref.Show();
   EXPECT_TRUE(ref.GetSceneObject()->m_shown);
   ref.SetPosition3D({9, 9, 9});
-  ExpectVector(ref.GetSceneObject()->m_position, 9, 9, 9);
+  ExpectVector(ref.GetSceneObject()->m_position, 9, 9, 9, 1e-9);
   ref.Stop();
-  ExpectVector(ref.GetPosition3D(), 1, 2, 3);  // values set while started are lost
+  ExpectVector(ref.GetPosition3D(), 1, 2, 3, 1e-9);  // values set while started are lost
   std::unique_ptr<CNodeBase> clone = ref.Clone();
   EXPECT_EQ(clone->GetKind(), kNodeKind3D);
-  ExpectVector(static_cast<CNode3D&>(*clone).GetScale3D(), 2, 2, 2);
+  ExpectVector(static_cast<CNode3D&>(*clone).GetScale3D(), 2, 2, 2, 1e-9);
 }
 
 TEST_F(Stage3DTest, SortGroupsAndKeyPaths) {
@@ -290,14 +287,14 @@ TEST_F(Stage3DTest, OpacityBecomesTheMeshAlphaByte) {
 TEST_F(Stage3DTest, CameraChildSteersTheViewAndA2DCameraIsIgnored) {
   Add<CNode>(*m_stage, "Camera", 0.0, 0.0, 0);
   Frame();
-  ExpectVector(m_stage->GetCameraPosition(), 0, 0, 0);  // nothing stored: the default eye was used
+  ExpectVector(m_stage->GetCameraPosition(), 0, 0, 0, 1e-9);  // nothing stored: the default eye was used
   m_stage->RemoveByPath("Camera");
   CNode3D& camera = Add<CNode3D>(*m_stage, "Camera");
   camera.AttachAction(CMove3DAction(100, Int(0), Int(0), Int(-50), false, nullptr));
   Frame();
   m_root.Update(100);
   m_root.UpdateTransform(CDrawTransform());
-  ExpectVector(m_stage->GetCameraPosition(), 0, 0, -50);
+  ExpectVector(m_stage->GetCameraPosition(), 0, 0, -50, 1e-9);
 }
 
 TEST_F(Stage3DTest, HitTestPathNamesThe3DNodeUnderThePoint) {

@@ -22,6 +22,7 @@
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/vector3_checks.h"
 #include "tests/support/variant_values.h"
+#include "tools/fixtures/fixture_bytes.h"
 #include "tools/fixtures/lwo_writer.h"
 #include "tools/fixtures/temp_game_folder.h"
 #include "tools/kvqpack/pack_writer.h"
@@ -30,8 +31,6 @@ namespace kvq {
 namespace {
 
 using test::ExpectVector;
-
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::vector<uint8_t> SolidPng(int32_t w, int32_t h, uint32_t colour) {
   CImage32 picture;
@@ -55,8 +54,6 @@ std::vector<uint8_t> DigitStripPng(int32_t w, int32_t h) {
   return png;
 }
 
-CVariant Word(const char* text) { return MakeStringVariant(text); }
-
 // An orthographic 160 x 120 stage centred on its area, so model units are pixels about its
 // centre (80, 60), y upward; pictures and models come from the archive "p3.dat".
 class Picture3DTest : public ::testing::Test {
@@ -70,9 +67,9 @@ class Picture3DTest : public ::testing::Test {
                           {"a.png", SolidPng(10, 20, 0xFF00FF00u), false},
                           {"b.png", SolidPng(30, 10, 0xFF0000FFu), false},
                           {"cube.lwo", test::WriteLwob(test::LwoCubeFixture(10))},
-                          {"anim.txt", Bytes("image \"a\", \"a.png\", 5, 20\r\nimage \"b\", \"b.png\", 0, 0\r\n"
+                          {"anim.txt", test::TextBytes("image \"a\", \"a.png\", 5, 20\r\nimage \"b\", \"b.png\", 0, 0\r\n"
                                        "action Main {\r\n  image \"a\"\r\n  image \"b\"\r\n  blank 1\r\n}\r\n")},
-                          {"none.txt", Bytes("image \"x\", \"a.png\", 0, 0\r\naction Other { image \"x\" }\r\n")}}));
+                          {"none.txt", test::TextBytes("image \"x\", \"a.png\", 0, 0\r\naction Other { image \"x\" }\r\n")}}));
     auto stage = std::make_unique<CStage3D>(0, 0, 0, 160, 120, 80, 60);
     stage->SetOrthographic(true);
     m_stage = stage.get();
@@ -149,10 +146,10 @@ TEST_F(Picture3DTest, ImageBackSideShowsOnlyWhenAsked) {
 TEST_F(Picture3DTest, OriginActionPlacesTheOriginFromThePicture) {
   CImage3D& image = Add(std::make_unique<CImage3D>(CFilePath("p3\\pic.png"), kRenderDefault, 1, false));
   image.SetPosition3D({1, 2, 3});
-  image.AttachAction(COrigin3DAction(Word("Right"), Word("Bottom"), true));
+  image.AttachAction(COrigin3DAction(MakeStringVariant("Right"), MakeStringVariant("Bottom"), true));
   ExpectVector(image.GetOrigin3D(), 40, -20, 0);
   ExpectVector(image.GetPosition3D(), 1 + 20, 2 - 10, 3);
-  image.AttachAction(COrigin3DAction(test::Percent(50), Word("Top"), false));
+  image.AttachAction(COrigin3DAction(test::Percent(50), MakeStringVariant("Top"), false));
   ExpectVector(image.GetOrigin3D(), 20, 0, 0);
 }
 

@@ -19,7 +19,7 @@ int OpenBytes(COggStreamDecoder& decoder, const Bytes& file) {
 }
 
 // Reads until the decoder delivers nothing, in pieces of an odd size.
-Bytes ReadAll(CSoundDecoder& decoder) {
+Bytes ReadInPieces(CSoundDecoder& decoder) {
   Bytes out;
   uint8_t piece[3001];
   for (uint32_t n; (n = decoder.Read(piece, sizeof piece)) > 0;) out.insert(out.end(), piece, piece + n);
@@ -53,7 +53,7 @@ TEST(OggFileDecoderTest, DecodesOurOwnEncodingToSixteenBitPcm) {
     EXPECT_EQ(decoder.GetBlockAlign(), c.channels * 2u);
     EXPECT_EQ(decoder.GetTotalBytes(), static_cast<uint64_t>(frames) * c.channels * 2);
     EXPECT_EQ(decoder.GetLengthMs(), 1000u);
-    const Bytes pcm = ReadAll(decoder);
+    const Bytes pcm = ReadInPieces(decoder);
     EXPECT_EQ(pcm.size(), decoder.GetTotalBytes());
     EXPECT_EQ(decoder.GetPosition(), pcm.size());
     // A sine of amplitude 0.5 has an RMS of 0.354 of full scale.
@@ -108,7 +108,7 @@ TEST(OggFileDecoderTest, DamagedFilesFailOrDecodeWhatIsThere) {
       EXPECT_TRUE(result == 501 || result == 502) << result;
       continue;
     }
-    const Bytes pcm = ReadAll(decoder);
+    const Bytes pcm = ReadInPieces(decoder);
     EXPECT_EQ(decoder.GetPosition(), pcm.size());
     EXPECT_LE(pcm.size(), file.size() * 64) << "decoding stays bounded";
   }

@@ -6,11 +6,11 @@
 
 namespace kvq::test {
 
-// Each coordinate within 1e-6 of the one expected.
-inline void ExpectVector(const CVector3& v, double x, double y, double z) {
-  EXPECT_NEAR(v.x, x, 1e-6);
-  EXPECT_NEAR(v.y, y, 1e-6);
-  EXPECT_NEAR(v.z, z, 1e-6);
+// Each coordinate within the tolerance of the one expected.
+inline void ExpectVector(const CVector3& v, double x, double y, double z, double tolerance = 1e-6) {
+  EXPECT_NEAR(v.x, x, tolerance);
+  EXPECT_NEAR(v.y, y, tolerance);
+  EXPECT_NEAR(v.z, z, tolerance);
 }
 
 }  // namespace kvq::test

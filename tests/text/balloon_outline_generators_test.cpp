@@ -16,7 +16,7 @@
 namespace kvq {
 namespace {
 
-using Balloon = test::OutlineBalloon;
+using test::OutlineBalloon;
 
 CCommandValue Shape(const char* name, const char* param, int32_t value) {
   CCommandValue shape(name);
@@ -53,7 +53,7 @@ TEST(BalloonOutlineDomainTest, ValuesOutsideTheFormulasDomainsAreHeldInIt) {
   };
   for (const bool tail : {false, true}) {
     for (const Case& c : cases) {
-      const std::optional<CRegion> outline = Balloon{.tail = tail}.Outline(c.shape);
+      const std::optional<CRegion> outline = OutlineBalloon{.tail = tail}.Outline(c.shape);
       EXPECT_EQ(outline.has_value(), c.outline) << c.shape.ToText() << " tail " << tail;
     }
   }
@@ -62,15 +62,15 @@ TEST(BalloonOutlineDomainTest, ValuesOutsideTheFormulasDomainsAreHeldInIt) {
 TEST(BalloonOutlineDomainTest, AParameterOfTheWrongKindIsASyntaxError) {
   CCommandValue shape("Polygon");
   shape.AddParam("vertex", std::string("many"));
-  ExpectSyntaxError([&] { Balloon{}.Outline(shape); }, 20596);
+  ExpectSyntaxError([&] { OutlineBalloon{}.Outline(shape); }, 20596);
 }
 
 TEST(BalloonOutlineDomainTest, NamesDifferingInCaseAreIgnored) {
-  EXPECT_EQ(*Balloon{}.Outline(Shape("Polygon", "Vertex", 3)), *Balloon{}.Outline("Polygon"));
+  EXPECT_EQ(*OutlineBalloon{}.Outline(Shape("Polygon", "Vertex", 3)), *OutlineBalloon{}.Outline("Polygon"));
 }
 
 TEST(BalloonOutlineTest, NoneIsAnEmptyOutline) {
-  const std::optional<CRegion> none = Balloon{.tail = true}.Outline("None");
+  const std::optional<CRegion> none = OutlineBalloon{.tail = true}.Outline("None");
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->IsEmpty());
 }
@@ -80,7 +80,7 @@ TEST(BalloonOutlineTest, RegularPolygonsTurnWithTheOrientation) {
   CMersenneTwister random;
   random.Seed(1);
   const int32_t o = random.Next() % 360;
-  const Balloon balloon;
+  const OutlineBalloon balloon;
   const BalloonBox box = balloon.Box();
   std::vector<CIntPoint> triangle;
   for (int k = 0; k < 3; ++k) {
@@ -92,25 +92,25 @@ TEST(BalloonOutlineTest, RegularPolygonsTurnWithTheOrientation) {
 
   // With a tail at 22 the octagon has a vertex on the positive x axis, and it takes no draw.
   CMersenneTwister after;
-  const std::optional<CRegion> octagon = Balloon{.tail = true, .angle = 22}.Outline(CCommandValue("Octagon"), &after);
+  const std::optional<CRegion> octagon = OutlineBalloon{.tail = true, .angle = 22}.Outline(CCommandValue("Octagon"), &after);
   EXPECT_TRUE(octagon->Contains(box.x + box.w - 2, box.CenterY()));
   CMersenneTwister fresh;
   fresh.Seed(1);
   EXPECT_EQ(after.Next(), fresh.Next());
-  const Balloon turned{.tail = true, .angle = 40};
+  const OutlineBalloon turned{.tail = true, .angle = 40};
   EXPECT_NE(*octagon, *turned.Outline("Octagon"));
 }
 
 TEST(BalloonOutlineTest, NotchesCutIntoTheBorderAtTheirAngle) {
-  const BalloonBox box = Balloon{}.Box();
-  const std::optional<CRegion> ellipse = Balloon{}.Outline(Shape("LackEllipse", "angle", 0));
+  const BalloonBox box = OutlineBalloon{}.Box();
+  const std::optional<CRegion> ellipse = OutlineBalloon{}.Outline(Shape("LackEllipse", "angle", 0));
   const int32_t right = box.x + box.w;
   EXPECT_FALSE(ellipse->Contains(right - 4, box.CenterY()));
   EXPECT_FALSE(ellipse->Contains(right - 17, box.CenterY()));
   EXPECT_TRUE(ellipse->Contains(right - 24, box.CenterY()));
   EXPECT_TRUE(ellipse->Contains(right - 24, box.CenterY() - 20));
 
-  const std::optional<CRegion> rect = Balloon{}.Outline(Shape("LackRect", "angle", 90));
+  const std::optional<CRegion> rect = OutlineBalloon{}.Outline(Shape("LackRect", "angle", 90));
   EXPECT_FALSE(rect->Contains(box.CenterX(), box.y + 1));
   EXPECT_FALSE(rect->Contains(box.CenterX(), box.y + 17));
   EXPECT_TRUE(rect->Contains(box.CenterX(), box.y + 24));
@@ -125,7 +125,7 @@ TEST(BalloonOutlineTest, PolyRectBevelsShrinkOnlyBelowThreeHundred) {
   // The top edge runs between the bevels, 2 corner (96) in from each side on a
   // box of 600, half of that on a box of 150.
   for (const Case& c : {Case{336, 404, 420}, Case{111, 52, 66}}) {
-    const Balloon balloon{.width = c.size, .height = c.size};
+    const OutlineBalloon balloon{.width = c.size, .height = c.size};
     const BalloonBox box = balloon.Box();
     const std::optional<CRegion> outline = balloon.Outline(Shape("PolyRect", "slip", 1));
     const CRegionSpan top = outline->GetRow(box.y + 1).front();
@@ -135,7 +135,7 @@ TEST(BalloonOutlineTest, PolyRectBevelsShrinkOnlyBelowThreeHundred) {
 }
 
 TEST(BalloonOutlineTest, PoolWithoutDepthIsThePlainRingWhateverItsLobes) {
-  const Balloon balloon;
+  const OutlineBalloon balloon;
   const BalloonBox box = balloon.Box();
   std::vector<CIntPoint> ring;
   for (int m = 0; m < 128; ++m) {
@@ -150,13 +150,13 @@ TEST(BalloonOutlineTest, PoolWithoutDepthIsThePlainRingWhateverItsLobes) {
 }
 
 TEST(BalloonOutlineTest, CloudsWithoutBumpsAreTheMiddleEllipse) {
-  const Balloon balloon;
+  const OutlineBalloon balloon;
   EXPECT_EQ(*balloon.Outline(Shape("Cloud", "vertex", 0)), CRegion::FromEllipse({150, 100, 450, 300}));
   EXPECT_EQ(*balloon.Outline(Shape("ThinkCloud", "vertex", -2)), CRegion::FromEllipse({150, 100, 450, 300}));
 }
 
 TEST(BalloonOutlineTest, CurvesFillTheirBox) {
-  const Balloon balloon;
+  const OutlineBalloon balloon;
   const BalloonBox box = balloon.Box();
   for (const char* name : {"Bale", "Ball"}) {
     const CIntRect bounds = balloon.Outline(name)->GetBounds();
@@ -170,10 +170,10 @@ TEST(BalloonOutlineTest, CurvesFillTheirBox) {
 }
 
 TEST(BalloonOutlineTest, StarsFillTheCanvasWhateverTheBox) {
-  const CIntRect star = Balloon{}.Outline("Star")->GetBounds();
+  const CIntRect star = OutlineBalloon{}.Outline("Star")->GetBounds();
   EXPECT_LE(star.left, 60);
   EXPECT_GE(star.right, 540);
-  const CIntRect punch = Balloon{}.Outline("Punch")->GetBounds();
+  const CIntRect punch = OutlineBalloon{}.Outline("Punch")->GetBounds();
   EXPECT_LE(punch.top, 60);
   EXPECT_GE(punch.bottom, 340);
 }
@@ -181,19 +181,19 @@ TEST(BalloonOutlineTest, StarsFillTheCanvasWhateverTheBox) {
 TEST(BalloonOutlineTest, SeedsRepeatTheDrawnShapesAndOnlyThose) {
   for (const char* name : {"Cloud", "ThinkCloud", "Ice", "Rock", "Emerald", "PolyRect", "StrainRect", "Star",
                            "FatStar", "Punch", "LackEllipse", "LackRect", "Polygon"}) {
-    EXPECT_EQ(*Balloon{.seed = 9}.Outline(name), *Balloon{.seed = 9}.Outline(name)) << name;
-    EXPECT_NE(*Balloon{.seed = 9}.Outline(name), *Balloon{.seed = 10}.Outline(name)) << name;
+    EXPECT_EQ(*OutlineBalloon{.seed = 9}.Outline(name), *OutlineBalloon{.seed = 9}.Outline(name)) << name;
+    EXPECT_NE(*OutlineBalloon{.seed = 9}.Outline(name), *OutlineBalloon{.seed = 10}.Outline(name)) << name;
   }
   for (const char* name : {"Ellipse", "AngleRect", "Bale", "Ball", "Cocoon", "Wart", "Pool", "Lump"}) {
-    EXPECT_EQ(*Balloon{.seed = 9}.Outline(name), *Balloon{.seed = 10}.Outline(name)) << name;
+    EXPECT_EQ(*OutlineBalloon{.seed = 9}.Outline(name), *OutlineBalloon{.seed = 10}.Outline(name)) << name;
   }
 }
 
 TEST(BalloonOutlineTest, EveryShapeWithATailReachesBeyondItsBox) {
   for (const char* name : {"Ellipse", "Rectangle", "RoundRect", "Lump", "Cloud", "Octagon", "Polygon", "Pool", "Rock", "Wart", "AngleRect", "Emerald", "PolyRect", "StrainRect", "Ball",
                            "Cocoon", "Bale"}) {
-    const Balloon plain{.tail = false, .angle = 0};
-    const Balloon tailed{.tail = true, .angle = 0};
+    const OutlineBalloon plain{.tail = false, .angle = 0};
+    const OutlineBalloon tailed{.tail = true, .angle = 0};
     EXPECT_GT(tailed.Outline(name)->GetBounds().right, plain.Outline(name)->GetBounds().right + 8) << name;
   }
 }

@@ -15,12 +15,12 @@ namespace {
 
 using WaveBalloon = test::OutlineBalloon;
 
-std::optional<CRegion> Generate(const CCommandValue& shape, const WaveBalloon& b) {
+std::optional<CRegion> GenerateWave(const CCommandValue& shape, const WaveBalloon& b) {
   return b.Outline(shape);
 }
 
-std::optional<CRegion> Generate(const char* name, const WaveBalloon& b) {
-  return Generate(CCommandValue(name), b);
+std::optional<CRegion> GenerateWave(const char* name, const WaveBalloon& b) {
+  return GenerateWave(CCommandValue(name), b);
 }
 
 CCommandValue WithTension(const char* name, int32_t tension) {
@@ -36,34 +36,34 @@ TEST(BalloonWaveOutlineTest, EveryWaveIsBuiltAndItsSeedRepeatsIt) {
   for (const char* name : kWaves) {
     for (const bool tail : {false, true}) {
       const WaveBalloon b{.tail = tail, .angle = 200};
-      const std::optional<CRegion> first = Generate(name, b);
+      const std::optional<CRegion> first = GenerateWave(name, b);
       ASSERT_TRUE(first.has_value()) << name;
       EXPECT_FALSE(first->IsEmpty()) << name;
-      EXPECT_EQ(*first, *Generate(name, b)) << name << " tail " << tail;
+      EXPECT_EQ(*first, *GenerateWave(name, b)) << name << " tail " << tail;
     }
   }
 }
 
 TEST(BalloonWaveOutlineTest, DrawnWavesChangeWithTheSeedAndDropsDoNot) {
   for (const char* name : {"Dumpling", "Clay", "Potato", "ThinkDumpling", "ThinkPotato", "ThinkClay"}) {
-    EXPECT_NE(*Generate(name, {.seed = 1}), *Generate(name, {.seed = 2})) << name;
+    EXPECT_NE(*GenerateWave(name, {.seed = 1}), *GenerateWave(name, {.seed = 2})) << name;
   }
   for (const char* name : {"DropEllipse", "DropDumpling", "DropPotato", "DropClay"}) {
-    EXPECT_EQ(*Generate(name, {.tail = true, .seed = 1}), *Generate(name, {.tail = true, .seed = 2})) << name;
+    EXPECT_EQ(*GenerateWave(name, {.tail = true, .seed = 1}), *GenerateWave(name, {.tail = true, .seed = 2})) << name;
   }
 }
 
 TEST(BalloonWaveOutlineTest, DumplingWithoutTensionIsThePlainRing) {
   // On a box of even sides the dumpling's real centre is the drop's integer one.
-  EXPECT_EQ(*Generate(WithTension("Dumpling", 0), {.seed = 3}), *Generate("DropEllipse", {}));
-  EXPECT_NE(*Generate(WithTension("Dumpling", 30), {.seed = 3}), *Generate("DropEllipse", {}));
+  EXPECT_EQ(*GenerateWave(WithTension("Dumpling", 0), {.seed = 3}), *GenerateWave("DropEllipse", {}));
+  EXPECT_NE(*GenerateWave(WithTension("Dumpling", 30), {.seed = 3}), *GenerateWave("DropEllipse", {}));
 }
 
 TEST(BalloonWaveOutlineTest, DropsGrowTheirTipTowardsTheTail) {
   for (const char* name : {"DropEllipse", "DropDumpling", "DropPotato", "DropClay"}) {
-    const CIntRect plain = Generate(name, {.angle = 0})->GetBounds();
-    const CIntRect right = Generate(name, {.tail = true, .angle = 0})->GetBounds();
-    const CIntRect up = Generate(name, {.tail = true, .angle = 90})->GetBounds();
+    const CIntRect plain = GenerateWave(name, {.angle = 0})->GetBounds();
+    const CIntRect right = GenerateWave(name, {.tail = true, .angle = 0})->GetBounds();
+    const CIntRect up = GenerateWave(name, {.tail = true, .angle = 90})->GetBounds();
     EXPECT_GT(right.right, plain.right + 20) << name;
     EXPECT_EQ(right.top, plain.top) << name;
     EXPECT_LT(up.top, plain.top - 10) << name;
@@ -71,10 +71,10 @@ TEST(BalloonWaveOutlineTest, DropsGrowTheirTipTowardsTheTail) {
 }
 
 TEST(BalloonWaveOutlineTest, PotatoesTurnWithTheTailAndThoughtsAddBubbles) {
-  EXPECT_NE(*Generate("Potato", {.tail = true, .angle = 0}), *Generate("Potato", {.tail = true, .angle = 60}));
+  EXPECT_NE(*GenerateWave("Potato", {.tail = true, .angle = 0}), *GenerateWave("Potato", {.tail = true, .angle = 60}));
   for (const char* name : {"ThinkDumpling", "ThinkPotato", "ThinkClay"}) {
-    const CIntRect plain = Generate(name, {.angle = 0})->GetBounds();
-    const CIntRect tailed = Generate(name, {.tail = true, .angle = 0})->GetBounds();
+    const CIntRect plain = GenerateWave(name, {.angle = 0})->GetBounds();
+    const CIntRect tailed = GenerateWave(name, {.tail = true, .angle = 0})->GetBounds();
     EXPECT_GT(tailed.right, plain.right + 8) << name;
   }
 }
@@ -82,7 +82,7 @@ TEST(BalloonWaveOutlineTest, PotatoesTurnWithTheTailAndThoughtsAddBubbles) {
 TEST(BalloonWaveOutlineTest, TensionsAndBoxesOutsideTheFormulasDomainsAreHeld) {
   for (const int32_t tension : {INT32_MAX, INT32_MIN, -40}) {
     for (const char* name : {"Dumpling", "Clay", "Potato"}) {
-      const std::optional<CRegion> outline = Generate(WithTension(name, tension), {.tail = true});
+      const std::optional<CRegion> outline = GenerateWave(WithTension(name, tension), {.tail = true});
       EXPECT_TRUE(outline.has_value()) << name << " tension " << tension;
     }
   }

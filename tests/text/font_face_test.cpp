@@ -11,8 +11,6 @@
 namespace kvq {
 namespace {
 
-std::string Sjis(const char* utf8) { return Utf8ToSjis(utf8); }
-
 TEST(FontFaceTest, AliasesResolveWholeNamesOnly) {
   struct Case {
     const char* given;
@@ -23,10 +21,10 @@ TEST(FontFaceTest, AliasesResolveWholeNamesOnly) {
                         {"ＭＳ Ｐ明朝", "ＭＳ Ｐ明朝"}};
   for (const Case& c : cases) {
     CFontFace face(500);
-    face.SetFace(Sjis(c.given));
-    EXPECT_EQ(face.GetFaceName(), Sjis(c.resolved)) << c.given;
+    face.SetFace(Utf8ToSjis(c.given));
+    EXPECT_EQ(face.GetFaceName(), Utf8ToSjis(c.resolved)) << c.given;
   }
-  EXPECT_EQ(CFontFace(500).GetFaceName(), Sjis("ＭＳ ゴシック"));
+  EXPECT_EQ(CFontFace(500).GetFaceName(), Utf8ToSjis("ＭＳ ゴシック"));
 }
 
 TEST(FontFaceTest, StandInFacesMapToTheIpaFiles) {
@@ -52,7 +50,7 @@ TEST(FontFaceTest, StandInCellMetricsFollowTheOriginalFaces) {
   for (const char* name : faces) {
     for (int32_t height : {16, 24, 32}) {
       CFontFace face(500);
-      face.SetFace(Sjis(name));
+      face.SetFace(Utf8ToSjis(name));
       face.SetHeight(height);
       CTextMetrics metrics;
       ASSERT_EQ(face.GetTextMetrics(metrics), 0);
@@ -60,7 +58,7 @@ TEST(FontFaceTest, StandInCellMetricsFollowTheOriginalFaces) {
       EXPECT_EQ(metrics.tmAscent, ascent) << name << " " << height;
       EXPECT_EQ(metrics.tmDescent, height - ascent) << name << " " << height;
       int32_t w = 0, h = 0;
-      face.SetText(Sjis("漢"));
+      face.SetText(Utf8ToSjis("漢"));
       ASSERT_EQ(face.MeasureText(w, h), 0);
       EXPECT_EQ(w, height) << name << " " << height;
       EXPECT_EQ(h, height);
@@ -79,7 +77,7 @@ TEST(FontFaceTest, StandInCellMetricsFollowTheOriginalFaces) {
 TEST(FontFaceTest, MeasuringFollowsStylesLinesAndScriptVersion) {
   CFontFace face(500);
   face.SetHeight(16);
-  face.SetText(Sjis("あい\nA"));
+  face.SetText(Utf8ToSjis("あい\nA"));
   int32_t w = 0, h = 0;
   ASSERT_EQ(face.MeasureText(w, h), 0);
   EXPECT_EQ(w, 32);
@@ -94,7 +92,7 @@ TEST(FontFaceTest, MeasuringFollowsStylesLinesAndScriptVersion) {
 
   CFontFace old(100);
   old.SetHeight(16);
-  old.SetText(Sjis("あい"));
+  old.SetText(Utf8ToSjis("あい"));
   old.MeasureText(w, h);
   EXPECT_EQ(w, 32);
   EXPECT_EQ(h, 16);
@@ -116,7 +114,7 @@ TEST(FontFaceTest, DrawingWritesGdiPixelsInsideTheCellOnly) {
   CImage32 picture;
   ASSERT_EQ(picture.CreateFilled(40, 40, 0), 0);
   CFontFace face(500);
-  face.SetText(Sjis("永"));
+  face.SetText(Utf8ToSjis("永"));
   face.SetColor(0x00332211);  // COLORREF: red 0x11, blue 0x33
   face.DrawText(picture, 4, 4);
   int32_t inside = 0;
@@ -156,7 +154,7 @@ TEST(FontFaceTest, TurnedLinesRunDownLeftOfThePoint) {
   CFontFace face(500);
   face.SetFace("@G");
   face.SetEscapement(-900);
-  face.SetText(Sjis("あA"));
+  face.SetText(Utf8ToSjis("あA"));
   face.DrawText(picture, 20, 0);
   for (int32_t y = 0; y < 60; ++y)
     for (int32_t x = 0; x < 40; ++x)

@@ -19,8 +19,6 @@
 namespace kvq {
 namespace {
 
-std::string Sjis(const char* utf8) { return Utf8ToSjis(utf8); }
-
 // A text in the Gothic face at 16, typing Normal at 100 ms intervals for 200 ms each.
 std::unique_ptr<CTextNode> MakeText(const std::string& markup, int32_t width = 0, int32_t height = 0) {
   auto node = std::make_unique<CTextNode>(0, 0, 0, width, height, markup);
@@ -57,7 +55,7 @@ class TextNodeLayoutTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetErrorBoxFlags();
-    auto probe = MakeText(Sjis("あ"));
+    auto probe = MakeText(Utf8ToSjis("あ"));
     probe->LoadResources();
     const CIntRect cell = Cells(*probe).at(0);
     w = cell.Width();
@@ -78,7 +76,7 @@ TEST_F(TextNodeLayoutTest, LinesWrapAtTheBoxAndBreakAtMarks) {
     const char* what;
   };
   // Indents: 5 at the head and after a line break mark, 3 after a wrap.
-  auto node = MakeText(Sjis("あああ"), 5 + 2 * w + w / 2);
+  auto node = MakeText(Utf8ToSjis("あああ"), 5 + 2 * w + w / 2);
   node->SetIndentHead(5);
   node->SetIndentNext(3);
   node->LoadResources();
@@ -90,7 +88,7 @@ TEST_F(TextNodeLayoutTest, LinesWrapAtTheBoxAndBreakAtMarks) {
   EXPECT_EQ(node->GetEndPoint().x, 3 + w);
   EXPECT_EQ(node->GetEndPoint().y, line);
 
-  auto broken = MakeText(Sjis("あ<BR>あ"), 1000);
+  auto broken = MakeText(Utf8ToSjis("あ<BR>あ"), 1000);
   broken->SetIndentHead(5);
   broken->SetIndentNext(3);
   broken->LoadResources();
@@ -100,7 +98,7 @@ TEST_F(TextNodeLayoutTest, LinesWrapAtTheBoxAndBreakAtMarks) {
 }
 
 TEST_F(TextNodeLayoutTest, ACharacterWiderThanTheBoxFollowsAnEmptyFirstLine) {
-  auto node = MakeText(Sjis("あ"), w - 1);
+  auto node = MakeText(Utf8ToSjis("あ"), w - 1);
   node->SetIndentNext(2);
   node->LoadResources();
   EXPECT_EQ(Describe(Cells(*node)), Describe({{2, 24, 2 + w, 24 + h}}));
@@ -122,7 +120,7 @@ TEST_F(TextNodeLayoutTest, LinesAlignInTheBox) {
       {5, "あああ", {0, (box - w) / 2, box - w}},
   };
   for (const Case& c : cases) {
-    auto node = MakeText(Sjis(c.markup), box);
+    auto node = MakeText(Utf8ToSjis(c.markup), box);
     node->SetHAlign(c.hAlign);
     node->LoadResources();
     std::vector<int32_t> lefts;
@@ -133,7 +131,7 @@ TEST_F(TextNodeLayoutTest, LinesAlignInTheBox) {
 }
 
 TEST_F(TextNodeLayoutTest, VerticalColumnsRunFromTheRight) {
-  auto node = MakeText(Sjis("ああ<BR>あ"));
+  auto node = MakeText(Utf8ToSjis("ああ<BR>あ"));
   node->SetHorizontal(false);
   node->LoadResources();
   const std::vector<CIntRect> cells = Cells(*node);
@@ -150,13 +148,13 @@ TEST_F(TextNodeLayoutTest, VerticalColumnsRunFromTheRight) {
 }
 
 TEST_F(TextNodeLayoutTest, RubiesBecomeChildrenOverTheirBase) {
-  auto node = MakeText(Sjis("<RUBY text='かな'>漢字</RUBY>あ"));
+  auto node = MakeText(Utf8ToSjis("<RUBY text='かな'>漢字</RUBY>あ"));
   node->SetRubySize(8);
   node->SetRubyOffset(2);
   node->LoadResources();
   auto* ruby = dynamic_cast<CTextNode*>(node->FindChildByPath("RUBY0000"));
   ASSERT_NE(ruby, nullptr);
-  EXPECT_EQ(ruby->GetText(), Sjis("かな"));
+  EXPECT_EQ(ruby->GetText(), Utf8ToSjis("かな"));
   EXPECT_EQ(ruby->GetPosition().y, 2 - 8);
   // Two ruby characters over two base characters share the base's time less one interval.
   EXPECT_EQ(ruby->GetFontState().interval, 100);
@@ -167,7 +165,7 @@ TEST_F(TextNodeLayoutTest, RubiesBecomeChildrenOverTheirBase) {
   EXPECT_FALSE(ruby->IsVisible());
 
   // One ruby character over two base characters shows halfway through them at once.
-  auto single = MakeText(Sjis("<RUBY text='か'>漢字</RUBY>"));
+  auto single = MakeText(Utf8ToSjis("<RUBY text='か'>漢字</RUBY>"));
   single->LoadResources();
   auto* one = dynamic_cast<CTextNode*>(single->FindChildByPath("RUBY0000"));
   ASSERT_NE(one, nullptr);
@@ -176,7 +174,7 @@ TEST_F(TextNodeLayoutTest, RubiesBecomeChildrenOverTheirBase) {
 }
 
 TEST_F(TextNodeLayoutTest, ARubyBrokenByAWrapCoversItsFirstLine) {
-  auto node = MakeText(Sjis("<RUBY text='かなかな'>漢字漢字</RUBY>"), 2 * w);
+  auto node = MakeText(Utf8ToSjis("<RUBY text='かなかな'>漢字漢字</RUBY>"), 2 * w);
   node->LoadResources();
   auto* ruby = dynamic_cast<CTextNode*>(node->FindChildByPath("RUBY0000"));
   ASSERT_NE(ruby, nullptr);
@@ -186,7 +184,7 @@ TEST_F(TextNodeLayoutTest, ARubyBrokenByAWrapCoversItsFirstLine) {
 }
 
 TEST_F(TextNodeLayoutTest, RubyFaultsAreInternalErrors) {
-  auto node = MakeText(Sjis("<RUBY text='か'>漢</RUBY>"));
+  auto node = MakeText(Utf8ToSjis("<RUBY text='か'>漢</RUBY>"));
   node->SetRubySize(0);
   ExpectInternalError([&] { node->LoadResources(); }, 20111, 281);
   ResetErrorBoxFlags();
@@ -211,7 +209,7 @@ TEST_F(TextNodeLayoutTest, ExtremeSpacesStayInsideThePicture) {
   };
   for (const Case& c : cases) {
     for (const bool horizontal : {true, false}) {
-      auto node = MakeText(Sjis(c.markup));
+      auto node = MakeText(Utf8ToSjis(c.markup));
       node->SetHorizontal(horizontal);
       node->SetCharSpace(c.charSpace);
       node->SetIndentHead(c.indent);
@@ -294,7 +292,7 @@ class TextNodeTypingTest : public testing::Test {
 };
 
 TEST_F(TextNodeTypingTest, TypingEndsAtItsTotalTimeAndReportsOnce) {
-  auto node = MakeText(Sjis("あい"));
+  auto node = MakeText(Utf8ToSjis("あい"));
   node->SetVoice("L1", CFilePath("v\\a.ogg"), 3, false, 1.0f, 0.0f, 1.0f);
   CTextNode& text = Add(std::move(node));
   EXPECT_EQ(stage.events, (std::vector<std::string>{"begin"}));
@@ -347,7 +345,7 @@ TEST_F(TextNodeTypingTest, SoundsFireOncePerElement) {
 
 TEST_F(TextNodeTypingTest, FramesRedrawWhatTheTypingChanges) {
   for (int32_t effect : {1, 2, 3, 9, 13}) {
-    auto node = MakeText(Sjis("あいう<BR>えお"));
+    auto node = MakeText(Utf8ToSjis("あいう<BR>えお"));
     node->SetTypeEffect(effect);
     node->SetBaseInterval(40);
     node->SetPosition(30, 40);
@@ -371,7 +369,7 @@ TEST_F(TextNodeTypingTest, FramesRedrawWhatTheTypingChanges) {
 }
 
 TEST_F(TextNodeTypingTest, RubiesTypeWithTheirBase) {
-  CTextNode& text = Add(MakeText(Sjis("あ<RUBY text='かな'>漢字</RUBY>")));
+  CTextNode& text = Add(MakeText(Utf8ToSjis("あ<RUBY text='かな'>漢字</RUBY>")));
   auto* ruby = dynamic_cast<CTextNode*>(text.FindChildByPath("RUBY0000"));
   ASSERT_NE(ruby, nullptr);
   stage.RunFrame(0);
@@ -389,7 +387,7 @@ TEST_F(TextNodeTypingTest, RubiesTypeWithTheirBase) {
 
 TEST_F(TextNodeTypingTest, HitsFollowTheGlyphsPixels) {
   stage.Root().RemoveByPath("Back");
-  auto node = MakeText(Sjis("■　■"));
+  auto node = MakeText(Utf8ToSjis("■　■"));
   node->SetPosition(100, 100);
   CTextNode& text = Add(std::move(node));
   text.OnCommand(CCommandValue("TypeOut"));
@@ -432,7 +430,7 @@ TEST_F(TextNodeTypingTest, ADrawEffectShowsTheTextAndLeavesItWhole) {
 }
 
 TEST_F(TextNodeTypingTest, ClonesKeepTheSettingsAndBuildAgain) {
-  auto node = MakeText(Sjis("あい"), 120);
+  auto node = MakeText(Utf8ToSjis("あい"), 120);
   node->SetHAlign(2);
   node->SetVoice("id", CFilePath("v.ogg"), 4, true, 0.5f, 0.25f, 2.0f);
   node->LoadResources();

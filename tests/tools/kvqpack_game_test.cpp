@@ -9,9 +9,9 @@
 #include "foundation/file_stream.h"
 #include "platform/sjis_utf8.h"
 #include "tests/support/temp_game_folder.h"
+#include "tests/support/tool_commands.h"
 #include "tools/kvqpack/kvqpack.h"
 #include "tools/kvqpack/pack_folder.h"
-#include "tests/support/tool_run.h"
 
 namespace kvq {
 namespace {
@@ -21,7 +21,7 @@ using Bytes = std::vector<uint8_t>;
 
 using Result = test::ToolRun;
 
-Result Kvqpack(const std::vector<std::string>& args) { return test::RunTool(RunKvqpack, args); }
+using test::Kvqpack;
 
 bool Says(const Result& result, const std::string& words) {
   return result.err.rfind("kvqpack: ", 0) == 0 && result.err.find(words) != std::string::npos;

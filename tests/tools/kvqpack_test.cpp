@@ -1,3 +1,4 @@
+#include "tests/support/tool_commands.h"
 #include "tools/kvqpack/kvqpack.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include "platform/sjis_utf8.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_folder.h"
-#include "tests/support/tool_run.h"
 
 namespace kvq {
 namespace {
@@ -18,7 +18,7 @@ using Bytes = std::vector<uint8_t>;
 
 using Result = test::ToolRun;
 
-Result Kvqpack(const std::vector<std::string>& args) { return test::RunTool(RunKvqpack, args); }
+using test::Kvqpack;
 
 Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 

@@ -10,16 +10,16 @@
 #include "platform/sjis_utf8.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/token_checks.h"
+#include "tests/support/tool_commands.h"
 #include "tools/kvqpack/kvqpack.h"
 #include "tools/kvqpack/pack_folder.h"
-#include "tests/support/tool_run.h"
 
 namespace kvq {
 namespace {
 
 using test::ToolRun;
 
-ToolRun Kvqpack(const std::vector<std::string>& args) { return test::RunTool(RunKvqpack, args); }
+using test::Kvqpack;
 
 // The tokens of a text reader over the script (line after each token) and
 // of the token set in the file (line before each token).

@@ -23,7 +23,7 @@
 namespace kvq {
 namespace {
 
-struct Result {
+struct KvqrunResult {
   int code;
   std::string err;
 };
@@ -48,7 +48,7 @@ class KvqrunTest : public testing::Test {
     ClearPackIndexCaches();
   }
   std::string Path(const std::string& relative) const { return m_folder.GetPath() + relative; }
-  Result Run(std::vector<std::string> args) {
+  KvqrunResult Run(std::vector<std::string> args) {
     args.insert(args.begin(), Path("game"));
     std::ostringstream err;
     std::ostringstream out;
@@ -63,7 +63,7 @@ class KvqrunTest : public testing::Test {
 TEST_F(KvqrunTest, RunsTheGameSystemOnTheFolderAndWritesShotsAndItsUserData) {
   m_folder.WriteFile("input.txt", "# a click and a key\n100 click 400 300\n120 key RETURN\n150 wheel -2\n"
                                   "160 rclick 10 20\n170 move 5 5\n");
-  const Result result = Run({"--ms", "600", "--input", Path("input.txt"), "--shot", "250:" + Path("a.png"),
+  const KvqrunResult result = Run({"--ms", "600", "--input", Path("input.txt"), "--shot", "250:" + Path("a.png"),
                              "--shot", "0:" + Path("first.png")});
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.err.find("box:"), std::string::npos) << result.err;
@@ -90,7 +90,7 @@ int ConfigValue(const std::vector<uint8_t>& file, const std::string& key) {
 
 TEST_F(KvqrunTest, TheWindowTakesItsSizeFromConfigIniAndAStoredPlaceIsPulledOntoTheScreen) {
   m_folder.WriteFile("game/UserData/Config.ini", "PosX = 5000\r\nPosY = -50\r\nWidth = 640\r\nHeight = 480\r\n");
-  const Result result = Run({"--ms", "100"});
+  const KvqrunResult result = Run({"--ms", "100"});
   ASSERT_EQ(result.code, 0) << result.err;
   const std::vector<uint8_t> config = m_folder.ReadFile("game/UserData/Config.ini");
   EXPECT_EQ(ConfigValue(config, "Width"), 640);
@@ -104,14 +104,14 @@ TEST_F(KvqrunTest, TheWindowTakesItsSizeFromConfigIniAndAStoredPlaceIsPulledOnto
 TEST_F(KvqrunTest, ADamagedShareDatAsksToResetAndTheRunGoesOnWithTheDeclaredValues) {
   const std::vector<uint8_t> damaged = {'P', 'A', 'V', 0, 1, 2, 3};
   m_folder.WriteFile("game/UserData/Share.dat", damaged);
-  const Result result = Run({"--ms", "100"});
+  const KvqrunResult result = Run({"--ms", "100"});
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_NE(result.err.find("box: Pavane: 共有データを読み込めません"), std::string::npos) << result.err;
   EXPECT_NE(m_folder.ReadFile("game/UserData/Share.dat"), damaged) << "written again at the end";
 }
 
 TEST_F(KvqrunTest, ShotsAfterTheEndAreReportedAndNotWritten) {
-  const Result result = Run({"--ms", "100", "--shot", "5000:" + Path("late.png")});
+  const KvqrunResult result = Run({"--ms", "100", "--shot", "5000:" + Path("late.png")});
   EXPECT_EQ(result.code, 0);
   EXPECT_NE(result.err.find("late.png not written"), std::string::npos) << result.err;
   EXPECT_FALSE(m_folder.Exists("late.png"));
@@ -120,7 +120,7 @@ TEST_F(KvqrunTest, ShotsAfterTheEndAreReportedAndNotWritten) {
 // The run ends after the frame that reaches --ms; a shot whose time falls inside that last
 // frame takes its picture (at 60 frames a second the last frame starts at 983 ms of 1000).
 TEST_F(KvqrunTest, ShotsInsideTheLastFrameAreWritten) {
-  const Result result = Run({"--ms", "1000", "--shot", "995:" + Path("inside.png"), "--shot",
+  const KvqrunResult result = Run({"--ms", "1000", "--shot", "995:" + Path("inside.png"), "--shot",
                              "1000:" + Path("end.png")});
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.err.find("not written"), std::string::npos) << result.err;
@@ -139,7 +139,7 @@ TEST_F(KvqrunTest, AnOutputPathThatCannotBeWrittenEndsWithCode2BeforeTheRun) {
       {{"--user-data", Path("out/keep.txt")}, "cannot make the folder"},
   };
   for (const auto& [args, expected] : cases) {
-    const Result result = Run(args);
+    const KvqrunResult result = Run(args);
     EXPECT_EQ(result.code, 2) << args[1];
     EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
     EXPECT_FALSE(m_folder.Exists("game/UserData")) << args[1];
@@ -164,7 +164,7 @@ TEST_F(KvqrunTest, AFolderWithoutGameDataIsABoxAndCode2AndStaysEmpty) {
 // and written back there; the game folder gets none.
 TEST_F(KvqrunTest, UserDataCanLiveOutsideTheGameFolder) {
   m_folder.WriteFile("state/UserData/Config.ini", "Width = 640\r\nHeight = 480\r\n");
-  Result result = Run({"--ms", "100", "--user-data", Path("state")});
+  KvqrunResult result = Run({"--ms", "100", "--user-data", Path("state")});
   ASSERT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(ConfigValue(m_folder.ReadFile("state/UserData/Config.ini"), "Width"), 640);
   EXPECT_TRUE(m_folder.Exists("state/UserData/Share.dat"));
@@ -177,7 +177,7 @@ TEST_F(KvqrunTest, UserDataCanLiveOutsideTheGameFolder) {
 
 TEST_F(KvqrunTest, AFatalBoxIsPrintedAndEndsWithCode3) {
   Declare("share int $Seen = ;");
-  const Result result = Run({"--ms", "200"});
+  const KvqrunResult result = Run({"--ms", "200"});
   EXPECT_EQ(result.code, 3) << result.err;
   EXPECT_NE(result.err.find("box: Pavane"), std::string::npos) << result.err;
 }
@@ -188,7 +188,7 @@ TEST_F(KvqrunTest, AScriptRunsItsMainMotionOnTheVirtualClockInPlaceOfTheFirstScr
   const std::string text = TextToShiftJis("motion Main() { operate $Seen = 1; wait 1000; operate $Seen = 2; }\n", "test.txt");
   m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat", {{"test.txt", test::Bytes(text.begin(), text.end())}}));
   ClearPackIndexCaches();
-  Result result = Run({"--script", "sc/test.txt", "--ms", "500"});
+  KvqrunResult result = Run({"--script", "sc/test.txt", "--ms", "500"});
   ASSERT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(SeenAfterRun(Path("game/")), 1) << "half way through the wait";
   // The same script again in the same process: a new game system with new shared variables.
@@ -212,7 +212,7 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
                                                       {"image.txt", test::Bytes(image.begin(), image.end())},
                                                       {"nomain.txt", test::Bytes(noMain.begin(), noMain.end())}}));
   ClearPackIndexCaches();
-  const Result syntax = Run({"--script", "sc/wrong.txt", "--ms", "100"});
+  const KvqrunResult syntax = Run({"--script", "sc/wrong.txt", "--ms", "100"});
   EXPECT_EQ(syntax.code, 3);
   EXPECT_NE(syntax.err.find("box: Pavane - Sintax Error: "), std::string::npos) << syntax.err;
   EXPECT_NE(syntax.err.find("\ndetail: sc/wrong.txt:2: expected \",\" or \")\" after the argument \"x\" of \"Move\", "
@@ -222,12 +222,12 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
   EXPECT_EQ(syntax.err.find("box:"), syntax.err.rfind("box:")) << syntax.err;
 
   // A script that compiles but has no motion Main: the box names what is missing.
-  const Result started = Run({"--script", "sc/nomain.txt", "--ms", "100"});
+  const KvqrunResult started = Run({"--script", "sc/nomain.txt", "--ms", "100"});
   EXPECT_EQ(started.code, 3);
   EXPECT_NE(started.err.find("\ndetail: the script \"sc/nomain.txt\" has no motion \"Main\" to run\n"), std::string::npos)
       << started.err;
 
-  const Result missing = Run({"--script", "sc/image.txt", "--ms", "100"});
+  const KvqrunResult missing = Run({"--script", "sc/image.txt", "--ms", "100"});
   EXPECT_NE(missing.err.find("box: Pavane - Load Error: "), std::string::npos) << missing.err;
   // The picture is read when the node is made, after the script has compiled: no script line then.
   EXPECT_NE(missing.err.find("\ndetail: cannot read \"sc/cg/none.png\" from the archive \"sc/cg.dat\""), std::string::npos)
@@ -248,7 +248,7 @@ TEST_F(KvqrunTest, RunsInOneProcessDrawTheSameRain) {
   std::vector<uint8_t> shots[2];
   for (int run = 0; run < 2; ++run) {
     const std::string name = "rain" + std::to_string(run) + ".png";
-    const Result result = Run({"--script", "sc/rain.txt", "--ms", "600", "--shot", "500:" + Path(name)});
+    const KvqrunResult result = Run({"--script", "sc/rain.txt", "--ms", "600", "--shot", "500:" + Path(name)});
     ASSERT_EQ(result.code, 0) << result.err;
     shots[run] = m_folder.ReadFile(name);
   }
@@ -265,7 +265,7 @@ TEST_F(KvqrunTest, RunsInOneProcessDrawTheSameRain) {
 // The title's scenario script runs on the virtual clock; the system data it changed is written.
 TEST_F(KvqrunTest, AGameStartsOnItsTitleScript) {
   Title("page Main { wait 100; Operate($3 = 7); }\n");
-  const Result result = Run({"--ms", "300"});
+  const KvqrunResult result = Run({"--ms", "300"});
   ASSERT_EQ(result.code, 0) << result.err;
   CSystemData data;
   ASSERT_EQ(data.ReadFileBytes(m_folder.ReadFile("game/UserData/System.dat")), CSystemData::kReadOk);
@@ -305,7 +305,7 @@ TEST_F(KvqrunTest, ButtonsOnAScriptScreenLightUnderTheMouseTakeTheFocusByTabAndA
   m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat", {{"menu.txt", test::Bytes(text.begin(), text.end())}}));
   m_folder.WriteFile("input.txt", "300 move 120 120\n700 click 120 120\n1000 move 700 550\n1200 key TAB\n1300 key TAB\n");
   ClearPackIndexCaches();
-  const Result result = Run({"--script", "sc/menu.txt", "--ms", "1600", "--input", Path("input.txt"), "--shot",
+  const KvqrunResult result = Run({"--script", "sc/menu.txt", "--ms", "1600", "--input", Path("input.txt"), "--shot",
                              "250:" + Path("still.png"), "--shot", "600:" + Path("hover.png"), "--shot",
                              "1500:" + Path("tab.png")});
   ASSERT_EQ(result.code, 0) << result.err;
@@ -348,7 +348,7 @@ TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {
       {{"--frobnicate"}, "--frobnicate"},
   };
   for (const auto& [args, expected] : cases) {
-    const Result result = Run(args);
+    const KvqrunResult result = Run(args);
     EXPECT_EQ(result.code, 2) << args[0];
     EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
   }
@@ -379,7 +379,7 @@ uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
 TEST_F(KvqrunTest, AudioCapturesTheDemoTitleMusic) {
   PackGame(KVQ_DEMO_DIR, Path("game"), CPackFolderOptions());
   ClearPackIndexCaches();
-  const Result result = Run({"--ms", "5000", "--audio", Path("a.wav")});
+  const KvqrunResult result = Run({"--ms", "5000", "--audio", Path("a.wav")});
   ASSERT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.err.find("box:"), std::string::npos) << result.err;
   const std::vector<uint8_t> wav = m_folder.ReadFile("a.wav");
@@ -406,7 +406,7 @@ TEST_F(KvqrunTest, AudioCapturesTheDemoTitleMusic) {
 }
 
 TEST_F(KvqrunTest, AudioOfAGameWithoutSoundIsSilenceOfTheRunsLength) {
-  const Result result = Run({"--ms", "500", "--audio", Path("quiet.wav")});
+  const KvqrunResult result = Run({"--ms", "500", "--audio", Path("quiet.wav")});
   ASSERT_EQ(result.code, 0) << result.err;
   const std::vector<uint8_t> wav = m_folder.ReadFile("quiet.wav");
   ASSERT_GE(wav.size(), 44u + 4 * 22050);
@@ -556,7 +556,7 @@ bool MatchesTemplateLine(const std::string& line, std::string pattern, const std
 }
 
 TEST_F(KvqrunTest, TheStartUpCheckWritesTheDiagnosisReportWithoutAnyBox) {
-  const Result result = Run({"--ms", "100"});
+  const KvqrunResult result = Run({"--ms", "100"});
   ASSERT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.err.find("box:"), std::string::npos) << result.err;
   const std::vector<uint8_t> bytes = m_folder.ReadFile("game/UserData/Info.txt");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support/temp_game_folder.h"
-#include "tests/support/tool_run.h"
+#include "tests/support/tool_commands.h"
 #include "tools/kvqscript/kvqscript.h"
 
 namespace kvq {
@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using Result = test::ToolRun;
 
-Result Kvqscript(const std::vector<std::string>& args) { return test::RunTool(RunKvqscript, args); }
+using test::Kvqscript;
 
 std::vector<fs::path> CorpusFiles(const char* folder) {
   std::vector<fs::path> files;

@@ -1,3 +1,4 @@
+#include "tests/support/tool_commands.h"
 #include "tools/kvqscript/kvqscript.h"
 
 #include <gtest/gtest.h>
@@ -6,14 +7,13 @@
 #include <vector>
 
 #include "tests/support/temp_game_folder.h"
-#include "tests/support/tool_run.h"
 
 namespace kvq {
 namespace {
 
 using Result = test::ToolRun;
 
-Result Kvqscript(const std::vector<std::string>& args) { return test::RunTool(RunKvqscript, args); }
+using test::Kvqscript;
 
 class KvqscriptTest : public testing::Test {
  protected:

@@ -20,7 +20,7 @@
 namespace kvq {
 namespace {
 
-const std::vector<int> kShotTimes = {0, 100, 300, 1000};
+const std::vector<int> kTextShotTimes = {0, 100, 300, 1000};
 // The title's characters, each typed with a click 60 ms after the one before.
 constexpr int kTitleCharacters = 12;
 constexpr int kTitleInterval = 60;
@@ -46,7 +46,7 @@ std::vector<size_t> ClickStarts(const std::vector<int16_t>& samples) {
 
 TEST(TextTourTest, TheDemosTextTourMatchesItsGoldenPicturesAndClicksOnSE0) {
   CTempGameFolder folder;
-  const test::CDemoTourRun run = test::RunDemoTour(folder, KVQ_DEMO_DIR, "sc/text.txt", kShotTimes,
+  const test::CDemoTourRun run = test::RunDemoTour(folder, KVQ_DEMO_DIR, "sc/text.txt", kTextShotTimes,
                                                    {"--ms", "1100", "--audio", folder.GetPath() + "click.wav"});
   test::ExpectCleanTour(run);
   ASSERT_EQ(run.code, 0);
@@ -59,7 +59,7 @@ TEST(TextTourTest, TheDemosTextTourMatchesItsGoldenPicturesAndClicksOnSE0) {
     const double apart = static_cast<double>(clicks[i] - clicks[1]) * 1000.0 / kDemoClickRate;
     EXPECT_NEAR(apart, static_cast<double>((i - 1) * kTitleInterval), 17.0) << i;
   }
-  test::CheckDemoTourShots(folder, kShotTimes, std::string(KVQ_GOLDEN_DIR) + "/text_tour");
+  test::CheckDemoTourShots(folder, kTextShotTimes, std::string(KVQ_GOLDEN_DIR) + "/text_tour");
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the golden pictures";
 }
 

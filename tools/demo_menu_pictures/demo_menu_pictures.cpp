@@ -31,8 +31,8 @@ CColours ColoursOf(Look look) {
   }
 }
 
-constexpr int kDot = 2;
-constexpr int kAdvance = (kBlockLetterColumns + 1) * kDot;
+constexpr int kMenuDot = 2;
+constexpr int kMenuAdvance = (kBlockLetterColumns + 1) * kMenuDot;
 
 void Fill(CImage32& picture, uint32_t colour, int x, int y, int width, int height) {
   CTransformParams place(x, y, 1.0, 1.0, 1.0, 0.0);
@@ -47,8 +47,8 @@ void Frame(CImage32& picture, int width, int height, uint32_t frame, uint32_t pl
 }
 
 void Label(CImage32& picture, const std::string& text, int top, uint32_t colour) {
-  const int width = static_cast<int>(text.size()) * kAdvance - kDot;
-  DrawBlockLetters(picture, text, (picture.GetWidth() - width) / 2, top, kDot, colour);
+  const int width = static_cast<int>(text.size()) * kMenuAdvance - kMenuDot;
+  DrawBlockLetters(picture, text, (picture.GetWidth() - width) / 2, top, kMenuDot, colour);
 }
 
 // The fills' accelerated sets leave their own alpha bytes behind.
@@ -71,7 +71,7 @@ void Plate(CImage32& picture, int width, int height, Look look, const std::strin
       Fill(picture, colours.label, 5 + bar * 5 + shift, height - 5 - barHeight + shift, 3, barHeight);
     }
   } else if (!text.empty()) {
-    Label(picture, text, (height - kBlockLetterRows * kDot) / 2 + shift, colours.label);
+    Label(picture, text, (height - kBlockLetterRows * kMenuDot) / 2 + shift, colours.label);
   } else {
     Fill(picture, colours.label, width / 4 + shift, height / 2 - 2 + shift, width / 2, 4);
   }
@@ -83,7 +83,7 @@ void Panel(CImage32& picture, const std::string& title, bool usable, std::initia
   Frame(picture, 240, 320, usable ? 0xFF90A0D0u : 0xFF707070u, usable ? 0xFF101838u : 0xFF282828u);
   Fill(picture, usable ? 0xFF405890u : 0xFF484848u, 2, 2, 236, 30);
   Label(picture, title, 10, usable ? 0xFFFFE8A0u : 0xFFA0A0A0u);
-  for (const auto& [text, top] : rows) DrawBlockLetters(picture, text, 12, top, kDot, 0xFFC0C8E0u);
+  for (const auto& [text, top] : rows) DrawBlockLetters(picture, text, 12, top, kMenuDot, 0xFFC0C8E0u);
   MakeOpaque(picture);
 }
 

@@ -14,13 +14,13 @@
 namespace kvq {
 namespace {
 
-constexpr int32_t kSheetWidth = 800;
-constexpr int32_t kSheetHeight = 600;
+constexpr int32_t kStyleSheetWidth = 800;
+constexpr int32_t kStyleSheetHeight = 600;
 constexpr int32_t kRows = 15;
 constexpr int32_t kStripHeight = 40;
 constexpr int32_t kColumnWidth = 400;
 constexpr int32_t kTagWidth = 40;
-constexpr int32_t kCellWidth = 64;
+constexpr int32_t kStyleCellWidth = 64;
 constexpr int32_t kPictureWidth = 32;
 constexpr int32_t kPictureHeight = 20;
 constexpr uint32_t kDuration = 1000;
@@ -64,13 +64,13 @@ void AddStrip(CNode& root, int index, bool entrance, int style) {
                                        kBlendNormal),
           true);
   for (size_t k = 0; k < std::size(kFrameTimes); ++k) {
-    const int32_t x = area.left + kTagWidth + static_cast<int32_t>(k) * kCellWidth;
+    const int32_t x = area.left + kTagWidth + static_cast<int32_t>(k) * kStyleCellWidth;
     const std::string name = prefix + "f" + std::to_string(k);
     AddNode(root, name + "back",
-            std::make_unique<CColorNode>(x + 1, area.top + 1, -1, kCellWidth - 2, kStripHeight - 2, 0xFF303030u,
+            std::make_unique<CColorNode>(x + 1, area.top + 1, -1, kStyleCellWidth - 2, kStripHeight - 2, 0xFF303030u,
                                          kBlendNormal),
             true);
-    auto picture = std::make_unique<CImageNode>(x + (kCellWidth - kPictureWidth) / 2,
+    auto picture = std::make_unique<CImageNode>(x + (kStyleCellWidth - kPictureWidth) / 2,
                                                 area.top + (kStripHeight - kPictureHeight) / 2, 0, CFilePath(),
                                                 kBlendNormal, false);
     picture->SetPicture(Pattern(entrance ? 0xFF4080FFu : 0xFFFF8040u));
@@ -94,7 +94,7 @@ CIntRect ShowStyleStripArea(int index) {
 }
 
 void MakeShowStyleSheet(CImage32& sheet) {
-  sheet.CreateFilled(kSheetWidth, kSheetHeight, 0xFF181818u);
+  sheet.CreateFilled(kStyleSheetWidth, kStyleSheetHeight, 0xFF181818u);
   // The shake styles draw their offsets from the runtime generator's seed.
   kvq::srand(1);
   CNode root(0, 0, 0);

@@ -21,14 +21,15 @@
 #include "platform/win_types.h"
 #include "tests/support/game_screen_fixture.h"
 #include "tests/support/internal_error_check.h"
+#include "tests/support/opaque_colours.h"
 #include "tools/kvqpack/pack_writer.h"
 
 namespace kvq {
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
+using test::kRed;
+using test::kGreen;
+using test::kBlue;
 
 class PictureViewerTest : public test::GameScreenFixture {
  protected:

@@ -21,7 +21,7 @@ namespace kvq {
 namespace {
 
 // The menu bar's three buttons at the bottom; each sends its event when it is let go.
-const char kMenu[] =
+const char kInputMenu[] =
     "class SkipButton {\n  method OnUp { System(\"Skip\"); }\n}\n"
     "class ClipButton {\n  method OnUp { System(\"Clip\"); }\n}\n"
     "class SystemButton {\n  method OnUp { System(\"Menu\"); }\n}\n"
@@ -78,7 +78,7 @@ void AllowShortSkips() {
 class PlayScreenInputTest : public test::GameScreenFixture {
  protected:
   void SetUp() override {
-    WriteArchive("mn", {{"Menu.txt", kMenu}});
+    WriteArchive("mn", {{"Menu.txt", kInputMenu}});
     WriteArchive("sc", {{"s.txt", "page Main { wait 100000; }\n"}});
     m_stack.Start(std::make_unique<CGameScreen>(CFilePath()));
     // A story with a checkpoint, so that the quick-save button is open.

@@ -34,7 +34,7 @@ namespace kvq {
 namespace {
 
 // A menu with the nodes the screen addresses; every picture is the same plain square.
-const char kMenu[] =
+const char kPanelsMenu[] =
     "#base_path \"..\"\r\n"
     "page Main {\r\n"
     "  CreateNode(\"Menu\", 0, 0, 0);\r\n"
@@ -75,7 +75,7 @@ class PlayScreenPanelsTest : public test::GameScreenFixture {
     m_sound = SoundEnabled;
     SoundEnabled = true;
     const test::Bytes square = Square();
-    std::vector<CPackInputFile> files = {{"Menu.txt", test::Bytes(kMenu, kMenu + sizeof kMenu - 1)}, {"p.png", square}};
+    std::vector<CPackInputFile> files = {{"Menu.txt", test::Bytes(kPanelsMenu, kPanelsMenu + sizeof kPanelsMenu - 1)}, {"p.png", square}};
     for (const std::string& name : DemoMenuPictureNames()) files.push_back({name, square});
     m_folder.WriteFile("mn.dat", BuildPackArchive(kPackFormatV5, "mn.dat", files));
     WriteArchive("System", {{"Save.def", "\"prologue\", \"\", \"Dusk, <B> & more\"\r\n\"evening\", \"mn/p.png\", \"x\"\r\n"}});

@@ -21,6 +21,7 @@
 #include "scene/image_node.h"
 #include "script/runtime/class_node.h"
 #include "tests/support/game_screen_fixture.h"
+#include "tests/support/opaque_colours.h"
 #include "tests/support/recorded_message_boxes.h"
 
 namespace kvq {
@@ -28,7 +29,7 @@ namespace {
 
 // Each page of the menu that shows the auto mode leaves its number in $1; the hide modes ask
 // for their pictures.
-const char kMenu[] =
+const char kReadingMenu[] =
     "page Main {\n"
     "  CreateNode(\"Menu\", 0, 0, 0);\n"
     "  CreateColor(\"Menu/Bar\", 0, 0, 580, 800, 20, lime);\n"
@@ -50,13 +51,13 @@ const char kMenu[] =
 const char kChapterOne[] = "page Main { CreateColor(\"P\", 0, 0, 0, 800, 600, red); Operate(@1 = @1 + 1); WaitKey(); }\n";
 const char kChapterTwo[] = "page Main { CreateColor(\"Q\", 1, 0, 0, 800, 600, blue); Operate(@2 = @2 + 1); WaitKey(); }\n";
 
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-constexpr uint32_t kBlack = 0xFF000000u;
+using test::kRed;
+using test::kBlue;
+using test::kBlack;
 
 class PlayScreenReadingTest : public test::GameScreenFixture {
  protected:
-  void SetUp() override { WriteArchive("mn", {{"Menu.txt", kMenu}}); }
+  void SetUp() override { WriteArchive("mn", {{"Menu.txt", kReadingMenu}}); }
   // A change of the game settings, made once the first screen has read them.
   void ChangeConfig(const std::function<void(GameConfigData&)>& change) { m_config = change; }
   void TurnCautionsOff() {

@@ -22,14 +22,14 @@ namespace kvq {
 namespace {
 
 // The menu: the bar "Menu", the wait icon, and pages for state changes.
-const char kMenu[] =
+const char kPlayMenu[] =
     "page Main { CreateNode(\"Menu\", 0, 0, 0); CreateColor(\"WaitIcon\", 0, 0, 0, 8, 8, white); }\n"
     "page Slow { wait 100; }\n";
 
 class PlayScreenTest : public test::GameScreenFixture {
  protected:
   void SetUp() override {
-    WriteArchive("mn", {{"Menu.txt", kMenu}});
+    WriteArchive("mn", {{"Menu.txt", kPlayMenu}});
     // A game screen below, where the play screen goes back to when it closes; the game's
     // records were read for it, so a test may change them before the play screen begins.
     m_stack.Start(std::make_unique<CGameScreen>(CFilePath()));

@@ -26,6 +26,7 @@ namespace {
 class ScenarioFlowTest : public test::GameScreenFixture {
  protected:
   void SetUp() override {
+    m_configBefore = GetSystemConfig().GetValues();
     WriteArchive("Ti", {{"title_long.txt", "page Main { }\n"}});
     WriteArchive("mn", {{"Menu.txt", "page Main { }\n"}});
     // Each chapter records that it ran and waits for a click.
@@ -33,8 +34,9 @@ class ScenarioFlowTest : public test::GameScreenFixture {
                         {"b.txt", "page Main { Operate(@2 = @1 + 1); WaitKey(); }\n"},
                         {"c.txt", "page Main { Operate(@3 = 1); WaitKey(); }\n"}});
   }
+  // Later tests in the process see the configuration as it was.
   void TearDown() override {
-    SetPlayMovie(false);
+    GetSystemConfig().SetValues(m_configBefore);
     GameScreenFixture::TearDown();
   }
   // Starts the story of the flow text (paths start at sc/) in place of a title, as a new game
@@ -61,6 +63,9 @@ class ScenarioFlowTest : public test::GameScreenFixture {
     Click(400, 300);
     Frames(2, 17);
   }
+
+ private:
+  SystemConfigValues m_configBefore;
 };
 
 TEST_F(ScenarioFlowTest, EachLabelIsACheckpointAndTheNextScenarioRunsOnTheOpenPlayScreen) {

@@ -18,7 +18,7 @@
 namespace kvq {
 namespace {
 
-const CFilePath kPath("UserData\\KXConfig.ini");
+const CFilePath kConfigPath("UserData\\KXConfig.ini");
 
 // The default file as the format lays it out: CR LF, "=" at column 24.
 const char kDefaultFile[] =
@@ -59,7 +59,7 @@ class GameStateConfig : public testing::Test {
   GameConfigData ReadText(const std::string& text) {
     folder.WriteFile("UserData/KXConfig.ini", text);
     CGameConfig config;
-    EXPECT_EQ(config.Read(kPath), 0);
+    EXPECT_EQ(config.Read(kConfigPath), 0);
     GameConfigData data;
     config.CopyTo(data);
     return data;
@@ -70,7 +70,7 @@ class GameStateConfig : public testing::Test {
 
 TEST_F(GameStateConfig, TheDefaultFileIsTheGamesOwnText) {
   CGameConfig config;
-  ASSERT_EQ(config.Write(kPath), 0);
+  ASSERT_EQ(config.Write(kConfigPath), 0);
   const std::vector<uint8_t> bytes = folder.ReadFile("UserData/KXConfig.ini");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), kDefaultFile);
 }
@@ -84,9 +84,9 @@ TEST_F(GameStateConfig, AWrittenFileReadsBackTheSameRecord) {
   data.IsCautionBefore = false;
   CGameConfig config;
   config.Apply(data);
-  ASSERT_EQ(config.Write(kPath), 0);
+  ASSERT_EQ(config.Write(kConfigPath), 0);
   CGameConfig read;
-  ASSERT_EQ(read.Read(kPath), 0);
+  ASSERT_EQ(read.Read(kConfigPath), 0);
   GameConfigData back;
   read.CopyTo(back);
   EXPECT_EQ(back, data);
@@ -147,7 +147,7 @@ TEST_F(GameStateConfig, AFailedWriteReturnsOneAndKeepsTheOldFile) {
   for (int64_t limit : {0, 10, 200, 400}) {
     CRecordedMessageBoxes boxes;
     const CWriteLimit full(limit);
-    EXPECT_EQ(config.Write(kPath), 1) << limit;
+    EXPECT_EQ(config.Write(kConfigPath), 1) << limit;
     EXPECT_FALSE(boxes.GetBoxes().empty()) << limit;
     const std::vector<uint8_t> bytes = folder.ReadFile("UserData/KXConfig.ini");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old") << limit;

@@ -15,7 +15,7 @@ namespace {
 
 using test::Bytes;
 
-const CFilePath kPath("UserData\\KXKeyMap.dat");
+const CFilePath kKeyMapPath("UserData\\KXKeyMap.dat");
 
 class GameStateKeyMap : public testing::Test {
  protected:
@@ -45,7 +45,7 @@ TEST_F(GameStateKeyMap, TheFileIsTheHandWrittenLayoutAndReadsBack) {
   CKeyMap map;
   map[3] = 7;
   map[29] = 99;
-  ASSERT_EQ(map.Write(kPath), 0);
+  ASSERT_EQ(map.Write(kKeyMapPath), 0);
   Bytes expected;
   test::AppendText(expected, "KeyMap__");
   test::AppendU32(expected, 100);
@@ -57,14 +57,14 @@ TEST_F(GameStateKeyMap, TheFileIsTheHandWrittenLayoutAndReadsBack) {
   longer.resize(200, 0xEE);
   folder.WriteFile("UserData/KXKeyMap.dat", longer);
   CKeyMap read;
-  ASSERT_EQ(read.Read(kPath), CKeyMap::kReadOk);
+  ASSERT_EQ(read.Read(kKeyMapPath), CKeyMap::kReadOk);
   EXPECT_EQ(read.GetCodes(), map.GetCodes());
 }
 
 TEST_F(GameStateKeyMap, FaultsGiveACodeAndKeepTheMap) {
   CKeyMap source;
   source[0] = 5;
-  ASSERT_EQ(source.Write(kPath), 0);
+  ASSERT_EQ(source.Write(kKeyMapPath), 0);
   const Bytes file = folder.ReadFile("UserData/KXKeyMap.dat");
   const CKeyMap defaults;
   CKeyMap map;
@@ -72,17 +72,17 @@ TEST_F(GameStateKeyMap, FaultsGiveACodeAndKeepTheMap) {
   for (size_t size = 0; size < file.size(); ++size) {
     folder.WriteFile("UserData/KXKeyMap.dat", test::Truncated(file, size));
     const int expected = size < 8 ? CKeyMap::kReadBadSignature : CKeyMap::kReadDamaged;
-    EXPECT_EQ(map.Read(kPath), expected) << size;
+    EXPECT_EQ(map.Read(kKeyMapPath), expected) << size;
     ASSERT_EQ(map.GetCodes(), defaults.GetCodes()) << size;
   }
   Bytes foreign = file;
   foreign[0] = 'k';
   folder.WriteFile("UserData/KXKeyMap.dat", foreign);
-  EXPECT_EQ(map.Read(kPath), CKeyMap::kReadBadSignature);
+  EXPECT_EQ(map.Read(kKeyMapPath), CKeyMap::kReadBadSignature);
   Bytes newer = file;
   newer[8] = 101;
   folder.WriteFile("UserData/KXKeyMap.dat", newer);
-  EXPECT_EQ(map.Read(kPath), CKeyMap::kReadBadVersion);
+  EXPECT_EQ(map.Read(kKeyMapPath), CKeyMap::kReadBadVersion);
   EXPECT_EQ(map.GetCodes(), defaults.GetCodes());
 }
 

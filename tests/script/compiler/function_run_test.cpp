@@ -20,24 +20,24 @@ namespace kvq {
 namespace {
 
 // What a run gives: the value's text and kind, or the kind of failure.
-struct Outcome {
+struct RunOutcome {
   std::string text;
   int32_t kind = 0;
   std::string failure;
 
-  bool operator==(const Outcome& other) const {
+  bool operator==(const RunOutcome& other) const {
     return text == other.text && kind == other.kind && failure == other.failure;
   }
 };
 
-std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+std::ostream& operator<<(std::ostream& out, const RunOutcome& outcome) {
   return out << (outcome.failure.empty() ? outcome.text + " (kind " + std::to_string(outcome.kind) + ")"
                                          : "failure " + outcome.failure);
 }
 
 // Compiles "<before> function <type> f() { <body> } <after>" and calls f() on a table scope that
 // lends its names to the run or not and whose variables are the file's members.
-Outcome RunFunction(const std::string& type, const std::string& body, bool lendNames, const std::string& before = "",
+RunOutcome RunFunction(const std::string& type, const std::string& body, bool lendNames, const std::string& before = "",
                     const std::string& after = "") {
   test::CMemoryScriptLoader loader;
   loader.Add("f.txt", before + "\nfunction " + type + " f() {\n" + body + "\n}\n" + after);
@@ -58,7 +58,7 @@ Outcome RunFunction(const std::string& type, const std::string& body, bool lendN
   test::CTableScope object;
   object.lendNames = lendNames;
   object.variables = compiled.GetMembers().GetDeclarations();
-  Outcome outcome;
+  RunOutcome outcome;
   CRecordedMessageBoxes boxes;
   try {
     CVariant result;
@@ -121,8 +121,8 @@ TEST(FunctionRuns, OwnScopeAndObjectGiveTheSameOutcomes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " f() { " + c.body + " }");
-    const Outcome direct = RunFunction(c.type, c.body, true);
-    const Outcome general = RunFunction(c.type, c.body, false);
+    const RunOutcome direct = RunFunction(c.type, c.body, true);
+    const RunOutcome general = RunFunction(c.type, c.body, false);
     EXPECT_EQ(direct, general);
     if (direct.failure == "does not compile") continue;
     if (*c.expected) {
@@ -149,7 +149,7 @@ TEST(FunctionRuns, MembersDeclaredAfterTheBodyLeaveItsMembersInPlace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.before) + " f() { " + c.body + " } " + c.after);
     const char* type = c.expected[0] == '"' ? "string" : "int";
-    const Outcome direct = RunFunction(type, c.body, true, c.before, c.after);
+    const RunOutcome direct = RunFunction(type, c.body, true, c.before, c.after);
     EXPECT_EQ(direct, RunFunction(type, c.body, false, c.before, c.after));
     EXPECT_EQ(direct.text, c.expected) << direct;
   }

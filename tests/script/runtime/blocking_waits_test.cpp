@@ -23,7 +23,6 @@ using test::CScriptStageDriver;
 using test::CActionLog;
 using test::CTestMotion;
 
-constexpr int kEnter = 13;
 
 // A stage running main.txt's Main, its frames timed by a manual clock.
 class BlockingWaits : public ::testing::Test {
@@ -89,7 +88,7 @@ TEST_F(BlockingWaits, WaitKeyEndsOnAPostedEnterAndOnAClick) {
   EXPECT_EQ(stage.Post(0x0204), 0) << "the right button";
   Frame(5000);
   EXPECT_EQ(Value("r"), 0) << "no limit";
-  EXPECT_EQ(stage.PostKey(kEnter), 1);
+  EXPECT_EQ(stage.PostKey(VK_RETURN), 1);
   Frame(17);  // the wait ends in this frame's update; the script goes on in the next frame
   EXPECT_EQ(Value("r"), 0);
   Frame(17);
@@ -118,7 +117,7 @@ TEST_F(BlockingWaits, WaitKeyLimitComputedAsTextMeansNoLimitOrIsRefused) {
   Frame(17);
   Frame(100000);
   EXPECT_EQ(Value("r"), 0);
-  stage.PostKey(kEnter);
+  stage.PostKey(VK_RETURN);
   Frame(17);
   CRecordedMessageBoxes boxes;
   EXPECT_THROW(Frame(17), CException_Internal);

@@ -21,7 +21,6 @@ using test::CActionLog;
 using test::CScriptStageDriver;
 using test::CTestMotion;
 
-constexpr int kEnter = 13;
 
 const char kBoxScript[] = R"(int $shared = 0;
 class Box {
@@ -218,7 +217,7 @@ TEST_F(ClassNodes, InstructionAimedAtAChildClassNodeRunsInTheChildsScriptObject)
   EXPECT_EQ(outer.GetWaiter(), nullptr);
   ASSERT_NE(inner.GetWaiter(), nullptr);
   EXPECT_FALSE(inner.IsRunnable());
-  stage.PostKey(kEnter);
+  stage.PostKey(VK_RETURN);
   stage.RunFrame(17);  // the pressed wait ends at its next update
   EXPECT_EQ(inner.GetWaiter(), nullptr);
 }
@@ -231,7 +230,7 @@ TEST_F(ClassNodes, RemovedNodeLeavesNoWaiterListeningOnTheStage) {
   stage.Scene().Root().RemoveByPath("box");
   stage.RunFrame(17);  // the ready pass deletes the node
   EXPECT_EQ(stage.Scene().Root().FindChildByPath("box"), nullptr);
-  EXPECT_EQ(stage.PostKey(kEnter), 0);
+  EXPECT_EQ(stage.PostKey(VK_RETURN), 0);
 }
 
 TEST(ClassNodeAlone, WithoutAStageAnswersNothingAndRefusesCallsElsewhere) {

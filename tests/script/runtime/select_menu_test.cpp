@@ -14,7 +14,6 @@ namespace kvq {
 namespace {
 
 constexpr int kTab = 9;
-constexpr int kEnter = 13;
 constexpr int kRight = 39;
 constexpr int kDown = 40;
 
@@ -50,7 +49,7 @@ TEST_F(SelectMenu, AClickChoosesTheCaseUnderIt) {
 }
 
 TEST_F(SelectMenu, KeysMoveTheFocusAndChoose) {
-  EXPECT_EQ(stage.PostKey(kEnter), 0) << "Enter without a focus chooses nothing";
+  EXPECT_EQ(stage.PostKey(VK_RETURN), 0) << "Enter without a focus chooses nothing";
   stage.PostKey(kTab);
   EXPECT_EQ(Menu().GetFocus(), "A");
   stage.shiftDown = true;
@@ -71,7 +70,7 @@ TEST_F(SelectMenu, DirectionKeysPickTheNearestChoiceInTheDirection) {
   stage.PostKey(kTab);
   stage.PostKey(kDown);
   EXPECT_EQ(Menu().GetFocus(), "C");
-  EXPECT_EQ(stage.PostKey(kEnter), 1);
+  EXPECT_EQ(stage.PostKey(VK_RETURN), 1);
   EXPECT_EQ(Finish(), 30);
 }
 

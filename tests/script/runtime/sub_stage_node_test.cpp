@@ -24,7 +24,6 @@ using test::CTestControl;
 using test::CTestStageAlphaAction;
 using test::CTestStageHoldAction;
 
-constexpr int kEnter = 13;
 
 // Takes every message it is offered.
 struct CCountingListener : public CMessageListener {
@@ -221,7 +220,7 @@ TEST_F(SubStages, OwnControlsTakeClicksUnlessTheControlLockPassesThemOn) {
   EXPECT_EQ(button.presses, 1);
   sub.OnCommand(CCommandValue("ControlLock"));
   stage.PostClick(5, 5);
-  stage.PostKey(kEnter);
+  stage.PostKey(VK_RETURN);
   EXPECT_EQ(button.presses, 1);
   EXPECT_EQ(next.count, 2);  // offered to the enclosing stage's next listener
   sub.OnCommand(CCommandValue("ControlRelease"));
@@ -299,7 +298,7 @@ TEST_F(SubStages, RestartAndLoadEndTheOldScriptsPendingWaiter) {
     EXPECT_EQ(sub.GetWaiter(), nullptr);
     stage.RunFrame(5);
     EXPECT_EQ(Member(sub, file, "n"), 1);
-    EXPECT_EQ(stage.PostKey(kEnter), 0);  // nobody waits for it any more
+    EXPECT_EQ(stage.PostKey(VK_RETURN), 0);  // nobody waits for it any more
     stage.RunFrame(5);
     EXPECT_EQ(Member(sub, file, "n"), 1);  // the wait of 20 ms runs its full time
     stage.RunFrame(10);

@@ -1,4 +1,5 @@
 #include "script/values/script_type.h"
+#include "tests/support/script_types.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,7 @@ CScriptType Container(int32_t kind, std::initializer_list<CScriptType> elements)
   return type;
 }
 
-CScriptType Struct(const std::string& name) {
-  CScriptType type(kKindStruct);
-  type.SetClassName(name);
-  return type;
-}
+using test::StructType;
 
 const CScriptType kInt(kKindInt);
 const CScriptType kAny(kKindVariant);
@@ -34,7 +31,7 @@ TEST(ScriptType, EqualityLooksAtKindAndElementsOnly) {
   EXPECT_TRUE(marked.Equals(kInt));
   EXPECT_TRUE(marked.IsLValue());  // copies keep the mark
 
-  EXPECT_TRUE(Struct("A").Equals(Struct("B")));
+  EXPECT_TRUE(StructType("A").Equals(StructType("B")));
   EXPECT_TRUE(Container(kKindMap, {CScriptType(kKindString), kInt})
                   .Equals(Container(kKindMap, {CScriptType(kKindString), kInt})));
   EXPECT_TRUE(Container(kKindMap, {CScriptType(kKindString), kInt}) !=
@@ -63,9 +60,9 @@ TEST(ScriptType, Assignability) {
       {kAny, kInt, true},
       {kAny, vectorInt, true},
       {kAny, CScriptType(kKindVoid), false},
-      {Struct("Point"), Struct("Point"), true},
-      {Struct("Point"), Struct("Size"), false},
-      {Struct("Point"), kInt, false},
+      {StructType("Point"), StructType("Point"), true},
+      {StructType("Point"), StructType("Size"), false},
+      {StructType("Point"), kInt, false},
       {kInt, kInt, true},
       {kInt, CScriptType(kKindFloat), false},
       {CScriptType(kKindFloat), kInt, false},

@@ -9,6 +9,7 @@
 #include "script/values/script_type.h"
 #include "script/values/variable_table.h"
 #include "script/values/variant.h"
+#include "tests/support/variant_values.h"
 
 // Short builders of script values for the tests of this folder.
 namespace kvq::test {
@@ -67,9 +68,6 @@ inline CVariant Struct(const std::string& className, std::initializer_list<std::
   return value;
 }
 
-inline CVariant Int(int32_t v) { return MakeIntVariant(v); }
-inline CVariant Float(double v) { return MakeFloatVariant(v); }
-inline CVariant Percent(double v) { return MakePercentVariant(v); }
 inline CVariant Bool(bool v) { return MakeBoolVariant(v); }
 inline CVariant Color(uint32_t v) { return MakeColorVariant(v); }
 inline CVariant String(const std::string& v) { return MakeStringVariant(v); }

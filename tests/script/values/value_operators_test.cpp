@@ -10,6 +10,7 @@
 
 #include "foundation/exception.h"
 #include "tests/script/values/value_builders.h"
+#include "tests/support/script_types.h"
 
 namespace kvq {
 namespace {
@@ -18,21 +19,17 @@ using namespace test;
 
 constexpr int32_t kMinInt = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
-const CScriptType kBoolType(kKindBool);
-const CScriptType kIntType(kKindInt);
-const CScriptType kFloatType(kKindFloat);
-const CScriptType kPercentType(kKindPercent);
-const CScriptType kColorType(kKindColor);
-const CScriptType kStringType(kKindString);
-const CScriptType kCommandType(kKindCommand);
-const CScriptType kAnyType(kKindVariant);
-const CScriptType kVoidType(kKindVoid);
+using test::kBoolType;
+using test::kIntType;
+using test::kFloatType;
+using test::kPercentType;
+using test::kColorType;
+using test::kStringType;
+using test::kCommandType;
+using test::kAnyType;
+using test::kVoidType;
 
-CScriptType StructType(const std::string& name) {
-  CScriptType type(kKindStruct);
-  type.SetClassName(name);
-  return type;
-}
+using test::StructType;
 
 using BinaryRule = std::function<CScriptType(const CScriptType&, const CScriptType&)>;
 

@@ -19,7 +19,7 @@ namespace {
 
 using namespace test;
 
-constexpr int kLiteralCode = 20521;
+constexpr int kReaderLiteralCode = 20521;
 constexpr int kReaderCode = 20517;
 
 struct Flags {
@@ -124,7 +124,7 @@ TEST(LiteralValue, MalformedLiteralsAreSyntaxErrors) {
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
-    ExpectSyntaxError([text] { Literal(text); }, kLiteralCode);
+    ExpectSyntaxError([text] { Literal(text); }, kReaderLiteralCode);
   }
 }
 
@@ -132,7 +132,7 @@ TEST(LiteralValue, MalformedLiteralsAreSyntaxErrors) {
 TEST(LiteralValue, FailuresInsideACommandAreReportedOnce) {
   for (const char* text : {"@Cmd(a=1; b=2)", "@Cmd(1=2)", "@Cmd(a 1)", "@Cmd(a=007)", "@Cmd(a=1"}) {
     SCOPED_TRACE(text);
-    ExpectSyntaxError([text] { Literal(text); }, kLiteralCode);
+    ExpectSyntaxError([text] { Literal(text); }, kReaderLiteralCode);
   }
 }
 
@@ -150,7 +150,7 @@ TEST(LiteralValue, NestedCommandsAreBoundedAndReportedOnce) {
   EXPECT_EQ(value.ToText(), nested(40, "1"));
   for (const std::string& text : {nested(8000, "1"), nested(10, "007"), nested(40, "1;")}) {
     SCOPED_TRACE(text.substr(0, 40));
-    ExpectSyntaxError([&text] { Literal(text); }, kLiteralCode);
+    ExpectSyntaxError([&text] { Literal(text); }, kReaderLiteralCode);
   }
 }
 
@@ -174,7 +174,7 @@ TEST(LiteralValue, SignedIntegers) {
           int32_t value = 0;
           ReadSignedInt(reader, value);
         },
-        kLiteralCode);
+        kReaderLiteralCode);
   }
 }
 
@@ -210,7 +210,7 @@ TEST(ValueReader, ListErrors) {
   };
   ExpectSyntaxError([&] { readStringAndInt("\"a\" 5"); }, kReaderCode);     // no comma
   ExpectSyntaxError([&] { readStringAndInt("\"a\", 5.0"); }, kReaderCode);  // a float is no int
-  ExpectSyntaxError([&] { readStringAndInt("\"a\", 007"); }, kLiteralCode);
+  ExpectSyntaxError([&] { readStringAndInt("\"a\", 007"); }, kReaderLiteralCode);
   ExpectSyntaxError(
       [] {
         CValueReader reader("5", 1);

@@ -12,6 +12,7 @@
 #include "foundation/file_path.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
+#include "tests/support/script_types.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/script/values/value_builders.h"
 
@@ -21,11 +22,11 @@ namespace {
 using namespace test;
 using Bytes = std::vector<uint8_t>;
 
-constexpr int kVariantFile = 20664;
+using test::kVariantFile;
+using test::kIntType;
+using test::kStringType;
+using test::kAnyType;
 constexpr int kLineWrite = 4;
-const CScriptType kIntType(kKindInt);
-const CScriptType kStringType(kKindString);
-const CScriptType kAnyType(kKindVariant);
 
 Bytes Write(CSerializable& object) {
   CSerialStream stream(true);

@@ -5,17 +5,18 @@
 #include "script/values/scope_stack.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/script/values/value_builders.h"
+#include "tests/support/script_types.h"
 
 namespace kvq {
 namespace {
 
 using namespace test;
 
-constexpr int kVariantFile = 20664;
-constexpr int kLineAssign = 1;
+using test::kVariantFile;
+using test::kVariantLineAssign;
+using test::kIntType;
+using test::kAnyType;
 constexpr int kScopeFile = 20660;
-const CScriptType kIntType(kKindInt);
-const CScriptType kAnyType(kKindVariant);
 
 TEST(Variable, StartsWithTheDefaultOfItsDeclaredType) {
   EXPECT_EQ(CVariable(kAnyType).GetValue().ToText(), "0");
@@ -26,7 +27,7 @@ TEST(Variable, StartsWithTheDefaultOfItsDeclaredType) {
   const CVariable map(mapType);
   EXPECT_TRUE(map.GetValue().GetType().Equals(mapType));
   EXPECT_EQ(map.GetValue().GetMap().GetCount(), 0);
-  ExpectInternalError([] { CVariable variable{CScriptType(kKindNone)}; }, kVariantFile, kLineAssign);
+  ExpectInternalError([] { CVariable variable{CScriptType(kKindNone)}; }, kVariantFile, kVariantLineAssign);
 }
 
 TEST(Variable, SetValueKeepsToTheDeclaredType) {
@@ -50,7 +51,7 @@ TEST(Variable, AssignTakesTypeAndValue) {
   target.Assign(CVariable(CScriptType(kKindString), String("s")));
   EXPECT_TRUE(target.GetType().Is(kKindString));
   EXPECT_EQ(target.GetValue().GetString(), "s");
-  ExpectInternalError([&] { target.Assign(CVariable()); }, kVariantFile, kLineAssign);
+  ExpectInternalError([&] { target.Assign(CVariable()); }, kVariantFile, kVariantLineAssign);
 }
 
 CVariableTable Table(std::initializer_list<std::pair<std::string, CVariable>> variables) {

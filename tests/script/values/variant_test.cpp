@@ -11,19 +11,20 @@
 #include "script/values/script_method_target.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/script/values/value_builders.h"
+#include "tests/support/script_types.h"
 
 namespace kvq {
 namespace {
 
 using namespace test;
 
-constexpr int kVariantFile = 20664;
-constexpr int kLineAssign = 1;
+using test::kVariantFile;
+using test::kVariantLineAssign;
+using test::kIntType;
+using test::kStringType;
 constexpr int kLineEquals = 2;
 constexpr int kLineOrder = 3;
 constexpr int kLineWrongKind = 5;
-const CScriptType kIntType(kKindInt);
-const CScriptType kStringType(kKindString);
 
 CVariant Empty() { return CVariant(); }
 
@@ -199,7 +200,7 @@ TEST(VariantCopy, ValuesWithoutAValueCopyButDoNotAssign) {
   EXPECT_EQ(copy.GetKind(), kKindVoid);
   for (const CVariant& source : {Empty(), MakeVoidVariant(), CVariant(CScriptType(kKindVariant))}) {
     CVariant target = Int(1);
-    ExpectInternalError([&] { target = source; }, kVariantFile, kLineAssign);
+    ExpectInternalError([&] { target = source; }, kVariantFile, kVariantLineAssign);
     EXPECT_EQ(target.GetInt(), 1);
   }
 }
