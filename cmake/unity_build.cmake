@@ -1,0 +1,49 @@
+# Batches of a target's C++ files compiled as one file each (KVQ_UNITY_BUILD,
+# which scripts/test turns on): a third of the compile time of one file at a
+# time. Names in a file's unnamed namespace must therefore differ from those of
+# the files around it. A file marked SKIP_UNITY_BUILD_INCLUSION is compiled alone.
+#
+# Unlike CMake's own unity build, a batch names its files relative to the
+# source tree, so that batches of two clones of the project are the same text
+# and the compiler cache serves both.
+option(KVQ_UNITY_BUILD "Compile each large target in batches of files" OFF)
+set(KVQ_UNITY_BATCH_SIZE 8)
+
+function(kvq_write_unity_batch target index includes out_sources)
+  set(batch "${CMAKE_BINARY_DIR}/unity/${target}_${index}.cpp")
+  file(CONFIGURE OUTPUT "${batch}" CONTENT "${includes}" @ONLY)
+  set(${out_sources} ${${out_sources}} "${batch}" PARENT_SCOPE)
+endfunction()
+
+function(kvq_unity_build target)
+  if(NOT KVQ_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(target_dir ${target} SOURCE_DIR)
+  set(kept)
+  set(includes "")
+  set(count 0)
+  set(index 0)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${target_dir}" OUTPUT_VARIABLE full)
+    get_property(alone SOURCE "${full}" DIRECTORY "${target_dir}" PROPERTY SKIP_UNITY_BUILD_INCLUSION)
+    if(alone OR NOT full MATCHES "\\.cpp$")
+      list(APPEND kept "${source}")
+      continue()
+    endif()
+    cmake_path(RELATIVE_PATH full BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE relative)
+    string(APPEND includes "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL KVQ_UNITY_BATCH_SIZE)
+      kvq_write_unity_batch(${target} ${index} "${includes}" kept)
+      math(EXPR index "${index} + 1")
+      set(includes "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    kvq_write_unity_batch(${target} ${index} "${includes}" kept)
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+endfunction()
