@@ -13,6 +13,14 @@ uint32_t Mixed(uint32_t key) {
   return ((key & 0x00FF00FFu) << 8) | ((key >> 8) & 0x00FF00FFu);
 }
 
+// The byte and the addend summed off the key chain where the byte does not
+// hang on the key: left to itself the compiler adds the addend to the mixed
+// key first, one more add on the chain of every byte.
+inline uint32_t OffChain(uint32_t step) {
+  asm("" : "+r"(step));
+  return step;
+}
+
 // The mix is a template argument so that each loop keeps its key chain to a
 // few instructions per byte; a quick save runs these over two megabytes.
 template <RunningKeyRule::Mix mix>
@@ -20,7 +28,7 @@ uint32_t Scramble(uint8_t* bytes, size_t count, uint32_t key, uint32_t addend) {
   for (size_t i = 0; i < count; ++i) {
     const uint8_t plain = bytes[i];
     bytes[i] = static_cast<uint8_t>(plain ^ key);
-    key = Mixed<mix>(key) + (plain + addend);
+    key = Mixed<mix>(key) + OffChain(plain + addend);
   }
   return key;
 }
@@ -37,7 +45,7 @@ uint32_t Unscramble(uint8_t* bytes, size_t count, uint32_t key, uint32_t addend)
 
 template <RunningKeyRule::Mix mix>
 uint32_t RunKey(const uint8_t* bytes, size_t count, uint32_t key, uint32_t addend) {
-  for (size_t i = 0; i < count; ++i) key = Mixed<mix>(key) + (bytes[i] + addend);
+  for (size_t i = 0; i < count; ++i) key = Mixed<mix>(key) + OffChain(bytes[i] + addend);
   return key;
 }
 
@@ -50,9 +58,9 @@ void ScrambleBothAs(const uint8_t* bytes, uint8_t* out, size_t count, CTwoPassKe
   for (size_t i = 0; i < count; ++i) {
     const uint8_t plain = bytes[i];
     const uint8_t middle = static_cast<uint8_t>(plain ^ first);
-    first = Mixed<mix>(first) + (plain + addend);
+    first = Mixed<mix>(first) + OffChain(plain + addend);
     out[i] = static_cast<uint8_t>(middle ^ second);
-    second = Mixed<mix>(second) + (middle + addend);
+    second = Mixed<mix>(second) + OffChain(middle + addend);
   }
   keys = {first, second};
 }

@@ -169,15 +169,18 @@ class CBodyReader {
 
 void CPlaySnapshot::Serialize(CSerialStream& stream) {
   stream.TransferString(label);
+  // The ints move as one run of (index, value) pairs rather than word by word: a long history holds thousands.
+  std::array<uint8_t, kPlayIntCount * 8> pairs;
   if (stream.IsWriting()) {
     uint32_t count = 0;
-    for (int32_t value : ints) count += value != 0;
-    TransferU32(stream, count);
     for (uint32_t i = 0; i < ints.size(); ++i) {
       if (ints[i] == 0) continue;
-      TransferU32(stream, i);
-      TransferInt32(stream, ints[i]);
+      StoreLittleEndian32(pairs.data() + count * 8, i);
+      StoreLittleEndian32(pairs.data() + count * 8 + 4, static_cast<uint32_t>(ints[i]));
+      ++count;
     }
+    TransferU32(stream, count);
+    stream.WriteBytes(pairs.data(), static_cast<int32_t>(count * 8));
     count = 0;
     for (const std::string& s : strings) count += !s.empty();
     TransferU32(stream, count);
@@ -191,11 +194,11 @@ void CPlaySnapshot::Serialize(CSerialStream& stream) {
     for (std::string& s : strings) s.clear();
     const uint32_t intCount = TransferU32(stream);
     if (intCount > ints.size()) stream.ThrowReadPastEnd();
-    RequireBytes(stream, intCount, 8);
+    stream.TransferBytes(pairs.data(), static_cast<int32_t>(intCount * 8));
     for (uint32_t n = 0; n < intCount; ++n) {
-      const uint32_t index = TransferU32(stream);
+      const uint32_t index = LoadLittleEndian32(pairs.data() + n * 8);
       if (index >= ints.size()) stream.ThrowReadPastEnd();
-      TransferInt32(stream, ints[index]);
+      ints[index] = static_cast<int32_t>(LoadLittleEndian32(pairs.data() + n * 8 + 4));
     }
     const uint32_t stringCount = TransferU32(stream);
     if (stringCount > strings.size()) stream.ThrowReadPastEnd();
