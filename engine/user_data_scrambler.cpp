@@ -43,9 +43,31 @@ uint32_t Unscramble(uint8_t* bytes, size_t count, uint32_t key, uint32_t addend)
   return key;
 }
 
+// The swap-halves key two steps on with the halves still exchanged after the
+// second mix: rotl(rotl(key) + step) by halves, H + step's low half on top,
+// whose carry the 16-bit add-with-carry takes into L + step's high half below.
+// Two dependent instructions where rotate, add, rotate take three; the next
+// step is then one add, so two bytes cost three instructions on the chain.
+inline uint32_t SwapHalvesTwiceMixed(uint32_t key, uint32_t step) {
+#if defined(__x86_64__)
+  const uint32_t high = step << 16;
+  const auto low = static_cast<uint16_t>(step >> 16);
+  asm("addl %[high], %[key]\n\tadcw %[low], %w[key]" : [key] "+r"(key) : [high] "r"(high), [low] "r"(low) : "cc");
+  return key;
+#else
+  return std::rotl(std::rotl(key, 16) + step, 16);
+#endif
+}
+
 template <RunningKeyRule::Mix mix>
 uint32_t RunKey(const uint8_t* bytes, size_t count, uint32_t key, uint32_t addend) {
-  for (size_t i = 0; i < count; ++i) key = Mixed<mix>(key) + OffChain(bytes[i] + addend);
+  size_t i = 0;
+  if constexpr (mix == RunningKeyRule::kSwapHalves) {
+    for (; i + 2 <= count; i += 2) {
+      key = SwapHalvesTwiceMixed(key, bytes[i] + addend) + OffChain(bytes[i + 1] + addend);
+    }
+  }
+  for (; i < count; ++i) key = Mixed<mix>(key) + OffChain(bytes[i] + addend);
   return key;
 }
 
