@@ -71,6 +71,18 @@ uint32_t RunKey(const uint8_t* bytes, size_t count, uint32_t key, uint32_t adden
   return key;
 }
 
+// A byte below 256 XORed with the key's low byte, left zero-extended by one
+// instruction where XOR and zero-extension take two: the chains that take
+// the middle pass's byte run through it every byte.
+inline uint32_t XorLowByte(uint32_t byte, uint32_t key) {
+#if defined(__x86_64__)
+  asm("xorb %b1, %b0" : "+r"(byte) : "r"(key));
+  return byte;
+#else
+  return (byte ^ key) & 0xFFu;
+#endif
+}
+
 // The byte that one pass gives is at once the input of the other, so the two
 // key chains run side by side.
 template <RunningKeyRule::Mix mix>
@@ -79,7 +91,7 @@ void ScrambleBothAs(const uint8_t* bytes, uint8_t* out, size_t count, CTwoPassKe
   uint32_t second = keys.second;
   for (size_t i = 0; i < count; ++i) {
     const uint8_t plain = bytes[i];
-    const uint8_t middle = static_cast<uint8_t>(plain ^ first);
+    const uint32_t middle = XorLowByte(plain, first);
     first = Mixed<mix>(first) + OffChain(plain + addend);
     out[i] = static_cast<uint8_t>(middle ^ second);
     second = Mixed<mix>(second) + OffChain(middle + addend);
@@ -92,11 +104,11 @@ void UnscrambleBothAs(const uint8_t* bytes, uint8_t* out, size_t count, CTwoPass
   uint32_t first = keys.first;
   uint32_t second = keys.second;
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t middle = static_cast<uint8_t>(bytes[i] ^ second);
+    const uint32_t middle = XorLowByte(bytes[i], second);
     second = Mixed<mix>(second) + (middle + addend);
-    const uint8_t plain = static_cast<uint8_t>(middle ^ first);
+    const uint32_t plain = XorLowByte(middle, first);
     first = Mixed<mix>(first) + (plain + addend);
-    out[i] = plain;
+    out[i] = static_cast<uint8_t>(plain);
   }
   keys = {first, second};
 }
