@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +41,8 @@ class CSerialStream {
   // Bytes left to read after the cursor.
   size_t Remaining() const;
 
+  // Room for this many bytes in all, so that a long record written piece by piece is not moved as it grows.
+  void Reserve(size_t bytes) { m_bytes.reserve(bytes); }
   // A count of 0 or less moves nothing.
   CSerialStream& TransferBytes(void* data, int32_t count);
   CSerialStream& WriteBytes(const void* data, int32_t count);

@@ -169,15 +169,18 @@ class CBodyReader {
 
 void CPlaySnapshot::Serialize(CSerialStream& stream) {
   stream.TransferString(label);
+  // The ints move as one run of (index, value) pairs rather than word by word: a long history holds thousands.
+  std::array<uint8_t, kPlayIntCount * 8> pairs;
   if (stream.IsWriting()) {
     uint32_t count = 0;
-    for (int32_t value : ints) count += value != 0;
-    TransferU32(stream, count);
     for (uint32_t i = 0; i < ints.size(); ++i) {
       if (ints[i] == 0) continue;
-      TransferU32(stream, i);
-      TransferInt32(stream, ints[i]);
+      StoreLittleEndian32(pairs.data() + count * 8, i);
+      StoreLittleEndian32(pairs.data() + count * 8 + 4, static_cast<uint32_t>(ints[i]));
+      ++count;
     }
+    TransferU32(stream, count);
+    stream.WriteBytes(pairs.data(), static_cast<int32_t>(count * 8));
     count = 0;
     for (const std::string& s : strings) count += !s.empty();
     TransferU32(stream, count);
@@ -191,11 +194,11 @@ void CPlaySnapshot::Serialize(CSerialStream& stream) {
     for (std::string& s : strings) s.clear();
     const uint32_t intCount = TransferU32(stream);
     if (intCount > ints.size()) stream.ThrowReadPastEnd();
-    RequireBytes(stream, intCount, 8);
+    stream.TransferBytes(pairs.data(), static_cast<int32_t>(intCount * 8));
     for (uint32_t n = 0; n < intCount; ++n) {
-      const uint32_t index = TransferU32(stream);
+      const uint32_t index = LoadLittleEndian32(pairs.data() + n * 8);
       if (index >= ints.size()) stream.ThrowReadPastEnd();
-      TransferInt32(stream, ints[index]);
+      ints[index] = static_cast<int32_t>(LoadLittleEndian32(pairs.data() + n * 8 + 4));
     }
     const uint32_t stringCount = TransferU32(stream);
     if (stringCount > strings.size()) stream.ThrowReadPastEnd();
@@ -316,6 +319,13 @@ size_t CPlayData::WriteParts(CSerialStream& head, CSerialStream& history) {
   m_thumbnail->GetSize(width, height);
   TransferU32(head, static_cast<uint32_t>(width));
   TransferU32(head, static_cast<uint32_t>(height));
+  // At most every int of every snapshot, so the history's bytes are laid down once.
+  size_t historyBound = 4;
+  for (const auto& snapshot : m_snapshots) {
+    historyBound += snapshot->label.size() + kSmallestSnapshot + kPlayIntCount * 8;
+    for (const std::string& s : snapshot->strings) historyBound += s.empty() ? 0 : 4 + s.size() + 1;
+  }
+  history.Reserve(historyBound);
   TransferU32(history, static_cast<uint32_t>(m_snapshots.size()));
   for (const auto& snapshot : m_snapshots) history.TransferObject(*snapshot);
   return m_thumbnail->IsValid() ? static_cast<size_t>(m_thumbnail->GetStride()) * height : 0;
@@ -372,12 +382,15 @@ bool CPlayData::FromFileData(const uint8_t* data, size_t size, bool withHistory)
   if (LoadLittleEndian32(check) != kPlayDataCheckWord) return false;
   // Read into a record of its own, so that a damaged file changes nothing here.
   CPlayData read;
+  if (m_spareThumbnail) read.m_thumbnail.swap(m_spareThumbnail);
   try {
     read.ReadSections(reader, withHistory);
   } catch (const CException_IO&) {
+    m_spareThumbnail = std::move(read.m_thumbnail);
     return false;
   }
   Swap(read);
+  m_spareThumbnail = std::move(read.m_thumbnail);
   return true;
 }
 
@@ -466,8 +479,17 @@ bool CPlayData::PrepareThumbnail(uint32_t width, uint32_t height, size_t bytesLe
     return false;
   }
   if (width > static_cast<uint32_t>(kMaxThumbnailWidth) || height > static_cast<uint32_t>(kMaxThumbnailHeight) ||
-      uint64_t{width} * height * 4 > bytesLeft ||
-      m_thumbnail->Create(static_cast<int32_t>(width), static_cast<int32_t>(height)) != CImage32::kCreateOk) {
+      uint64_t{width} * height * 4 > bytesLeft) {
+    CSerialStream(false).ThrowReadPastEnd();
+  }
+  const CIntRect& rect = m_thumbnail->GetRect();
+  if (m_thumbnail->IsValid() && rect.left == 0 && rect.top == 0 && rect.right == static_cast<int32_t>(width) &&
+      rect.bottom == static_cast<int32_t>(height)) {
+    // The memory of a picture of this size is taken over as a fresh one would be.
+    m_thumbnail->SetHasAlpha(false);
+    return true;
+  }
+  if (m_thumbnail->Create(static_cast<int32_t>(width), static_cast<int32_t>(height)) != CImage32::kCreateOk) {
     CSerialStream(false).ThrowReadPastEnd();
   }
   return true;

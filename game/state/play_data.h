@@ -123,6 +123,9 @@ class CPlayData {
   PlayInts m_ints;
   PlayStrings m_strings;
   std::unique_ptr<CImage32> m_thumbnail = std::make_unique<CImage32>();  // never null
+  // The picture that the last load replaced, read into by the next load of the
+  // same size instead of fresh memory; no part of the record (null at first).
+  std::unique_ptr<CImage32> m_spareThumbnail;
   std::vector<std::unique_ptr<CPlaySnapshot>> m_snapshots;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine_settings.h"
+#include "tests/support/user_file_bytes.h"
 
 namespace kvq {
 namespace {
@@ -54,6 +55,51 @@ TEST(UserDataScrambler, BothPassesInSectionsEqualTheTwoPasses) {
       // In place, as the whole-file reader does.
       EXPECT_EQ(UnscrambleTwoPasses(twoPasses.data(), twoPasses.size(), kept, start, rule), kept);
       EXPECT_EQ(twoPasses, plain);
+    }
+  }
+}
+
+// The walks that take more than one byte a step against the key rule written out byte by byte,
+// at every length parity and with addends whose halves carry into each other.
+TEST(UserDataScrambler, WalksEqualTheByteByByteRule) {
+  const uint32_t seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::printf("scrambler walks: seed %u\n", seed);
+  std::mt19937 random(seed);
+  const RunningKeyRule rules[] = {PlayDataRule(),
+                                  SystemDataRule(),
+                                  {RunningKeyRule::kSwapHalves, 0xFFFFFFFFu},
+                                  {RunningKeyRule::kSwapHalves, 0x0000FFC0u},
+                                  {RunningKeyRule::kSwapHalves, 0xFFFF0000u},
+                                  {RunningKeyRule::kSwapHalves, 0u}};
+  for (const RunningKeyRule& rule : rules) {
+    const bool swapHalves = rule.mix == RunningKeyRule::kSwapHalves;
+    for (int round = 0; round < 40; ++round) {
+      const std::string what = "addend " + std::to_string(rule.addend) + " round " + std::to_string(round);
+      test::Bytes plain(round < 8 ? size_t(round) : random() % 5000);
+      for (uint8_t& b : plain) b = uint8_t(random());
+      // Keys near the carries as well as anywhere.
+      const uint32_t edges[] = {0u, 0xFFFFFFFFu, 0x0000FFFFu, 0xFFFF0000u};
+      const uint32_t first = round % 5 == 4 ? edges[random() % 4] : uint32_t(random());
+      const uint32_t second = uint32_t(random());
+
+      test::Bytes middle = plain;
+      const uint32_t firstEnd = test::ReferencePass(middle, 0, middle.size(), first, swapHalves, rule.addend);
+      test::Bytes scrambled = middle;
+      const uint32_t secondEnd = test::ReferencePass(scrambled, 0, scrambled.size(), second, swapHalves, rule.addend);
+
+      EXPECT_EQ(RunFirstPassKey(plain.data(), plain.size(), first, rule), firstEnd) << what;
+      test::Bytes out(plain.size());
+      CTwoPassKeys keys{first, second};
+      ScrambleBoth(plain.data(), out.data(), plain.size(), keys, rule);
+      EXPECT_EQ(out, scrambled) << what;
+      EXPECT_EQ(keys.first, firstEnd) << what;
+      EXPECT_EQ(keys.second, secondEnd) << what;
+      keys = {first, second};
+      UnscrambleBoth(scrambled.data(), out.data(), scrambled.size(), keys, rule);
+      EXPECT_EQ(out, plain) << what;
+      EXPECT_EQ(keys.first, firstEnd) << what;
+      EXPECT_EQ(keys.second, secondEnd) << what;
     }
   }
 }

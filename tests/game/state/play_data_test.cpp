@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/engine_settings.h"
+#include "engine/user_data_scrambler.h"
+#include "foundation/byte_order.h"
 #include "foundation/error_box.h"
 #include "foundation/file_path.h"
 #include "tests/support/manual_clock.h"
@@ -389,6 +391,50 @@ TEST_F(GameStatePlayData, SavingAndLoadingBySectionsMatchTheBytePath) {
       ReadBothWays(target, test::Truncated(file, size), cut % 2 == 0, what + " cut at " + std::to_string(size));
     }
   }
+}
+
+// One record loaded again and again, as the load screen does: each picture reads whole whatever
+// the picture before it was, and a file that is damaged behind its picture leaves the record's
+// picture as it was.
+TEST_F(GameStatePlayData, ARecordLoadedAgainReadsEachPictureWholeAndKeepsItThroughDamage) {
+  const auto fileWith = [](int32_t width, int32_t height, uint32_t base) {
+    CPlayData data;
+    data.SetLabel("picture " + std::to_string(base));
+    if (width != 0) {
+      data.GetThumbnail().Create(width, height);
+      for (int32_t i = 0; i < width * height; ++i) data.GetThumbnail().GetPixels()[i] = base + uint32_t(i) * 0x01010101u;
+    }
+    return data.ToFileBytes();
+  };
+  // The same file with its history's count, the last plain word, past what the file holds.
+  const auto damagedBehindPicture = [](const Bytes& sealed) {
+    Bytes plain(sealed.begin(), sealed.end() - 4);
+    const uint32_t kept = LoadLittleEndian32(sealed.data() + sealed.size() - 4);
+    UnscrambleTwoPasses(plain.data() + 8, plain.size() - 8, kept, kPlayDataSeed, PlayDataRule());
+    StoreLittleEndian32(plain.data() + plain.size() - 4, 1000);
+    return test::ReferenceSeal(plain, kPlayDataSeed, true, kPlayDataAddend);
+  };
+  const Bytes a = fileWith(3, 2, 0x10);
+  const Bytes b = fileWith(3, 2, 0x80);
+  const struct {
+    const char* what;
+    Bytes file;
+    bool loads;
+  } steps[] = {
+      {"a", a, true},
+      {"b of a's size", b, true},
+      {"a damaged behind its picture", damagedBehindPicture(a), false},
+      {"a again", a, true},
+      {"b damaged behind its picture", damagedBehindPicture(b), false},
+      {"wider", fileWith(6, 2, 0x40), true},
+      {"b damaged behind its picture", damagedBehindPicture(b), false},
+      {"taller", fileWith(3, 4, 0x20), true},
+      {"no picture", fileWith(0, 0, 0), true},
+      {"b", b, true},
+      {"b again", b, true},
+  };
+  CPlayData target;
+  for (const auto& step : steps) EXPECT_EQ(ReadBothWays(target, step.file, true, step.what), step.loads) << step.what;
 }
 
 TEST_F(GameStatePlayData, MissingOrForeignFilesAreRefused) {
