@@ -16,6 +16,7 @@
 #include "game/screens/first_screen.h"
 #include "platform/fltk_backend.h"
 #include "platform/window.h"
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_folder.h"
 
@@ -68,7 +69,7 @@ class CScopedVariable {
 // device's stream (16-bit stereo, as the game opens it) to a file: the title music is heard.
 TEST(DiskAudioTest, TheDemoPlaysItsTitleMusicThroughARealAudioDevice) {
   CTempGameFolder folder;
-  PackGame(KVQ_DEMO_DIR, folder.GetPath(), CPackFolderOptions());
+  PackGame(test::DemoDir(), folder.GetPath(), CPackFolderOptions());
   ClearPackIndexCaches();
   const std::string raw = folder.GetPath() + "disk.raw";
   const CScopedVariable driver("SDL_AUDIODRIVER", "disk");

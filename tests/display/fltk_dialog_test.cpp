@@ -15,6 +15,7 @@
 #include "platform/fltk_dialog_backend.h"
 #include "tests/display/window_shot.h"
 #include "tests/support/golden_picture.h"
+#include "tests/support/source_paths.h"
 
 namespace kvq {
 namespace {
@@ -66,7 +67,7 @@ TEST(FltkDialogTest, ShowsEachPageOfTheSettingsDialog) {
     EXPECT_EQ(sheet.Run(nullptr, config, CGameConfig(), CKeyMap()), IDCANCEL) << names[tab];
     Fl::remove_timeout(ShootAndClose, &shot);
     ASSERT_TRUE(shot.taken) << names[tab];
-    test::CheckGoldenPicture(shot.picture, std::string(KVQ_GOLDEN_DIR) + "/" + names[tab] + ".png");
+    test::CheckGoldenPicture(shot.picture, std::string(test::GoldenDir()) + "/" + names[tab] + ".png");
   }
   SetDialogBackend(nullptr);
 }

@@ -16,6 +16,7 @@
 #include "platform/window.h"
 #include "tests/display/window_shot.h"
 #include "tests/support/golden_picture.h"
+#include "tests/support/source_paths.h"
 
 namespace kvq {
 namespace {
@@ -72,7 +73,7 @@ TEST(StartupCheckScreenTest, TheCheckScreenShowsItsLinesInTheMainWindow) {
   application.Run();
   SetWindowBackend(nullptr);
   ASSERT_TRUE(application.shown);
-  test::CheckGoldenPicture(application.shot, std::string(KVQ_GOLDEN_DIR) + "/startup_check_screen.png");
+  test::CheckGoldenPicture(application.shot, std::string(test::GoldenDir()) + "/startup_check_screen.png");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/state/play_data.h"
 #include "graphics/image32.h"
 #include "tests/support/game_screen_fixture.h"
+#include "tests/support/source_paths.h"
 #include "tools/kvqpack/pack_folder.h"
 
 namespace kvq::test {
@@ -18,11 +19,11 @@ namespace kvq::test {
 // The demo game packed into the fixture's folder, for the galleries built on definition files:
 // a test may give System/CG.def, Music.def or Scene.def texts of its own (UTF-8), packed with
 // the rest of the demo's System folder as the game packs it. Inline, as only the test program
-// knows where the demo lies (KVQ_DEMO_DIR).
+// knows where the demo lies (test::DemoDir()).
 class DefinitionGalleryFixture : public GameScreenFixture {
  protected:
   void SetUp() override {
-    PackGame(KVQ_DEMO_DIR, m_folder.GetPath(), CPackFolderOptions());
+    PackGame(test::DemoDir(), m_folder.GetPath(), CPackFolderOptions());
     ClearPackIndexCaches();
   }
   void TearDown() override {
@@ -34,7 +35,7 @@ class DefinitionGalleryFixture : public GameScreenFixture {
   void WriteSystemFiles(const std::map<std::string, std::string>& files) {
     namespace fs = std::filesystem;
     const fs::path source = fs::path(m_folder.GetPath()) / "source";
-    fs::copy(KVQ_DEMO_DIR, source, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(test::DemoDir(), source, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     for (const auto& [name, text] : files) m_folder.WriteFile("source/System/" + name, text);
     PackGame(source.string(), m_folder.GetPath(), CPackFolderOptions());
     ClearPackIndexCaches();

@@ -4,6 +4,7 @@
 
 #include "tests/support/balloon_outline_probe.h"
 #include "tests/support/golden_picture.h"
+#include "tests/support/source_paths.h"
 
 namespace kvq {
 namespace {
@@ -19,7 +20,7 @@ const char* const kSheetShapes[] = {
 TEST(BalloonOutlineSheetTest, TheBuiltOutlinesWithTheirTails) {
   CImage32 sheet;
   test::DrawOutlineSheet(kSheetShapes, sheet);
-  test::CheckGoldenPicture(sheet, std::string(KVQ_GOLDEN_DIR) + "/balloon_outlines.png",
+  test::CheckGoldenPicture(sheet, std::string(test::GoldenDir()) + "/balloon_outlines.png",
                            {.strayPixels = 40});
 }
 

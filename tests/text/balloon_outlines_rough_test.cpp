@@ -14,6 +14,7 @@
 #include "tests/support/golden_picture.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/region_print.h"
+#include "tests/support/source_paths.h"
 #include "text/balloon_shape_table.h"
 
 // The rough outlines: jitter, dents, noise bursts and shocks.
@@ -336,7 +337,7 @@ TEST(BalloonRoughOutlineTest, ShocksZigzagEvenWithoutBursts) {
 TEST(BalloonRoughOutlineTest, TheRoughShapesWithTheirTails) {
   CImage32 sheet;
   test::DrawOutlineSheet(kRoughShapes, sheet);
-  test::CheckGoldenPicture(sheet, std::string(KVQ_GOLDEN_DIR) + "/balloon_outlines_rough.png", {.strayPixels = 40});
+  test::CheckGoldenPicture(sheet, std::string(test::GoldenDir()) + "/balloon_outlines_rough.png", {.strayPixels = 40});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/balloon_outline_probe.h"
 #include "tests/support/golden_picture.h"
 #include "tests/support/region_print.h"
+#include "tests/support/source_paths.h"
 
 namespace kvq {
 namespace {
@@ -294,7 +295,7 @@ TEST(BalloonToothedOutlineTest, TheSheetOfWavesTeethAndDrops) {
   };
   CImage32 sheet;
   test::DrawOutlineSheet(shapes, sheet);
-  test::CheckGoldenPicture(sheet, std::string(KVQ_GOLDEN_DIR) + "/balloon_outlines_waves_teeth.png",
+  test::CheckGoldenPicture(sheet, std::string(test::GoldenDir()) + "/balloon_outlines_waves_teeth.png",
                            {.strayPixels = 40});
 }
 

@@ -1,3 +1,4 @@
+#include "tests/support/source_paths.h"
 #include "text/balloon_painter.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +190,7 @@ TEST(BalloonPainterSheetTest, RimEffectsAndPaintedShapes) {
     Place(sheet, picture, static_cast<int32_t>(i % kColumns) * kCellWidth + 5,
           static_cast<int32_t>(i / kColumns) * kCellHeight + 5);
   }
-  test::CheckGoldenPicture(sheet, std::string(KVQ_GOLDEN_DIR) + "/balloon_painting.png",
+  test::CheckGoldenPicture(sheet, std::string(test::GoldenDir()) + "/balloon_painting.png",
                            {.channelDifference = 2, .strayPixels = 60});
 }
 

@@ -4,6 +4,7 @@
 // shows as the shape whose cell changed, while the last bits of sines and cosines, which may
 // differ between processors, stay within the tolerance. The labels are left out: their pixels
 // belong to the system's fonts. KVQ_UPDATE_GOLDEN=1 stores the checksums anew.
+#include "tests/support/source_paths.h"
 #include "tools/balloon_sheet/balloon_sheet.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@
 namespace kvq {
 namespace {
 
-const std::string kSumPath = std::string(KVQ_GOLDEN_DIR) + "/balloon_sheet.sum";
+const std::string kSumPath = std::string(test::GoldenDir()) + "/balloon_sheet.sum";
 
 struct CellSum {
   double ink = 0;    // sum of the channel differences from the paper

@@ -7,6 +7,7 @@
 
 #include "tests/support/demo_tour.h"
 #include "tests/support/golden_picture.h"
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 
 namespace kvq {
@@ -14,11 +15,11 @@ namespace {
 
 TEST(DemoBalloonsTest, TheDemosBalloonsMatchTheirGoldenPicture) {
   CTempGameFolder folder;
-  const test::CDemoTourRun run = test::RunDemoTour(folder, KVQ_DEMO_DIR, "sc/balloons.txt", {4000}, {"--ms", "4100"});
+  const test::CDemoTourRun run = test::RunDemoTour(folder, test::DemoDir(), "sc/balloons.txt", {4000}, {"--ms", "4100"});
   test::ExpectCleanTour(run);
   ASSERT_EQ(run.code, 0);
   // The outlines rest on sines and cosines, whose last bit may differ between processors.
-  test::CheckDemoTourShots(folder, {4000}, std::string(KVQ_GOLDEN_DIR) + "/demo_balloons",
+  test::CheckDemoTourShots(folder, {4000}, std::string(test::GoldenDir()) + "/demo_balloons",
                            {.channelDifference = 3, .strayPixels = 200});
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the golden picture";
 }

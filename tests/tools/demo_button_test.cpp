@@ -1,3 +1,4 @@
+#include "tests/support/source_paths.h"
 #include "tools/demo_button/demo_button.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(DemoButtonTest, EveryLookIsAnOpaqueFramedPlate) {
 // stored pixels.
 TEST(DemoButtonTest, DemoPicturesAreWhatTheirNamesDraw) {
   int checked = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(KVQ_DEMO_DIR) + "/cg")) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(test::DemoDir()) + "/cg")) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("btn_", 0) != 0) continue;
     CImage32 picture;

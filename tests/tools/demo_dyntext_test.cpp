@@ -10,6 +10,7 @@
 
 #include "tests/support/demo_tour.h"
 #include "tests/support/golden_picture.h"
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 
 namespace kvq {
@@ -20,11 +21,11 @@ const std::vector<int> kShotTimes = {1000, 2400, 4500};
 TEST(DemoDynamicTextTest, TheDemosDynamicTextMatchesItsGoldenPictures) {
   CTempGameFolder folder;
   folder.WriteFile("input.txt", "2400 click 200 415\n2500 type Hello (<&)\n2700 type 日本語\n");
-  const test::CDemoTourRun run = test::RunDemoTour(folder, KVQ_DEMO_DIR, "sc/dyntext.txt", kShotTimes,
+  const test::CDemoTourRun run = test::RunDemoTour(folder, test::DemoDir(), "sc/dyntext.txt", kShotTimes,
                                                    {"--input", folder.GetPath() + "input.txt", "--ms", "4600"});
   test::ExpectCleanTour(run);
   ASSERT_EQ(run.code, 0);
-  test::CheckDemoTourShots(folder, kShotTimes, std::string(KVQ_GOLDEN_DIR) + "/demo_dyntext");
+  test::CheckDemoTourShots(folder, kShotTimes, std::string(test::GoldenDir()) + "/demo_dyntext");
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the golden pictures";
 }
 

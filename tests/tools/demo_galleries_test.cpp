@@ -11,6 +11,7 @@
 
 #include "game/state/play_data.h"
 #include "tests/support/demo_tour.h"
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 
 namespace kvq {
@@ -35,7 +36,7 @@ class DemoGalleriesTest : public testing::Test {
     m_folder.WriteFile("ud/UserData/System.dat", data.ToFileBytes());
   }
   test::CDemoTourRun Run(int ms, const std::string& input, const std::vector<int>& shots,
-                         const std::string& demo = KVQ_DEMO_DIR) {
+                         const std::string& demo = test::DemoDir()) {
     m_folder.WriteFile("input.txt", input);
     const std::vector<std::string> extra = {"--ms",        std::to_string(ms), "--input", m_folder.GetPath() + "input.txt",
                                             "--user-data", m_folder.GetPath() + "ud", "--audio",
@@ -59,17 +60,17 @@ TEST_F(DemoGalleriesTest, ThePictureGalleryShowsItsTotalAndItsViewerOpensAndClos
   const std::string input = Line(1000, kTitleGallery) + Line(3000, kFirstThumb) + Line(4500, "rclick 400 300");
   const test::CDemoTourRun run = Run(6000, input, shots);
   test::ExpectCleanTour(run);
-  test::CheckDemoTourShots(m_folder, shots, std::string(KVQ_GOLDEN_DIR) + "/galleries_cg");
+  test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/galleries_cg");
 }
 
 // galleries_cg_empty_2500: a game whose CG.def holds no entry reads 0%(0/0).
 TEST_F(DemoGalleriesTest, AnEmptyDefinitionFileReadsNoneOfNone) {
   const std::filesystem::path demo = m_folder.GetPath() + "demo";
-  std::filesystem::copy(KVQ_DEMO_DIR, demo, std::filesystem::copy_options::recursive);
+  std::filesystem::copy(test::DemoDir(), demo, std::filesystem::copy_options::recursive);
   m_folder.WriteFile("demo/System/CG.def", "// no pictures yet\n");
   const std::vector<int> shots = {2500};
   test::ExpectCleanTour(Run(3000, Line(1000, kTitleGallery), shots, m_folder.GetPath() + "demo"));
-  test::CheckDemoTourShots(m_folder, shots, std::string(KVQ_GOLDEN_DIR) + "/galleries_cg_empty");
+  test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/galleries_cg_empty");
 }
 
 // The second track plays from its thumbnail until the right button stops it.
@@ -78,7 +79,7 @@ TEST_F(DemoGalleriesTest, AChosenTrackPlaysUntilTheRightButton) {
   const std::string input = Line(1000, kTitleMusic) + Line(2500, kSecondThumb) + Line(5000, "rclick 400 300");
   const test::CDemoTourRun run = Run(6500, input, {3000});
   test::ExpectCleanTour(run);
-  test::CheckDemoTourShots(m_folder, {3000}, std::string(KVQ_GOLDEN_DIR) + "/galleries_music");
+  test::CheckDemoTourShots(m_folder, {3000}, std::string(test::GoldenDir()) + "/galleries_music");
   EXPECT_GT(Level(3.0, 4.8), -30.0) << "the track";
   EXPECT_LT(Level(5.3, 6.3), -80.0) << "stopped";
 }
@@ -92,7 +93,7 @@ TEST_F(DemoGalleriesTest, ASceneReplaysAndReturnsToTheLibraryWithItsMusic) {
       Line(1000, kTitleScenes) + Line(2500, kFirstThumb) + Line(3500, kYes) + Line(6000, "click 400 300");
   const test::CDemoTourRun run = Run(9000, input, shots);
   test::ExpectCleanTour(run);
-  test::CheckDemoTourShots(m_folder, shots, std::string(KVQ_GOLDEN_DIR) + "/galleries_scene");
+  test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/galleries_scene");
   EXPECT_LT(Level(4.0, 5.5), -60.0) << "the replay begins in silence";
   EXPECT_GT(Level(7.0, 8.5), -30.0) << "the library's music";
 }

@@ -1,3 +1,4 @@
+#include "tests/support/source_paths.h"
 #include "tools/demo_menu_pictures/demo_menu_pictures.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace {
 // The demo's menu pictures are the tool's: each stored file is what its name draws, and the
 // folder holds every one of them.
 TEST(DemoMenuPicturesTest, TheDemosMenuPicturesAreWhatTheirNamesDraw) {
-  const std::string folder = std::string(KVQ_DEMO_DIR) + "/mn";
+  const std::string folder = std::string(test::DemoDir()) + "/mn";
   for (const std::string& name : DemoMenuPictureNames()) {
     CImage32 picture;
     ASSERT_TRUE(MakeDemoMenuPicture(picture, name)) << name;

@@ -11,6 +11,7 @@
 #include "foundation/file_path.h"
 #include "foundation/pack_archive.h"
 #include "tests/support/demo_tour.h"
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_folder.h"
 
@@ -50,13 +51,13 @@ TEST(DemoMenuTest, EveryPanelOpensTheMusicTurnsDownAndTheGameEndsAfterItsQuestio
                                     "9400 click 175 498\n"  // EXIT
                                     + kExitAndYes);
   const std::vector<int> shots = {4400, 5200, 6000, 6800, 7600, 8400, 9200, 10000, 10800};
-  const test::CDemoTourRun run = test::RunDemoTour(folder, KVQ_DEMO_DIR, "", shots,
+  const test::CDemoTourRun run = test::RunDemoTour(folder, test::DemoDir(), "", shots,
                                                    {"--ms", "14000", "--input", folder.GetPath() + "input.txt", "--shot",
                                                     "13000:" + folder.GetPath() + "late.png"});
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err.find("box:"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("late.png not written"), std::string::npos) << "the game ended at 11.4 s: " << run.err;
-  test::CheckDemoTourShots(folder, shots, std::string(KVQ_GOLDEN_DIR) + "/menu");
+  test::CheckDemoTourShots(folder, shots, std::string(test::GoldenDir()) + "/menu");
   EXPECT_EQ(BGMVolumeWritten(folder), 40) << "the music's second step, written at the end";
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the menu's golden pictures";
 }
@@ -64,7 +65,7 @@ TEST(DemoMenuTest, EveryPanelOpensTheMusicTurnsDownAndTheGameEndsAfterItsQuestio
 // With the question switched off in the settings the exit panel's button ends the game at once.
 TEST(DemoMenuTest, WithoutItsQuestionTheExitButtonEndsTheGameAtOnce) {
   CTempGameFolder folder;
-  PackGame(KVQ_DEMO_DIR, folder.GetPath() + "game", CPackFolderOptions());
+  PackGame(test::DemoDir(), folder.GetPath() + "game", CPackFolderOptions());
   folder.WriteFile("game/UserData/KXConfig.ini", "IsCautionEndGame = false\n");
   folder.WriteFile("input.txt", std::string(kStartAndMenu) +
                                     "4600 click 175 498\n"   // EXIT

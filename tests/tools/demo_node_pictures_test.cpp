@@ -1,3 +1,4 @@
+#include "tests/support/source_paths.h"
 #include "tools/demo_node_pictures/demo_node_pictures.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ TEST(DemoNodePicturesTest, StoredPicturesAreTheToolsPictures) {
   for (const std::string& name : DemoNodePictureNames()) {
     CImage32 picture;
     ASSERT_TRUE(MakeDemoNodePicture(name, picture)) << name;
-    std::ifstream file(std::string(KVQ_DEMO_DIR) + "/cg/" + name, std::ios::binary);
+    std::ifstream file(std::string(test::DemoDir()) + "/cg/" + name, std::ios::binary);
     ASSERT_TRUE(file) << name;
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     CImage32 stored;

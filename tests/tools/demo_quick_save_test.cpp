@@ -15,6 +15,7 @@
 #include "graphics/png_file.h"
 #include "tests/support/demo_tour.h"
 #include "tests/support/kill_loop.h"
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_folder.h"
 
@@ -28,7 +29,7 @@ constexpr int kRoomShot = 4500;
 class DemoQuickSaveTest : public testing::Test {
  protected:
   void SetUp() override {
-    PackGame(KVQ_DEMO_DIR, m_folder.GetPath() + "game", CPackFolderOptions());
+    PackGame(test::DemoDir(), m_folder.GetPath() + "game", CPackFolderOptions());
     // The quick load goes ahead without its question.
     m_folder.WriteFile("user/UserData/KXConfig.ini", std::string("IsCautionQuickLoad = false\n"));
   }

@@ -1,5 +1,6 @@
 // The pictures of the demo's load and save screens are the ones tools/demo_save_pictures draws:
 // each file under demo/System decodes to the tool's picture, pixel for pixel.
+#include "tests/support/source_paths.h"
 #include "tools/demo_save_pictures/demo_save_pictures.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST(DemoSavePicturesTest, TheDemosPicturesAreTheToolsOwn) {
     CImage32 drawn;
     ASSERT_TRUE(MakeDemoSavePicture(drawn, name));
     CImage32 stored;
-    std::ifstream file(std::string(KVQ_DEMO_DIR) + "/System/" + name, std::ios::binary);
+    std::ifstream file(std::string(test::DemoDir()) + "/System/" + name, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_EQ(DecodePng(stored, ByteSpan(bytes.data(), bytes.size())), kPngOk);
     EXPECT_TRUE(SamePixels(drawn, stored)) << "run demo_save_pictures demo/System";

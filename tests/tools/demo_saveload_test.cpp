@@ -12,6 +12,7 @@
 #include "game/state/state_settings.h"
 #include "game/state/unlock_table.h"
 #include "tests/support/demo_tour.h"
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 
 namespace kvq {
@@ -40,7 +41,7 @@ class DemoSaveLoadTest : public testing::Test {
                                             "--user-data", m_folder.GetPath() + "ud", "--date", "2026-12-24T18:30"};
     if (!m_packed) {
       m_packed = true;
-      return test::RunDemoTour(m_folder, KVQ_DEMO_DIR, "", shots, extra);
+      return test::RunDemoTour(m_folder, test::DemoDir(), "", shots, extra);
     }
     return test::RunPackedTour(m_folder, "", shots, extra);
   }
@@ -72,7 +73,7 @@ TEST_F(DemoSaveLoadTest, SaveInThePlayThenLoadFromTheTitleResumesAtTheCheckpoint
   const std::vector<int> shots = {6500, 8500, 14000, 17000};
   const test::CDemoTourRun run = Run(17500, input, shots);
   test::ExpectCleanTour(run);
-  test::CheckDemoTourShots(m_folder, shots, std::string(KVQ_GOLDEN_DIR) + "/saveload");
+  test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/saveload");
 
   const std::vector<uint8_t> slot = m_folder.ReadFile(UserData("Play0003.dat"));
   ASSERT_GE(slot.size(), 8u);
@@ -94,7 +95,7 @@ TEST_F(DemoSaveLoadTest, LoadingDuringThePlayResumesTheLoadedGame) {
   const std::vector<int> shots = {8500};
   const test::CDemoTourRun run = Run(9000, input, shots);
   test::ExpectCleanTour(run);
-  test::CheckDemoTourShots(m_folder, shots, std::string(KVQ_GOLDEN_DIR) + "/saveload_play");
+  test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/saveload_play");
 }
 
 // A garbage slot file shows its cell as damaged and disabled: no box, and a click on it opens
@@ -105,7 +106,7 @@ TEST_F(DemoSaveLoadTest, AGarbageSlotShowsADisabledCellAndNoBox) {
   const std::vector<int> shots = {3000, 4500};
   const test::CDemoTourRun run = Run(5000, input, shots);
   test::ExpectCleanTour(run);
-  test::CheckDemoTourShots(m_folder, {3000}, std::string(KVQ_GOLDEN_DIR) + "/saveload_damaged");
+  test::CheckDemoTourShots(m_folder, {3000}, std::string(test::GoldenDir()) + "/saveload_damaged");
   EXPECT_EQ(m_folder.ReadFile("3000.png"), m_folder.ReadFile("4500.png"));
   EXPECT_TRUE(m_folder.Exists(UserData("Play0007.dat")));
 }
@@ -138,7 +139,7 @@ TEST_F(DemoSaveLoadTest, ADraggedArrangementSurvivesARestart) {
 
   const std::vector<int> shots = {3000};
   test::ExpectCleanTour(Run(3500, Line(2000, kTitleLoad), shots));
-  test::CheckDemoTourShots(m_folder, shots, std::string(KVQ_GOLDEN_DIR) + "/saveload_arranged");
+  test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/saveload_arranged");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "graphics/png_file.h"
 #include "tests/support/demo_tour.h"
 #include "tests/support/golden_picture.h"
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_folder.h"
 #include "tools/kvqrun/kvqrun.h"
@@ -26,7 +27,7 @@ constexpr uint32_t kRate = 44100;
 class DemoStoryTest : public testing::Test {
  protected:
   void SetUp() override {
-    PackGame(KVQ_DEMO_DIR, Path("game"), CPackFolderOptions());
+    PackGame(test::DemoDir(), Path("game"), CPackFolderOptions());
     ClearPackIndexCaches();
   }
   std::string Path(const std::string& relative) const { return m_folder.GetPath() + relative; }
@@ -49,7 +50,7 @@ class DemoStoryTest : public testing::Test {
     const std::vector<uint8_t> bytes = m_folder.ReadFile(name);
     CImage32 shot;
     ASSERT_EQ(DecodePng(shot, ByteSpan(bytes.data(), bytes.size())), kPngOk);
-    test::CheckGoldenPicture(shot, std::string(KVQ_GOLDEN_DIR) + "/" + name);
+    test::CheckGoldenPicture(shot, std::string(test::GoldenDir()) + "/" + name);
   }
   CTempGameFolder m_folder;
   std::string m_err;

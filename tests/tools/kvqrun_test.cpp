@@ -1,3 +1,4 @@
+#include "tests/support/source_paths.h"
 #include "tools/kvqrun/kvqrun.h"
 
 #include <gtest/gtest.h>
@@ -377,7 +378,7 @@ uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
 // The demo as scripts/pack-demo packs it, run for five seconds: its first screen plays the title
 // music, which the captured sound holds at a clear level from start to end.
 TEST_F(KvqrunTest, AudioCapturesTheDemoTitleMusic) {
-  PackGame(KVQ_DEMO_DIR, Path("game"), CPackFolderOptions());
+  PackGame(test::DemoDir(), Path("game"), CPackFolderOptions());
   ClearPackIndexCaches();
   const KvqrunResult result = Run({"--ms", "5000", "--audio", Path("a.wav")});
   ASSERT_EQ(result.code, 0) << result.err;

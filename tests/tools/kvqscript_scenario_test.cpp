@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/tool_commands.h"
 #include "tools/kvqscript/kvqscript.h"
@@ -23,7 +24,7 @@ using test::Kvqscript;
 
 std::vector<fs::path> CorpusFiles(const char* folder) {
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(fs::path(KVQ_SCENARIO_CORPUS_DIR) / folder)) {
+  for (const auto& entry : fs::directory_iterator(fs::path(test::ScenarioCorpusDir()) / folder)) {
     if (entry.is_regular_file()) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());

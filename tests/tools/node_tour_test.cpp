@@ -8,6 +8,7 @@
 
 #include "tests/support/demo_tour.h"
 #include "tests/support/golden_picture.h"
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 
 namespace kvq {
@@ -20,11 +21,11 @@ const std::vector<int> kShotTimes = {1000, 2600, 5000};
 TEST(NodeTourTest, TheDemosNodeTourMatchesItsGoldenPictures) {
   CTempGameFolder folder;
   folder.WriteFile("input.txt", "1800 move 300 450\n");
-  const test::CDemoTourRun run = test::RunDemoTour(folder, KVQ_DEMO_DIR, "sc/nodes.txt", kShotTimes,
+  const test::CDemoTourRun run = test::RunDemoTour(folder, test::DemoDir(), "sc/nodes.txt", kShotTimes,
                                                    {"--input", folder.GetPath() + "input.txt", "--ms", "5100"});
   test::ExpectCleanTour(run);
   ASSERT_EQ(run.code, 0);
-  test::CheckDemoTourShots(folder, kShotTimes, std::string(KVQ_GOLDEN_DIR) + "/node_tour");
+  test::CheckDemoTourShots(folder, kShotTimes, std::string(test::GoldenDir()) + "/node_tour");
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the golden pictures";
 }
 

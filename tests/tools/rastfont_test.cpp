@@ -1,3 +1,4 @@
+#include "tests/support/source_paths.h"
 #include "tools/rastfont/rastfont.h"
 
 #include <gtest/gtest.h>
@@ -80,10 +81,9 @@ TEST(RastfontTest, BadDescriptionsNameTheirLine) {
   EXPECT_EQ(test::RunTool(RunRastfont, {"--help"}).code, 0);
 }
 
-
 // A demo text file with CR LF, as the packer stores it.
 std::vector<uint8_t> DemoFile(const std::string& relative) {
-  std::ifstream file(std::string(KVQ_DEMO_DIR) + "/" + relative, std::ios::binary);
+  std::ifstream file(std::string(test::DemoDir()) + "/" + relative, std::ios::binary);
   std::vector<uint8_t> bytes;
   for (std::istreambuf_iterator<char> it(file), end; it != end; ++it) {
     if (*it == '\n') bytes.push_back('\r');

@@ -8,6 +8,7 @@
 
 #include "tests/support/demo_tour.h"
 #include "tests/support/golden_picture.h"
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 
 namespace kvq {
@@ -42,7 +43,7 @@ TEST(ScenarioBalloonsTest, BalloonsTapInZoomForFocusAndFadeOut) {
   test::ExpectCleanTour(run);
   ASSERT_EQ(run.code, 0);
   // The outlines rest on sines and cosines, whose last bit may differ between processors.
-  test::CheckDemoTourShots(folder, kShots, std::string(KVQ_GOLDEN_DIR) + "/scenario_balloons",
+  test::CheckDemoTourShots(folder, kShots, std::string(test::GoldenDir()) + "/scenario_balloons",
                            {.channelDifference = 3, .strayPixels = 200});
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the golden pictures";
 }

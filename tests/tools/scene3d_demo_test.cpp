@@ -10,6 +10,7 @@
 
 #include "tests/support/demo_tour.h"
 #include "tests/support/golden_picture.h"
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/demo_model/demo_model.h"
 #include "tools/kvqpack/pack_folder.h"
@@ -19,7 +20,7 @@ namespace {
 
 // The demo packed as the game packs it, with the model the build writes.
 void PackDemo(const CTempGameFolder& folder) {
-  PackGame(KVQ_DEMO_DIR, folder.GetPath() + "game", CPackFolderOptions());
+  PackGame(test::DemoDir(), folder.GetPath() + "game", CPackFolderOptions());
   for (const std::string& name : DemoModelFileNames()) folder.WriteFile("md/" + name, MakeDemoModelFile(name));
   PackFolder(folder.GetPath() + "md", folder.GetPath() + "game/md.dat", CPackFolderOptions());
 }
@@ -30,7 +31,7 @@ void CheckSceneShots(const CTempGameFolder& folder, const std::vector<int>& shot
   const test::CDemoTourRun run = test::RunPackedTour(folder, "sc/scene3d.txt", shotTimes, extra);
   test::ExpectCleanTour(run);
   ASSERT_EQ(run.code, 0);
-  test::CheckDemoTourShots(folder, shotTimes, std::string(KVQ_GOLDEN_DIR) + "/" + prefix);
+  test::CheckDemoTourShots(folder, shotTimes, std::string(test::GoldenDir()) + "/" + prefix);
 }
 
 TEST(Scene3DDemoTest, TheDemos3DSceneMatchesItsGoldenPictures) {

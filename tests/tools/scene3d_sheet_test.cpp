@@ -1,3 +1,4 @@
+#include "tests/support/source_paths.h"
 #include "tools/scene3d_sheet/scene3d_sheet.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ TEST(Scene3DSheetTest, CellsMatchTheirReviewedPictures) {
     SCOPED_TRACE(names[i]);
     CImage32 cell;
     MakeScene3DCell(cell, int(i));
-    test::CheckGoldenPicture(cell, std::string(KVQ_GOLDEN_DIR) + "/scene3d_" + names[i] + ".png");
+    test::CheckGoldenPicture(cell, std::string(test::GoldenDir()) + "/scene3d_" + names[i] + ".png");
   }
   EXPECT_TRUE(boxes.GetBoxes().empty());
 }

@@ -1,3 +1,4 @@
+#include "tests/support/source_paths.h"
 #include "tools/text_sheet/text_sheet.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 namespace kvq {
 namespace {
 
-const std::string kSumPath = std::string(KVQ_GOLDEN_DIR) + "/text_sheet.sum";
+const std::string kSumPath = std::string(test::GoldenDir()) + "/text_sheet.sum";
 
 uint64_t Fnv1a(const uint8_t* bytes, size_t size, uint64_t hash = 0xCBF29CE484222325ull) {
   for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ull;

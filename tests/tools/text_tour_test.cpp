@@ -12,6 +12,7 @@
 #include "foundation/pack_archive.h"
 #include "tests/support/demo_tour.h"
 #include "tests/support/golden_picture.h"
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/demo_click/demo_click.h"
 #include "tools/kvqpack/pack_writer.h"
@@ -46,7 +47,7 @@ std::vector<size_t> ClickStarts(const std::vector<int16_t>& samples) {
 
 TEST(TextTourTest, TheDemosTextTourMatchesItsGoldenPicturesAndClicksOnSE0) {
   CTempGameFolder folder;
-  const test::CDemoTourRun run = test::RunDemoTour(folder, KVQ_DEMO_DIR, "sc/text.txt", kTextShotTimes,
+  const test::CDemoTourRun run = test::RunDemoTour(folder, test::DemoDir(), "sc/text.txt", kTextShotTimes,
                                                    {"--ms", "1100", "--audio", folder.GetPath() + "click.wav"});
   test::ExpectCleanTour(run);
   ASSERT_EQ(run.code, 0);
@@ -59,7 +60,7 @@ TEST(TextTourTest, TheDemosTextTourMatchesItsGoldenPicturesAndClicksOnSE0) {
     const double apart = static_cast<double>(clicks[i] - clicks[1]) * 1000.0 / kDemoClickRate;
     EXPECT_NEAR(apart, static_cast<double>((i - 1) * kTitleInterval), 17.0) << i;
   }
-  test::CheckDemoTourShots(folder, kTextShotTimes, std::string(KVQ_GOLDEN_DIR) + "/text_tour");
+  test::CheckDemoTourShots(folder, kTextShotTimes, std::string(test::GoldenDir()) + "/text_tour");
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the golden pictures";
 }
 

@@ -18,6 +18,7 @@
 #include "game/state/state_settings.h"
 #include "game/state/unlock_table.h"
 #include "tests/support/game_screen_fixture.h"
+#include "tests/support/source_paths.h"
 #include "tools/kvqpack/pack_folder.h"
 
 namespace kvq {
@@ -26,7 +27,7 @@ namespace {
 class SlotGalleryScreenTest : public test::GameScreenFixture {
  protected:
   void SetUp() override {
-    PackGame(KVQ_DEMO_DIR, m_folder.GetPath(), CPackFolderOptions());
+    PackGame(test::DemoDir(), m_folder.GetPath(), CPackFolderOptions());
     ClearPackIndexCaches();
     CSlotGalleryScreen::SetSharedPage(0);
   }

@@ -13,6 +13,7 @@
 #include "tests/support/golden_picture.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/recorded_message_boxes.h"
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_folder.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 using test::CControlStage;
 
-const std::string kGolden = std::string(KVQ_GOLDEN_DIR) + "/button_hover_and_press.png";
+const std::string kGolden = std::string(test::GoldenDir()) + "/button_hover_and_press.png";
 // The part of the back picture the two buttons lie in.
 constexpr int kLeft = 20;
 constexpr int kTop = 20;
@@ -47,7 +48,7 @@ void Crop(CImage32& picture, CImage32& part) {
 
 TEST(ButtonScreenshotTest, HoveredAndPressedDemoButtonsMatchTheGoldenPicture) {
   CTempGameFolder folder;
-  PackGame(KVQ_DEMO_DIR, folder.GetPath(), CPackFolderOptions());
+  PackGame(test::DemoDir(), folder.GetPath(), CPackFolderOptions());
   CRecordedMessageBoxes boxes;
   CManualClock clock(5000);
   CControlStage stage;
