@@ -22,6 +22,10 @@ struct CalendarTime {
   bool operator==(const CalendarTime&) const = default;
 };
 
+// The year and the month (1-12) as shown, wide enough for whatever a damaged file holds.
+inline long long ShownYear(const CalendarTime& time) { return time.year + 1900LL; }
+inline long long ShownMonth(const CalendarTime& time) { return time.month + 1LL; }
+
 CalendarTime CalendarTimeNow();
 // Moves the nine fields through the stream in their file order.
 void TransferCalendarTime(CSerialStream& stream, CalendarTime& time);

@@ -317,7 +317,7 @@ std::unique_ptr<CNodeBase> CGalleryScreen::MakeText(double x, double y, int z, c
   return text;
 }
 
-std::unique_ptr<CNodeBase> CGalleryScreen::MakeThumbCopy(double x, double y, int z, const CImage32& thumb) {
+std::unique_ptr<CNodeBase> MakeThumbnailCopy(double x, double y, int z, const CImage32& thumb) {
   auto image = std::make_unique<CImageNode>(x, y, z, CFilePath(), kBlendNormal, false);
   image->CreatePicture(kThumbWidth, kThumbHeight);
   if (CImage32* picture = image->GetOwnPicture()) {
@@ -363,7 +363,7 @@ void CGalleryScreen::BuildCell(int column, int row, int item) {
   const CImage32* picture = GetThumbImage(item);
   std::unique_ptr<CNodeBase> image;
   if (picture && picture->GetWidth() > 0) {
-    image = MakeThumbCopy(12, 20, 0, *picture);
+    image = MakeThumbnailCopy(12, 20, 0, *picture);
   } else {
     const std::string path = GetThumbPath(item);
     if (path.empty()) RaiseScriptInternalError(kGalleryScreenFile, kLineNoThumb);
@@ -598,7 +598,7 @@ void CGalleryScreen::BeginDrag() {
 void CGalleryScreen::AddPieceThumb(const std::string& piece, int item) {
   const CImage32* picture = IsItem(item) ? GetThumbImage(item) : nullptr;
   if (picture && picture->GetWidth() > 0) {
-    AddObject(piece + "/Thumb", MakeThumbCopy(-41, -33, 0, *picture));
+    AddObject(piece + "/Thumb", MakeThumbnailCopy(-41, -33, 0, *picture));
     return;
   }
   const std::string path = IsItem(item) ? GetThumbPath(item) : std::string();

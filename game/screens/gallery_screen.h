@@ -34,6 +34,10 @@ struct CGalleryControlTag {
   int32_t index = 0;
 };
 
+// An image node at (x, y) showing an 84 by 63 copy of the picture, clear where the picture
+// is smaller.
+std::unique_ptr<CNodeBase> MakeThumbnailCopy(double x, double y, int z, const CImage32& thumb);
+
 // The base of the CG gallery, the music and scene libraries and the load and save screens:
 // numbered items shown as thumbnails in 3 pages of 20 cells (5 columns by 4 rows) under page
 // tabs, with comment balloons, a wave marker on the chosen item, the Exit and table-save
@@ -156,8 +160,6 @@ class CGalleryScreen : public CGameScreen, public CControlListener {
   static std::string BalloonName(int cell);
   // A text node of the gallery's look: width from the text, shown at once, anti-aliased.
   static std::unique_ptr<CNodeBase> MakeText(double x, double y, int z, const std::string& markup, float size);
-  // An image node at (x, y) showing an 84 by 63 copy of the picture.
-  static std::unique_ptr<CNodeBase> MakeThumbCopy(double x, double y, int z, const CImage32& thumb);
   // Adds the node under the root unshown, measures it and centres it on (cx, cy).
   void AddCentred(const std::string& path, std::unique_ptr<CNodeBase> node, int cx, int cy);
   bool IsItem(int item) const { return item >= 0 && item < GetItemCount(); }

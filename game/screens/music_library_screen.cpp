@@ -75,7 +75,14 @@ void CMusicLibraryScreen::PreUpdate() {
   CDefinitionGalleryScreen::PreUpdate();
   if (!m_playing || m_playList.empty() || m_leaving) return;
   CSoundChannelGroup* music = Music();
-  if (music && !music->IsChannelPlaying(kMusicChannel)) PlayNext();
+  if (!music) return;
+  if (music->IsChannelPlaying(kMusicChannel)) {
+    m_trackUnheard = false;
+  } else if (!m_trackUnheard) {
+    // The next track follows one that was heard to its end; one that never sounded (sound off,
+    // a missing or empty file) is not replaced by the next in every frame.
+    PlayNext();
+  }
 }
 
 // A play-list item that names no entry is passed over.
@@ -89,6 +96,7 @@ void CMusicLibraryScreen::PlayNext() {
     music->Load(kMusicChannel, EntryAt(item).music);
     music->Play(kMusicChannel, false, 1.0f, 0.0f, 1.0f);
   }
+  m_trackUnheard = true;
   SetWaveItem(item);
   int page = 0;
   int cell = 0;
@@ -106,6 +114,7 @@ void CMusicLibraryScreen::OpenItem(int item) {
   m_playIndex = 0;
   m_playAll = false;
   m_playing = true;
+  m_trackUnheard = false;
 }
 
 void CMusicLibraryScreen::OpenProjector() {
@@ -119,6 +128,7 @@ void CMusicLibraryScreen::OpenProjector() {
                     : static_cast<int>(found - m_playList.begin()) + 1;
   m_playing = true;
   m_playAll = true;
+  m_trackUnheard = false;
   LockControls();
 }
 

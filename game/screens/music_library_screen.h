@@ -52,6 +52,7 @@ class CMusicLibraryScreen : public CDefinitionGalleryScreen<CMusicEntry> {
   bool m_playing = false;
   bool m_playAll = false;
   bool m_leaving = false;
+  bool m_trackUnheard = false;  // the track last started has not been heard playing yet
 };
 
 }  // namespace kvq

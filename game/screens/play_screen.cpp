@@ -142,11 +142,6 @@ void CPlayScreen::Update(uint32_t ms) {
   if (GetState() == kPlayStateControlDisabled && IsKeyDown(VK_CONTROL)) ms *= kFastForward;
   CGameScreen::Update(ms);
   UpdateMenuIdle(ms);
-  if (GetState() == kPlayStateSaveScreen || GetState() == kPlayStateLoadScreen) {
-    // The save or load screen has closed without a load.
-    GetRoot().SendCommandTextByPath(kQuickLoadButton, QuickSaveExists() ? "Enable" : "Disable");
-    PopState();
-  }
   if (IsFinished()) CloseWith("");
 }
 
@@ -188,7 +183,13 @@ void CPlayScreen::OnLeave() {
 }
 
 void CPlayScreen::OnResumedWithResult(CScreenBase& /*screen*/, const std::string& result) {
-  if (result == "LoadGame") CloseWith("LoadGame");
+  if (result == "LoadGame") {
+    CloseWith("LoadGame");
+  } else if (GetState() == kPlayStateSaveScreen || GetState() == kPlayStateLoadScreen) {
+    // The save or load screen has closed without a load: a save may have made the quick save.
+    GetRoot().SendCommandTextByPath(kQuickLoadButton, QuickSaveExists() ? "Enable" : "Disable");
+    PopState();
+  }
 }
 
 void CPlayScreen::CloseWith(const std::string& result) {

@@ -10,6 +10,7 @@
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
 #include "foundation/markup_escape.h"
+#include "game/screens/gallery_screen.h"
 #include "game/screens/play_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/game_records.h"
@@ -43,8 +44,6 @@ constexpr double kPanelY = -363;
 constexpr SaveCommentErrorLines kCautionSaveCommentLines{30012, 688, 0, 0, 0, 0, 0, 718};
 constexpr double kThumbX = 69;
 constexpr double kThumbY = 20;
-constexpr int32_t kThumbWidth = 84;
-constexpr int32_t kThumbHeight = 63;
 constexpr double kThumbScale = 0.5;
 constexpr char kCautionFont[] = "<FONT face='G' color='RGB(23,30,138)'><B>";
 
@@ -536,7 +535,7 @@ int CPlayScreen::AnswerCautionNo(int32_t code) {
 
 void CPlayScreen::BuildQuickLoadCaution() {
   CPlayData saved;
-  if (!saved.Load(QuickSavePath())) return;
+  if (!saved.LoadForList(QuickSavePath())) return;
   SaveCommentTable comments;
   ReadSaveComments(CFilePath("System/Save.def"), kCautionSaveCommentLines, comments);
   const CSaveComment* entry = FindSaveComment(comments, saved.GetLabel());
@@ -546,23 +545,16 @@ void CPlayScreen::BuildQuickLoadCaution() {
   AddObject("Menu/Caution/Comment", std::make_unique<CTextNode>(118, 21, 0, 0, 0, kCautionFont + EscapeMarkup(entry->comment)));
   const CalendarTime& time = saved.GetSaveTime();
   char date[80];
-  std::snprintf(date, sizeof date, "%04d/%02d/%02d %2d:%02d", time.year + 1900, time.month + 1, time.day, time.hour,
+  std::snprintf(date, sizeof date, "%04lld/%02lld/%02d %2d:%02d", ShownYear(time), ShownMonth(time), time.day, time.hour,
                 time.minute);
   AddObject("Menu/Caution/Date", std::make_unique<CTextNode>(118, 38, 0, 0, 0, kCautionFont + std::string(date)));
 }
 
 void CPlayScreen::AddPanelThumbnail(const CPlayData& saved, const std::string& picture) {
   const CImage32& thumbnail = saved.GetThumbnail();
-  std::unique_ptr<CImageNode> node;
+  std::unique_ptr<CNodeBase> node;
   if (thumbnail.IsValid()) {
-    node = std::make_unique<CImageNode>(kThumbX, kThumbY, 0, CFilePath(), kBlendNormal, false);
-    node->CreatePicture(kThumbWidth, kThumbHeight);
-    if (CImage32* own = node->GetOwnPicture()) {
-      const int32_t width = std::min(kThumbWidth, thumbnail.GetWidth());
-      for (int32_t y = 0; y < std::min(kThumbHeight, thumbnail.GetHeight()); ++y) {
-        std::copy_n(thumbnail.GetRow(y), width, own->GetRow(y));
-      }
-    }
+    node = MakeThumbnailCopy(kThumbX, kThumbY, 0, thumbnail);
   } else if (!picture.empty()) {
     node = std::make_unique<CImageNode>(kThumbX, kThumbY, 0, CFilePath(picture), kBlendNormal, false);
   } else {

@@ -76,10 +76,7 @@ bool CPlayScreen::QuickSave() {
   return saved;
 }
 
-bool CPlayScreen::QuickSaveExists() {
-  CFileStream stream;
-  return stream.Open(QuickSavePath(), "rb", true) == 0;
-}
+bool CPlayScreen::QuickSaveExists() { return FileExists(QuickSavePath()); }
 
 // A quick save that cannot be read leaves the story where it is, with a box, instead of
 // starting it again from its first entry with cleared variables.

@@ -56,12 +56,8 @@ bool CSaveScreen::SaveSlot(int slot) {
     ShowSaveError(kCodes.fileCode, kLineSaveFailed, 0, record.path);
     return false;
   }
-  MarkEmpty(slot);
-  record.isUsed = true;
-  record.label = CheckpointPlayData().GetLabel();
-  record.saveTime = CheckpointPlayData().GetSaveTime();
-  record.usesSecondPanel = CheckpointPlayData().GetInts()[kSecondPanelVariable] == 1;
-  record.playData.Assign(CheckpointPlayData());
+  // The slot shows what the file now holds, read as the list reads it (without the history).
+  ReadSlot(slot);
   ShowSlotChanged(slot);
   return true;
 }

@@ -24,10 +24,10 @@ namespace {
 
 constexpr int kClipSlot = 0;
 constexpr char kChooseSound[] = "mn/CA.wav";
-constexpr char kCellPattern[] = "%s<BR><FONT shadow='#00000001'>%04d/%02d/%02d";
-constexpr char kBalloonPattern[] = "%s<BR><FONT shadow='#00000001'>%04d/%02d/%02d %2d:%02d";
+constexpr char kCellPattern[] = "%s<BR><FONT shadow='#00000001'>%04lld/%02lld/%02d";
+constexpr char kBalloonPattern[] = "%s<BR><FONT shadow='#00000001'>%04lld/%02lld/%02d %2d:%02d";
 constexpr char kCautionHead[] = "<FONT face='G' color='RGB(23,30,138)'><B>";
-constexpr char kCautionDate[] = "<FONT face=G color='RGB(23,30,138)'><B>%04d/%02d/%02d %2d:%02d";
+constexpr char kCautionDate[] = "<FONT face=G color='RGB(23,30,138)'><B>%04lld/%02lld/%02d %2d:%02d";
 
 int& SharedPage() {
   static int page = 0;
@@ -137,10 +137,10 @@ std::string CSlotGalleryScreen::FormatSlotText(int item, bool withTime) {
   const CalendarTime& t = slot.saveTime;
   std::vector<char> buffer(m_codes.textLimit);
   if (withTime) {
-    std::snprintf(buffer.data(), buffer.size(), kBalloonPattern, entry->comment.c_str(), t.year + 1900, t.month + 1,
+    std::snprintf(buffer.data(), buffer.size(), kBalloonPattern, entry->comment.c_str(), ShownYear(t), ShownMonth(t),
                   t.day, t.hour, t.minute);
   } else {
-    std::snprintf(buffer.data(), buffer.size(), kCellPattern, entry->comment.c_str(), t.year + 1900, t.month + 1,
+    std::snprintf(buffer.data(), buffer.size(), kCellPattern, entry->comment.c_str(), ShownYear(t), ShownMonth(t),
                   t.day);
   }
   return buffer.data();
@@ -169,14 +169,14 @@ void CSlotGalleryScreen::ShowSlotCaution(int slot) {
   AddCautionComment(21, entry->comment);
   const CalendarTime& t = record.saveTime;
   char date[128];
-  std::snprintf(date, sizeof(date), kCautionDate, t.year + 1900, t.month + 1, t.day, t.hour, t.minute);
+  std::snprintf(date, sizeof(date), kCautionDate, ShownYear(t), ShownMonth(t), t.day, t.hour, t.minute);
   AddCautionText("Caution/Date", 38, date);
 }
 
 void CSlotGalleryScreen::AddCautionThumb(const CPlayData& data, const CSaveComment& entry) {
   std::unique_ptr<CNodeBase> image;
   if (data.GetThumbnail().GetWidth() > 0) {
-    image = MakeThumbCopy(69, 20, 0, data.GetThumbnail());
+    image = MakeThumbnailCopy(69, 20, 0, data.GetThumbnail());
   } else if (!entry.picture.empty()) {
     image = std::make_unique<CImageNode>(69, 20, 0, CFilePath(entry.picture), kBlendNormal, false);
   } else {

@@ -14,8 +14,8 @@
 namespace kvq {
 namespace {
 
-// Four tracks, the third locked; with sound off no track ever plays, so every pre-update starts
-// the next one and the tests step the list by hand.
+// Four tracks, the third locked; with sound off no track ever plays, so the tests step the list
+// by hand.
 const char kFourTracks[] =
     "1, \"bgm/title.ogg\", \"cg/thumb_room.png\", One\n"
     "1, \"M/00.ogg\", \"cg/thumb_room.png\", Two\n"
@@ -76,6 +76,18 @@ TEST_F(MusicLibraryTest, TheProjectorContinuesAfterTheTrackThatPlays) {
   EXPECT_EQ(screen.GetPlayIndex(), 2);
   screen.PlayNext();
   EXPECT_EQ(screen.GetWaveItem(), 3);
+}
+
+TEST_F(MusicLibraryTest, ATrackThatNeverSoundsIsNotReplacedInEveryFrame) {
+  CMusicLibraryScreen& screen = OpenFour();
+  screen.OnCommand(CCommandValue("SelectProjector"));
+  screen.PreUpdate();
+  const int first = screen.GetWaveItem();
+  EXPECT_EQ(first, 0) << "the first pre-update starts the first track";
+  for (int frame = 0; frame < 3; ++frame) {
+    screen.PreUpdate();
+    EXPECT_EQ(screen.GetWaveItem(), first) << "frame " << frame;
+  }
 }
 
 TEST_F(MusicLibraryTest, ANumberPastTheTracksPlaysNothing) {

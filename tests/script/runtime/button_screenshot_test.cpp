@@ -24,10 +24,10 @@ using test::CControlStage;
 
 const std::string kGolden = std::string(test::GoldenDir()) + "/button_hover_and_press.png";
 // The part of the back picture the two buttons lie in.
-constexpr int kLeft = 20;
-constexpr int kTop = 20;
-constexpr int kWidth = 400;
-constexpr int kHeight = 84;
+constexpr int kButtonLeft = 20;
+constexpr int kButtonTop = 20;
+constexpr int kButtonWidth = 400;
+constexpr int kButtonHeight = 84;
 
 CButtonExLook DemoLook() {
   CButtonExLook look;
@@ -39,10 +39,10 @@ CButtonExLook DemoLook() {
 }
 
 void Crop(CImage32& picture, CImage32& part) {
-  part.Create(kWidth, kHeight);
+  part.Create(kButtonWidth, kButtonHeight);
   part.SetHasAlpha(false);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) part.GetRow(y)[x] = picture.GetPixel(kLeft + x, kTop + y) | 0xFF000000u;
+  for (int y = 0; y < kButtonHeight; ++y) {
+    for (int x = 0; x < kButtonWidth; ++x) part.GetRow(y)[x] = picture.GetPixel(kButtonLeft + x, kButtonTop + y) | 0xFF000000u;
   }
 }
 
