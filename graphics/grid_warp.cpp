@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/image32.h"
+#include "graphics/texel_runs.h"
 
 namespace kvq {
 
@@ -18,7 +19,7 @@ constexpr float kMinShade = 80.0f;
 constexpr float kMaxShade = 58000.0f;
 constexpr int32_t kLandscapeThreshold = 20000;  // 78.125 before the 256 scaling
 
-bool Drawable(const CImage32& image) { return image.IsValid() && image.GetPixels(); }
+using texel_runs::Drawable;
 
 // A real times 2^24, truncated and taken modulo 2^32; 0 when not finite.
 int32_t ToFixed824(float value) {

@@ -5,6 +5,7 @@
 #include "graphics/blit_pixel_ops.h"
 #include "graphics/blit_setup.h"
 #include "graphics/image32.h"
+#include "graphics/texel_runs.h"
 
 namespace kvq {
 
@@ -16,7 +17,7 @@ using blit_ops::Alpha;
 constexpr u32 kRgb = 0x00FFFFFF;
 constexpr int kMaxGrownAlpha = 192;
 
-bool Drawable(const CImage32& image) { return image.IsValid() && image.GetPixels(); }
+using texel_runs::Drawable;
 
 bool SameSize(const CImage32& a, const CImage32& b) {
   return Drawable(a) && Drawable(b) && a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight();

@@ -92,6 +92,7 @@ inline bool ClampRun(const TexelBounds& bounds, TexturedRun& run) {
 }
 
 inline bool Drawable(const CImage32* image) { return image && image->IsValid() && image->GetPixels(); }
+inline bool Drawable(const CImage32& image) { return Drawable(&image); }
 
 // The destination's rect, intersected with the clip rect when there is one.
 inline bool DestinationClip(const CImage32& dst, const CIntRect* clip, CIntRect& out) {

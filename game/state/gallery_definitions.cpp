@@ -15,7 +15,6 @@ namespace kvq {
 namespace {
 
 // Token kinds start here; anything below is a reader status (end of line, end of text, no match).
-constexpr int kFirstTokenKind = 100;
 
 [[noreturn]] void MalformedEntry(const CGalleryDefinitionCodes& codes, int token) {
   RaiseFatalInternalError(codes.fileCode, codes.tokenLines[token]);
@@ -24,7 +23,7 @@ constexpr int kFirstTokenKind = 100;
 // A field token: a quoted string gives its contents, a number or a word its text.
 std::string ReadField(CTokenizer& tokenizer, const CGalleryDefinitionCodes& codes, int token) {
   std::string text;
-  if (tokenizer.NextToken(text) < kFirstTokenKind) MalformedEntry(codes, token);
+  if (tokenizer.NextToken(text) < kTokenInteger) MalformedEntry(codes, token);
   return text;
 }
 
@@ -61,7 +60,7 @@ std::vector<CGalleryDefinition> ParseGalleryDefinitions(const std::string& text,
     const bool blank = kind == kReadEndOfLine || kind == kReadEndOfText;
     const bool directive = kind == kTokenOperator && first == "#";
     if (!blank && !directive) {
-      if (kind < kFirstTokenKind) MalformedEntry(codes, 0);
+      if (kind < kTokenInteger) MalformedEntry(codes, 0);
       entries.push_back(ReadEntry(tokenizer, first, codes));
     }
     tokenizer.NextLine();

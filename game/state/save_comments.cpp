@@ -5,6 +5,7 @@
 #include "foundation/error_box.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
+#include "foundation/token_source.h"
 #include "foundation/tokenizer.h"
 #include "script/values/script_errors.h"
 
@@ -12,7 +13,6 @@ namespace kvq {
 namespace {
 
 // A token of any kind; the statuses below it (end of line, end of text, ...) mean none.
-constexpr int kFirstTokenKind = 100;
 
 class CSaveCommentReader {
  public:
@@ -27,7 +27,7 @@ class CSaveCommentReader {
 
  private:
   bool ReadField(std::string& field, int line) {
-    if (m_tokens.NextToken(field) >= kFirstTokenKind) return true;
+    if (m_tokens.NextToken(field) >= kTokenInteger) return true;
     field.clear();
     return Missing(line);
   }

@@ -38,7 +38,7 @@ std::vector<Token> Tokens(const std::string& text, bool comments = true) {
 }
 
 // Shift_JIS words: 表 and ソ end in the trail byte 0x5C, the backslash.
-const std::string kHyou = "\x95\x5C";
+const std::string kHyouSjis = "\x95\x5C";
 const std::string kSo = "\x83\x5C";
 const std::string kKanji = "\x8A\xBF";  // 漢
 
@@ -63,15 +63,15 @@ const TokenCase kTokenCases[] = {
     {"line comment off", "x//y", false,
      {{kTokenIdentifier, "x", 1}, {kTokenOperator, "//", 1}, {kTokenIdentifier, "y", 1}, {kReadEndOfText, "", 1}}},
     {"digits then double-byte", "123" + kKanji, true, {{kTokenDigitWord, "123" + kKanji, 1}, {kReadEndOfText, "", 1}}},
-    {"double-byte identifiers", kHyou + "x " + kSo + "_1 " + kKanji, true,
-     {{kTokenIdentifier, kHyou + "x", 1}, {kTokenIdentifier, kSo + "_1", 1}, {kTokenIdentifier, kKanji, 1},
+    {"double-byte identifiers", kHyouSjis + "x " + kSo + "_1 " + kKanji, true,
+     {{kTokenIdentifier, kHyouSjis + "x", 1}, {kTokenIdentifier, kSo + "_1", 1}, {kTokenIdentifier, kKanji, 1},
       {kReadEndOfText, "", 1}}},
-    {"trail byte 0x5C in a string", "\"" + kHyou + "\" \"a" + kSo + "\"", true,
-     {{kTokenString, kHyou, 1}, {kTokenString, "a" + kSo, 1}, {kReadEndOfText, "", 1}}},
+    {"trail byte 0x5C in a string", "\"" + kHyouSjis + "\" \"a" + kSo + "\"", true,
+     {{kTokenString, kHyouSjis, 1}, {kTokenString, "a" + kSo, 1}, {kReadEndOfText, "", 1}}},
     {"escaped quote", "\"ab\\\" cd\" x", true,
      {{kTokenString, "ab\" cd", 1}, {kTokenIdentifier, "x", 1}, {kReadEndOfText, "", 1}}},
-    {"escapes are taken literally", "'\\n\\\\\\'' \"\\" + kHyou + "\"", true,
-     {{kTokenChar, "n\\'", 1}, {kTokenString, kHyou, 1}, {kReadEndOfText, "", 1}}},
+    {"escapes are taken literally", "'\\n\\\\\\'' \"\\" + kHyouSjis + "\"", true,
+     {{kTokenChar, "n\\'", 1}, {kTokenString, kHyouSjis, 1}, {kReadEndOfText, "", 1}}},
     {"lone CR inside a literal", "\"a\rb\"", true, {{kTokenString, "a\rb", 1}, {kReadEndOfText, "", 1}}},
     {"line breaks and comments count lines", "a\r\nb /* 1\r\n 2\r\n */ c // x\r\n\r\nd", true,
      {{kTokenIdentifier, "a", 1}, {kTokenIdentifier, "b", 2}, {kTokenIdentifier, "c", 4},
@@ -177,14 +177,14 @@ TEST(TextReaderTest, PeekSkipAndPositions) {
 
 TEST(TextReaderTest, LongLiteralsRawCharactersAndLineSkips) {
   InitDefaultOperators();
-  CTextReader reader(std::string("\"a\tb\r\nc\\\"\" " + kHyou + "x // rest\r\ny"), true);
+  CTextReader reader(std::string("\"a\tb\r\nc\\\"\" " + kHyouSjis + "x // rest\r\ny"), true);
   std::string text;
   EXPECT_EQ(reader.ReadLongStringLiteral(text), kReadSuccess);
   EXPECT_EQ(text, "a\tb\r\nc\"");
   EXPECT_EQ(reader.GetLine(), 1);  // breaks inside a long literal are not counted
   reader.SkipWhitespace();
   EXPECT_EQ(reader.ReadRawChar(text), kReadSuccess);
-  EXPECT_EQ(text, kHyou);
+  EXPECT_EQ(text, kHyouSjis);
   EXPECT_EQ(reader.ReadRawChar(text), kReadSuccess);
   EXPECT_EQ(text, "x");
   EXPECT_EQ(reader.ReadRawChar(text), kReadSuccess);
@@ -212,7 +212,7 @@ TEST(TextReaderTest, ReadUntilDelimiters) {
       {"a\nb\tc", false, true, "a\nb\tc", ""},
       {"ab//c", false, true, "ab", "//c"},
       {"ab/*c", false, false, "ab/*c", ""},
-      {kHyou + kSo + "\\x", false, true, kHyou + kSo, "\\x"},
+      {kHyouSjis + kSo + "\\x", false, true, kHyouSjis + kSo, "\\x"},
   };
   for (const Case& c : cases) {
     CTextReader reader(c.text, c.comments);

@@ -10,6 +10,7 @@
 #include "graphics/blit_setup.h"
 #include "graphics/image32.h"
 #include "graphics/kernel_path.h"
+#include "tests/support/kernel_pictures.h"
 
 namespace kvq {
 namespace {
@@ -70,9 +71,7 @@ void MakeNamed(CImage32& image, int w, int h, u32 tag) {
     for (int x = 0; x < w; ++x) image.GetRow(y)[x] = tag << 16 | u32(y) << 8 | u32(x);
 }
 
-std::vector<u32> Pixels(const CImage32& image) {
-  return {image.GetPixels(), image.GetPixels() + image.GetWidth() * image.GetHeight()};
-}
+using test::PixelsOf;
 
 TEST(BlendLoopsTest, TranslationAppliesTheRuleToEachPlacedPixelInOrder) {
   CImage32 src, dst;
@@ -103,7 +102,7 @@ TEST(BlendLoopsTest, StretchesPickThePixelsOfTheKernels) {
   const CIntRect srcRect{1, 1, 7, 5}, clip{0, 0, 19, 15};
   StretchImage(kernel, &area, src, &srcRect, &clip);
   BlendStretchGeneric(GetAlphaSource(false, 255), GetBlendOp(kBlendNormal), loop, &area, &clip, src, &srcRect);
-  EXPECT_EQ(Pixels(loop), Pixels(kernel));
+  EXPECT_EQ(PixelsOf(loop), PixelsOf(kernel));
 
   // On whole pixels at the source's size the stretch is the translation.
   CImage32 translated;
@@ -131,7 +130,7 @@ TEST(BlendLoopsTest, SmoothStretchSamplesLikeThePlainBilinearKernel) {
   GetKernelSwitches() = saved;
   BlendStretchSmoothGeneric(GetAlphaSource(false, 255), GetBlendOp(kBlendNormal), loop, &area, nullptr, src,
                             &srcRect);
-  EXPECT_EQ(Pixels(loop), Pixels(kernel));
+  EXPECT_EQ(PixelsOf(loop), PixelsOf(kernel));
 }
 
 TEST(BlendLoopsTest, FillRectTakesTheColoursAlphaAsStrength) {
@@ -240,7 +239,7 @@ void FillSeeded(CImage32& image, int w, int h, u32 seed) {
 }
 
 std::vector<u32> Colours(const CImage32& image) {
-  std::vector<u32> out = Pixels(image);
+  std::vector<u32> out = PixelsOf(image);
   for (u32& p : out) p &= 0xFFFFFF;
   return out;
 }
@@ -267,7 +266,7 @@ TEST(BlendLoopsTest, AffineLoopsDrawLikeTheAffineKernels) {
   FillSeeded(loop, 24, 20, 2);
   AffineBlitNormal(Rotated(kernel, src));
   BlendAffineGeneric(full, normal, Rotated(loop, src));
-  EXPECT_EQ(Pixels(loop), Pixels(kernel));
+  EXPECT_EQ(PixelsOf(loop), PixelsOf(kernel));
 
   FillSeeded(kernel, 24, 20, 2);
   FillSeeded(loop, 24, 20, 2);
@@ -291,7 +290,7 @@ TEST(BlendLoopsTest, AffineSmoothClampsAtTheClampRect) {
   dst.CreateFilled(30, 20, 0);
   AffineSpanParams p{&dst, FxRect(0, 0, 30, 20), nullptr, &src, FxRect(1, 1, 5, 4)};
   BlendAffineSmoothGeneric(GetAlphaSource(false, 255), GetBlendOp(kBlendNormal), p, &inner);
-  EXPECT_EQ(Pixels(dst), std::vector<u32>(600, 0xFF00FF00));
+  EXPECT_EQ(PixelsOf(dst), std::vector<u32>(600, 0xFF00FF00));
 }
 
 TEST(BlendLoopsTest, AffineSmoothAtATexelCentreTakesTheTexel) {

@@ -24,9 +24,7 @@ void FillRandom(CImage32& image, int w, int h, std::mt19937& rng) {
     for (int x = 0; x < w; ++x) image.GetRow(y)[x] = rng() % 3 == 0 ? rng() | 0xFF000000u : u32(rng());
 }
 
-std::vector<u32> Pixels(const CImage32& image) {
-  return {image.GetPixels(), image.GetPixels() + image.GetWidth() * image.GetHeight()};
-}
+using test::PixelsOf;
 
 using BlitFn = std::function<void(CImage32&, int32_t, int32_t, const CImage32&, const CIntRect*, int32_t,
                                   const CIntRect*)>;
@@ -91,7 +89,7 @@ TEST(BlitKernelsTest, NamedTranslationKernelsDrawTheirModeAndCase) {
       CImage32 src, dst;
       FillRandom(src, 23, 17, rng);
       FillRandom(dst, 31, 19, rng);
-      const std::vector<u32> before = Pixels(dst);
+      const std::vector<u32> before = PixelsOf(dst);
       const CIntRect srcRect{2, 1, 21, 16}, clip{3, 2, 29, 18};
       const int x = int(rng() % 20) - 6, y = int(rng() % 14) - 4;
       const int o = k.kc == KernelCase::Half ? 128 : int(rng() % 255);
@@ -122,7 +120,7 @@ TEST(BlitKernelsTest, NamedStretchKernelsDrawTheirModeAndCase) {
       CImage32 src, dst;
       FillRandom(src, 13, 11, rng);
       FillRandom(dst, 40, 30, rng);
-      const std::vector<u32> before = Pixels(dst);
+      const std::vector<u32> before = PixelsOf(dst);
       const CIntRect srcRect{1, 2, 12, 10}, clip{0, 1, 37, 30};
       const CDoubleRect area{-3.3, 2.6, 29.9, 27.2};
       const int o = int(rng() % 255);
@@ -152,11 +150,11 @@ TEST(BlitKernelsTest, TranslationLeftOfTheDestinationStartsAtColumnZero) {
   for (int x = 0; x < 8; ++x) src.GetRow(0)[x] = src.GetRow(1)[x] = u32(x);
   dst.CreateFilled(6, 2, 0xAAAAAAAA);
   BlitCopy(dst, -3, 0, src, nullptr, nullptr);
-  EXPECT_EQ(Pixels(dst), (std::vector<u32>{3, 4, 5, 6, 7, 0xAAAAAAAA, 3, 4, 5, 6, 7, 0xAAAAAAAA}));
-  const std::vector<u32> drawn = Pixels(dst);
+  EXPECT_EQ(PixelsOf(dst), (std::vector<u32>{3, 4, 5, 6, 7, 0xAAAAAAAA, 3, 4, 5, 6, 7, 0xAAAAAAAA}));
+  const std::vector<u32> drawn = PixelsOf(dst);
   BlitAdd(dst, 6, 0, src, nullptr, nullptr);
   BlitAdd(dst, -8, 0, src, nullptr, nullptr);
-  EXPECT_EQ(Pixels(dst), drawn);
+  EXPECT_EQ(PixelsOf(dst), drawn);
 }
 
 TEST(BlitKernelsTest, OpacitiesOutsideTheRangeAreHeldToIt) {
@@ -172,8 +170,8 @@ TEST(BlitKernelsTest, OpacitiesOutsideTheRangeAreHeldToIt) {
   BlitOverlayAlphaOpacity(zero, 0, 0, src, nullptr, 0, nullptr);
   StretchSmoothOpacity(high, nullptr, src, nullptr, 1 << 20, nullptr);
   StretchSmoothOpacity(full, nullptr, src, nullptr, 255, nullptr);
-  EXPECT_EQ(Pixels(low), Pixels(zero));
-  EXPECT_EQ(Pixels(high), Pixels(full));
+  EXPECT_EQ(PixelsOf(low), PixelsOf(zero));
+  EXPECT_EQ(PixelsOf(high), PixelsOf(full));
 }
 
 TEST(BlitKernelsTest, InvalidPicturesDrawNothing) {
@@ -183,7 +181,7 @@ TEST(BlitKernelsTest, InvalidPicturesDrawNothing) {
   StretchImage(dst, nullptr, empty, nullptr, nullptr);
   StretchImageSmooth(dst, nullptr, empty, nullptr, nullptr);
   BlitAdd(empty, 0, 0, dst, nullptr, nullptr);
-  EXPECT_EQ(Pixels(dst), std::vector<u32>(16, 0x12345678));
+  EXPECT_EQ(PixelsOf(dst), std::vector<u32>(16, 0x12345678));
 }
 
 TEST(BlitKernelsTest, StretchAtScaleOneMatchesTheTranslation) {
@@ -196,7 +194,7 @@ TEST(BlitKernelsTest, StretchAtScaleOneMatchesTheTranslation) {
   const CDoubleRect area{5, 4, 42, 13};
   StretchAddAlpha(a, &area, src, nullptr, nullptr);
   BlitAddAlpha(b, 5, 4, src, nullptr, nullptr);
-  EXPECT_EQ(Pixels(a), Pixels(b));
+  EXPECT_EQ(PixelsOf(a), PixelsOf(b));
 }
 
 // The setup keeps samples inside the source; the kernels stay inside it even
@@ -244,7 +242,7 @@ TEST(BlitKernelsTest, SmoothKernelsDrawTheirCase) {
                         {rows.GetRow(p.dstRect.top) + p.dstRect.left, 32, p.dstRect.Width(), p.dstRect.Height(),
                          src.GetPixels(), 9, MakeSampleBounds(9, 7, &srcRect), p.startX, p.stepX, p.startY,
                          p.stepY});
-      EXPECT_EQ(Pixels(named), Pixels(rows)) << int(kc) << " set " << int(set);
+      EXPECT_EQ(PixelsOf(named), PixelsOf(rows)) << int(kc) << " set " << int(set);
     }
   }
 }

@@ -20,7 +20,7 @@ using test::PixelsOf;
 constexpr u32 kGrey = 0x40505050;
 constexpr u32 kNoTint = 0xFFFFFFFF;
 
-CDrawTransform Place(double x, double y, double scale = 1, double angle = 0, double opacity = 1) {
+CDrawTransform FadePlace(double x, double y, double scale = 1, double angle = 0, double opacity = 1) {
   return CTransformParams(x, y, opacity, scale, scale, angle).GetDrawTransform();
 }
 
@@ -55,7 +55,7 @@ TEST(CrossFadeBlendedTest, HalfWayMixesPairedPixelsOnEveryPath) {
   // Translation with a source rect: B's top-left pairs with the rect's top-left.
   const CIntRect rect{1, 0, 3, 2};
   dst.CreateFilled(6, 5, kGrey);
-  CrossFadeBlended(dst, a, Place(2, 1), &rect, nullptr, kBlendNormal, false, b, 0.5);
+  CrossFadeBlended(dst, a, FadePlace(2, 1), &rect, nullptr, kBlendNormal, false, b, 0.5);
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 6; ++x) {
       const bool inside = x >= 2 && x < 4 && y >= 1 && y < 3;
@@ -65,7 +65,7 @@ TEST(CrossFadeBlendedTest, HalfWayMixesPairedPixelsOnEveryPath) {
   // Twice the size, nearest and (at pixel centres of a whole-pixel scale) bilinear alike.
   for (bool smooth : {false, true}) {
     dst.CreateFilled(8, 6, kGrey);
-    CrossFadeBlended(dst, a, Place(0, 0, 2), nullptr, nullptr, kBlendNormal, smooth, b, 0.5);
+    CrossFadeBlended(dst, a, FadePlace(0, 0, 2), nullptr, nullptr, kBlendNormal, smooth, b, 0.5);
     if (!smooth) {
       for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x)
@@ -77,7 +77,7 @@ TEST(CrossFadeBlendedTest, HalfWayMixesPairedPixelsOnEveryPath) {
   }
   // A smooth whole-pixel translation samples exactly the pixels.
   dst.CreateFilled(6, 5, kGrey);
-  CrossFadeBlended(dst, a, Place(1, 1), nullptr, nullptr, kBlendNormal, true, b, 0.5);
+  CrossFadeBlended(dst, a, FadePlace(1, 1), nullptr, nullptr, kBlendNormal, true, b, 0.5);
   EXPECT_EQ(dst.GetPixel(1, 1), HalfWay(a.GetPixel(0, 0), b.GetPixel(0, 0)));
   EXPECT_EQ(dst.GetPixel(4, 3), HalfWay(a.GetPixel(3, 2), b.GetPixel(3, 2)));
 }
@@ -88,7 +88,7 @@ TEST(CrossFadeBlendedTest, RotatedFadesPairTexelsAndSkipWhatBLacks) {
   Random(a, 4, 3, 3);
   test::LoadPixels(smallB, 2, 2, {a.GetPixel(0, 0), a.GetPixel(1, 0), a.GetPixel(0, 1), a.GetPixel(1, 1)});
   for (bool smooth : {false, true}) {
-    const CDrawTransform turned = Place(4, 4, 1, 90);
+    const CDrawTransform turned = FadePlace(4, 4, 1, 90);
     plain.CreateFilled(8, 8, kGrey);
     DrawImageBlended(plain, a, turned, nullptr, nullptr, kBlendNormal, smooth, false, false, kNoTint);
     faded.CreateFilled(8, 8, kGrey);
@@ -115,17 +115,17 @@ TEST(CrossFadeBlendedTest, EndsDrawOnePictureAndDamagedCallsNothing) {
   for (double progress : {0.0, -3.0, std::nan(""), 1.0, 7.0}) {
     dst.CreateFilled(5, 5, kGrey);
     want.CreateFilled(5, 5, kGrey);
-    CrossFadeBlended(dst, a, Place(1, 1), &rect, nullptr, kBlendNormal, false, b, progress);
-    DrawImageBlended(want, progress >= 1 ? b : a, Place(1, 1), &rect, nullptr, kBlendNormal, false, false, false,
+    CrossFadeBlended(dst, a, FadePlace(1, 1), &rect, nullptr, kBlendNormal, false, b, progress);
+    DrawImageBlended(want, progress >= 1 ? b : a, FadePlace(1, 1), &rect, nullptr, kBlendNormal, false, false, false,
                      kNoTint);
     EXPECT_EQ(PixelsOf(dst), PixelsOf(want)) << progress;
   }
   EXPECT_EQ(dst.GetPixel(1, 1), b.GetPixel(1, 1));  // B's part of the rect at the end
 
   dst.CreateFilled(5, 5, kGrey);
-  CrossFadeBlended(dst, a, Place(0, 0), nullptr, nullptr, kBlendNormal, false, empty, 0.5);
-  CrossFadeBlended(dst, empty, Place(0, 0), nullptr, nullptr, kBlendNormal, false, b, 0.5);
-  CrossFadeBlended(dst, a, Place(0, 0, 1, 0, 0), nullptr, nullptr, kBlendNormal, false, b, 0.5);
+  CrossFadeBlended(dst, a, FadePlace(0, 0), nullptr, nullptr, kBlendNormal, false, empty, 0.5);
+  CrossFadeBlended(dst, empty, FadePlace(0, 0), nullptr, nullptr, kBlendNormal, false, b, 0.5);
+  CrossFadeBlended(dst, a, FadePlace(0, 0, 1, 0, 0), nullptr, nullptr, kBlendNormal, false, b, 0.5);
   EXPECT_EQ(PixelsOf(dst), std::vector<u32>(25, kGrey));
 }
 
@@ -135,20 +135,20 @@ TEST(CrossFadeBlendedTest, ColorFadeMixesThePictureTowardTheColour) {
   const u32 color = 0x80102030;
   // Progress 0: the picture unchanged; at 1 the colour fills (0, 0, 2, 2).
   dst.CreateFilled(4, 4, kGrey);
-  CrossFadeColorBlended(dst, color, Place(1, 1), 2, 2, nullptr, kBlendNormal, picture, 0.0);
+  CrossFadeColorBlended(dst, color, FadePlace(1, 1), 2, 2, nullptr, kBlendNormal, picture, 0.0);
   EXPECT_EQ(dst.GetPixel(1, 1), picture.GetPixel(0, 0));
   EXPECT_EQ(dst.GetPixel(2, 2), picture.GetPixel(1, 1));
   EXPECT_EQ(dst.GetPixel(3, 1), kGrey);
   dst.CreateFilled(4, 4, kGrey);
-  CrossFadeColorBlended(dst, 0xFF102030, Place(1, 1), 2, 2, nullptr, kBlendNormal, picture, 1.0);
+  CrossFadeColorBlended(dst, 0xFF102030, FadePlace(1, 1), 2, 2, nullptr, kBlendNormal, picture, 1.0);
   EXPECT_EQ(dst.GetPixel(2, 2), 0xFF102030u);
   // Just above 0: the picture at the colour's alpha.
   dst.CreateFilled(4, 4, kGrey);
-  CrossFadeColorBlended(dst, color, Place(1, 1), 2, 2, nullptr, kBlendNormal, picture, 1e-9);
+  CrossFadeColorBlended(dst, color, FadePlace(1, 1), 2, 2, nullptr, kBlendNormal, picture, 1e-9);
   EXPECT_EQ(dst.GetPixel(2, 1), MixAt(picture.GetPixel(1, 0), kGrey, 128));
   // Half way, colour alpha 255: the mixed pixel ((129 s + 127 c) >> 8, alpha 0)
   // in full; on every path (translation, stretch, rotation) alike.
-  for (const CDrawTransform& t : {Place(1, 1), Place(1, 1, 2), Place(3, 3, 1, 90)}) {
+  for (const CDrawTransform& t : {FadePlace(1, 1), FadePlace(1, 1, 2), FadePlace(3, 3, 1, 90)}) {
     dst.CreateFilled(6, 6, kGrey);
     CrossFadeColorBlended(dst, 0xFF102030, t, 2, 2, nullptr, kBlendNormal, picture, 0.5);
     int drawn = 0;
@@ -160,14 +160,14 @@ TEST(CrossFadeBlendedTest, ColorFadeMixesThePictureTowardTheColour) {
     EXPECT_GE(drawn, 4);
   }
   dst.CreateFilled(4, 4, kGrey);
-  CrossFadeColorBlended(dst, 0xFF102030, Place(1, 1), 2, 2, nullptr, kBlendNormal, picture, 0.5);
+  CrossFadeColorBlended(dst, 0xFF102030, FadePlace(1, 1), 2, 2, nullptr, kBlendNormal, picture, 0.5);
   const u32 s = picture.GetPixel(0, 0);
   u32 mixed = 0;
   for (int i = 0; i < 3; ++i) mixed |= u32((129 * Channel(s, i) + 127 * Channel(0x102030, i)) >> 8) << (8 * i);
   EXPECT_EQ(dst.GetPixel(1, 1), mixed);
   // A colour of alpha 0 draws nothing between the ends.
   dst.CreateFilled(4, 4, kGrey);
-  CrossFadeColorBlended(dst, 0x00102030, Place(1, 1), 2, 2, nullptr, kBlendNormal, picture, 0.5);
+  CrossFadeColorBlended(dst, 0x00102030, FadePlace(1, 1), 2, 2, nullptr, kBlendNormal, picture, 0.5);
   EXPECT_EQ(PixelsOf(dst), std::vector<u32>(16, kGrey));
 }
 
@@ -192,7 +192,7 @@ TEST(CrossFadeBlendedTest, RuleThresholdWithAHardEdge) {
       // Add through the rule operator: min(255, d + s) in full, else
       // min(255, d + ((s * k) >> 8)).
       dst.CreateFilled(3, 3, d);
-      RuleTransitionBlended(dst, src, Place(0, 0), nullptr, nullptr, kBlendAdd, false, rule, width, c.progress);
+      RuleTransitionBlended(dst, src, FadePlace(0, 0), nullptr, nullptr, kBlendAdd, false, rule, width, c.progress);
       u32 want = d;
       if (c.k > 0) {
         want = 0xFF000000;
@@ -205,7 +205,7 @@ TEST(CrossFadeBlendedTest, RuleThresholdWithAHardEdge) {
       // Normal takes the rule kernels: (k s + (255 - k) d) >> 8, a copy when full.
       test::ScopedKernelSet plain(KernelPath::Plain);
       dst.CreateFilled(3, 3, d);
-      RuleTransitionBlended(dst, src, Place(0, 0), nullptr, nullptr, kBlendNormal, false, rule, width, c.progress);
+      RuleTransitionBlended(dst, src, FadePlace(0, 0), nullptr, nullptr, kBlendNormal, false, rule, width, c.progress);
       want = c.k == 256 ? src.GetPixel(1, 1) : d;
       if (c.k > 0 && c.k < 256) {
         want = 0xFF000000;
@@ -227,11 +227,11 @@ TEST(CrossFadeBlendedTest, RuleLimitsTheDrawnAreaOnEveryPath) {
   for (bool smooth : {false, true}) {
     dst.CreateFilled(6, 6, kGrey);
     full.CreateFilled(6, 6, kGrey);
-    RuleTransitionBlended(dst, src, Place(1, 1), nullptr, nullptr, kBlendAdd, smooth, rule, 16, 0.0);
-    DrawImageBlended(full, src, Place(1, 1), nullptr, nullptr, kBlendAdd, smooth, false, false, kNoTint);
+    RuleTransitionBlended(dst, src, FadePlace(1, 1), nullptr, nullptr, kBlendAdd, smooth, rule, 16, 0.0);
+    DrawImageBlended(full, src, FadePlace(1, 1), nullptr, nullptr, kBlendAdd, smooth, false, false, kNoTint);
     EXPECT_EQ(PixelsOf(dst), PixelsOf(full));
     dst.CreateFilled(6, 6, kGrey);
-    RuleTransitionBlended(dst, src, Place(1, 1), nullptr, nullptr, kBlendAdd, smooth, rule, 16, 1.0);
+    RuleTransitionBlended(dst, src, FadePlace(1, 1), nullptr, nullptr, kBlendAdd, smooth, rule, 16, 1.0);
     EXPECT_EQ(PixelsOf(dst), std::vector<u32>(36, kGrey));
   }
   // In between, only the source pixels with a rule pixel are drawn: the 2 by 2
@@ -240,7 +240,7 @@ TEST(CrossFadeBlendedTest, RuleLimitsTheDrawnAreaOnEveryPath) {
   struct Path {
     CDrawTransform transform;
     int drawn;
-  } paths[] = {{Place(1, 1), 4}, {Place(0, 0, 2), 16}, {Place(5, 5, 1, 90), 4}};
+  } paths[] = {{FadePlace(1, 1), 4}, {FadePlace(0, 0, 2), 16}, {FadePlace(5, 5, 1, 90), 4}};
   for (const Path& p : paths) {
     for (BlendMode mode : {kBlendNormal, kBlendAdd}) {
       full.CreateFilled(10, 10, kGrey);
@@ -263,15 +263,15 @@ TEST(CrossFadeBlendedTest, ColourRuleFillsThroughTheRuleWithASoftEdge) {
   // Progress 0 is FillBlended, with its opaque white fill for Add.
   Rule(rule, 3, 3, 0);
   dst.CreateFilled(4, 4, 0x00102030);
-  RuleTransitionColorBlended(dst, 0xFFFFFFFF, Place(0, 0), 2, 2, nullptr, kBlendAdd, rule, 8, 0.0);
+  RuleTransitionColorBlended(dst, 0xFFFFFFFF, FadePlace(0, 0), 2, 2, nullptr, kBlendAdd, rule, 8, 0.0);
   EXPECT_EQ(dst.GetPixel(1, 1), 0xFFFFFFFFu);
   EXPECT_EQ(dst.GetPixel(2, 2), 0x00102030u);
-  RuleTransitionColorBlended(dst, 0xFFFFFFFF, Place(0, 0), 2, 2, nullptr, kBlendAdd, rule, 8, 1.0);
+  RuleTransitionColorBlended(dst, 0xFFFFFFFF, FadePlace(0, 0), 2, 2, nullptr, kBlendAdd, rule, 8, 1.0);
   EXPECT_EQ(dst.GetPixel(2, 2), 0x00102030u);
 
   // W = 256 at 0.5: offset 0, level = rule value; rule 128 draws at 128 on every path.
   Rule(rule, 3, 3, 128);
-  for (const CDrawTransform& t : {Place(1, 1), Place(1, 1, 2), Place(4, 4, 1, 90)}) {
+  for (const CDrawTransform& t : {FadePlace(1, 1), FadePlace(1, 1, 2), FadePlace(4, 4, 1, 90)}) {
     dst.CreateFilled(8, 8, kGrey);
     RuleTransitionColorBlended(dst, 0xFFC0C0C0, t, 2, 3, nullptr, kBlendNormal, rule, 256, 0.5);
     int drawn = 0;
@@ -284,17 +284,17 @@ TEST(CrossFadeBlendedTest, ColourRuleFillsThroughTheRuleWithASoftEdge) {
   }
   // Half the colour's alpha halves the strength: ((128 + 1) * 128) >> 8 = 64.
   dst.CreateFilled(4, 4, kGrey);
-  RuleTransitionColorBlended(dst, 0x80C0C0C0, Place(0, 0), 2, 2, nullptr, kBlendNormal, rule, 256, 0.5);
+  RuleTransitionColorBlended(dst, 0x80C0C0C0, FadePlace(0, 0), 2, 2, nullptr, kBlendNormal, rule, 256, 0.5);
   EXPECT_EQ(dst.GetPixel(1, 1), MixAt(0xC0C0C0, kGrey, 64));
   // Widths below 1 are a hard edge; damaged sizes draw nothing.
   for (int width : {0, -1}) {
     dst.CreateFilled(4, 4, kGrey);
-    RuleTransitionColorBlended(dst, 0xFFC0C0C0, Place(0, 0), 2, 2, nullptr, kBlendNormal, rule, width, 0.49);
+    RuleTransitionColorBlended(dst, 0xFFC0C0C0, FadePlace(0, 0), 2, 2, nullptr, kBlendNormal, rule, width, 0.49);
     EXPECT_EQ(dst.GetPixel(1, 1), 0x00C0C0C0u);
   }
   dst.CreateFilled(4, 4, kGrey);
-  RuleTransitionColorBlended(dst, 0xFFC0C0C0, Place(0, 0), -2, 2, nullptr, kBlendNormal, rule, 1, 0.3);
-  RuleTransitionColorBlended(dst, 0xFFC0C0C0, Place(0, 0), 2, INT32_MIN, nullptr, kBlendNormal, rule, 1, 0.3);
+  RuleTransitionColorBlended(dst, 0xFFC0C0C0, FadePlace(0, 0), -2, 2, nullptr, kBlendNormal, rule, 1, 0.3);
+  RuleTransitionColorBlended(dst, 0xFFC0C0C0, FadePlace(0, 0), 2, INT32_MIN, nullptr, kBlendNormal, rule, 1, 0.3);
   EXPECT_EQ(PixelsOf(dst), std::vector<u32>(16, kGrey));
 }
 

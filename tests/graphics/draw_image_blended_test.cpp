@@ -19,7 +19,7 @@ namespace {
 
 using u32 = std::uint32_t;
 
-constexpr u32 kNoTint = 0xFFFFFFFFu;
+constexpr u32 kUntinted = 0xFFFFFFFFu;
 
 CDrawTransform Place(double x, double y, double opacity = 1.0, double sx = 1, double sy = 1, double angle = 0) {
   return CTransformParams(x, y, opacity, sx, sy, angle).GetDrawTransform();
@@ -94,7 +94,7 @@ TEST(DrawImageBlendedTest, TranslationsReachTheKernelOfTheirModeAlphaAndOpacity)
   const double half = 128.5 / 255;  // truncates to 128
   auto draw = [&](const CImage32& s, double opacity, BlendMode mode) {
     return [&s, opacity, mode](CImage32& d) {
-      DrawImageBlended(d, s, Place(3, 2, opacity), nullptr, nullptr, mode, false, false, false, kNoTint);
+      DrawImageBlended(d, s, Place(3, 2, opacity), nullptr, nullptr, mode, false, false, false, kUntinted);
     };
   };
   ExpectRoutes({
@@ -126,7 +126,7 @@ TEST(DrawImageBlendedTest, TranslationsReachTheKernelOfTheirModeAlphaAndOpacity)
       {"source rect and clip",
        [&](CImage32& d) {
          const CIntRect clip{0, 0, 5, 16};
-         DrawImageBlended(d, p.opaque, Place(3, 2), &rect, &clip, kBlendAdd, false, false, false, kNoTint);
+         DrawImageBlended(d, p.opaque, Place(3, 2), &rect, &clip, kBlendAdd, false, false, false, kUntinted);
        },
        [&](CImage32& d) {
          const CIntRect clip{0, 0, 5, 16};
@@ -134,7 +134,7 @@ TEST(DrawImageBlendedTest, TranslationsReachTheKernelOfTheirModeAlphaAndOpacity)
        }},
       {"a translation is rounded to whole pixels",
        [&](CImage32& d) {
-         DrawImageBlended(d, p.opaque, Place(10.5, 2.49), nullptr, nullptr, kBlendNormal, false, false, false, kNoTint);
+         DrawImageBlended(d, p.opaque, Place(10.5, 2.49), nullptr, nullptr, kBlendNormal, false, false, false, kUntinted);
        },
        [&](CImage32& d) { BlitCopy(d, 11, 2, p.opaque, nullptr, nullptr); }},
   });
@@ -158,7 +158,7 @@ TEST(DrawImageBlendedTest, StretchesAndOtherMappingsReachTheirKernels) {
   };
   auto call = [&](const CImage32& s, const CDrawTransform& t, BlendMode mode, bool smooth, bool flipX) {
     return [&s, t, mode, smooth, flipX](CImage32& d) {
-      DrawImageBlended(d, s, t, nullptr, nullptr, mode, smooth, flipX, false, kNoTint);
+      DrawImageBlended(d, s, t, nullptr, nullptr, mode, smooth, flipX, false, kUntinted);
     };
   };
   ExpectRoutes({
@@ -217,22 +217,22 @@ TEST(DrawImageBlendedTest, SmoothTranslationsOnWholePixelsTakeTheNearestKernels)
       {"whole pixels at opacity 128 take the opacity kernel, not the half one",
        [&](CImage32& d) {
          DrawImageBlended(d, p.opaque, Place(3, 2, 128.5 / 255), nullptr, nullptr, kBlendNormal, true, false, false,
-                          kNoTint);
+                          kUntinted);
        },
        [&](CImage32& d) { BlitNormalOpacity(d, 3, 2, p.opaque, nullptr, 128, nullptr); }},
       {"whole pixels with alpha",
        [&](CImage32& d) {
-         DrawImageBlended(d, p.alpha, Place(3, 2), nullptr, nullptr, kBlendNormal, true, false, false, kNoTint);
+         DrawImageBlended(d, p.alpha, Place(3, 2), nullptr, nullptr, kBlendNormal, true, false, false, kUntinted);
        },
        [&](CImage32& d) { BlitNormalAlpha(d, 3, 2, p.alpha, nullptr, nullptr); }},
       {"a fractional position goes through the bilinear stretch",
        [&](CImage32& d) {
-         DrawImageBlended(d, p.opaque, fractional, nullptr, nullptr, kBlendNormal, true, false, false, kNoTint);
+         DrawImageBlended(d, p.opaque, fractional, nullptr, nullptr, kBlendNormal, true, false, false, kUntinted);
        },
        [&](CImage32& d) { StretchImageSmooth(d, &area, p.opaque, nullptr, nullptr); }},
       {"a generic mode on whole pixels",
        [&](CImage32& d) {
-         DrawImageBlended(d, p.opaque, Place(3, 2), nullptr, nullptr, kBlendHardLight, true, false, false, kNoTint);
+         DrawImageBlended(d, p.opaque, Place(3, 2), nullptr, nullptr, kBlendHardLight, true, false, false, kUntinted);
        },
        [&](CImage32& d) {
          BlendTranslateGeneric(GetAlphaSource(false, 255), GetBlendOp(kBlendHardLight), d, 3, 2, nullptr, p.opaque,
@@ -248,7 +248,7 @@ TEST(DrawImageBlendedTest, TintsGoThroughTheGenericLoops) {
       DrawImageBlended(d, p.opaque, Place(3, 2), nullptr, nullptr, kBlendNormal, smooth, false, false, tint);
     });
   };
-  const std::vector<u32> plain = tinted(kNoTint, false);
+  const std::vector<u32> plain = tinted(kUntinted, false);
   EXPECT_EQ(tinted(0x80FFFFFF, false), plain) << "a white tint has no effect";
   EXPECT_EQ(tinted(0x00FF0000, false), plain) << "a tint of alpha 0 has no effect";
 
@@ -279,7 +279,7 @@ TEST(DrawImageBlendedTest, FlipXMirrorsTheSourceRect) {
   const CIntRect rect{1, 0, 3, 1};
   CImage32 destination;
   destination.CreateFilled(4, 1, 0);
-  DrawImageBlended(destination, source, Place(1, 0), &rect, nullptr, kBlendNormal, false, true, false, kNoTint);
+  DrawImageBlended(destination, source, Place(1, 0), &rect, nullptr, kBlendNormal, false, true, false, kUntinted);
   EXPECT_EQ(destination.GetPixel(0, 0), 0u);
   EXPECT_EQ(destination.GetPixel(1, 0), row[2]) << "the rect's right column lands at the left";
   EXPECT_EQ(destination.GetPixel(2, 0), row[1]);
@@ -304,7 +304,7 @@ TEST(DrawImageBlendedTest, InvisibleInvalidAndEmptyCallsDrawNothing) {
         auto draw = [&](const CImage32& s, const CDrawTransform& transform, const CIntRect* rect, const CIntRect* clip,
                         bool flip) {
           return Drawn(
-              [&](CImage32& d) { DrawImageBlended(d, s, transform, rect, clip, mode, smooth, flip, false, kNoTint); });
+              [&](CImage32& d) { DrawImageBlended(d, s, transform, rect, clip, mode, smooth, flip, false, kUntinted); });
         };
         SCOPED_TRACE(testing::Message() << "mode " << mode << " smooth " << smooth);
         EXPECT_EQ(draw(p.opaque, faint, nullptr, nullptr, false), background) << "opacity 0.002";
@@ -316,7 +316,7 @@ TEST(DrawImageBlendedTest, InvisibleInvalidAndEmptyCallsDrawNothing) {
           EXPECT_EQ(draw(p.alpha, t, nullptr, &outside, flip), background) << "clip outside";
         }
         CImage32 noPixels;
-        DrawImageBlended(noPixels, p.opaque, t, nullptr, nullptr, mode, smooth, false, false, kNoTint);
+        DrawImageBlended(noPixels, p.opaque, t, nullptr, nullptr, mode, smooth, false, false, kUntinted);
         EXPECT_FALSE(noPixels.IsValid());
       }
     }
@@ -331,7 +331,7 @@ TEST(DrawImageBlendedTest, AnInvalidModeIsTheInternalError) {
     ExpectInternalError(
         [&] {
           DrawImageBlended(destination, p.opaque, Place(0, 0), nullptr, nullptr, BlendMode(29), smooth, false, false,
-                           kNoTint);
+                           kUntinted);
         },
         10066, 182);
   }
