@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "text/balloon_outline_generators.h"
+#include "text/balloon_outline_points.h"
+#include "text/balloon_ring_frame.h"
 #include "text/balloon_rough_outline.h"
 
 // Ellipses and rectangles with a share of their points dented inward.
@@ -50,41 +52,30 @@ std::vector<CIntPoint> DentedRect(const BalloonBox& box, int32_t step, const CDe
   return points;
 }
 
-void SetWithNearestTail(CBalloonOutline& outline, const BalloonBox& box, const std::vector<CIntPoint>& points) {
-  outline.SetOutlinePolygonFromVector(points);
-  outline.AddNearestVertexTail(points, box.CenterX(), box.CenterY(), box.w, box.h);
-}
-
-int32_t Diagonal(const BalloonBox& box) {
-  return RoughEllipse(box).d;
-}
-
 }  // namespace
 
 void MakeOutlineNumbEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const BalloonBox box{x, y, w, h};
   const CDents dents(outline, 2, 100);
-  SetWithNearestTail(outline, box, DentedRing(box, Diagonal(box), dents));
+  SetOutlineWithNearestTail(outline, box, DentedRing(box, RingFrame::Diagonal(box), dents));
 }
 
 void MakeOutlineWormEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const BalloonBox box{x, y, w, h};
   const CDents dents(outline, 3, 10);
-  outline.SetOutlinePolygonFromVector(DentedRing(box, TruncToInt(Diagonal(box) * 0.25), dents));
-  outline.AddShapeTail(1);
+  SetOutlineWithShapeTail(outline, DentedRing(box, TruncToInt(RingFrame::Diagonal(box) * 0.25), dents), 1);
 }
 
 void MakeOutlineNumbRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const BalloonBox box{x, y, w, h};
   const CDents dents(outline, 1, 100);
-  SetWithNearestTail(outline, box, DentedRect(box, 2, dents));
+  SetOutlineWithNearestTail(outline, box, DentedRect(box, 2, dents));
 }
 
 void MakeOutlineWormRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const BalloonBox box{x, y, w, h};
   const CDents dents(outline, 3, 10);
-  outline.SetOutlinePolygonFromVector(DentedRect(box, 8, dents));
-  outline.AddShapeTail(2);
+  SetOutlineWithShapeTail(outline, DentedRect(box, 8, dents), 2);
 }
 
 }  // namespace kvq

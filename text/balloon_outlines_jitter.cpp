@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "text/balloon_outline_generators.h"
+#include "text/balloon_outline_points.h"
 #include "text/balloon_rough_outline.h"
 
 // Ellipses and rectangles whose every point is jittered at random.
@@ -35,8 +36,7 @@ void MakeJitterRect(CBalloonOutline& outline, const BalloonBox& box, int32_t ste
   std::vector<CIntPoint> points =
       PointsOf(WalkRoughEdges(box.Inset(a), std::max(box.w, 0) / step, std::max(box.h, 0) / step));
   Jitter(outline, points, a);
-  outline.SetOutlinePolygonFromVector(points);
-  outline.AddNearestVertexTail(points, box.CenterX(), box.CenterY(), box.w, box.h);
+  SetOutlineWithNearestTail(outline, box, points);
 }
 
 }  // namespace
@@ -47,8 +47,7 @@ void MakeOutlineFlickerEllipse(CBalloonOutline& outline, int32_t x, int32_t y, i
   std::vector<CIntPoint> points;
   for (int32_t i = 0; i < kFlickerPoints; ++i) points.push_back(ellipse.Plain(RoughEllipse::Angle(i, kFlickerPoints)));
   Jitter(outline, points, a);
-  outline.SetOutlinePolygonFromVector(points);
-  outline.AddShapeTail(1);
+  SetOutlineWithShapeTail(outline, points, 1);
 }
 
 void MakeOutlineTearEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
@@ -64,8 +63,7 @@ void MakeOutlineTearEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int3
     points.push_back({TruncToInt(g + ellipse.rx * std::cos(theta) - a + ellipse.cx),
                       TruncToInt(k + ellipse.ry * std::sin(theta) - a + ellipse.cy)});
   }
-  outline.SetOutlinePolygonFromVector(points);
-  outline.AddShapeTail(1);
+  SetOutlineWithShapeTail(outline, points, 1);
 }
 
 void MakeOutlineFlickerRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {

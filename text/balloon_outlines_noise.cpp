@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "text/balloon_outline_generators.h"
+#include "text/balloon_outline_points.h"
 #include "text/balloon_rough_outline.h"
 
 // Ellipses and rectangles with bursts of eight spikes, growing to the middle
@@ -51,8 +52,7 @@ void MakeNoiseRing(CBalloonOutline& outline, const BalloonBox& box, const NoiseR
       points.push_back(ellipse.Moved(RoughEllipse::Angle(m, n), offset, ring.move));
     }
   }
-  outline.SetOutlinePolygonFromVector(points);
-  outline.AddShapeTail(1);
+  SetOutlineWithShapeTail(outline, points, 1);
 }
 
 // The rectangle twins roughen two opposite sides of the box inset by the

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "text/balloon_outline_generators.h"
+#include "text/balloon_outline_points.h"
 #include "text/balloon_rough_outline.h"
 
 // Ellipses and rectangles with a zigzag that never stops and bursts of
@@ -52,8 +53,7 @@ void MakeShockRing(CBalloonOutline& outline, const BalloonBox& box, const Shock&
     burst.Test();
     points.push_back(ellipse.Moved(RoughEllipse::Angle(i, n), step(i, true), move));
   }
-  outline.SetOutlinePolygonFromVector(points);
-  outline.AddShapeTail(1);
+  SetOutlineWithShapeTail(outline, points, 1);
 }
 
 // The rectangle twins shake two opposite sides of the box inset by the

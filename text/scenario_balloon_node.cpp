@@ -197,6 +197,8 @@ void CScenarioBalloonNode::UpdateActions(int ms) {
       break;
   }
   if (m_focus == kBalloonFocusNone) return;
+  // Once the floating has faded out the effect no longer changes.
+  if (m_focus == kBalloonUnsoft && m_softClock >= kFloatFadeOutEnd) return;
   SetDirtyFlag();
   GatherChildDirtyRects(nullptr);
   Advance(m_focusClock, ms);
@@ -289,7 +291,7 @@ void CScenarioBalloonNode::FocusEffect(BalloonEffect& effect) const {
     if (s < kFloatFadeOutStart) {
       floating = 1;
     } else if (s < kFloatFadeOutEnd) {
-      const float part = static_cast<float>(s - kFloatFadeOutStart) / static_cast<float>(kFloatFadeOutStart);
+      const double part = (s - kFloatFadeOutStart) / (kFloatFadeOutEnd - kFloatFadeOutStart);
       floating = std::cos(part * kPi / 2);
     }
   } else if (s >= 0) {

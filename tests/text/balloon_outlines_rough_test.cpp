@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,6 +126,8 @@ TEST(BalloonRoughOutlineTest, ValuesOutsideTheFormulasDomainsAreHeldInIt) {
       cases.push_back({WithRate(name, -20), WithRate(name, 0)});
       cases.push_back({WithRate(name, 250), WithRate(name, 100)});
       cases.push_back({WithRate(name, 1e30), WithRate(name, 100)});
+      // A NaN rate is no rate: the shape's own default stands.
+      cases.push_back({WithRate(name, std::numeric_limits<double>::quiet_NaN()), CCommandValue(name)});
     }
   }
   for (const Case& c : cases) {

@@ -242,6 +242,11 @@ TEST_F(ScenarioBalloonNodeTest, SoftFloatsOutOfStepAndUnSoftFadesTheFloatingOut)
   EXPECT_EQ(m_balloon->GetFocusClock(), 5016 % 3000);
   Run(6000);
   ExpectEffect(m_balloon->GetEffect(), 1, 1, 1, 0);
+  // The faded-out balloon is still and asks for no more redraws.
+  m_balloon->CommitDirtyRects();
+  Run(16);
+  EXPECT_FALSE(m_balloon->NeedsRedraw());
+  EXPECT_EQ(m_balloon->GetFocus(), kBalloonUnsoft);
 }
 
 TEST_F(ScenarioBalloonNodeTest, EraseHidesTheBalloonUntilAnotherAppearance) {

@@ -68,11 +68,7 @@ void Panel(CImage32& picture, const CLook& look) {
 // A thumbnail: the story picture of that name, shrunk by taking every n-th pixel.
 void Thumbnail(CImage32& picture, const std::string& storyPicture) {
   CImage32 full;
-  if (storyPicture == "title.png") {
-    MakeDemoPicture(full);
-  } else {
-    MakeDemoPictureForFileName(full, storyPicture);
-  }
+  MakeDemoPictureForFileName(full, storyPicture);
   picture.Create(kThumbWidth, kThumbHeight);
   picture.SetHasAlpha(false);
   for (int y = 0; y < kThumbHeight; ++y) {
