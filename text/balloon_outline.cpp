@@ -41,13 +41,19 @@ int32_t CBalloonOutline::ReadInt(const char* name, int32_t fallback) const {
 double CBalloonOutline::ReadFloat(const char* name, double fallback) const {
   float value = static_cast<float>(fallback);
   m_shape.GetParams({CParamRequest(name, value)});
-  return m_shape.FindParam(name) != nullptr ? value : fallback;
+  return GivenOrFallback(name, value, fallback);
 }
 
 double CBalloonOutline::ReadPercent(const char* name, double fallback) const {
   float value = static_cast<float>(fallback);
   m_shape.GetParams({CParamRequest(name, value, kParamPercent)});
-  return m_shape.FindParam(name) != nullptr ? value : fallback;
+  return GivenOrFallback(name, value, fallback);
+}
+
+// A NaN that a script computed answers the fallback: it would pass every clamp
+// of the shapes and reach their integer casts.
+double CBalloonOutline::GivenOrFallback(const char* name, float value, double fallback) const {
+  return m_shape.FindParam(name) != nullptr && !std::isnan(value) ? value : fallback;
 }
 
 CVariant CBalloonOutline::ReadAny(const char* name, const char* fallback) const {

@@ -38,8 +38,9 @@ class CBalloonOutline {
   // The canvas (0, 0, 2W, 2H): polygons are converted only on its rows.
   CIntRect GetCanvas() const;
 
-  // Named parameters of the shape, each keeping the default when absent;
-  // a value of the wrong kind is refused with the script error.
+  // Named parameters of the shape, each keeping the default when absent (or,
+  // for the reals, not a number); a value of the wrong kind is refused with the
+  // script error.
   int32_t ReadInt(const char* name, int32_t fallback) const;
   double ReadFloat(const char* name, double fallback) const;
   double ReadPercent(const char* name, double fallback) const;
@@ -78,6 +79,7 @@ class CBalloonOutline {
   void AddThoughtTail(int kind);
 
  private:
+  double GivenOrFallback(const char* name, float value, double fallback) const;
   double TailRadians() const;
   CDoublePoint EllipseAnchor() const;
   CIntPoint Place(double x, double y, double gx, double gy) const;

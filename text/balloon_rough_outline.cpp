@@ -21,10 +21,7 @@ int32_t ReadRoughAmount(const CBalloonOutline& outline, const char* name, int32_
 }
 
 double ReadRoughRate(const CBalloonOutline& outline, double fallback) {
-  const double rate = outline.ReadPercent("rate", fallback);
-  // A NaN passes a clamp and would reach the integer casts of BurstChance.
-  if (std::isnan(rate)) return fallback;
-  return std::clamp(rate, 0.0, 100.0);
+  return std::clamp(outline.ReadPercent("rate", fallback), 0.0, 100.0);
 }
 
 RoughEllipse::RoughEllipse(const BalloonBox& box)
