@@ -50,7 +50,10 @@ class DemoStoryTest : public testing::Test {
     const std::vector<uint8_t> bytes = m_folder.ReadFile(name);
     CImage32 shot;
     ASSERT_EQ(DecodePng(shot, ByteSpan(bytes.data(), bytes.size())), kPngOk);
-    test::CheckGoldenPicture(shot, std::string(test::GoldenDir()) + "/" + name);
+    // The movie's lanterns sway by a sine: their edges may fall a pixel apart on another processor.
+    const bool movie = name.find("movie") != std::string::npos;
+    test::CheckGoldenPicture(shot, std::string(test::GoldenDir()) + "/" + name,
+                             movie ? test::GoldenTolerance{8, 1500} : test::GoldenTolerance{});
   }
   CTempGameFolder m_folder;
   std::string m_err;
