@@ -152,9 +152,9 @@ void SetPathDirectionFrom(CNodeBase& node, double dx, double dy) {
 
 CMoveAction::CMoveAction(uint32_t duration, const CVariant& targetX, const CVariant& targetY, bool relativeX,
                          bool relativeY, int step, bool useBounds, EasingFunction easing)
-    : m_targetX(targetX),
+    : CTweenAction(duration, easing, step),
+      m_targetX(targetX),
       m_targetY(targetY),
-      m_tween(duration, easing, step),
       m_relativeX(relativeX),
       m_relativeY(relativeY),
       m_useBounds(useBounds) {}
@@ -198,16 +198,16 @@ bool CMoveAction::Start(CNodeBase& node) {
   }
   m_endX = AxisEnd(m_targetX, start.x, m_relativeX ? start.x : 0.0, Axis{width, qx, ox, w}, kWordsX, kStartLinesX);
   m_endY = AxisEnd(m_targetY, start.y, m_relativeY ? start.y : 0.0, Axis{height, qy, oy, h}, kWordsY, kStartLinesY);
-  if (m_tween.IsRunning()) SetPathDirectionFrom(node, m_endX - m_startX, m_endY - m_startY);
+  if (IsRunning()) SetPathDirectionFrom(node, m_endX - m_startX, m_endY - m_startY);
   return true;
 }
 
 CDoublePoint CMoveAction::LinePoint() const {
-  return {m_tween.Interpolate(m_startX, m_endX), m_tween.Interpolate(m_startY, m_endY)};
+  return {Tween().Interpolate(m_startX, m_endX), Tween().Interpolate(m_startY, m_endY)};
 }
 
 void CMoveAction::Update(CNodeBase& node, uint32_t ms) {
-  m_tween.Advance(ms);
+  Tween().Advance(ms);
   const CDoublePoint at = LinePoint();
   node.SetPosition(at.x, at.y);
 }

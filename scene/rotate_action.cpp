@@ -17,7 +17,7 @@ constexpr int kLineCheckType = 45;
 }  // namespace
 
 CRotateAction::CRotateAction(uint32_t duration, const CVariant& target, bool relative, EasingFunction easing)
-    : m_target(target), m_relative(relative), m_tween(duration, easing, 1) {}
+    : CTweenAction(duration, easing, 1), m_target(target), m_relative(relative) {}
 
 void CRotateAction::CheckValue(const CVariant& value) {
   switch (value.GetKind()) {
@@ -49,8 +49,7 @@ bool CRotateAction::Start(CNodeBase& node) {
 }
 
 void CRotateAction::Update(CNodeBase& node, uint32_t ms) {
-  m_tween.Advance(ms);
-  node.SetAngle(m_tween.Interpolate(m_start, m_end));
+  node.SetAngle(AdvanceBetween(ms, m_start, m_end));
 }
 
 CRotateDirectiveAction::CRotateDirectiveAction(double offset, bool immediate, double rate)

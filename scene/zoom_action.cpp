@@ -54,11 +54,11 @@ double AxisEnd(const CVariant& target, double start, bool relative, int32_t size
 
 CZoomAction::CZoomAction(uint32_t duration, const CVariant& targetX, const CVariant& targetY, bool relativeX,
                          bool relativeY, EasingFunction easing)
-    : m_targetX(targetX),
+    : CTweenAction<>(duration, easing, 1),
+      m_targetX(targetX),
       m_targetY(targetY),
       m_relativeX(relativeX),
-      m_relativeY(relativeY),
-      m_tween(duration, easing, 1) {}
+      m_relativeY(relativeY) {}
 
 CZoomAction::CZoomAction(uint32_t duration, double scaleX, double scaleY, EasingFunction easing)
     : CZoomAction(duration, MakePercentVariant(scaleX * 100.0), MakePercentVariant(scaleY * 100.0), false, false,
@@ -79,8 +79,8 @@ bool CZoomAction::Start(CNodeBase& node) {
 }
 
 void CZoomAction::Update(CNodeBase& node, uint32_t ms) {
-  m_tween.Advance(ms);
-  node.SetScale(m_tween.Interpolate(m_startX, m_endX), m_tween.Interpolate(m_startY, m_endY));
+  Tween().Advance(ms);
+  node.SetScale(Tween().Interpolate(m_startX, m_endX), Tween().Interpolate(m_startY, m_endY));
 }
 
 }  // namespace kvq
