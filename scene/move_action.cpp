@@ -8,6 +8,7 @@
 #include "foundation/runtime_random.h"
 #include "graphics/int_rect.h"
 #include "scene/node_base.h"
+#include "scene/target_check.h"
 #include "script/values/script_errors.h"
 
 namespace kvq {
@@ -84,19 +85,9 @@ bool IsLayoutWord(const std::string& word, const AxisWords& words) {
 }
 
 void CheckAxis(const CVariant& value, const AxisWords& words, const AxisLines& lines) {
-  switch (value.GetKind()) {
-    case kKindInt:
-    case kKindFloat:
-    case kKindPercent:
-      return;
-    case kKindString:
-      if (!IsLayoutWord(value.GetString(), words)) {
-        RaiseScriptSyntaxError(kMoveFileCode, lines.badWord, QuoteForDetail(value.GetString()) + " is no place word");
-      }
-      return;
-    default:
-      RaiseScriptSyntaxError(kMoveFileCode, lines.badType, "a position must be a number, a percent or a place word");
-  }
+  CheckNumberOrWord(value, [&words](const std::string& word) { return IsLayoutWord(word, words); },
+                    {kMoveFileCode, lines.badWord, lines.badType, " is no place word",
+                     "a position must be a number, a percent or a place word"});
 }
 
 // The end of one axis from its target; base is added to numbers only.

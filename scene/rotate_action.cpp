@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/node_base.h"
+#include "scene/target_check.h"
 #include "script/values/script_errors.h"
 
 namespace kvq {
@@ -20,16 +21,7 @@ CRotateAction::CRotateAction(uint32_t duration, const CVariant& target, bool rel
     : CTweenAction(duration, easing, 1), m_target(target), m_relative(relative) {}
 
 void CRotateAction::CheckValue(const CVariant& value) {
-  switch (value.GetKind()) {
-    case kKindInt:
-    case kKindFloat:
-    case kKindPercent:
-      return;
-    case kKindString:
-      if (value.GetString() != "Intact") RaiseScriptSyntaxError(kRotateActionFile, kLineCheckWord);
-      return;
-    default: RaiseScriptSyntaxError(kRotateActionFile, kLineCheckType);
-  }
+  CheckNumberOrWord(value, IsIntact, {kRotateActionFile, kLineCheckWord, kLineCheckType});
 }
 
 bool CRotateAction::Start(CNodeBase& node) {

@@ -1,6 +1,7 @@
 #include "scene/zoom_action.h"
 
 #include "scene/node_base.h"
+#include "scene/target_check.h"
 #include "script/values/script_errors.h"
 
 namespace kvq {
@@ -18,16 +19,7 @@ constexpr AxisLines kCheckLinesX{44, 48};
 constexpr AxisLines kCheckLinesY{60, 64};
 
 void CheckAxis(const CVariant& value, const AxisLines& lines) {
-  switch (value.GetKind()) {
-    case kKindInt:
-    case kKindFloat:
-    case kKindPercent:
-      return;
-    case kKindString:
-      if (value.GetString() != "Intact") RaiseScriptSyntaxError(kZoomActionFile, lines.badWord);
-      return;
-    default: RaiseScriptSyntaxError(kZoomActionFile, lines.badType);
-  }
+  CheckNumberOrWord(value, IsIntact, {kZoomActionFile, lines.badWord, lines.badType});
 }
 
 // The end scale of one axis: a size in pixels over the node's own size (no
