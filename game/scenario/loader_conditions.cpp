@@ -7,6 +7,7 @@
 
 #include "foundation/text_reader.h"
 #include "game/scenario/scenario_file_codes.h"
+#include "game/scenario/scenario_refusals.h"
 #include "game/scenario/scenario_instructions.h"
 #include "game/scenario/script_loader.h"
 #include "game/state/expression_evaluator.h"
@@ -65,6 +66,16 @@ void WarnLargeVariables(const CScriptLoader& loader, const CTextReader& reader, 
   }
 }
 
+// The text from the cursor to the end of its line, blanks before it skipped.
+std::string RestOfLine(const CTextReader& reader) {
+  const char* begin = reader.GetCursor();
+  const char* end = reader.GetTextEnd();
+  while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+  const char* stop = begin;
+  while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+  return std::string(begin, stop);
+}
+
 bool NextIsOperator(CTextReader& reader, const char* op) {
   std::string token;
   return reader.PeekToken(token) == kTokenOperator && token == op;
@@ -88,6 +99,10 @@ std::string ReadConditionText(CTextReader& reader) {
 }
 
 void CScriptLoader::ReadCondition(CTextReader& reader, std::string& text) {
+  // The evaluator refuses a malformed expression with its own box: this names what it read.
+  const CErrorSubjectScope subject([this, &reader] {
+    return (m_command.empty() ? std::string() : m_command + " ") + "expression " + QuoteForDetail(RestOfLine(reader));
+  });
   const std::string expression = ReadConditionText(reader);
   text += expression;
   WarnLargeVariables(*this, reader, expression);
@@ -95,9 +110,9 @@ void CScriptLoader::ReadCondition(CTextReader& reader, std::string& text) {
 
 // "(" condition ")"
 void CScriptLoader::ReadParenthesizedCondition(CTextReader& reader, std::string& condition) {
-  if (reader.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineConditionOpen);
+  ExpectOperator(reader, kScenarioCompilerFile, kLineConditionOpen, "(", "before the condition");
   ReadCondition(reader, condition);
-  if (reader.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineConditionClose);
+  ExpectOperator(reader, kScenarioCompilerFile, kLineConditionClose, ")", "after the condition");
 }
 
 // if -> "if" "(" condition ")" statement [ "else" statement ]
@@ -123,13 +138,13 @@ void CScriptLoader::CompileIf(CTextReader& reader, CScriptMethod& method, int32_
 // for -> "for" "(" [init] ";" [condition] ";" [step] ")" statement
 void CScriptLoader::CompileFor(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string init, condition, step;
-  if (reader.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineForOpen);
+  ExpectOperator(reader, kScenarioCompilerFile, kLineForOpen, "(", "after for");
   if (!NextIsOperator(reader, ";")) ReadCondition(reader, init);
-  if (reader.ExpectOperator(";") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineForInit);
+  ExpectOperator(reader, kScenarioCompilerFile, kLineForInit, ";", "after the start of the for");
   if (!NextIsOperator(reader, ";")) ReadCondition(reader, condition);
-  if (reader.ExpectOperator(";") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineForCondition);
+  ExpectOperator(reader, kScenarioCompilerFile, kLineForCondition, ";", "after the condition of the for");
   if (!NextIsOperator(reader, ")")) ReadCondition(reader, step);
-  if (reader.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineForClose);
+  ExpectOperator(reader, kScenarioCompilerFile, kLineForClose, ")", "after the step of the for");
   std::unique_ptr<CScriptMethod> body = CompileScratchStatement(reader);
   const int32_t n = body->GetCodeSize();
   method.AppendInstruction(std::make_unique<CScenarioOperateInstruction>(init));
@@ -154,8 +169,9 @@ void CScriptLoader::CompileWhile(CTextReader& reader, CScriptMethod& method, int
 void CScriptLoader::CompileDoWhile(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::unique_ptr<CScriptMethod> body = CompileScratchStatement(reader);
   std::string word;
-  if (reader.NextToken(word) != kTokenIdentifier || word != "while")
-    RaiseScriptSyntaxError(kScenarioCompilerFile, kLineDoWhile);
+  const int kind = reader.NextToken(word);
+  if (kind != kTokenIdentifier || word != "while")
+    RefuseToken(kScenarioCompilerFile, kLineDoWhile, "while after the statement of the do", kind, word);
   std::string condition;
   ReadParenthesizedCondition(reader, condition);
   const int32_t n = body->GetCodeSize();
@@ -167,7 +183,7 @@ void CScriptLoader::CompileDoWhile(CTextReader& reader, CScriptMethod& method, i
 // Operate "(" EXPRESSION ")" ";"
 void CScriptLoader::CompileOperate(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string expression;
-  ReadScenarioArguments(*this, reader, {{ArgCondition, expression}});
+  ReadScenarioArguments(*this, reader, {{ArgCondition, "EXPRESSION", expression}});
   method.AppendInstruction(std::make_unique<CScenarioOperateInstruction>(expression));
 }
 

@@ -181,6 +181,11 @@ class CScriptLoader : public IErrorPlace {
   const std::string& GetScriptDirectory() const { return m_scriptDirectory; }
   const std::string& GetCurrentBasePath() const { return m_currentBasePath; }
   int32_t GetBaseTextInterval() const { return m_baseTextInterval; }
+  // The argument of the command being compiled as a refusal names it.
+  std::string DescribeArgument(const char* name) const;
+  // The refusal of an argument's value that the command checks itself, after reading it.
+  [[noreturn]] void RefuseArgument(int fileCode, int line, const char* name, const std::string& expected,
+                                   const std::string& found) const;
   // A remark for the game maker at the reader's line; nothing without a sink.
   void Warn(const CTextReader& reader, const std::string& text) const;
 
@@ -218,6 +223,8 @@ class CScriptLoader : public IErrorPlace {
   // The files being read, outermost first; left in place after a failure, for its reports.
   std::vector<OpenFile> m_files;
   std::set<std::string> m_createdNames;
+  // The command word being compiled, or the directive, for refusals.
+  std::string m_command;
   // After a word that names no command, its argument tokens are not reported again.
   bool m_inUnknownStatement = false;
   // Statements being compiled inside one another.
