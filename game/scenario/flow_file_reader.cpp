@@ -56,11 +56,8 @@ constexpr const char* kFlowTopWords = "scene or \"#\" at the top of the flow fil
 // The expression of a flow statement; the evaluator refuses a malformed one with its own box,
 // and this names what it read.
 std::string ReadFlowExpression(CTextReader& reader, const char* word) {
-  const CErrorSubjectScope subject([&reader, word] {
-    std::string rest(reader.GetCursor(), reader.GetTextEnd());
-    rest = rest.substr(0, rest.find_first_of("\r\n"));
-    return std::string(word) + ": the expression " + QuoteForDetail(rest);
-  });
+  const CErrorSubjectScope subject(
+      [&reader, word] { return std::string(word) + " expression " + QuoteForDetail(RestOfLine(reader)); });
   return ReadConditionText(reader);
 }
 
@@ -74,7 +71,8 @@ class CNestingScope {
  public:
   CNestingScope(int& depth, int limit) : m_depth(depth) {
     if (++m_depth > limit)
-      RaiseScriptSyntaxError(kFlowFile, kLineNesting, "blocks and statements nest deeper than " + std::to_string(limit));
+      RaiseScriptSyntaxError(kFlowFile, kLineNesting,
+                             "blocks and statements nest deeper than " + std::to_string(limit));
   }
   ~CNestingScope() { --m_depth; }
   CNestingScope(const CNestingScope&) = delete;
@@ -185,7 +183,8 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileFlowStatement(CTextRead
     nodes.push_back(std::make_unique<CFlowEnd>());
   } else if (IsOperator(kind, token, ";")) {
     RaiseScriptSyntaxError(kFlowFile, kLineStraySemicolon,
-                           "\";\" ends no statement here (an entry takes KVQ or Movie after its label)");
+                           "\";\" ends no statement here: the words before it were passed over (the flow file "
+                           "knows [LABEL] KVQ, [LABEL] Movie, if, while, operate and end)");
   } else if (IsOperator(kind, token, ",")) {
     RaiseScriptSyntaxError(kFlowFile, kLineStrayComma, "\",\" stands outside an entry's argument list");
   }
@@ -218,7 +217,8 @@ void CFlowFileReader::CompileEntry(CTextReader& reader, FlowStatements& nodes) {
   const int commaKind = reader.NextToken(comma);
   if (IsOperator(commaKind, comma, ")"))
     RefuseToken(kFlowFile, kLineMovieCommaClose, "\",\" and the argument AVI (one argument too few)", commaKind, comma);
-  if (!IsOperator(commaKind, comma, ",")) RefuseToken(kFlowFile, kLineMovieComma, "\",\" before the argument AVI", commaKind, comma);
+  if (!IsOperator(commaKind, comma, ","))
+    RefuseToken(kFlowFile, kLineMovieComma, "\",\" before the argument AVI", commaKind, comma);
   const CFilePath second = ReadPath(reader, word + " argument AVI");
   ExpectOperator(reader, kFlowFile, kLineArgumentsClose, ")", "after the argument AVI");
   ExpectSemicolon(reader);
@@ -272,7 +272,8 @@ void CFlowFileReader::CompileOperate(CTextReader& reader, FlowStatements& nodes)
 std::string CFlowFileReader::ReadParenthesizedCondition(CTextReader& reader, const char* word, int emptyLine) {
   ExpectOperator(reader, kFlowFile, kLineFlowConditionOpen, "(", "after " + std::string(word));
   if (PeekIsOperator(reader, ")"))
-    RefuseNextToken(kFlowFile, emptyLine, "a condition between the \"(\" and the \")\" of " + std::string(word), reader);
+    RefuseNextToken(kFlowFile, emptyLine, "a condition between the \"(\" and the \")\" of " + std::string(word),
+                    reader);
   std::string condition = ReadFlowExpression(reader, word);
   ExpectOperator(reader, kFlowFile, kLineFlowConditionClose, ")", "after the condition of " + std::string(word));
   return condition;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/text_reader.h"
@@ -45,23 +46,30 @@ void CScriptLoader::CompileSelect(CTextReader& reader, CScriptMethod& method, in
     RefuseNextToken(kScenarioCompilerFile, kLineSelectOpen, "\"{\" after select", reader);
   std::vector<SelectCase> cases;
   std::set<std::string> labels;
+  const std::set<std::string> before = m_createdNames;
+  std::set<std::string> reached;
   std::string token;
   for (;;) {
     const int kind = reader.NextToken(token);
     static constexpr const char* kCaseWords = "case or the \"}\" that closes the select";
     if (kind == kReadEndOfText) RefuseToken(kScenarioCompilerFile, kLineSelectEnd, kCaseWords, kind, token);
     if (kind == kTokenOperator && token == "}") break;
-    if (kind != kTokenIdentifier || token != "case") RefuseToken(kScenarioCompilerFile, kLineSelectToken, kCaseWords, kind, token);
+    if (kind != kTokenIdentifier || token != "case")
+      RefuseToken(kScenarioCompilerFile, kLineSelectToken, kCaseWords, kind, token);
     std::string label;
     const int labelKind = reader.NextToken(label);
     if (labelKind == kReadEndOfText || labelKind == kReadNoMatch || labelKind == kReadBadLiteral) label.clear();
     if (label.empty()) RefuseToken(kScenarioCompilerFile, kLineCaseEmpty, "the label of the case", labelKind, label);
     if (!labels.insert(label).second)
-      RaiseScriptSyntaxError(kScenarioCompilerFile, kLineCaseTwice, "this select has a case " + QuoteForDetail(label) + " already");
+      RaiseScriptSyntaxError(kScenarioCompilerFile, kLineCaseTwice,
+                             "this select has a case " + QuoteForDetail(label) + " already");
     if (reader.ExpectOperator(":") != kReadSuccess)
       RefuseNextToken(kScenarioCompilerFile, kLineCaseColon, "\":\" after the case label", reader);
+    m_createdNames = before;
     cases.push_back({label, CompileScratchStatement(reader)});
+    reached.merge(m_createdNames);
   }
+  m_createdNames = std::move(reached);
   if (cases.empty()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineSelectEmpty, "the select has no case");
   // Case i begins F(i) entries after the select; a jump after every case but the last lands
   // on the entry after the last case.

@@ -3,12 +3,14 @@
 // when the statement runs.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "foundation/text_reader.h"
 #include "game/scenario/scenario_file_codes.h"
-#include "game/scenario/scenario_refusals.h"
 #include "game/scenario/scenario_instructions.h"
+#include "game/scenario/scenario_refusals.h"
 #include "game/scenario/script_loader.h"
 #include "game/state/expression_evaluator.h"
 #include "script/compiler/script_method.h"
@@ -66,16 +68,6 @@ void WarnLargeVariables(const CScriptLoader& loader, const CTextReader& reader, 
   }
 }
 
-// The text from the cursor to the end of its line, blanks before it skipped.
-std::string RestOfLine(const CTextReader& reader) {
-  const char* begin = reader.GetCursor();
-  const char* end = reader.GetTextEnd();
-  while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
-  const char* stop = begin;
-  while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
-  return std::string(begin, stop);
-}
-
 bool NextIsOperator(CTextReader& reader, const char* op) {
   std::string token;
   return reader.PeekToken(token) == kTokenOperator && token == op;
@@ -119,13 +111,16 @@ void CScriptLoader::ReadParenthesizedCondition(CTextReader& reader, std::string&
 void CScriptLoader::CompileIf(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string condition;
   ReadParenthesizedCondition(reader, condition);
+  const std::set<std::string> before = m_createdNames;
   std::unique_ptr<CScriptMethod> then = CompileScratchStatement(reader);
+  std::set<std::string> reached = std::exchange(m_createdNames, before);
   std::unique_ptr<CScriptMethod> otherwise;
   std::string token;
   if (reader.PeekToken(token) == kTokenIdentifier && token == "else") {
     reader.SkipToken();
     otherwise = CompileScratchStatement(reader);
   }
+  m_createdNames.merge(reached);
   const int32_t n = then->GetCodeSize();
   const int32_t m = otherwise ? otherwise->GetCodeSize() : 0;
   method.AppendInstruction(std::make_unique<CScenarioConditionalSkip>(condition, m > 0 ? n + 1 : n));

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "foundation/text_reader.h"
 #include "engine/movie_node.h"
+#include "foundation/text_reader.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/scenario_refusals.h"
 #include "game/scenario/script_loader.h"
@@ -36,9 +36,9 @@
 #include "script/values/script_errors.h"
 #include "text/balloon_painter.h"
 #include "text/balloon_shape_table.h"
+#include "text/dynamic_text_node.h"
 #include "text/scenario_balloon_node.h"
 #include "text/text_node.h"
-#include "text/dynamic_text_node.h"
 
 namespace kvq {
 
@@ -114,7 +114,8 @@ void ReadPictureArguments(CScriptLoader& loader, CTextReader& reader, PictureArg
   if (blendLine == 0) {
     loader.ReadCreateArguments(reader, picture.common, {{ArgFilePath, "FILE", picture.file}});
   } else {
-    loader.ReadCreateArguments(reader, picture.common, {{ArgFilePath, "FILE", picture.file}, {ArgText, "BLEND", picture.blend}});
+    loader.ReadCreateArguments(reader, picture.common,
+                               {{ArgFilePath, "FILE", picture.file}, {ArgText, "BLEND", picture.blend}});
   }
 }
 
@@ -136,8 +137,10 @@ void AppendCornerOrigin(CScriptMethod& method, const std::string& name, const CS
 
 void CScriptLoader::ReadCreateArguments(CTextReader& reader, CCreateArguments& common,
                                         std::initializer_list<CScenarioArgument> own) {
-  std::vector<CScenarioArgument> arguments = {
-      {ArgText, "NAME", common.name}, {ArgInteger, "Z", common.z}, {ArgPositionX, "X", common.x}, {ArgPositionY, "Y", common.y}};
+  std::vector<CScenarioArgument> arguments = {{ArgText, "NAME", common.name},
+                                              {ArgInteger, "Z", common.z},
+                                              {ArgPositionX, "X", common.x},
+                                              {ArgPositionY, "Y", common.y}};
   arguments.insert(arguments.end(), own.begin(), own.end());
   ReadScenarioArguments(*this, reader, std::span<const CScenarioArgument>(arguments));
 }
@@ -183,7 +186,9 @@ void CScriptLoader::CompileCreateColor(CTextReader& reader, CScriptMethod& metho
   if (blendLine == 0) {
     ReadCreateArguments(reader, common, {{ArgInteger, "W", w}, {ArgInteger, "H", h}, {ArgColor, "COLOUR", color}});
   } else {
-    ReadCreateArguments(reader, common, {{ArgInteger, "W", w}, {ArgInteger, "H", h}, {ArgColor, "COLOUR", color}, {ArgText, "BLEND", blend}});
+    ReadCreateArguments(
+        reader, common,
+        {{ArgInteger, "W", w}, {ArgInteger, "H", h}, {ArgColor, "COLOUR", color}, {ArgText, "BLEND", blend}});
   }
   const auto mode = static_cast<BlendMode>(BlendFromWord(*this, blend, blendLine));
   RegisterCreatedNode(method, std::make_unique<CColorNode>(0, 0, common.z, w, h, color, mode), common);
@@ -238,7 +243,9 @@ void CScriptLoader::CompileCreateFrame(CTextReader& reader, CScriptMethod& metho
   } else {
     std::string style;
     ReadCreateArguments(reader, common,
-                        {{ArgFilePath, "FILE", file}, {ArgText, "STYLE", style}, {ArgColor, "COLOUR", outline.color},
+                        {{ArgFilePath, "FILE", file},
+                         {ArgText, "STYLE", style},
+                         {ArgColor, "COLOUR", outline.color},
                          {ArgInteger, "THICK", outline.thick}});
     outline.style = DecorFromWord(*this, style, styleLine);
   }
@@ -251,7 +258,8 @@ void CScriptLoader::CompileCreateWindow(CTextReader& reader, CScriptMethod& meth
   CCreateArguments common;
   int32_t w = 0, h = 0;
   bool propagate = false;
-  ReadCreateArguments(reader, common, {{ArgInteger, "W", w}, {ArgInteger, "H", h}, {ArgBoolean, "PROPAGATE", propagate}});
+  ReadCreateArguments(reader, common,
+                      {{ArgInteger, "W", w}, {ArgInteger, "H", h}, {ArgBoolean, "PROPAGATE", propagate}});
   auto node = std::make_unique<CWindowNode>(0, 0, common.z, w, h);
   node->SetPropagation(propagate, propagate, propagate, propagate);
   RegisterCreatedNode(method, std::move(node), common);
@@ -267,8 +275,11 @@ void CScriptLoader::CompileCreateOutline(CTextReader& reader, CScriptMethod& met
   } else {
     std::string style;
     ReadCreateArguments(reader, common,
-                        {{ArgInteger, "W", outline.width}, {ArgInteger, "H", outline.height}, {ArgText, "STYLE", style},
-                         {ArgColor, "COLOUR", outline.color}, {ArgInteger, "THICK", outline.thick}});
+                        {{ArgInteger, "W", outline.width},
+                         {ArgInteger, "H", outline.height},
+                         {ArgText, "STYLE", style},
+                         {ArgColor, "COLOUR", outline.color},
+                         {ArgInteger, "THICK", outline.thick}});
     outline.style = DecorFromWord(*this, style, styleLine);
   }
   RegisterCreatedNode(method, std::make_unique<COutlineNode>(0, 0, common.z, outline), common);
@@ -325,15 +336,24 @@ void CScriptLoader::CompileCreateBalloon(CTextReader& reader, CScriptMethod& met
   balloon.bodyColor = 0xF2FFFFFF;
   if (ex) {
     ReadCreateArguments(reader, common,
-                        {{ArgInteger, "W", balloon.width}, {ArgInteger, "H", balloon.height}, {ArgText, "SHAPE", shape},
-                         {ArgIntegerOrInvalid, "SEED", seed}, {ArgText, "TEXT", balloon.text}, {ArgText, "EFFECT", effect},
-                         {ArgColor, "BODY", balloon.bodyColor}, {ArgColor, "RIM", balloon.rimColor}});
+                        {{ArgInteger, "W", balloon.width},
+                         {ArgInteger, "H", balloon.height},
+                         {ArgText, "SHAPE", shape},
+                         {ArgIntegerOrInvalid, "SEED", seed},
+                         {ArgText, "TEXT", balloon.text},
+                         {ArgText, "EFFECT", effect},
+                         {ArgColor, "BODY", balloon.bodyColor},
+                         {ArgColor, "RIM", balloon.rimColor}});
   } else {
     ReadCreateArguments(reader, common,
-                        {{ArgInteger, "W", balloon.width}, {ArgInteger, "H", balloon.height}, {ArgText, "SHAPE", shape},
-                         {ArgIntegerOrInvalid, "SEED", seed}, {ArgText, "TEXT", balloon.text}});
+                        {{ArgInteger, "W", balloon.width},
+                         {ArgInteger, "H", balloon.height},
+                         {ArgText, "SHAPE", shape},
+                         {ArgIntegerOrInvalid, "SEED", seed},
+                         {ArgText, "TEXT", balloon.text}});
   }
-  if (BalloonShapeCodeFromName(shape) == 0) RefuseArgument(kScenarioCommandFile, shapeLine, "SHAPE", ShapeWords(shape), shape);
+  if (BalloonShapeCodeFromName(shape) == 0)
+    RefuseArgument(kScenarioCommandFile, shapeLine, "SHAPE", ShapeWords(shape), shape);
   if (ex) {
     balloon.rimEffect = BalloonEffectFromName(effect);
     if (balloon.rimEffect == 0) {
@@ -385,8 +405,12 @@ void CScriptLoader::CompileCreateStandardButton(CTextReader& reader, CScriptMeth
   CCreateArguments common;
   std::string name, normal, focus, down, invalid, sound, order;
   ReadCreateArguments(reader, common,
-                      {{ArgText, "CLASS", name}, {ArgFilePath, "NORMAL", normal}, {ArgFilePath, "FOCUS", focus},
-                       {ArgFilePath, "DOWN", down}, {ArgFilePath, "INVALID", invalid}, {ArgFilePath, "SOUND", sound},
+                      {{ArgText, "CLASS", name},
+                       {ArgFilePath, "NORMAL", normal},
+                       {ArgFilePath, "FOCUS", focus},
+                       {ArgFilePath, "DOWN", down},
+                       {ArgFilePath, "INVALID", invalid},
+                       {ArgFilePath, "SOUND", sound},
                        {ArgText, "ORDER", order}});
   CButtonExLook look;
   look.normal = CFilePath(normal);

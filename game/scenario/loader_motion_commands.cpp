@@ -168,7 +168,8 @@ void CScriptLoader::CompileDrawEffect(CTextReader& reader, CScriptMethod& method
   TimedArguments timed;
   std::string effect;
   int32_t begin = 0, end = 0;
-  ReadTimed(*this, reader, timed, variant, false, {{ArgText, "EFFECT", effect}, {ArgInteger, "BEGIN", begin}, {ArgInteger, "END", end}});
+  ReadTimed(*this, reader, timed, variant, false,
+            {{ArgText, "EFFECT", effect}, {ArgInteger, "BEGIN", begin}, {ArgInteger, "END", end}});
   if (!(variant & kExVariant) && effect == "DitherHatch") effect = "DitherRegular";
   AppendActionInstruction(method, timed.name,
                           std::make_unique<CTransformEffect>(Duration(timed.time), effect, begin * 0.001, end * 0.001,

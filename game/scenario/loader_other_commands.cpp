@@ -69,7 +69,11 @@ void CScriptLoader::CompileSetChip(CTextReader& reader, CScriptMethod& method, i
   std::string name;
   int32_t x = 0, y = 0, w = 0, h = 0;
   ReadScenarioArguments(*this, reader,
-                        {{ArgText, "NAME", name}, {ArgInteger, "X", x}, {ArgInteger, "Y", y}, {ArgInteger, "W", w}, {ArgInteger, "H", h}});
+                        {{ArgText, "NAME", name},
+                         {ArgInteger, "X", x},
+                         {ArgInteger, "Y", y},
+                         {ArgInteger, "W", w},
+                         {ArgInteger, "H", h}});
   AppendActionInstruction(method, name, std::make_unique<CSourceRectInstruction>(x, y, AddInt(x, w), AddInt(y, h)));
 }
 
@@ -97,8 +101,12 @@ void CScriptLoader::CompileSetKeyControl(CTextReader& reader, CScriptMethod& met
   std::string name, left, right, up, down;
   int32_t order = 0;
   ReadScenarioArguments(*this, reader,
-                        {{ArgText, "NAME", name}, {ArgInteger, "ORDER", order}, {ArgText, "LEFT", left}, {ArgText, "RIGHT", right},
-                         {ArgText, "UP", up}, {ArgText, "DOWN", down}});
+                        {{ArgText, "NAME", name},
+                         {ArgInteger, "ORDER", order},
+                         {ArgText, "LEFT", left},
+                         {ArgText, "RIGHT", right},
+                         {ArgText, "UP", up},
+                         {ArgText, "DOWN", down}});
   AppendActionInstruction(method, name, std::make_unique<CKeyFocusInstruction>(order != -1, order, left, right, up, down));
 }
 

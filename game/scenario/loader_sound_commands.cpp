@@ -92,8 +92,12 @@ void CScriptLoader::CompileSoundPlayEx(CTextReader& reader, CScriptMethod& metho
   int32_t volume = 0, pan = 0, frequency = 0;
   bool loop = false;
   ReadScenarioArguments(*this, reader,
-                        {{ArgSoundChannel, "CH", channel}, {ArgFilePath, "FILE", file}, {ArgInteger, "VOL", volume},
-                         {ArgInteger, "PAN", pan}, {ArgInteger, "FREQ", frequency}, {ArgBoolean, "LOOP", loop}});
+                        {{ArgSoundChannel, "CH", channel},
+                         {ArgFilePath, "FILE", file},
+                         {ArgInteger, "VOL", volume},
+                         {ArgInteger, "PAN", pan},
+                         {ArgInteger, "FREQ", frequency},
+                         {ArgBoolean, "LOOP", loop}});
   const PlayLevels levels{LevelToLinear(volume), LevelToLinear(pan), frequency * 0.001,
                           loop ? kSoundFlowRepeat : kSoundFlowOnce};
   AppendLoadAndPlay(method, channel, file, variant, levels);
@@ -131,7 +135,8 @@ void CScriptLoader::CompileSoundChannelCall(CTextReader& reader, CScriptMethod& 
 void CScriptLoader::CompileSoundFade(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   std::string channel;
   int32_t time = 0, level = 0;
-  ReadScenarioArguments(*this, reader, {{ArgSoundChannel, "CH", channel}, {ArgInteger, "TIME", time}, {ArgInteger, "LEVEL", level}});
+  ReadScenarioArguments(*this, reader,
+                        {{ArgSoundChannel, "CH", channel}, {ArgInteger, "TIME", time}, {ArgInteger, "LEVEL", level}});
   const auto duration = static_cast<uint32_t>(time);
   std::unique_ptr<CSoundSubInstruction> fade;
   switch (variant) {

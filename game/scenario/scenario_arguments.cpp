@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstring>
 
+#include "foundation/error_detail.h"
 #include "foundation/file_path.h"
 #include "foundation/text_reader.h"
-#include "foundation/error_detail.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/scenario_refusals.h"
 #include "game/scenario/script_loader.h"
@@ -103,7 +103,8 @@ int32_t ReadInteger(CTextReader& reader) {
     std::string digits;
     if (reader.ReadInteger(digits) != kReadSuccess) {
       RefuseNextToken(kScenarioCompilerFile, kLineSignedDigits,
-                      "digits after \"" + token.text + "\" (a unit after a signed number needs a blank: -10 px)", reader);
+                      "digits after \"" + token.text + "\" (a unit after a signed number needs a blank: -10 px)",
+                      reader);
     }
     const uint32_t value = LeadingDigits(digits);
     return static_cast<int32_t>(token.text == "-" ? 0u - value : value);
@@ -129,9 +130,11 @@ void ReadMarkedInteger(CTextReader& reader, CMarkedInteger& out) {
   const Token token = Peek(reader);
   out.marked = false;
   if (!token.StartsNumber()) {
-    if (!token.IsOperator("@")) RefuseArgumentToken(kLineMarkedToken, "an integer, or \"@\" and an integer", token.kind, token.text);
+    if (!token.IsOperator("@"))
+      RefuseArgumentToken(kLineMarkedToken, "an integer, or \"@\" and an integer", token.kind, token.text);
     reader.SkipToken();
-    if (!Peek(reader).StartsNumber()) RefuseNextToken(kScenarioCompilerFile, kLineMarkedDigits, "an integer after \"@\"", reader);
+    if (!Peek(reader).StartsNumber())
+      RefuseNextToken(kScenarioCompilerFile, kLineMarkedDigits, "an integer after \"@\"", reader);
     out.marked = true;
   }
   out.value = ReadInteger(reader);
@@ -298,9 +301,9 @@ uint32_t ReadChannelColor(CTextReader& reader, bool alpha) {
   }
   for (int i = 0; i < count; ++i) {
     if (channels[i] < 0 || channels[i] > 255) {
-      RaiseScriptSyntaxError(kScenarioCompilerFile, ranges[i],
-                             "the " + std::string(kChannels[i]) + " of " + word + " is " + std::to_string(channels[i]) +
-                                 ", not 0 to 255");
+      RaiseScriptSyntaxError(
+          kScenarioCompilerFile, ranges[i],
+          "the " + std::string(kChannels[i]) + " of " + word + " is " + std::to_string(channels[i]) + ", not 0 to 255");
     }
   }
   return static_cast<uint32_t>(channels[3]) << 24 | static_cast<uint32_t>(channels[0]) << 16 |
@@ -318,10 +321,11 @@ uint32_t ReadColor(CTextReader& reader) {
     if (token.text == "RGB") return ReadChannelColor(reader, false);
     if (token.text == "RGBA") return ReadChannelColor(reader, true);
   }
-  RefuseArgumentToken(kLineColorToken,
-         "a colour word (clear, black, gray, silver, white, red, lime, blue, yellow, aqua, fuchsia, maroon, green, "
-         "navy, olive, teal, purple), \"#\" with 3, 4, 6 or 8 hexadecimal digits, RGB(r,g,b) or RGBA(r,g,b,a)",
-         token.kind, token.text);
+  RefuseArgumentToken(
+      kLineColorToken,
+      "a colour word (clear, black, gray, silver, white, red, lime, blue, yellow, aqua, fuchsia, maroon, green, "
+      "navy, olive, teal, purple), \"#\" with 3, 4, 6 or 8 hexadecimal digits, RGB(r,g,b) or RGBA(r,g,b,a)",
+      token.kind, token.text);
 }
 
 EasingFunction ReadCurve(CTextReader& reader) {
@@ -331,8 +335,9 @@ EasingFunction ReadCurve(CTextReader& reader) {
   for (const char* name : kNames) {
     if (token.kind == kTokenIdentifier && token.text == name) return EasingFromName(name);
   }
-  RefuseArgumentToken(kLineCurve, "one of the 11 curves (Linear, AccSin, DecSin, AccSig, DecSig, Acc2, Acc3, Acc4, Dec2, Dec3, Dec4)",
-         token.kind, token.text);
+  RefuseArgumentToken(
+      kLineCurve, "one of the 11 curves (Linear, AccSin, DecSin, AccSig, DecSig, Acc2, Acc3, Acc4, Dec2, Dec3, Dec4)",
+      token.kind, token.text);
 }
 
 // A group word, or BGM, SE or VOICE followed by the channel's number (0 without digits).
@@ -342,7 +347,8 @@ std::string ReadSoundChannel(CTextReader& reader) {
   static constexpr const char* kChannelWords =
       "a sound channel (BGM, SE or VOICE with its number, BGM_All, SE_All, VOICE_All or All)";
   std::string word;
-  if (reader.ReadIdentifier(word) != kReadSuccess) RefuseNextToken(kScenarioCompilerFile, kLineChannel, kChannelWords, reader);
+  if (reader.ReadIdentifier(word) != kReadSuccess)
+    RefuseNextToken(kScenarioCompilerFile, kLineChannel, kChannelWords, reader);
   for (const auto& [input, name] : kGroups) {
     if (word == input) return name;
   }
@@ -388,8 +394,9 @@ void ReadBezierPath(CTextReader& reader, std::vector<CIntPoint>& points) {
   }
   if (points.size() < 4 || points.size() % 3 != 1) {
     RaiseScriptSyntaxError(kScenarioCompilerFile, points.size() < 4 ? kLineBezierFew : kLineBezierCount,
-                           PathCountWords(points.size(), "(x,y) anchors with two {x,y} controls between each two: 4, 7, "
-                                                         "10... points"));
+                           PathCountWords(points.size(),
+                                          "(x,y) anchors with two {x,y} controls between each two: 4, 7, "
+                                          "10... points"));
   }
 }
 
@@ -401,8 +408,9 @@ void ReadHermitePath(CTextReader& reader, std::vector<CIntPoint>& points) {
     if (NextIs(reader, "{")) ReadPoint(reader, points, "}", kLineHermiteTangentComma, kLineHermiteTangentClose);
   }
   if (points.size() < 4 || points.size() % 2 != 0) {
-    RaiseScriptSyntaxError(kScenarioCompilerFile, points.size() < 4 ? kLineHermiteFew : kLineHermiteCount,
-                           PathCountWords(points.size(), "(x,y) points each with its {x,y} tangent: 4, 6, 8... points"));
+    RaiseScriptSyntaxError(
+        kScenarioCompilerFile, points.size() < 4 ? kLineHermiteFew : kLineHermiteCount,
+        PathCountWords(points.size(), "(x,y) points each with its {x,y} tangent: 4, 6, 8... points"));
   }
 }
 
@@ -462,7 +470,8 @@ void ReadScenarioSeparator(CTextReader& reader, const char* next) {
   const Token separator = Next(reader);
   const std::string where = "before the argument " + std::string(next);
   if (separator.IsOperator(")"))
-    RefuseArgumentToken(kLineTooFew, "\",\" and the argument " + std::string(next) + " (one argument too few)", separator.kind, separator.text);
+    RefuseArgumentToken(kLineTooFew, "\",\" and the argument " + std::string(next) + " (one argument too few)",
+                        separator.kind, separator.text);
   if (!separator.IsOperator(",")) RefuseArgumentToken(kLineSeparator, "\",\" " + where, separator.kind, separator.text);
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/error_detail.h"
 #include "foundation/text_reader.h"
+#include "platform/sjis_utf8.h"
 #include "script/values/script_errors.h"
 
 namespace kvq {
@@ -17,17 +18,24 @@ void ExpectOperator(CTextReader& reader, int fileCode, int line, const char* op,
 
 std::string DescribeToken(int kind, const std::string& text) {
   switch (kind) {
-    case kReadEndOfText: return "the end of the file";
-    case kReadBadLiteral: return "a quoted text broken by a tab or a line break";
-    case kReadNoMatch: return "a token that cannot be read (a quote that is never closed?)";
-    case kTokenString: return "the text " + QuoteForDetail(text);
-    default: return QuoteForDetail(text);
+    case kReadEndOfText:
+      return "the end of the file";
+    case kReadBadLiteral:
+      return "a quoted text broken by a tab or a line break";
+    case kReadNoMatch:
+      return "a token that cannot be read (a quote that is never closed?)";
+    case kTokenString:
+      return "the text " + QuoteForDetail(text);
+    default:
+      return QuoteForDetail(text);
   }
 }
 
 std::string DescribeNextToken(CTextReader& reader) {
   std::string text;
   const int kind = reader.PeekToken(text);
+  // A quote that is never closed is named by what follows it on its line.
+  if (IsUnreadableToken(kind)) return "a quote that is not closed: " + SjisToUtf8(RestOfLine(reader));
   return DescribeToken(kind, text);
 }
 
@@ -41,6 +49,15 @@ void RefuseNextToken(int fileCode, int line, const std::string& expected, CTextR
 
 void RefuseWord(int fileCode, int line, const std::string& expected, const std::string& word) {
   RaiseScriptSyntaxError(fileCode, line, "expected " + expected + ", found " + QuoteForDetail(word));
+}
+
+std::string RestOfLine(const CTextReader& reader) {
+  const char* begin = reader.GetCursor();
+  const char* end = reader.GetTextEnd();
+  while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+  const char* stop = begin;
+  while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+  return std::string(begin, stop);
 }
 
 namespace {

@@ -26,6 +26,10 @@ std::string DescribeNextToken(CTextReader& reader);
 // A word read whole that is none of the words its argument takes.
 [[noreturn]] void RefuseWord(int fileCode, int line, const std::string& expected, const std::string& word);
 
+// The text from the reader's cursor to the end of its line, blanks before it skipped: what an
+// expression refused by the evaluator's own box was read from.
+std::string RestOfLine(const CTextReader& reader);
+
 // The candidate closest to a word that is none of them, when one is close enough to be the word
 // mistyped (case, a letter missing, added, changed or two swapped); "" otherwise.
 std::string NearestWord(const std::string& word, const std::vector<std::string>& candidates);

@@ -7,9 +7,11 @@
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/text_reader.h"
+#include "game/scenario/scenario_command_table.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/scenario_refusals.h"
 #include "platform/sjis_utf8.h"
+#include "scene/node_path.h"
 #include "script/compiler/class_registry.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_class.h"
@@ -72,7 +74,17 @@ std::string AliasOf(const std::string& method, const std::string& className) {
 
 bool IsOperator(int kind, const std::string& text, const char* op) { return kind == kTokenOperator && text == op; }
 
-[[noreturn]] void RefuseGrammar(int line, const std::string& what) { RaiseScriptSyntaxError(kScenarioCompilerFile, line, what); }
+// " (did you mean WORD?)" for the command word nearest to an unknown one; "" when none is close.
+std::string NearestCommandWords(const std::string& word) {
+  std::vector<std::string> words;
+  for (const auto& [command, handler] : GetScenarioCommands()) words.push_back(command);
+  const std::string nearest = NearestWord(word, words);
+  return nearest.empty() ? std::string() : " (did you mean " + nearest + "?)";
+}
+
+[[noreturn]] void RefuseGrammar(int line, const std::string& what) {
+  RaiseScriptSyntaxError(kScenarioCompilerFile, line, what);
+}
 
 constexpr const char* kTopWords = "page, class or \"#\" at the top of the file";
 
@@ -180,7 +192,8 @@ void CScriptLoader::ParseFile(CTextReader& reader, CScriptClass& scriptClass) {
       if (reader.ReadIdentifier(name) != kReadSuccess)
         RefuseNextToken(kScenarioCompilerFile, kLinePageName, "a page name after page", reader);
       if (name.empty()) RefuseGrammar(kLinePageEmpty, "the page has no name");
-      if (!pageNames.insert(name).second) RefuseGrammar(kLinePageTwice, "this file has a page " + QuoteForDetail(name) + " already");
+      if (!pageNames.insert(name).second)
+        RefuseGrammar(kLinePageTwice, "this file has a page " + QuoteForDetail(name) + " already");
       auto method = std::make_unique<CScriptMethod>();
       CScriptMethod& body = *method;
       scriptClass.GetMembers().AddMethod(name, std::move(method));
@@ -223,7 +236,7 @@ void CScriptLoader::CompileInclude(CTextReader& reader, CScriptClass& scriptClas
   // A file that includes itself, directly or through others, ends here.
   if (static_cast<int>(m_files.size()) > kMaxIncludeDepth) {
     RefuseGrammar(kLineIncludeDepth, "includes nest deeper than " + std::to_string(kMaxIncludeDepth) +
-                                  " files (does a file include itself?)");
+                                         " files (does a file include itself?)");
   }
   const std::string savedBasePath = m_currentBasePath;
   ParseFile(OpenText(CFilePath(path), kLineIncludeLoad), scriptClass);
@@ -258,7 +271,7 @@ void CScriptLoader::CompileClass(CTextReader& reader, CScriptClass& scriptClass)
     if (methodName.empty()) RefuseGrammar(kLineMethodEmpty, "the method has no name");
     if (!used.insert(methodName).second) {
       RefuseGrammar(kLineMethodTwice, "class " + name + " has a method " + QuoteForDetail(methodName) +
-                                   " already (or an event method of that other name)");
+                                          " already (or an event method of that other name)");
     }
     auto method = std::make_unique<CScriptMethod>();
     CScriptMethod& body = *method;
@@ -268,7 +281,7 @@ void CScriptLoader::CompileClass(CTextReader& reader, CScriptClass& scriptClass)
     if (alias.empty()) continue;
     if (!used.insert(alias).second) {
       RefuseGrammar(kLineAliasTwice, "class " + name + " has a method " + QuoteForDetail(alias) + ", which method " +
-                                  QuoteForDetail(methodName) + " is also called");
+                                         QuoteForDetail(methodName) + " is also called");
     }
     table.AddMethod(alias, body.CloneCode());
   }
@@ -279,8 +292,9 @@ void CScriptLoader::CompileBody(CTextReader& reader, CScriptMethod& method) {
   CompileBlock(reader, method);
   // Skip counts and jumps are 16-bit program counters: a longer body could not run.
   if (static_cast<size_t>(method.GetCodeSize()) > CScriptMethod::kMaxCodeSize) {
-    RefuseGrammar(kLinePageSize, "the body compiles to " + std::to_string(method.GetCodeSize()) + " entries, more than " +
-                              std::to_string(CScriptMethod::kMaxCodeSize) + ": split it into pages");
+    RefuseGrammar(kLinePageSize, "the body compiles to " + std::to_string(method.GetCodeSize()) +
+                                     " entries, more than " + std::to_string(CScriptMethod::kMaxCodeSize) +
+                                     ": split it into pages");
   }
 }
 
@@ -326,7 +340,7 @@ CScriptLoader::StatementResult CScriptLoader::CompileScenarioStatement(CTextRead
     return kStatementDone;
   }
   if (kind == kTokenIdentifier && !m_inUnknownStatement) {
-    Warn(reader, "unknown command word " + token + " compiles to nothing");
+    Warn(reader, "unknown command word " + token + " compiles to nothing" + NearestCommandWords(token));
     m_inUnknownStatement = true;
   }
   return kStatementDone;
@@ -347,12 +361,19 @@ void CScriptLoader::NoteCreated(const CTextReader& reader, const std::string& na
   if (!m_createdNames.insert(name).second) Warn(reader, "\"" + name + "\" is created again without Delete");
 }
 
-void CScriptLoader::NoteDeleted(const std::string& name) {
-  // A wildcard may delete any of them.
-  if (name.find('*') != std::string::npos) {
-    m_createdNames.clear();
-  } else {
+void CScriptLoader::NoteDeleted(const std::string& path) {
+  for (const std::string& name : SplitCommaList(path)) {
+    // A wildcard may delete any of them.
+    if (name.find('*') != std::string::npos) {
+      m_createdNames.clear();
+      return;
+    }
+    // The node goes with its children.
     m_createdNames.erase(name);
+    const std::string parent = name + "/";
+    for (auto it = m_createdNames.lower_bound(parent); it != m_createdNames.end() && it->starts_with(parent);) {
+      it = m_createdNames.erase(it);
+    }
   }
 }
 

@@ -207,7 +207,7 @@ class CScriptLoader : public IErrorPlace {
   std::unique_ptr<CScriptMethod> CompileScratchStatement(CTextReader& reader);
   // The creation warnings: a name created twice in one body without a Delete between.
   void NoteCreated(const CTextReader& reader, const std::string& name);
-  void NoteDeleted(const std::string& name);
+  void NoteDeleted(const std::string& path);
   // The check of a channel-level sound command: appends nothing when sound is off.
   void AppendSoundStatement(CScriptMethod& method, std::unique_ptr<class CInstruction> instruction) const;
   // Appends the action for the node NAME, then a wait of its time when asked.
@@ -222,6 +222,8 @@ class CScriptLoader : public IErrorPlace {
   int32_t m_baseTextInterval = 100;
   // The files being read, outermost first; left in place after a failure, for its reports.
   std::vector<OpenFile> m_files;
+  // The names created so far in the body; branches that exclude each other each start from the
+  // names created before them, and after them a name that any branch created counts.
   std::set<std::string> m_createdNames;
   // The command word being compiled, or the directive, for refusals.
   std::string m_command;

@@ -127,7 +127,7 @@ TEST_F(KvqscriptScenarioFile, WarningsKeepTheExitCode) {
   const Result check = Kvqscript({"check", "--scenario", path});
   EXPECT_EQ(check.code, 0);
   EXPECT_EQ(check.err,
-            "warning: warn.txt:2: unknown command word Mvoe compiles to nothing\n"
+            "warning: warn.txt:2: unknown command word Mvoe compiles to nothing (did you mean Move?)\n"
             "warning: warn.txt:3: @1024 is past @1023 and stops the game when it is read\n"
             "warning: warn.txt:5: \"n\" is created again without Delete\n");
   // Dump compiles without the remarks.

@@ -156,8 +156,8 @@ int RunFlow(const fs::path& file, std::ostream& err) {
 
 int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& out, std::ostream& err) {
   if (IsFlowFile(file)) {
-    err << "kvqscript: " << line.file << " is the game's flow file, not a scenario: check it with kvqscript check --flow "
-        << line.file << "\n";
+    err << "kvqscript: " << line.file
+        << " is the game's flow file, not a scenario: check it with kvqscript check --flow " << line.file << "\n";
     return 2;
   }
   CLooseScenarioSource source;
