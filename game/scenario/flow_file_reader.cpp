@@ -89,7 +89,7 @@ void CFlowFileReader::Load(const CFilePath& path, FlowStatements& nodes) {
   const int result = stream.Load(path, false);
   if (result != 0) {
     NoteFileFailure();
-    NoteErrorDetail("cannot read the flow file " + QuoteForDetail(path.GetRawPath()));
+    NoteErrorDetail("cannot read the flow file \"" + ErrorPlaceName(path) + "\"");
     RaiseLoadError(kFlowFile, kLineLoad, static_cast<uint32_t>(result));
   }
   const std::string text(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize());

@@ -167,8 +167,9 @@ CTextReader& CScriptLoader::OpenText(const CFilePath& path, int failLine) {
   std::string text;
   const int result = source.Read(path, text);
   if (result != 0) {
-    NoteFileFailure();
-    NoteErrorDetail("cannot read the scenario file " + QuoteForDetail(path.GetRawPath()));
+    // The archives say which archive failed; another source is named by the file alone.
+    if (!m_source) NoteFileFailure();
+    NoteErrorDetail("cannot read the scenario file \"" + ErrorPlaceName(path) + "\"");
     RaiseLoadError(kScenarioCompilerFile, failLine, static_cast<uint32_t>(result));
   }
   auto reader = std::make_unique<CTextReader>(text, true);

@@ -172,6 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
 namespace kvq {
 namespace {
 
+TEST(ScenarioRefusalDetails, AnIncludeThatCannotBeReadNamesItsFileAndTheLineThatAskedForIt) {
+  const test::CScenarioFailure failure =
+      test::CompileScenarioFailure({{"main.txt", "page Main { Draw(); }\n#include \"gone.txt\"\n"}});
+  EXPECT_EQ(failure.caption, "Load Error");
+  EXPECT_EQ(failure.detail, "main.txt:2: cannot read the scenario file \"gone.txt\"");
+}
+
 struct WarningCase {
   const char* statements;  // from the second line of the file, inside page Main
   std::vector<std::string> warnings;
