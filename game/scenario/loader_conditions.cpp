@@ -15,7 +15,6 @@
 #include "game/state/expression_evaluator.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/control_instructions.h"
-#include "script/values/script_errors.h"
 
 namespace kvq {
 

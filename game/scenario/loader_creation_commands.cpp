@@ -33,7 +33,6 @@
 #include "script/runtime/class_node.h"
 #include "script/runtime/hit_node.h"
 #include "script/values/command_value.h"
-#include "script/values/script_errors.h"
 #include "text/balloon_painter.h"
 #include "text/balloon_shape_table.h"
 #include "text/dynamic_text_node.h"

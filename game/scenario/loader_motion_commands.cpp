@@ -22,7 +22,6 @@
 #include "script/compiler/action_instruction.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/control_instructions.h"
-#include "script/values/script_errors.h"
 
 namespace kvq {
 
