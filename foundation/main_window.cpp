@@ -436,6 +436,32 @@ void CMainWindow::GetMouseScale(double& scaleX, double& scaleY) const {
   scaleY = m_scaledHeight / 600.0;
 }
 
+bool CMainWindow::GetCursorPicturePoint(double& x, double& y) const {
+  POINT cursor{};
+  if (!GetCursorPos(cursor) || !ScreenToClient(m_window, cursor)) return false;
+  double scaleX = 0;
+  double scaleY = 0;
+  GetMouseScale(scaleX, scaleY);
+  if (scaleX == 0 || scaleY == 0) return false;
+  int offsetX = 0;
+  int offsetY = 0;
+  GetPictureOffset(offsetX, offsetY);
+  x = (cursor.x - offsetX) / scaleX;
+  y = (cursor.y - offsetY) / scaleY;
+  return true;
+}
+
+void CMainWindow::PutCursorOverPicturePoint(double x, double y) const {
+  double scaleX = 0;
+  double scaleY = 0;
+  GetMouseScale(scaleX, scaleY);
+  int offsetX = 0;
+  int offsetY = 0;
+  GetPictureOffset(offsetX, offsetY);
+  POINT cursor{static_cast<int>(std::lround(x * scaleX)) + offsetX, static_cast<int>(std::lround(y * scaleY)) + offsetY};
+  if (ClientToScreen(m_window, cursor)) SetCursorPos(cursor.x, cursor.y);
+}
+
 void CMainWindow::GetScaledSize(int& width, int& height) const {
   width = m_scaledWidth;
   height = m_scaledHeight;
