@@ -64,7 +64,7 @@ class CMainWindow : public CMessageListener {
   // the menu bar is pulled down over it.
   void GetPictureOffset(int& x, int& y) const;
   // The point of the picture under the pointer, as the window shows the picture now (it may lie
-  // outside the picture); false when the pointer cannot be read.
+  // outside the picture); false when the pointer cannot be read. GetCursorPosition truncates it.
   bool GetCursorPicturePoint(double& x, double& y) const;
   // Moves the pointer over that point of the picture as the window shows it now.
   void PutCursorOverPicturePoint(double x, double y) const;
@@ -92,6 +92,8 @@ class CMainWindow : public CMessageListener {
 
   static LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LPARAM RescaleMouse(LPARAM lParam) const;
+  // A client point to the picture point shown there; false while the picture is shown at no scale.
+  bool ClientToPicture(double& x, double& y) const;
   int FilterInput(UINT message, LPARAM lParam);
   // 1 when the position is the last one seen (the move is dropped), else remembers it.
   int TrackMouse(int x, int y);
