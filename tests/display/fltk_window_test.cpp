@@ -127,6 +127,7 @@ TEST(FltkWindowTest, ThePointerKeepsItsPointOfThePictureAcrossASwitch) {
     ASSERT_EQ(window.Create(config), 0);
     window.Show(true);
     window.Attach();
+    PumpUntil([] { return Fl::first_window() != nullptr && Fl::first_window()->visible() != 0; });
     PumpFor(5);
     POINT windowed{400, 300};
     ASSERT_TRUE(ClientToScreen(window.GetHandle(), windowed));
@@ -147,10 +148,12 @@ TEST(FltkWindowTest, ThePointerKeepsItsPointOfThePictureAcrossASwitch) {
       if (c.fullScreen) window.RememberWindowPosition();
       window.SetFullScreen(c.fullScreen, 800, 600);
       window.PutCursorOverPicturePoint(x, y);
-      PumpFor(5);
       int shownX = 0;
       int shownY = 0;
-      Fl::get_mouse(shownX, shownY);
+      PumpUntil([&] {
+        Fl::get_mouse(shownX, shownY);
+        return shownX == c.expected.x && shownY == c.expected.y;
+      });
       EXPECT_EQ(shownX, c.expected.x);
       EXPECT_EQ(shownY, c.expected.y);
     }
