@@ -261,14 +261,14 @@ void CScriptLoader::CompileCreateOutline(CTextReader& reader, CScriptMethod& met
 }
 
 // CreateEffect(NAME, Z, X, Y, W, H, EFFECT): the effect's pictures are found from the base path.
+// An empty EFFECT passes here and is the node's error when it starts.
 void CScriptLoader::CompileCreateEffect(CTextReader& reader, CScriptMethod& method, int32_t) {
   static constexpr int kLineEffectName = 803;
   CCreateArguments common;
   int32_t w = 0, h = 0;
   std::string effect;
   ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}, {ArgText, effect}});
-  const EffectKind kind = EffectKindFromName(effect);
-  if (kind == kEffectUnknown || kind == kEffectNoName) CommandError(kLineEffectName);
+  if (EffectKindFromName(effect) == kEffectUnknown) CommandError(kLineEffectName);
   RegisterCreatedNode(method,
                       std::make_unique<CEffectNode>(0, 0, common.z, w, h, CCommandValue(effect), m_currentBasePath),
                       common);
