@@ -9,6 +9,7 @@
 #include "scene/text_instructions.h"
 #include "script/values/command_value.h"
 #include "script/values/script_object.h"
+#include "text/saturated_sum.h"
 #include "text/text_style.h"
 
 namespace kvq {
@@ -315,7 +316,7 @@ void CDynamicTextNode::OnCommand(const CCommandValue& command) {
     ++m_nextCount;
     if (m_state != kDynamicTextWaiting || m_waitingIndex < 0) return;
     auto& mark = static_cast<CDynamicWaitMarkElement&>(*m_elements[static_cast<size_t>(m_waitingIndex)]);
-    mark.waited = m_elapsed - GetTimeUntilWait();
+    mark.waited = SaturatedDifference(m_elapsed, GetTimeUntilWait());
     mark.released = true;
     ResetTimelineTotals();
     m_state = kDynamicTextTyping;
@@ -394,7 +395,7 @@ void CDynamicTextNode::UpdateActions(int ms) {
   if (m_state == kDynamicTextTyping || m_state == kDynamicTextWaiting) {
     const bool typing = m_state == kDynamicTextTyping;
     UpdateTypingDirtyRects();
-    m_elapsed += ms;
+    m_elapsed = SaturatedSum(m_elapsed, ms);
     FireTypingEvents();
     UpdateTypingDirtyRects();
     if (typing && m_state != kDynamicTextWaiting && m_elapsed >= m_totalTime) {
@@ -403,7 +404,7 @@ void CDynamicTextNode::UpdateActions(int ms) {
       SetDirtyFlag();
     }
   } else if (m_state == kDynamicTextTypedOut) {
-    m_elapsed += ms;
+    m_elapsed = SaturatedSum(m_elapsed, ms);
   }
   CSurfaceNodeBase::UpdateActions(ms);
 }
