@@ -153,7 +153,7 @@ int CDynamicTextNode::AppendText(const std::string& text, const std::string& lab
   auto segmentEnd = std::make_unique<CDynamicSegmentEndElement>();
   segmentEnd->delay = delay;
   segmentEnd->x = m_cursor.endX;
-  segmentEnd->y = m_cursor.endY + (m_cursor.bottom - m_cursor.endY) / 2;
+  segmentEnd->y = SaturatedSum(m_cursor.endY, (int64_t{m_cursor.bottom} - m_cursor.endY) / 2);
   segmentEnd->charCount = m_markup.charCount - charCount;
   m_elements.push_back(std::move(segmentEnd));
   if (m_settings.horizontal) {
@@ -336,7 +336,8 @@ void CDynamicTextNode::AttachAction(const CAction& action) {
 }
 
 CIntSize CDynamicTextNode::GetSize() const {
-  return {m_contentRect.right - m_contentRect.left, m_contentRect.bottom - m_contentRect.top};
+  return {SaturatedDifference(m_contentRect.right, m_contentRect.left),
+          SaturatedDifference(m_contentRect.bottom, m_contentRect.top)};
 }
 
 CIntRect CDynamicTextNode::GetDrawRect() const {

@@ -158,7 +158,7 @@ int32_t CDynamicTextNode::ApplyTypeEffect(int32_t effect, int32_t duration, int3
     }
     case kEffectRise:
       v.alpha = std::sin(r * kPi / 2);
-      v.dy = std::trunc(std::cos(r * kPi / 2) * (rect.bottom - rect.top));
+      v.dy = std::trunc(std::cos(r * kPi / 2) * SaturatedDifference(rect.bottom, rect.top));
       break;
     case kEffectWave: v.dy = std::trunc(std::sin(2 * kPi * r) * -3); break;
     case kEffectSpring:
@@ -176,8 +176,8 @@ int32_t CDynamicTextNode::ApplyTypeEffect(int32_t effect, int32_t duration, int3
     }
     default: RaiseScriptInternalError(kEffectFileCode, kLineBadEffect);
   }
-  const int32_t hw = (rect.right - rect.left) / 2;
-  const int32_t hh = (rect.bottom - rect.top) / 2;
+  const int32_t hw = SaturatedDifference(rect.right, rect.left) / 2;
+  const int32_t hh = SaturatedDifference(rect.bottom, rect.top) / 2;
   transform.Combine(CTransformParams(hw, hh, v.alpha, v.sx, v.sy, 0.0).GetDrawTransform());
   transform.Combine(TranslationTransform(v.dx - hw, v.dy - hh));
   return std::max(remaining, 0);
