@@ -314,13 +314,13 @@ void CScriptCompiler::CompileCreateDynamicText(const CArgumentList& arguments, C
   settings.hAlign = CodeOfWord(hAlign, kTextHAligns, kLineTextHAlign);
   settings.vAlign = CodeOfWord(vAlign, kTextVAligns, kLineTextVAlign);
   settings.horizontal = CodeOfWord(direction, kTextDirections, kLineTextDirection) != 0;
+  bool fixedHeight = false;
+  settings.width = TextSize(w, settings.fixedWidth, kLineTextWidth);
+  settings.height = TextSize(h, fixedHeight, kLineTextHeight);
   const CDynamicTextMaker* maker = GetDynamicTextMaker();
   if (!style.empty() && (maker == nullptr || !maker->HasTextStyle(style)))
     RaiseScriptSyntaxError(kCompilerPictureCreationFile, kLineTextStyle);
   if (IsCheckOnly()) return;
-  bool fixedHeight = false;
-  settings.width = TextSize(w, settings.fixedWidth, kLineTextWidth);
-  settings.height = TextSize(h, fixedHeight, kLineTextHeight);
   settings.basePath = GetCurrentBasePath();
   settings.sourcePath = GetLocation().filePath;
   CDynamicTextCreation creation;
