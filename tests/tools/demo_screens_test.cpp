@@ -138,20 +138,20 @@ TEST_F(DemoScreensTest, AllInTheMusicLibraryPlaysTheTracksUntilAClickElsewhere) 
   EXPECT_LT(Level(6.5, 7.5), -80.0) << "ended by the click";
 }
 
-// demo_hide_4400: Insert hides the balloon, its line and the menu bar; demo_hide_6000: the
-// right button hides the story too; demo_hide_6900: a click brings everything back.
+// demo_hide_4400: Insert hides the balloon, its line and the menu bar; demo_hide_7000: the
+// right button hides the story too; demo_hide_8500: a click brings everything back.
 TEST_F(DemoScreensTest, HidingTheTextHidesTheBalloon) {
-  const std::vector<int> shots = {3700, 4400, 5200, 6000, 6900};
-  const std::string input = std::string(kStart) + At(3800, "key INSERT") + At(4600, "click 400 300") +
-                            At(5400, "rclick 400 300") + At(6200, "click 400 300");
-  test::ExpectCleanTour(Run(7000, input, shots));
-  CheckShots({4400, 6000, 6900}, "demo_hide");
+  const std::vector<int> shots = {3700, 4400, 5800, 7000, 8500};
+  const std::string input = std::string(kStart) + At(3800, "key INSERT") + At(4800, "click 400 300") +
+                            At(6200, "rclick 400 300") + At(7600, "click 400 300");
+  test::ExpectCleanTour(Run(9000, input, shots));
+  CheckShots({4400, 7000, 8500}, "demo_hide");
   constexpr uint32_t kBalloonPaper = 0xFFF2F2F2u;
-  for (const int ms : {3700, 5200, 6900}) {
+  for (const int ms : {3700, 5800, 8500}) {
     EXPECT_TRUE(IsNear(PixelAt(ms, 150, 490), kBalloonPaper, 16)) << "the balloon at " << ms;
   }
   EXPECT_FALSE(IsNear(PixelAt(4400, 150, 490), kBalloonPaper, 16)) << "hidden";
-  EXPECT_EQ(PixelAt(6000, 150, 490) & 0xFFFFFFu, 0u) << "all hidden";
+  EXPECT_EQ(PixelAt(7000, 150, 490) & 0xFFFFFFu, 0u) << "all hidden";
 }
 
 // demo_questions_4400: the system menu's row lies under the balloon, whose line stays in view;
