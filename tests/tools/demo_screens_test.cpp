@@ -46,17 +46,21 @@ struct CBox {
   int bottom = -1;
 };
 
-// Looks in the columns from left to right (not included) from the row top down.
-CBox BoxOfColour(const CImage32& shot, uint32_t colour, int reach, int left, int right, int top) {
+// Looks inside the area, its right and bottom edges not included.
+CBox BoxOfColour(const CImage32& shot, uint32_t colour, int reach, const CBox& area) {
   CBox box;
-  for (int y = top; y < shot.GetHeight(); ++y) {
-    for (int x = left; x < right; ++x) {
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
       if (!IsNear(shot.GetPixel(x, y), colour, reach)) continue;
       box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
     }
   }
   return box;
 }
+
+// The quick save's sign: gold letters in the strip above CLIP.
+constexpr uint32_t kSignGold = 0xFFFFE8A0u;
+constexpr CBox kSignPlace = {592, 548, 688, 568};
 
 class DemoScreensTest : public testing::Test {
  protected:
@@ -104,13 +108,39 @@ TEST_F(DemoScreensTest, TheQuickLoadQuestionShowsTheSavedGameOnTwoLinesInsideIts
   // columns, down to the bottom of the screen.
   CImage32 shot;
   ReadShot(6500, shot);
-  const CBox text = BoxOfColour(shot, 0xFF171E8Au, 24, 222, 578, 232);
+  const CBox text = BoxOfColour(shot, 0xFF171E8Au, 24, {222, 232, 578, 600});
   ASSERT_GE(text.right, text.left) << "no comment or date";
   EXPECT_GE(text.left, 338) << "right of the picture";
   EXPECT_LT(text.right, 580) << "inside the plate";
   EXPECT_GE(text.top, 250);
   EXPECT_LT(text.bottom, 290) << "two lines above the question and the buttons";
   EXPECT_GT(text.right - text.left, 90) << "a line, not a column of single characters";
+}
+
+// demo_quick_save_4900: F4 at the room's line writes the quick save and SAVED shows above CLIP;
+// by 6500 the sign is gone again.
+TEST_F(DemoScreensTest, AQuickSaveShowsItsSignForAMoment) {
+  test::ExpectCleanTour(Run(7000, std::string(kStart) + At(4600, "key F4"), {4900, 6500}));
+  EXPECT_TRUE(m_folder.Exists("ud/UserData/Play0001.dat"));
+  CheckShots({4900}, "demo_quick_save");
+  for (const int ms : {4900, 6500}) {
+    CImage32 shot;
+    ReadShot(ms, shot);
+    const CBox lit = BoxOfColour(shot, kSignGold, 8, kSignPlace);
+    EXPECT_EQ(lit.right >= lit.left, ms == 4900) << "SAVED at " << ms;
+  }
+}
+
+// A quick save that cannot be written shows its box and no sign: the screen locks the sign.
+TEST_F(DemoScreensTest, AQuickSaveThatFailsShowsNoSign) {
+  // A folder where the slot's file should be: the file cannot be written.
+  m_folder.WriteFile("ud/UserData/Play0001.dat/keep", std::string("x"));
+  const test::CDemoTourRun run = Run(7000, std::string(kStart) + At(4600, "key F4"), {4900});
+  EXPECT_NE(run.err.find("box:"), std::string::npos) << "the save error: " << run.err;
+  CImage32 shot;
+  ReadShot(4900, shot);
+  const CBox lit = BoxOfColour(shot, kSignGold, 8, kSignPlace);
+  EXPECT_LT(lit.right, lit.left) << "no SAVED";
 }
 
 // demo_all_cg_2900: the pointer lights ALL; demo_all_cg_4000 and _5500: the viewer shows the

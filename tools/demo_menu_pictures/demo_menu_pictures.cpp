@@ -171,6 +171,10 @@ bool MakePanelBack(CImage32& picture, const std::string& stem) {
     Frame(picture, 360, 140, 0xFF3050A0u, kCautionPaper);
     MakeOpaque(picture);
 
+  } else if (stem == "bar_saved") {
+    Frame(picture, 96, 20, 0xFFFFE8A0u, 0xFF3050A0u);
+    Label(picture, "SAVED", 3, 0xFFFFE8A0u);
+    MakeOpaque(picture);
   } else if (stem == "screen_bar") {
     Plate(picture, 140, 22, Look::kInvalid, "");
   } else {
@@ -213,7 +217,8 @@ std::vector<std::string> DemoMenuPictureNames() {
   std::vector<std::string> names = {"exit_back.png",     "exit_back2.png",    "se_back.png",
                                     "bgm_back.png",      "se_cannotuse.png",  "bgm_cannotuse.png",
                                     "graphic_back.png",  "screen_back.png",   "saveload_back.png",
-                                    "saveload_cannotuse2.png", "caution_back.png", "screen_bar.png"};
+                                    "saveload_cannotuse2.png", "caution_back.png", "screen_bar.png",
+                                    "bar_saved.png"};
   for (const auto& [name, text] : kQuestions) names.push_back(std::string("caution_q_") + name + ".png");
   for (const CFamily& family : kFamilies) {
     for (const char* letter = kLetters; *letter; ++letter) names.push_back(std::string(family.stem) + "_" + *letter + ".png");
