@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,9 +71,10 @@ class DemoScreensTest : public testing::Test {
     data.GetInts()[1] = 1;
     m_folder.WriteFile("ud/UserData/System.dat", data.ToFileBytes());
   }
-  test::CDemoTourRun Run(int ms, const std::string& input, const std::vector<int>& shots) {
+  test::CDemoTourRun Run(int ms, const std::string& input, const std::vector<int>& shots,
+                         const std::string& demo = test::DemoDir()) {
     m_folder.WriteFile("input.txt", input);
-    return test::RunDemoTour(m_folder, test::DemoDir(), "", shots,
+    return test::RunDemoTour(m_folder, demo, "", shots,
                              {"--ms", std::to_string(ms), "--input", m_folder.GetPath() + "input.txt", "--user-data",
                               m_folder.GetPath() + "ud", "--date", kSavedDate, "--audio",
                               m_folder.GetPath() + "run.wav"});
@@ -156,16 +158,31 @@ TEST_F(DemoScreensTest, AllInThePictureGalleryShowsEveryUnlockedPictureInTurn) {
   CheckShots(shots, "demo_all_cg");
 }
 
-// After the title's music, ALL plays the unlocked tracks one after the other (their order is the
-// music library's own test's); while they play, a click away from ALL ends them, as it ends
-// only the projector's playing. demo_all_music_4000: the library while ALL plays.
-TEST_F(DemoScreensTest, AllInTheMusicLibraryPlaysTheTracksUntilAClickElsewhere) {
+// With a music list whose second unlocked track lies on the second page, past 19 locked ones,
+// ALL plays the first track, and ALL again while it plays goes on to the next unlocked one,
+// turning to its page (the demo's tracks loop without end, so it is the player who moves on):
+// demo_all_music_4000 shows page I while the first track plays, demo_all_music_6000 page II.
+// While ALL plays, a click away from it ends the playing, as it ends only the projector's.
+// The title's music, which goes on into the library, is ended first by a chosen track and the
+// right button: ALL lets a track that plays play on.
+TEST_F(DemoScreensTest, AllInTheMusicLibraryPlaysEveryUnlockedTrackInTurn) {
   MarkStorySeen();
-  const std::string input = At(1000, kTitleMusic) + At(2500, std::string("click ") + kAll) + At(6000, "click 400 500");
-  test::ExpectCleanTour(Run(8000, input, {4000}));
-  CheckShots({4000}, "demo_all_music");
-  EXPECT_GT(Level(3.0, 5.5), -30.0) << "the tracks";
-  EXPECT_LT(Level(6.5, 7.5), -80.0) << "ended by the click";
+  const std::filesystem::path demo = m_folder.GetPath() + "demo";
+  std::filesystem::copy(test::DemoDir(), demo, std::filesystem::copy_options::recursive);
+  const std::string locked = "\"$2 == 1\", \"bgm/title.ogg\", \"cg/thumb_title.png\", \"Locked\"\n";
+  std::string music = "\"$1 == 1\", \"bgm/title.ogg\", \"cg/thumb_title.png\", \"First\"\n";
+  for (int entry = 0; entry < 19; ++entry) music += locked;
+  music += "\"$1 == 1\", \"M/00.ogg\", \"cg/thumb_room.png\", \"Second\"\n";
+  m_folder.WriteFile("demo/System/Music.def", music);
+  const std::vector<int> shots = {4000, 6000};
+  const std::string input = At(1000, kTitleMusic) + At(2000, "click 112 162") + At(2500, "rclick 400 300") +
+                            At(3000, std::string("click ") + kAll) + At(5000, std::string("click ") + kAll) +
+                            At(7000, "click 400 500");
+  test::ExpectCleanTour(Run(8500, input, shots, demo.string()));
+  CheckShots(shots, "demo_all_music");
+  EXPECT_GT(Level(3.0, 4.5), -30.0) << "the first track";
+  EXPECT_GT(Level(5.5, 6.5), -30.0) << "the second track";
+  EXPECT_LT(Level(7.5, 8.5), -80.0) << "ended by the click";
 }
 
 // demo_hide_4400: Insert hides the balloon, its line and the menu bar; demo_hide_7000: the
