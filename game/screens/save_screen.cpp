@@ -43,8 +43,8 @@ void CSaveScreen::OpenItem(int item) {
 void CSaveScreen::ShowNewSaveCaution() {
   const CSaveComment* entry = FindComment(CheckpointPlayData().GetLabel());
   if (!entry) return;
-  AddSaveCautionThumb(*this, "Caution", CheckpointPlayData(), *entry);
-  AddSaveCautionComment(*this, "Caution", kNewSaveCommentY, entry->comment);
+  AddSaveCautionThumb(*this, kCautionPanel, CheckpointPlayData(), *entry);
+  AddSaveCautionComment(*this, kCautionPanel, kNewSaveCommentY, entry->comment);
 }
 
 void CSaveScreen::OnCautionYes() {

@@ -22,7 +22,6 @@ namespace kvq {
 namespace {
 
 constexpr int kClipSlot = 0;
-constexpr char kCautionPanel[] = "Caution";
 constexpr char kChooseSound[] = "mn/CA.wav";
 constexpr char kCellPattern[] = "%s<BR><FONT shadow='#00000001'>%04lld/%02lld/%02d";
 constexpr char kBalloonPattern[] = "%s<BR><FONT shadow='#00000001'>%04lld/%02lld/%02d %2d:%02d";

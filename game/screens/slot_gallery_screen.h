@@ -88,6 +88,9 @@ class CSlotGalleryScreen : public CGalleryScreen {
                      const CSlotScreenCodes& codes);
   CSlotGalleryScreen(const CSlotGalleryScreen& other) = default;
 
+  // The script's confirmation panel, which the screen fills with a saved game.
+  static constexpr char kCautionPanel[] = "Caution";
+
   static CGallerySettings MakeSettings(const char* titlePicture);
   CSaveSlot& Slot(int slot) { return m_slots[static_cast<size_t>(slot)]; }
   bool IsSlot(int item) const { return item >= 0 && item < kSlotCount; }
