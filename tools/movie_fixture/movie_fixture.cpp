@@ -4,14 +4,32 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/mem.h>
 }
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
+#include "sound/movie_core.h"
+
 namespace kvq {
 namespace {
+
+// The FFV1 encoder asks for one packet buffer of 148 bytes a pixel (71 MB at
+// 800 x 600), above the bound that the engine puts on the media library for
+// reading movies, which holds for the whole process once a movie was opened.
+// Our own clip is encoded under FFmpeg's default bound, and the engine's bound
+// is back before anything is read again (readers and writer share the main
+// thread).
+class CEncoderAllocationBound {
+ public:
+  CEncoderAllocationBound() { av_max_alloc(INT_MAX); }
+  ~CEncoderAllocationBound() { av_max_alloc(kMediaAllocationLimit); }
+  CEncoderAllocationBound(const CEncoderAllocationBound&) = delete;
+  CEncoderAllocationBound& operator=(const CEncoderAllocationBound&) = delete;
+};
 
 struct CWriter {
   AVFormatContext* format = nullptr;
@@ -133,6 +151,7 @@ uint32_t MovieFixtureColor(int32_t frame) {
 }
 
 bool WriteMovieFixture(const std::string& path, const MovieClip& clip, std::string& error) {
+  const CEncoderAllocationBound bound;
   CWriter writer;
   if (writer.frame == nullptr || writer.packet == nullptr ||
       avformat_alloc_output_context2(&writer.format, nullptr, clip.container.c_str(), nullptr) < 0) {
