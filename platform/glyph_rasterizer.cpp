@@ -303,7 +303,9 @@ uint32_t CGlyphRasterizer::FindGlyph(uint32_t codePoint, bool verticalForm) {
   return glyph;
 }
 
-int32_t CGlyphRasterizer::RoundedAdvance() const { return static_cast<int32_t>((m_face->face->glyph->advance.x + 32) >> 6); }
+int32_t CGlyphRasterizer::RoundedAdvance() const {
+  return static_cast<int32_t>((m_face->face->glyph->advance.x + 32) >> 6);
+}
 
 // The outline is hinted as for drawing, so the advance is the drawn one.
 bool CGlyphRasterizer::GetAdvance(uint32_t codePoint, bool verticalForm, int32_t& advance) {

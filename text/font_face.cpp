@@ -1,6 +1,7 @@
 #include "text/font_face.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -215,8 +216,14 @@ CFontFace::~CFontFace() = default;
 
 void CFontFace::SetFace(const std::string& face) {
   m_face = face;
-  for (const CFaceAlias& alias : kFaceAliases) {
-    if (face == alias.alias) m_face = Utf8ToSjis(alias.face);
+  // Every text makes faces: the aliases' names are converted once.
+  static const std::vector<std::string> sjisFaces = [] {
+    std::vector<std::string> names;
+    for (const CFaceAlias& alias : kFaceAliases) names.push_back(Utf8ToSjis(alias.face));
+    return names;
+  }();
+  for (size_t i = 0; i < std::size(kFaceAliases); ++i) {
+    if (face == kFaceAliases[i].alias) m_face = sjisFaces[i];
   }
 }
 
