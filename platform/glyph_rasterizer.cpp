@@ -276,35 +276,55 @@ bool CGlyphRasterizer::SetCellSize(int32_t height, int32_t averageWidth) {
   return true;
 }
 
-bool CGlyphRasterizer::RenderGlyph(uint32_t codePoint, bool verticalForm, CGlyphBitmap& out) {
-  out = {};
-  if (m_face == nullptr || m_pixelHeight <= 0) return false;
+// The glyph of a code point at the handle's size, 0 when the face has none or
+// cannot take the size.
+uint32_t CGlyphRasterizer::FindGlyph(uint32_t codePoint, bool verticalForm) {
+  if (m_face == nullptr || m_pixelHeight <= 0) return 0;
   FT_Face face = m_face->face;
   if (m_face->sizeWidth != m_pixelWidth || m_face->sizeHeight != m_pixelHeight) {
     if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(m_pixelWidth), static_cast<FT_UInt>(m_pixelHeight)) != 0) {
-      return false;
+      return 0;
     }
     m_face->sizeWidth = m_pixelWidth;
     m_face->sizeHeight = m_pixelHeight;
   }
   FT_UInt glyph = FT_Get_Char_Index(face, codePoint);
+  if (glyph == 0 || !verticalForm) return glyph;
+  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_add_codepoints(buffer, &codePoint, 1, 0, 1);
+  hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
+  hb_buffer_set_language(buffer, hb_language_from_string("ja", -1));
+  hb_buffer_guess_segment_properties(buffer);
+  hb_shape(m_face->shaper, buffer, nullptr, 0);
+  unsigned int count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+  if (count == 1 && info[0].codepoint != 0) glyph = info[0].codepoint;
+  hb_buffer_destroy(buffer);
+  return glyph;
+}
+
+int32_t CGlyphRasterizer::RoundedAdvance() const {
+  return static_cast<int32_t>((m_face->face->glyph->advance.x + 32) >> 6);
+}
+
+// The outline is hinted as for drawing, so the advance is the drawn one.
+bool CGlyphRasterizer::GetAdvance(uint32_t codePoint, bool verticalForm, int32_t& advance) {
+  advance = 0;
+  const uint32_t glyph = FindGlyph(codePoint, verticalForm);
+  if (glyph == 0 || FT_Load_Glyph(m_face->face, glyph, kLoadFlags & ~FT_LOAD_RENDER) != 0) return false;
+  advance = RoundedAdvance();
+  return true;
+}
+
+bool CGlyphRasterizer::RenderGlyph(uint32_t codePoint, bool verticalForm, CGlyphBitmap& out) {
+  out = {};
+  const uint32_t glyph = FindGlyph(codePoint, verticalForm);
   if (glyph == 0) return false;
-  if (verticalForm) {
-    hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_codepoints(buffer, &codePoint, 1, 0, 1);
-    hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
-    hb_buffer_set_language(buffer, hb_language_from_string("ja", -1));
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(m_face->shaper, buffer, nullptr, 0);
-    unsigned int count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-    if (count == 1 && info[0].codepoint != 0) glyph = info[0].codepoint;
-    hb_buffer_destroy(buffer);
-  }
+  FT_Face face = m_face->face;
   if (FT_Load_Glyph(face, glyph, kLoadFlags) != 0) return false;
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;
-  out.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
+  out.advance = RoundedAdvance();
   if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return bitmap.width == 0 || bitmap.rows == 0;
   out.width = static_cast<int32_t>(bitmap.width);
   out.height = static_cast<int32_t>(bitmap.rows);

@@ -63,8 +63,14 @@ class CGlyphRasterizer {
   // False when the face has no glyph for the code point (out stays empty).
   // The vertical form takes the face's 'vert' substitute when it has one.
   bool RenderGlyph(uint32_t codePoint, bool verticalForm, CGlyphBitmap& out);
+  // The advance alone, as RenderGlyph gives it, without drawing the glyph.
+  bool GetAdvance(uint32_t codePoint, bool verticalForm, int32_t& advance);
 
  private:
+  uint32_t FindGlyph(uint32_t codePoint, bool verticalForm);
+  // The advance of the glyph just loaded, in whole pixels.
+  int32_t RoundedAdvance() const;
+
   CFaceEntry* m_face = nullptr;
   int32_t m_pixelHeight = 0;  // the size FreeType renders at
   int32_t m_pixelWidth = 0;

@@ -1,12 +1,14 @@
 #include "text/font_face.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "foundation/shift_jis.h"
 #include "graphics/image32.h"
-#include "platform/glyph_rasterizer.h"
 #include "platform/sjis_utf8.h"
+#include "text/sized_face_cache.h"
 
 namespace kvq {
 namespace {
@@ -51,15 +53,21 @@ class COpenFace {
   bool Open(const std::string& face, int32_t height, int32_t averageWidth, const CFaceStyle& style) {
     m_style = style;
     const std::string name = face.empty() || face[0] != '@' ? face : face.substr(1);
-    return height > 0 && m_rasterizer.OpenFace(SjisToUtf8(name)) && m_rasterizer.SetCellSize(height, averageWidth);
+    m_face = GetSizedFaceCache().Get(name, height, averageWidth);
+    return m_face != nullptr;
   }
-  const CFaceMetrics& Metrics() const { return m_rasterizer.GetMetrics(); }
+  const CFaceMetrics& Metrics() const { return m_face->Metrics(); }
   int32_t Overhang() const { return m_style.italic ? Metrics().height / 4 : 0; }
 
   // The advances of a line's characters.
   int32_t MeasureLine(const std::string& line) {
     int64_t length = 0;
-    ForEachCharacter(line, [&](uint16_t, const CGlyphBitmap&, int32_t advance) { length += advance; });
+    ForEachCode(line, [&](uint16_t code) {
+      const uint32_t point = SjisCodeToCodePoint(code);
+      int32_t advance = 0;
+      if (point == 0 || !m_face->GetAdvance(point, IsUpright(code), advance)) advance = DefaultAdvance(code);
+      length += m_style.bold ? advance + 1 : advance;
+    });
     return static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX - Overhang()));
   }
 
@@ -73,8 +81,7 @@ class COpenFace {
     mask.bits.assign(static_cast<size_t>(mask.width) * mask.height, 0);
     int32_t pen = 0;
     ForEachCharacter(line, [&](uint16_t code, const CGlyphBitmap& glyph, int32_t advance) {
-      const bool upright = m_style.vertical && m_style.uprightForms && code > 0xFF;
-      PutGlyph(mask, glyph, pen, advance, upright);
+      PutGlyph(mask, glyph, pen, advance, IsUpright(code));
       pen += advance;
     });
     PutLines(mask);
@@ -82,26 +89,37 @@ class COpenFace {
   }
 
  private:
+  template <typename Visit>
+  static void ForEachCode(const std::string& line, Visit visit) {
+    for (int pos = 0; pos < static_cast<int>(line.size());) {
+      uint16_t code = 0;
+      pos = std::max(pos + 1, ReadCharacterCode(line, pos, code));
+      visit(code);
+    }
+  }
+
+  // Double-byte characters of an "@" face stand upright in a turned line.
+  bool IsUpright(uint16_t code) const { return m_style.vertical && m_style.uprightForms && code > 0xFF; }
+  // The advance of a character without a glyph.
+  int32_t DefaultAdvance(uint16_t code) const { return Metrics().averageWidth * (code > 0xFF ? 2 : 1); }
+
   // Calls back with each character's code, glyph and advance; a character
   // without a glyph draws nothing and advances by the default width.
   template <typename Visit>
   void ForEachCharacter(const std::string& line, Visit visit) {
     CGlyphBitmap glyph;
-    for (int pos = 0; pos < static_cast<int>(line.size());) {
-      uint16_t code = 0;
-      pos = std::max(pos + 1, ReadCharacterCode(line, pos, code));
-      const bool upright = m_style.vertical && m_style.uprightForms && code > 0xFF;
+    ForEachCode(line, [&](uint16_t code) {
       const uint32_t point = SjisCodeToCodePoint(code);
       int32_t advance = 0;
-      if (point != 0 && m_rasterizer.RenderGlyph(point, upright, glyph)) {
+      if (point != 0 && m_face->RenderGlyph(point, IsUpright(code), glyph)) {
         advance = glyph.advance;
       } else {
         glyph = {};
-        advance = Metrics().averageWidth * (code > 0xFF ? 2 : 1);
+        advance = DefaultAdvance(code);
       }
       if (m_style.bold) Embolden(glyph, advance);
       visit(code, glyph, advance);
-    }
+    });
   }
 
   // Widens every stroke by one pixel to the right, and the advance with it.
@@ -153,7 +171,7 @@ class COpenFace {
     if (m_style.strikeOut) band(m.ascent - m.strikeOutOffset, m.strikeOutThickness);
   }
 
-  CGlyphRasterizer m_rasterizer;
+  std::shared_ptr<CSizedFace> m_face;
   CFaceStyle m_style;
 };
 
@@ -198,8 +216,14 @@ CFontFace::~CFontFace() = default;
 
 void CFontFace::SetFace(const std::string& face) {
   m_face = face;
-  for (const CFaceAlias& alias : kFaceAliases) {
-    if (face == alias.alias) m_face = Utf8ToSjis(alias.face);
+  // Every text makes faces: the aliases' names are converted once.
+  static const std::vector<std::string> sjisFaces = [] {
+    std::vector<std::string> names;
+    for (const CFaceAlias& alias : kFaceAliases) names.push_back(Utf8ToSjis(alias.face));
+    return names;
+  }();
+  for (size_t i = 0; i < std::size(kFaceAliases); ++i) {
+    if (face == kFaceAliases[i].alias) m_face = sjisFaces[i];
   }
 }
 

@@ -20,7 +20,8 @@ struct CTextMetrics {
 
 // A text in one system face with its attributes, drawn into a picture as a
 // GDI device context would draw it (text pixels 0x00RRGGBB, alpha 0) and
-// measured. Faces are looked up on every call; nothing survives the call.
+// measured. Faces come from the run's sized faces (text/sized_face_cache.h),
+// which also remember the advances measured; nothing else survives a call.
 // Escapement -900 turns the line a quarter turn clockwise: the text runs down
 // from (x, y) and its cells lie left of x. In an "@" face, double-byte
 // characters then stand upright in their column.

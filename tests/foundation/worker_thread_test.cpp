@@ -59,9 +59,11 @@ class CPollingWorker : public CWorkerThread {
   int m_pollLimit;
 };
 
-// Waits up to five seconds for a condition that another thread makes true.
+// Waits for a condition that another thread makes true. The limit only ends a
+// hang: a worker that a loaded machine (a sanitized run beside builds) leaves
+// unscheduled for seconds still passes.
 bool Eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -306,8 +306,7 @@ TEST(MoviePlayerTest, HostileAndForeignFilesAreRefused) {
 
 // The AVI reader takes a stream name's stated size at its word; FFmpeg's
 // allocations are bounded so that 84 bytes cannot ask for gigabytes.
-TEST(MovieCoreTest, HugeStatedSizesAllocateNothingLarge) {
-  CTempGameFolder folder;
+void ExpectHugeStatedSizesAllocateNothingLarge(const CTempGameFolder& folder) {
   folder.WriteFile("name.avi", test::WriteAviWithHugeStreamName());
   ASSERT_EQ(folder.ReadFile("name.avi").size(), 84u);
   const uint64_t before = test::ReadPeakVirtualMemory();
@@ -317,6 +316,36 @@ TEST(MovieCoreTest, HugeStatedSizesAllocateNothingLarge) {
   EXPECT_NE(video.Open(CFilePath("name.avi"), MediaContainers::kMovies), 0);
   const uint64_t after = test::ReadPeakVirtualMemory();
   EXPECT_LT(after - before, uint64_t{512} << 20) << "peak virtual memory grew from " << before << " to " << after;
+}
+
+TEST(MovieCoreTest, HugeStatedSizesAllocateNothingLarge) {
+  CTempGameFolder folder;
+  ExpectHugeStatedSizesAllocateNothingLarge(folder);
+}
+
+// The bound is the process's: a clip of the whole picture (whose encoder asks
+// for more than it) is still written after a movie was read, and plays, and
+// reading stays bounded after it.
+TEST(MovieCoreTest, AFullPictureClipIsWrittenAfterAMovieWasReadAndReadingStaysBounded) {
+  CTempGameFolder folder;
+  test::WriteTestMovie(folder, "clip.avi");
+  CManualClock clock(0);
+  CMoviePlayer first(kGeneralKind);
+  first.SetUseAudio(false);
+  ASSERT_EQ(first.Open(CFilePath("clip.avi")), 0);
+  MovieClip full;
+  full.width = 800;
+  full.height = 600;
+  full.frames = 2;
+  full.audio = false;
+  test::WriteTestMovie(folder, "full.avi", full);
+  CMoviePlayer movie(kGeneralKind);
+  movie.SetUseAudio(false);
+  ASSERT_EQ(movie.Open(CFilePath("full.avi")), 0);
+  movie.Play();
+  movie.UpdateFrame();
+  EXPECT_EQ(ShownFrame(movie), 0);
+  ExpectHugeStatedSizesAllocateNothingLarge(folder);
 }
 
 // A read failure in the middle of a movie ends it instead of failing the game.

@@ -10,8 +10,8 @@ namespace kvq {
 // False when the child stopped reporting (a hang is a failure, not a wait).
 bool WriteAndKill(int reports, const std::function<void(int)>& write);
 
-// Starts a child process that runs run(), waits until ready() holds (asked every few ms, for
-// 20 s at most), then delayMs more, and kills it. False when ready() never held.
+// Starts a child process that runs run(), waits until ready() holds (asked every few ms), then
+// delayMs more, and kills it. False when ready() never held: the child ended first or hung.
 bool RunAndKillWhenReady(const std::function<void()>& run, const std::function<bool()>& ready, int delayMs);
 
 }  // namespace kvq

@@ -12,6 +12,7 @@
 #include "scene/color_node.h"
 #include "script/values/command_value.h"
 #include "script/values/sound_channel_status.h"
+#include "tests/support/counting_face_cache.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/scene_frame_driver.h"
 #include "tests/support/test_draw_effect.h"
@@ -127,6 +128,33 @@ TEST_F(TextNodeLayoutTest, LinesAlignInTheBox) {
     for (const CIntRect& cell : Cells(*node)) lefts.push_back(cell.left);
     EXPECT_EQ(lefts, c.lefts) << "h_align " << c.hAlign << " " << c.markup;
     EXPECT_EQ(node->GetSize().width, c.hAlign == 1 ? 2 * w : box);
+  }
+}
+
+// Measuring a character takes its face from the faces already open: a text
+// opens the faces of its font states once, however long its lines are, and
+// measures each character as the short text does.
+TEST_F(TextNodeLayoutTest, ATextOpensTheFacesOfItsFontStatesOnceHoweverLongItIs) {
+  const std::string piece = Utf8ToSjis("あiw<FONT size=24>か<B>M</B></FONT>");
+  int opensForOne = 0;
+  int32_t widthOfOne = 0;
+  for (int pieces : {1, 1000}) {
+    std::string markup;
+    for (int i = 0; i < pieces; ++i) markup += piece;
+    CCountingFaceCache faces;
+    auto node = MakeText(markup);
+    node->LoadResources();
+    const std::vector<CIntRect> cells = Cells(*node);
+    ASSERT_EQ(cells.size(), 5u * pieces);
+    if (pieces == 1) {
+      opensForOne = faces.GetOpens();
+      widthOfOne = node->GetSize().width;
+      EXPECT_GE(opensForOne, 3) << "three font states";
+      continue;
+    }
+    EXPECT_EQ(faces.GetOpens(), opensForOne) << pieces << " pieces";
+    EXPECT_EQ(node->GetSize().width, int64_t{widthOfOne} * pieces);
+    EXPECT_EQ(cells.back().right, node->GetSize().width);
   }
 }
 

@@ -145,7 +145,7 @@ TEST_F(DemoQuickSaveTest, AGameKilledWhileItQuickSavesLeavesASlotThatLoads) {
           Run(20000, input, {});
         },
         [&] { return m_folder.Exists(slot); }, delay);
-    ASSERT_TRUE(saved) << "no quick save within 20 s";
+    ASSERT_TRUE(saved) << "the game ended or hung before its first quick save";
     CPlayData data;
     ASSERT_TRUE(data.FromFileBytes(m_folder.ReadFile(slot), true));
     EXPECT_EQ(data.GetLabel(), "prologue");

@@ -4,14 +4,33 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/mem.h>
 }
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+
+#include "sound/movie_core.h"
 
 namespace kvq {
 
 struct CMovieWriter::CCodec {
+  // The FFV1 encoder asks for one packet buffer of 148 bytes a pixel (71 MB at
+  // 800 x 600), above the bound that the engine puts on the media library for
+  // reading movies, which holds for the whole process once a movie was opened.
+  // A writer encodes under FFmpeg's default bound and puts the engine's back
+  // when it ends, before anything is read again (readers and writers share the
+  // main thread).
+  struct CAllocationBound {
+    CAllocationBound() { av_max_alloc(INT_MAX); }
+    ~CAllocationBound() { av_max_alloc(kMediaAllocationLimit); }
+    CAllocationBound(const CAllocationBound&) = delete;
+    CAllocationBound& operator=(const CAllocationBound&) = delete;
+  };
+
+  // First, so that it ends after everything FFmpeg allocated.
+  CAllocationBound bound;
   AVFormatContext* format = nullptr;
   AVCodecContext* video = nullptr;
   AVCodecContext* audio = nullptr;

@@ -18,6 +18,8 @@ struct MovieStreams {
 };
 
 // Encodes a movie file with FFmpeg, frame by frame and sample run by sample run.
+// While a writer lives, FFmpeg's largest allocation is its default, not the
+// bound for reading movies: read no movie before the writer is gone.
 class CMovieWriter {
  public:
   CMovieWriter();
