@@ -79,6 +79,8 @@ class CFltkBackend : public IWindowBackend {
   void KeepScreenSaverAway();
   void ResizeWindowed(const RECT& outer);
   void ApplySizeRange(int width, int height);
+  void ApplyAspectHints();
+  void NameProgramOnWindow();
   void Layout();
   void BuildMenuItems();
 

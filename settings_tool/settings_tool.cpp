@@ -16,6 +16,8 @@ namespace kvq {
 namespace {
 
 constexpr int kSettingsToolFile = 1;
+// The dialog's class, by which a second copy of the tool finds it.
+constexpr const char* kToolWindowClass = "QD47PX_CONFIG";
 constexpr int kLineConfigSave = 63;
 constexpr int kLineGameConfigSave = 65;
 constexpr int kLineKeyMapSave = 67;
@@ -59,7 +61,7 @@ void EditSettings() {
   ReadRecords(records);
   CGameSettingsSheet sheet;
   sheet.OfferEveryScreenMode();
-  sheet.DressAsTool({kToolCaption, "QD47PX_CONFIG", ShowToolAboutBox});
+  sheet.DressAsTool({kToolCaption, kToolWindowClass, ShowToolAboutBox});
   if (sheet.Run(nullptr, records.system, records.game, records.keyMap) != IDOK) return;
   // The tool has no main window: the change notices go nowhere.
   records.system.SetValues(sheet.GetSettings());
@@ -80,7 +82,7 @@ void RunSettingsTool() {
 }
 
 int SettingsToolMain() {
-  CSingleInstance instance;
+  CSingleInstance instance(kToolWindowClass, false);
   if (instance.IsFirstInstance()) RunSettingsTool();
   return 0;
 }

@@ -312,7 +312,7 @@ TEST_F(SettingsTool, ASecondCopyEndsWithoutShowingTheDialog) {
   const std::string restore = previous != nullptr ? previous : "";
   setenv("XDG_RUNTIME_DIR", folder.GetPath().c_str(), 1);
   {
-    CSingleInstance first;
+    CSingleInstance first("QD47PX_CONFIG", false);
     ASSERT_TRUE(first.IsFirstInstance());
     EXPECT_EQ(SettingsToolMain(), 0);
     EXPECT_EQ(dialogs.Backend().GetRunCount(), 0);
