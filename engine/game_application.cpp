@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/game_system.h"
+#include "engine/program_icon.h"
 #include "engine/system_config.h"
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
@@ -167,6 +168,8 @@ int CGameApplication::Terminate() {
 int RunGameApplication(const std::function<std::unique_ptr<CGameApplication>()>& make) {
   try {
     return make()->Run();
+  } catch (const CProgramExit& exit) {
+    return exit.GetCode();
   } catch (const CException_Internal&) {
   } catch (const CException_Script&) {
     SetScreenStale();
@@ -184,6 +187,7 @@ int RunGameApplication(const std::function<std::unique_ptr<CGameApplication>()>&
 int RunGameProgram() {
   CSingleInstance instance(kGameWindowClass, true);
   if (!instance.IsFirstInstance()) return 0;
+  InstallProgramIcon();
   return RunGameApplication([] { return std::make_unique<CGameApplication>(); }) == 0 ? 0 : 1;
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/composition_result.h"
+#include "platform/fltk_icon.h"
 #include "platform/japanese_font.h"
 #include "platform/menu.h"
 #include "platform/message_queue.h"
@@ -400,6 +401,7 @@ bool CFltkBackend::Open(const CNativeWindowParams& params, const CMenu* menu, HW
   m_window->end();
   m_window->resizable(nullptr);
   m_window->xclass(m_params.className.c_str());
+  CFltkIconImages().UseForWindows();
   m_window->label(m_params.title.c_str());
   if (m_menu) BuildMenuItems();
   SetStyle(params.style);
@@ -633,6 +635,7 @@ int CFltkBackend::ShowMessageBox(HWND, const std::string& textUtf8, const std::s
   fl_message_title(captionUtf8.c_str());
   int answer = IDOK;
   const unsigned icon = type & MB_ICONMASK;
+  const CFltkMessageIconScope userIcon(icon == MB_USERICON);
   if ((type & MB_TYPEMASK) == MB_YESNO && (type & MB_DEFMASK) == MB_DEFBUTTON2) {
     // FLTK's second button takes Return. With No the default, Yes goes to the
     // third (left) place and Escape or the close box answer No.

@@ -111,4 +111,12 @@ void CHeadlessDialogBackend::RunStep(CModalDialog& dialog, const std::string& st
   }
 }
 
+std::optional<std::string> CHeadlessDialogBackend::ChooseOpenFile(const COpenFileRequest& request) {
+  m_fileRequests.push_back(request);
+  if (m_fileChoices.empty()) return std::nullopt;
+  std::optional<std::string> chosen = std::move(m_fileChoices.front());
+  m_fileChoices.pop_front();
+  return chosen;
+}
+
 }  // namespace kvq

@@ -1,5 +1,6 @@
 #include "settings_tool/settings_tool.h"
 
+#include "engine/program_icon.h"
 #include "engine/system_config.h"
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
@@ -83,7 +84,14 @@ void RunSettingsTool() {
 
 int SettingsToolMain() {
   CSingleInstance instance(kToolWindowClass, false);
-  if (instance.IsFirstInstance()) RunSettingsTool();
+  if (!instance.IsFirstInstance()) return 0;
+  InstallProgramIcon();
+  // The program file could not be found, and the player was told.
+  try {
+    RunSettingsTool();
+  } catch (const CProgramExit& exit) {
+    return exit.GetCode();
+  }
   return 0;
 }
 

@@ -85,7 +85,7 @@ class PavaneCopies : public testing::Test {
     return found;
   }
 
-  bool IsViewable(Window window) {
+  bool IsShown(Window window) {
     XWindowAttributes attributes{};
     return XGetWindowAttributes(m_display, window, &attributes) != 0 && attributes.map_state == IsViewable;
   }
@@ -99,7 +99,7 @@ class PavaneCopies : public testing::Test {
     Window top = 0;
     XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count);
     for (unsigned int i = count; i > 0 && top == 0; --i) {
-      if (IsViewable(children[i - 1])) top = children[i - 1];
+      if (IsShown(children[i - 1])) top = children[i - 1];
     }
     if (children != nullptr) XFree(children);
     return top;
@@ -119,17 +119,17 @@ class PavaneCopies : public testing::Test {
 TEST_F(PavaneCopies, ASecondCopyBringsTheFirstCopysWindowToTheFrontAndEnds) {
   ASSERT_GT(Start("a"), 0);
   Window first = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (first = FindGameWindow(ProgramOf("a"))) != 0 && IsViewable(first); }, 20));
+  ASSERT_TRUE(WaitUntil([&] { return (first = FindGameWindow(ProgramOf("a"))) != 0 && IsShown(first); }, 20));
   // Hidden away (no window manager runs: unmapped) and under the first copy's load error box.
   XUnmapWindow(m_display, first);
   XSync(m_display, False);
-  ASSERT_TRUE(WaitUntil([&] { return !IsViewable(first); }, 5));
+  ASSERT_TRUE(WaitUntil([&] { return !IsShown(first); }, 5));
   ASSERT_NE(TopWindow(), first);
 
   const pid_t second = Start("a");
   ASSERT_GT(second, 0);
   EXPECT_EQ(WaitForExit(second, 20), 0) << "the second copy ends";
-  EXPECT_TRUE(WaitUntil([&] { return IsViewable(first) && TopWindow() == first; }, 5)) << "shown and raised";
+  EXPECT_TRUE(WaitUntil([&] { return IsShown(first) && TopWindow() == first; }, 5)) << "shown and raised";
 
   // A copy at another path is another program: it starts.
   const pid_t other = Start("b");
