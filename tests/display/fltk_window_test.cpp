@@ -47,20 +47,26 @@ void ShowFlatPicture(CMainWindow& window, uint32_t colour) {
   window.BlitToWindow(0, 0, width, height, CPixelView{pixels.data(), width, height, 4 * width}, 0, 0);
 }
 
+// The game's window, 800 x 600 under its menu bar, shown.
+bool OpenGameWindow(CMainWindow& window) {
+  CWindowConfig config;
+  config.title = "Pavane";
+  config.className = "QD47_GAME";
+  config.clientWidth = 800;
+  config.clientHeight = 600;
+  config.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  config.menuId = kGameMenuId;
+  if (window.Create(config) != 0) return false;
+  window.Show(true);
+  window.Attach();
+  return true;
+}
+
 TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
   SetWindowBackend(std::make_unique<CFltkBackend>());
   {
-    CWindowConfig config;
-    config.title = "Pavane";
-    config.className = "QD47_GAME";
-    config.clientWidth = 800;
-    config.clientHeight = 600;
-    config.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    config.menuId = kGameMenuId;
     CMainWindow window;
-    ASSERT_EQ(window.Create(config), 0);
-    window.Show(true);
-    window.Attach();
+    ASSERT_TRUE(OpenGameWindow(window));
 
     ShowFlatPicture(window, 0xFFC02010);
     Fl_Window* shown = Fl::first_window();
@@ -129,17 +135,8 @@ std::string AspectHint(Fl_Window& window) {
 TEST(FltkWindowTest, ResizableWindowAsksTheWindowManagerForFourToThree) {
   SetWindowBackend(std::make_unique<CFltkBackend>());
   {
-    CWindowConfig config;
-    config.title = "Pavane";
-    config.className = "QD47_GAME";
-    config.clientWidth = 800;
-    config.clientHeight = 600;
-    config.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    config.menuId = kGameMenuId;
     CMainWindow window;
-    ASSERT_EQ(window.Create(config), 0);
-    window.Show(true);
-    window.Attach();
+    ASSERT_TRUE(OpenGameWindow(window));
     PumpFor(5);
     Fl_Window* shown = Fl::first_window();
     ASSERT_NE(shown, nullptr);

@@ -66,23 +66,29 @@ class PavaneCopies : public testing::Test {
     return pid;
   }
 
-  // The window that names program in its program property; 0 when none.
-  Window FindGameWindow(const std::string& program) {
+  // The top-level windows, bottom of the stack first.
+  std::vector<Window> TopLevelWindows() {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    Window found = 0;
     XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count);
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-      XTextProperty text{};
-      const Atom property = XInternAtom(m_display, "_KVQ_PROGRAM", False);
-      if (XGetTextProperty(m_display, children[i], &text, property) == 0) continue;
-      if (text.value != nullptr && program == reinterpret_cast<const char*>(text.value)) found = children[i];
-      if (text.value != nullptr) XFree(text.value);
-    }
+    std::vector<Window> windows(children, children + count);
     if (children != nullptr) XFree(children);
-    return found;
+    return windows;
+  }
+
+  // The window that names program in its program property; 0 when none.
+  Window FindGameWindow(const std::string& program) {
+    const Atom property = XInternAtom(m_display, "_KVQ_PROGRAM", False);
+    for (const Window window : TopLevelWindows()) {
+      XTextProperty text{};
+      if (XGetTextProperty(m_display, window, &text, property) == 0) continue;
+      const bool named = text.value != nullptr && program == reinterpret_cast<const char*>(text.value);
+      if (text.value != nullptr) XFree(text.value);
+      if (named) return window;
+    }
+    return 0;
   }
 
   bool IsShown(Window window) {
@@ -90,19 +96,13 @@ class PavaneCopies : public testing::Test {
     return XGetWindowAttributes(m_display, window, &attributes) != 0 && attributes.map_state == IsViewable;
   }
 
-  // The viewable top-level window on top of all others.
+  // The shown top-level window on top of all others.
   Window TopWindow() {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window top = 0;
-    XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count);
-    for (unsigned int i = count; i > 0 && top == 0; --i) {
-      if (IsShown(children[i - 1])) top = children[i - 1];
+    const std::vector<Window> windows = TopLevelWindows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+      if (IsShown(*window)) return *window;
     }
-    if (children != nullptr) XFree(children);
-    return top;
+    return 0;
   }
 
   static int WaitForExit(pid_t pid, int seconds) {
