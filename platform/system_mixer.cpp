@@ -10,7 +10,7 @@ namespace {
 IMixerReader* g_testMixerReader = nullptr;
 
 // ALSA reports a missing card on the standard error; a reading that nobody
-// gives is simply unknown here.
+// gives is simply unknown here. The handler is ours only while we read.
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // The channels a simple element may have, front left first.
@@ -41,6 +41,12 @@ CMixerElementReading ReadElement(snd_mixer_elem_t* element) {
 
 std::optional<CMixerElementReading> CAlsaMixerReader::Read(const std::string& name) {
   snd_lib_error_set_handler(IgnoreAlsaError);
+  std::optional<CMixerElementReading> reading = ReadFromCard(name);
+  snd_lib_error_set_handler(nullptr);
+  return reading;
+}
+
+std::optional<CMixerElementReading> CAlsaMixerReader::ReadFromCard(const std::string& name) const {
   snd_mixer_t* mixer = nullptr;
   if (snd_mixer_open(&mixer, 0) != 0) return std::nullopt;
   std::optional<CMixerElementReading> reading;

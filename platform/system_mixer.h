@@ -34,6 +34,8 @@ class CAlsaMixerReader : public IMixerReader {
   std::optional<CMixerElementReading> Read(const std::string& element) override;
 
  private:
+  std::optional<CMixerElementReading> ReadFromCard(const std::string& element) const;
+
   std::string m_card;
 };
 
