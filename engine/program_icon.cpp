@@ -59,6 +59,7 @@ void DrawProgramIcon(CImage32& picture, int size) {
     uint32_t* row = picture.GetRow(y);
     for (int x = 0; x < size; ++x) row[x] = row[x] == kIconClear ? 0u : row[x] | 0xFF000000u;
   }
+  picture.SetHasAlpha(true);
 }
 
 void InstallProgramIcon() {
