@@ -15,7 +15,7 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// A folder variable of the base directory specification: absolute, else the default.
+// An XDG folder variable: its value when absolute, else the default below HOME.
 std::string HomeFolder(const char* variable, const char* belowHome) {
   const char* value = std::getenv(variable);
   if (value != nullptr && value[0] == '/') return value;
