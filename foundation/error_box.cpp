@@ -167,6 +167,8 @@ void ShowSaveErrorForPath(int fileCode, int line, uint32_t systemError, const st
   if (AskYes(text, Caption(" - Save Error"))) g_saveErrorsSilenced = true;
 }
 
+void SilenceSaveErrors() { g_saveErrorsSilenced = true; }
+
 void ShowInfiniteLoopError(int fileCode, int line, uint32_t systemError) {
   if (g_loopWarningsSilenced) return;
   const std::string caption = Caption(" - InfiniteLoop Error");
@@ -192,6 +194,11 @@ const std::string& InternalErrorText() {
 
 void RaiseFatalInternalError(int fileCode, int line) {
   RaiseFatalError(fileCode, line, 0, "Internal Error", InternalErrorText());
+}
+
+void RaiseFatalScriptError(int fileCode, int line) {
+  static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
+  RaiseFatalError(fileCode, line, 0, "Script Error", text);
 }
 
 void ResetErrorBoxFlags() {

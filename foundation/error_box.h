@@ -21,6 +21,8 @@ void ShowLoadError(int fileCode, int line, uint32_t systemError);
 // Defined beside CFilePath, which gives the full path; it forwards to ShowSaveErrorForPath.
 void ShowSaveError(int fileCode, int line, uint32_t systemError, const CFilePath& file);
 void ShowSaveErrorForPath(int fileCode, int line, uint32_t systemError, const std::string& fullPath);
+// No save-error box for the rest of the run, as the box's own Yes answer does.
+void SilenceSaveErrors();
 void ShowInfiniteLoopError(int fileCode, int line, uint32_t systemError);
 std::string FormatSystemMessage(uint32_t code);
 
@@ -28,6 +30,9 @@ std::string FormatSystemMessage(uint32_t code);
 const std::string& InternalErrorText();
 // The fatal "Internal Error" box with that message.
 [[noreturn]] void RaiseFatalInternalError(int fileCode, int line);
+// The fatal "Script Error" box with "スクリプト処理中に不正な処理を行いました": an exception
+// escaped while a file was read.
+[[noreturn]] void RaiseFatalScriptError(int fileCode, int line);
 
 // The game's title, which begins every box caption.
 extern const char* const kGameTitle;

@@ -78,7 +78,7 @@ std::unique_ptr<CNodeBase> CClassNode::Clone() const { return std::make_unique<C
 // -- Node ----------------------------------------------------------------------
 
 void CClassNode::Start() {
-  CScriptRunner::RestartFrameClock();
+  EndSlice();
   m_locked = false;
   CNode::Start();
   if (!m_prepared) {
@@ -98,7 +98,7 @@ void CClassNode::Stop() {
 void CClassNode::Finalize() {
   SetRunning(false);
   ClearClassLinks();
-  CScriptRunner::RestartFrameClock();
+  EndSlice();
   EndWaiter();
   CNode::Finalize();
 }
@@ -192,9 +192,16 @@ bool CClassNode::LendNames(CObjectScope*& variables, CFunctionResolver*& functio
 void CClassNode::RefuseMissingValue() { RaiseScriptInternalError(kAttachCode, kLineEvaluateNoValue); }
 
 bool CClassNode::RestartFrameClock() {
-  CScriptRunner::RestartFrameClock();
+  // In a timing mode the request counts as granted and the slice runs on.
+  if (IsFrameClockFixed()) return true;
+  EndSlice();
   CScriptObject* stage = GetStage();
   return stage ? stage->RestartFrameClock() : false;
+}
+
+bool CClassNode::IsFrameClockFixed() {
+  CScriptObject* stage = GetStage();
+  return stage ? stage->IsFrameClockFixed() : CScriptRunner::IsFrameClockFixed();
 }
 
 void CClassNode::RunCommand(const CCommandValue& command) {

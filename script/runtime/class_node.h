@@ -62,6 +62,7 @@ class CClassNode : public CNode, public CScriptRunner, public CObjectScope, publ
   bool LendNames(CObjectScope*& variables, CFunctionResolver*& functions) override;
   void RefuseMissingValue() override;
   bool RestartFrameClock() override;
+  bool IsFrameClockFixed() override;
   // Pushes the call of the command's method on the running thread; outside the node's own
   // slice the new call runs at once, inside it the running loop goes on with it.
   void RunCommand(const CCommandValue& command) override;

@@ -26,6 +26,14 @@ void PumpFor(int passes) {
   }
 }
 
+// Pumps until the condition holds or 5 s have passed: a loaded X server takes its time to map,
+// resize and expose, and a fixed number of passes then reads the window too early.
+template <typename Condition>
+void PumpUntil(Condition holds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!holds() && std::chrono::steady_clock::now() < deadline) PumpFor(1);
+}
+
 // The colour FLTK shows at (x, y) of the window, as 0xRRGGBB.
 uint32_t ShownPixel(Fl_Window& window, int x, int y) {
   window.make_current();
@@ -71,13 +79,9 @@ TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
     ShowFlatPicture(window, 0xFFC02010);
     Fl_Window* shown = Fl::first_window();
     ASSERT_NE(shown, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!shown->visible() && std::chrono::steady_clock::now() < deadline) {
-      PumpWaitingMessages();
-      Fl::wait(0.05);
-    }
+    PumpUntil([shown] { return shown->visible() != 0; });
     ASSERT_TRUE(shown->visible());
-    PumpFor(5);
+    PumpUntil([shown] { return ShownPixel(*shown, 799, CFltkBackend::kMenuBarHeight + 599) == 0xC02010u; });
     EXPECT_STREQ(shown->xclass(), "QD47_GAME");
     EXPECT_EQ(shown->w(), 800);
     EXPECT_EQ(shown->h(), 600 + CFltkBackend::kMenuBarHeight);
@@ -92,22 +96,22 @@ TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
     // Full screen: the window covers the screen, the bar is parked above its
     // top edge and the 800 x 600 picture is scaled up to the 1024 x 768 screen.
     window.SetFullScreen(true, 800, 600);
-    PumpFor(5);
+    PumpUntil([shown] { return shown->w() == 1024 && shown->h() == 768; });
     ShowFlatPicture(window, 0xFFC02010);
-    PumpFor(5);
+    PumpUntil([shown] { return ShownPixel(*shown, 1020, 764) == 0xC02010u && ShownPixel(*shown, 400, 2) == 0xC02010u; });
     EXPECT_EQ(shown->w(), 1024);
     EXPECT_EQ(shown->h(), 768);
     EXPECT_EQ(ShownPixel(*shown, 400, 2), 0xC02010u);
     EXPECT_EQ(ShownPixel(*shown, 1020, 764), 0xC02010u);
     window.SetFullScreen(false, 0, 0);
-    PumpFor(5);
+    PumpUntil([shown] { return shown->w() == 800; });
     EXPECT_EQ(shown->w(), 800);
     EXPECT_EQ(shown->h(), 600 + CFltkBackend::kMenuBarHeight);
 
     // A resizable window takes another client size; the window reports it back.
     window.SetFixedSize(false);
     EXPECT_EQ(window.SetClientSize(640, 480), 0);
-    PumpFor(5);
+    PumpUntil([shown] { return shown->w() == 640; });
     EXPECT_EQ(shown->w(), 640);
     EXPECT_EQ(shown->h(), 480 + CFltkBackend::kMenuBarHeight);
     EXPECT_EQ(window.SyncClientSize(), 0);
@@ -156,6 +160,47 @@ TEST(FltkWindowTest, ResizableWindowAsksTheWindowManagerForFourToThree) {
     window.SetFixedSize(true);
     PumpFor(2);
     EXPECT_EQ(AspectHint(*shown), "");
+  }
+  SetWindowBackend(nullptr);
+}
+
+// The display's switch between window and full screen reads the picture point under the pointer
+// before and puts the pointer back over it after; the X server moves the real pointer.
+TEST(FltkWindowTest, ThePointerKeepsItsPointOfThePictureAcrossASwitch) {
+  SetWindowBackend(std::make_unique<CFltkBackend>());
+  {
+    CMainWindow window;
+    ASSERT_TRUE(OpenGameWindow(window));
+    PumpUntil([] { return Fl::first_window() != nullptr && Fl::first_window()->visible() != 0; });
+    PumpFor(5);
+    POINT windowed{400, 300};
+    ASSERT_TRUE(ClientToScreen(window.GetHandle(), windowed));
+    ASSERT_TRUE(SetCursorPos(windowed.x, windowed.y));
+    struct Case {
+      const char* switchTo;
+      bool fullScreen;
+      POINT expected;
+    };
+    // The 1024 x 768 screen shows the picture 1.28 times as large, without bars.
+    for (const Case& c : {Case{"full screen", true, POINT{512, 384}}, Case{"window", false, windowed}}) {
+      SCOPED_TRACE(c.switchTo);
+      double x = 0;
+      double y = 0;
+      ASSERT_TRUE(window.GetCursorPicturePoint(x, y));
+      EXPECT_DOUBLE_EQ(x, 400);
+      EXPECT_DOUBLE_EQ(y, 300);
+      if (c.fullScreen) window.RememberWindowPosition();
+      window.SetFullScreen(c.fullScreen, 800, 600);
+      window.PutCursorOverPicturePoint(x, y);
+      int shownX = 0;
+      int shownY = 0;
+      PumpUntil([&] {
+        Fl::get_mouse(shownX, shownY);
+        return shownX == c.expected.x && shownY == c.expected.y;
+      });
+      EXPECT_EQ(shownX, c.expected.x);
+      EXPECT_EQ(shownY, c.expected.y);
+    }
   }
   SetWindowBackend(nullptr);
 }
