@@ -16,7 +16,8 @@ find_package(SDL2 REQUIRED)
 find_package(Iconv REQUIRED)
 pkg_check_modules(KVQ_PKG REQUIRED IMPORTED_TARGET
   libpng zlib ogg vorbisfile freetype2 fontconfig harfbuzz
-  libavformat libavcodec libavutil libswscale libswresample)
+  libavformat libavcodec libavutil libswscale libswresample
+  x11 alsa dbus-1)
 
 add_library(kvq_deps INTERFACE)
 target_link_libraries(kvq_deps INTERFACE

@@ -164,6 +164,7 @@ int CEngineSystem::MainLoop() {
   m_frameTime.Start();
   CApplication* application = GetCurrentApplication();
   while (application != nullptr && application->PumpMessages()) {
+    KeepPowerLocks();
     RunFrame();
     PaceFrame();
   }
@@ -171,6 +172,14 @@ int CEngineSystem::MainLoop() {
 }
 
 void CEngineSystem::PaceFrame() { GetFrameLimiter().Wait(); }
+
+// Suspend is refused for as long as the game runs; the screen saver and the
+// monitor's power-off only while the game is the application in front.
+void CEngineSystem::KeepPowerLocks() {
+  const CSystemConfig& config = GetSystemConfig();
+  m_sleepLock.Hold(config.IsCancelSleep());
+  m_idleLock.Hold(m_applicationActive && (config.IsCancelScreenSave() || config.IsCancelMonitorOff()));
+}
 
 void CEngineSystem::RunFrame() {
   m_stack.PreUpdate();
@@ -189,6 +198,8 @@ void CEngineSystem::RunFrame() {
 }
 
 void CEngineSystem::Shutdown() {
+  m_sleepLock.Hold(false);
+  m_idleLock.Hold(false);
   m_stack.Shutdown();
   m_frameTime.SetMoviePlaying(false);
   SoundSyncState.active = 0;

@@ -8,6 +8,7 @@
 #include "engine/screen_stack.h"
 #include "foundation/message_listener.h"
 #include "graphics/direct_draw_display.h"
+#include "platform/logind_inhibitor.h"
 #include "sound/silent_sound_buffer.h"
 
 namespace kvq {
@@ -64,6 +65,8 @@ class CEngineSystem : public CMessageListener {
 
   // One pass of the main loop after the messages were pumped.
   void RunFrame();
+  // Holds the locks that the settings ask for, as they stand now.
+  void KeepPowerLocks();
   // Shutdown and the shared data's save, once: after the main loop, or
   // earlier when the session ends.
   void FinishRun();
@@ -105,6 +108,9 @@ class CEngineSystem : public CMessageListener {
   CSilentSoundBuffer m_silentBuffer;
   CFrameTime m_frameTime;
   CScreenStack m_stack;
+  // The settings' refusals of suspend, and of the screen saver and the monitor's power-off.
+  CLogindInhibitor m_sleepLock{"sleep", "Pavane", "The game's settings refuse suspend while it runs"};
+  CLogindInhibitor m_idleLock{"idle", "Pavane", "The game's settings keep the screen on while it is in front"};
 };
 
 // Posts WM_CLOSE to the main window, which ends the main loop without asking.

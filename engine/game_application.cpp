@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/game_system.h"
+#include "engine/program_icon.h"
 #include "engine/system_config.h"
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr unsigned kGuardBoxStyle = MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND;
 constexpr unsigned kStartBoxStyle = MB_ICONERROR | MB_SETFOREGROUND;
 constexpr int kGameApplicationFile = 1;
+// A second copy of the game looks for the first copy's window by this class.
+constexpr const char* kGameWindowClass = "QD47_GAME";
 constexpr int kLineConfigSave = 245;
 constexpr int32_t kNoStoredPosition = -10000;
 
@@ -65,7 +68,7 @@ void ShowStandardErrorBox(const std::exception& error) {
 
 int CGameApplication::Configure(CWindowConfig& config) {
   config.title = kTitle;
-  config.className = "QD47_GAME";
+  config.className = kGameWindowClass;
   config.clientWidth = 800;
   config.clientHeight = 600;
   config.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
@@ -170,6 +173,8 @@ int CGameApplication::Terminate() {
 int RunGameApplication(const std::function<std::unique_ptr<CGameApplication>()>& make) {
   try {
     return make()->Run();
+  } catch (const CProgramExit& exit) {
+    return exit.GetCode();
   } catch (const CException_Internal&) {
   } catch (const CException_Script&) {
     SetScreenStale();
@@ -185,8 +190,9 @@ int RunGameApplication(const std::function<std::unique_ptr<CGameApplication>()>&
 }
 
 int RunGameProgram() {
-  CSingleInstance instance;
+  CSingleInstance instance(kGameWindowClass, true);
   if (!instance.IsFirstInstance()) return 0;
+  InstallProgramIcon();
   return RunGameApplication([] { return std::make_unique<CGameApplication>(); }) == 0 ? 0 : 1;
 }
 

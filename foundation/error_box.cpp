@@ -183,6 +183,8 @@ CErrorBoxStyle GameErrorBoxStyle() { return {kGameTitle, "Code: QD47PX-1.0-%d-%d
 
 void SetErrorBoxStyle(const CErrorBoxStyle& style) { Style() = style; }
 
+const CErrorBoxStyle& GetErrorBoxStyle() { return Style(); }
+
 std::string FormatSystemMessage(uint32_t code) { return Utf8ToSjis(std::strerror(static_cast<int>(code))); }
 
 const std::string& InternalErrorText() {

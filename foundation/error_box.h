@@ -49,6 +49,7 @@ struct CErrorBoxStyle {
 // The game's style until another is set.
 CErrorBoxStyle GameErrorBoxStyle();
 void SetErrorBoxStyle(const CErrorBoxStyle& style);
+const CErrorBoxStyle& GetErrorBoxStyle();
 
 // Run-wide answers of the boxes; tests reset them between cases.
 void ResetErrorBoxFlags();

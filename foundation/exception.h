@@ -36,4 +36,16 @@ KVQ_DECLARE_EXCEPTION(CException_Script, "ScriptException")
 
 #undef KVQ_DECLARE_EXCEPTION
 
+// Ends the program with an exit code where it cannot go on and has said so
+// already: the program's entry catches it and returns the code. Not one of
+// the family above, so that no handler of theirs keeps the program running.
+class CProgramExit {
+ public:
+  explicit CProgramExit(int code) : m_code(code) {}
+  int GetCode() const { return m_code; }
+
+ private:
+  int m_code;
+};
+
 }  // namespace kvq

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/error_box.h"
+#include "foundation/program_file.h"
 #include "foundation/shift_jis.h"
 #include "platform/sjis_utf8.h"
 #include "platform/system_path.h"
@@ -296,6 +297,10 @@ std::string LocateProgramFile() {
       RaiseFatalError(kFilePathFile, 241, static_cast<uint32_t>(error), "FileI/O Error",
                       Utf8ToSjis("ファイル処理中に不正な処理を行いました"));
     }
+    const std::string confirmed = ConfirmProgramFile(program);
+    // A program file found elsewhere brings its folder with it.
+    if (confirmed != program) SetSystemBaseDirectory(confirmed.substr(0, confirmed.rfind('/') + 1));
+    program = confirmed;
     return std::string(kBaseRootToken) + "\\" + Utf8ToSjis(program.substr(program.rfind('/') + 1));
   }();
   return located;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "foundation/file_path.h"
+#include "platform/desktop_associations.h"
 #include "platform/file_calls.h"
 #include "platform/process_spawner.h"
 #include "platform/sjis_utf8.h"
@@ -66,6 +67,28 @@ std::string LocateDocument(const std::string& path) {
   return ResolveSystemPath(file.GetFullPath()).value_or(std::string());
 }
 
+// The Exec line (UTF-8) of the application the scope names for files of an
+// extension: 0, or kAssociationKeyNotOpened without a type for the extension,
+// kAssociationValueNotRead without a default application, kAssociationCommandNotFound
+// when its desktop entry has no program line.
+int FindOpenCommand(const std::string& extension, AssociationScope scope, std::string& exec) {
+  const std::string type = extension.empty() ? std::string() : FindMimeTypeOfName("file." + SjisToUtf8(extension));
+  if (type.empty()) return kAssociationKeyNotOpened;
+  const std::string application = FindDefaultApplication(type, scope);
+  if (application.empty()) return kAssociationValueNotRead;
+  const auto line = ReadDesktopEntryExec(application);
+  if (!line) return kAssociationCommandNotFound;
+  exec = *line;
+  return 0;
+}
+
+int GetOpenCommand(const std::string& extension, AssociationScope scope, std::string& command) {
+  std::string exec;
+  const int result = FindOpenCommand(extension, scope, exec);
+  if (result == 0) command = Utf8ToSjis(exec);
+  return result;
+}
+
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& arguments, bool wait) {
@@ -86,10 +109,26 @@ bool OpenDocument(const std::string& pathOrAddress) {
   return document.empty() || !Start({kDesktopOpener, document}, false);
 }
 
-int GetOpenCommandFromFileExts(const std::string&, std::string&) { return kAssociationKeyNotOpened; }
+int GetOpenCommandFromFileExts(const std::string& extension, std::string& command) {
+  return GetOpenCommand(extension, AssociationScope::kUser, command);
+}
 
-int GetOpenCommandFromClasses(const std::string&, std::string&) { return kAssociationKeyNotOpened; }
+int GetOpenCommandFromClasses(const std::string& extension, std::string& command) {
+  return GetOpenCommand(extension, AssociationScope::kSystem, command);
+}
 
-int OpenWithAssociatedProgram(const std::string&, const std::string&) { return kNoAssociatedProgram; }
+int OpenWithAssociatedProgram(const std::string& file, const std::string& arguments) {
+  const std::string extension = GetPathExtension(file);
+  std::string exec;
+  if (FindOpenCommand(extension, AssociationScope::kUser, exec) != 0 &&
+      FindOpenCommand(extension, AssociationScope::kSystem, exec) != 0) {
+    return kNoAssociatedProgram;
+  }
+  // An existing document goes by its absolute path, which no program takes for an option.
+  const std::string document = LocateDocument(file);
+  const auto command = ExpandDesktopExec(exec, SjisToUtf8(arguments), document.empty() ? SjisToUtf8(file) : document);
+  if (!command) return kBrokenOpenCommand;
+  return Start(*command, false) ? kRunStarted : kRunFailed;
+}
 
 }  // namespace kvq

@@ -16,8 +16,11 @@ inline constexpr int kRunStarted = 0;
 inline constexpr int kRunFailed = 1;
 
 // Results of the association lookups and of OpenWithAssociatedProgram.
-inline constexpr int kAssociationKeyNotOpened = 11;
+inline constexpr int kAssociationKeyNotOpened = 11;     // no file type for the extension
+inline constexpr int kAssociationValueNotRead = 12;     // no default application for the type
+inline constexpr int kAssociationCommandNotFound = 21;  // the application's entry has no program line
 inline constexpr int kNoAssociatedProgram = -1;
+inline constexpr int kBrokenOpenCommand = 3;  // the program line cannot be read (an open quote)
 
 // arguments[0] is the program, looked up in PATH; the rest are handed to it
 // one by one, each whole. Shift_JIS. kRunStarted, or kRunFailed when the
@@ -32,15 +35,19 @@ int RunProgram(const std::vector<std::string>& arguments, bool wait);
 // cannot reach or of no existing file, a command too long, or no xdg-open.
 bool OpenDocument(const std::string& pathOrAddress);
 
-// The program the user or the system registered for files of an extension.
-// There is no registry here: the first key is never found, so both report
-// kAssociationKeyNotOpened and leave command alone.
+// The program line (a desktop entry's Exec) of the default application for
+// files of an extension (without its dot): the user's own choice, or the
+// system's and the installed applications' registration
+// (platform/desktop_associations.h). 0 with the line in command, or one of the
+// lookup results above with command left alone.
 int GetOpenCommandFromFileExts(const std::string& extension, std::string& command);
 int GetOpenCommandFromClasses(const std::string& extension, std::string& command);
 
-// Starts a file's registered program with the file. Neither lookup finds a
-// program here, so it starts nothing and returns kNoAssociatedProgram, and
-// callers take their fallback.
+// Starts the default application of the file's type, the user's choice first,
+// with arguments (one argument, when not empty) and then the file, in place of
+// the program line's file code; never through a shell. kRunStarted or
+// kRunFailed; kNoAssociatedProgram when no application is associated (callers
+// take their fallback); kBrokenOpenCommand for a program line that cannot be read.
 int OpenWithAssociatedProgram(const std::string& file, const std::string& arguments);
 
 }  // namespace kvq

@@ -4,6 +4,7 @@
 
 #include "foundation/md5_hash.h"
 #include "platform/system_path.h"
+#include "platform/window_finder.h"
 
 namespace kvq {
 namespace {
@@ -22,10 +23,17 @@ std::string MakeInstanceLockName(const std::string& programPath) {
   return name + kLockSuffix;
 }
 
-CSingleInstance::CSingleInstance() {
+CSingleInstance::CSingleInstance(const std::string& windowClass, bool compareProgram) {
   std::string program;
   int error = 0;
-  if (ReadProgramFileSystemPath(program, error)) m_firstInstance = !m_mutex.Create(MakeInstanceLockName(program));
+  if (!ReadProgramFileSystemPath(program, error)) return;
+  m_firstInstance = !m_mutex.Create(MakeInstanceLockName(program));
+  if (m_firstInstance) return;
+  CWindowFinder finder;
+  // The first copy may still be starting up, with no window yet: then nothing is shown.
+  if (const unsigned long window = finder.Find(compareProgram ? program : std::string(), windowClass)) {
+    finder.BringToFront(window);
+  }
 }
 
 }  // namespace kvq

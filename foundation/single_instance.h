@@ -7,11 +7,13 @@
 namespace kvq {
 
 // Keeps one running copy per program path: a lock named after the program
-// file's path. A second copy learns it is not the first and ends; the first
-// copy's window cannot be brought to the front from another process here.
+// file's path. A second copy learns it is not the first, brings the first
+// copy's window (of the class windowClass) to the front, and ends. With
+// compareProgram the window must belong to a copy of the same program file;
+// without, a window of that class of any program will do.
 class CSingleInstance {
  public:
-  CSingleInstance();
+  CSingleInstance(const std::string& windowClass, bool compareProgram);
   bool IsFirstInstance() const { return m_firstInstance; }
 
  private:

@@ -407,6 +407,13 @@ std::vector<Bytes> SaveCommentsSeeds() {
           FromText("/* open\r\n*/ \"a\", \"\", \"\"\r\n\"a\", \"p\", \"dup\"")};
 }
 
+std::vector<Bytes> DesktopDatabaseSeeds() {
+  return {FromText("[Desktop Entry]\nType=Application\nExec=\"/opt/My App/run\" --new %f %i %%\n"
+                   "[Default Applications]\ntext/plain=a.desktop;b.desktop;\n"
+                   "[MIME Cache]\ntext/plain=a.desktop;\n50:text/plain:*.txt\n60:text/x-c:*.C:cs\n"),
+          FromText("[Desktop Entry]\nExec=sh -c \"echo \\\"$x\\\" \\\\\" %U\n10:text/plain:a.*\n")};
+}
+
 std::vector<Bytes> TextStyleSeeds() {
   return {FromText("style Base { color = red, size = 24, shadow = RGBA(0,0,0,128), rim = #FF102030 }\r\n"
                    "style Talk : Base { bold = true, face = \"M\", effect = \"Wave\", speed = 50, interval = 20,"
@@ -688,6 +695,7 @@ const CCorpus kCorpora[] = {
     {"balloon_padding", BalloonPaddingSeeds},
     {"save_comments", SaveCommentsSeeds},
     {"text_style", TextStyleSeeds},
+    {"desktop_database", DesktopDatabaseSeeds},
     {"raster_font", RasterFontSeeds},
     {"text_markup", TextMarkupSeeds},
     {"text_node", TextNodeSeeds},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,14 @@ struct CModalDialog {
   std::string windowClass;
 };
 
+// A question for one existing file to open (UTF-8): the dialog's title, the
+// filter in the form "Name\tPattern", and the folder it starts in.
+struct COpenFileRequest {
+  std::string title;
+  std::string filter;
+  std::string startFolder;
+};
+
 // Runs dialogs modally: the toolkit's window, or a script in tests.
 class IDialogBackend {
  public:
@@ -47,6 +56,8 @@ class IDialogBackend {
   // when the dialog cannot be shown. Escape and the window's close box send
   // WM_COMMAND IDCANCEL to the frame.
   virtual int RunModal(HWND parent, CModalDialog& dialog) = 0;
+  // The open-file dialog: the chosen file's path; nothing when it was cancelled.
+  virtual std::optional<std::string> ChooseOpenFile(const COpenFileRequest& request) = 0;
 };
 
 void SetDialogBackend(std::unique_ptr<IDialogBackend> backend);

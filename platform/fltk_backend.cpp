@@ -16,10 +16,13 @@
 #include <utility>
 
 #include "platform/composition_result.h"
+#include "platform/fltk_icon.h"
 #include "platform/japanese_font.h"
 #include "platform/menu.h"
 #include "platform/message_queue.h"
 #include "platform/sjis_utf8.h"
+#include "platform/system_path.h"
+#include "platform/window_finder.h"
 
 namespace kvq {
 namespace {
@@ -398,6 +401,7 @@ bool CFltkBackend::Open(const CNativeWindowParams& params, const CMenu* menu, HW
   m_window->end();
   m_window->resizable(nullptr);
   m_window->xclass(m_params.className.c_str());
+  CFltkIconImages().UseForWindows();
   m_window->label(m_params.title.c_str());
   if (m_menu) BuildMenuItems();
   SetStyle(params.style);
@@ -449,6 +453,8 @@ void CFltkBackend::SetVisible(bool visible) {
   m_hiding = !visible;
   visible ? m_window->show() : m_window->hide();
   m_hiding = false;
+  if (visible) NameProgramOnWindow();
+  ApplyAspectHints();
   RethrowPending();
 }
 
@@ -483,6 +489,7 @@ void CFltkBackend::SetStyle(DWORD style) {
   }
   if (!m_fullScreen) ApplySizeRange(m_window->w(), m_window->h());
   Layout();
+  ApplyAspectHints();
   RethrowPending();
 }
 
@@ -505,6 +512,43 @@ void CFltkBackend::ResizeWindowed(const RECT& outer) {
   const int height = std::clamp(int(outer.bottom - outer.top), 1, kMaxWindowSide);
   ApplySizeRange(width, height);
   m_window->resize(outer.left, outer.top, width, height);
+  ApplyAspectHints();
+}
+
+// A second copy of the program finds this window by its class and this
+// property (platform/window_finder.h).
+void CFltkBackend::NameProgramOnWindow() {
+  std::string program;
+  int error = 0;
+  if (!m_window->shown() || fl_display == nullptr || !ReadProgramFileSystemPath(program, error)) return;
+  XChangeProperty(fl_display, fl_xid(m_window.get()), XInternAtom(fl_display, kProgramPropertyName, False),
+                  XInternAtom(fl_display, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(program.data()), int(program.size()));
+}
+
+// A window manager that honours the aspect hints keeps the picture 4:3 while
+// the user drags an edge; the menu bar is the base height the ratio leaves
+// out. FLTK writes the size hints whole when it maps or resizes the window,
+// so they are added after it each time.
+void CFltkBackend::ApplyAspectHints() {
+  if (!m_window || !m_window->shown() || fl_display == nullptr) return;
+  const Window xid = fl_xid(m_window.get());
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints == nullptr) return;
+  long supplied = 0;
+  XGetWMNormalHints(fl_display, xid, hints, &supplied);
+  if (m_resizable && !m_fullScreen) {
+    hints->flags |= PAspect | PBaseSize;
+    hints->min_aspect.x = hints->max_aspect.x = 4;
+    hints->min_aspect.y = hints->max_aspect.y = 3;
+    hints->base_width = 0;
+    hints->base_height = m_menuAttached ? kMenuBarHeight : 0;
+  } else {
+    hints->flags &= ~(PAspect | PBaseSize);
+  }
+  XSetWMNormalHints(fl_display, xid, hints);
+  XFree(hints);
+  XFlush(fl_display);
 }
 
 // Without a thick frame the user cannot change the window's size.
@@ -522,6 +566,7 @@ void CFltkBackend::SetMenuAttached(bool attached) {
   m_menuAttached = attached;
   PostGeometryChange(*m_queue, m_handle, m_outer, oldMenuHeight, m_outer, attached ? kMenuBarHeight : 0);
   Layout();
+  ApplyAspectHints();
   RethrowPending();
 }
 
@@ -599,6 +644,7 @@ int CFltkBackend::ShowMessageBox(HWND, const std::string& textUtf8, const std::s
   fl_message_title(captionUtf8.c_str());
   int answer = IDOK;
   const unsigned icon = type & MB_ICONMASK;
+  const CFltkMessageIconScope userIcon(icon == MB_USERICON);
   if ((type & MB_TYPEMASK) == MB_YESNO && (type & MB_DEFMASK) == MB_DEFBUTTON2) {
     // FLTK's second button takes Return. With No the default, Yes goes to the
     // third (left) place and Escape or the close box answer No.

@@ -80,6 +80,8 @@ class CFltkBackend : public IWindowBackend {
   void KeepScreenSaverAway();
   void ResizeWindowed(const RECT& outer);
   void ApplySizeRange(int width, int height);
+  void ApplyAspectHints();
+  void NameProgramOnWindow();
   void Layout();
   void BuildMenuItems();
 

@@ -9,6 +9,7 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Native_File_Chooser.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Slider.H>
 #include <FL/Fl_Tabs.H>
@@ -23,6 +24,7 @@
 
 #include "platform/close_signal.h"
 #include "platform/fltk_backend.h"
+#include "platform/fltk_icon.h"
 #include "platform/sjis_utf8.h"
 
 namespace kvq {
@@ -381,8 +383,18 @@ void CDialogRun::Sync() {
 
 int CFltkDialogBackend::RunModal(HWND parent, CModalDialog& dialog) {
   if (!dialog.frame || !OpenToolkitDisplay()) return -1;
+  CFltkIconImages().UseForWindows();
   CDialogRun run(dialog, parent != nullptr);
   return run.Run();
+}
+
+std::optional<std::string> CFltkDialogBackend::ChooseOpenFile(const COpenFileRequest& request) {
+  Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_FILE);
+  chooser.title(request.title.c_str());
+  chooser.filter(request.filter.c_str());
+  chooser.directory(request.startFolder.c_str());
+  if (chooser.show() != 0 || chooser.filename() == nullptr || chooser.filename()[0] == '\0') return std::nullopt;
+  return std::string(chooser.filename());
 }
 
 }  // namespace kvq

@@ -9,6 +9,8 @@ namespace kvq {
 class CFltkDialogBackend : public IDialogBackend {
  public:
   int RunModal(HWND parent, CModalDialog& dialog) override;
+  // The toolkit's native file chooser.
+  std::optional<std::string> ChooseOpenFile(const COpenFileRequest& request) override;
 };
 
 }  // namespace kvq

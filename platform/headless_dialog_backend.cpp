@@ -131,4 +131,12 @@ void CHeadlessDialogBackend::ChooseMenuCommand(CModalDialog& dialog, const std::
   if (command == SC_CLOSE) SendDialogMessage(dialog, frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
 }
 
+std::optional<std::string> CHeadlessDialogBackend::ChooseOpenFile(const COpenFileRequest& request) {
+  m_fileRequests.push_back(request);
+  if (m_fileChoices.empty()) return std::nullopt;
+  std::optional<std::string> chosen = std::move(m_fileChoices.front());
+  m_fileChoices.pop_front();
+  return chosen;
+}
+
 }  // namespace kvq

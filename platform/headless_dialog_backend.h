@@ -1,7 +1,9 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dialog_backend.h"
@@ -27,10 +29,15 @@ namespace kvq {
 class CHeadlessDialogBackend : public IDialogBackend {
  public:
   int RunModal(HWND parent, CModalDialog& dialog) override;
+  // Answers with the next queued choice; with none queued, cancels.
+  std::optional<std::string> ChooseOpenFile(const COpenFileRequest& request) override;
 
   void AddScript(std::vector<std::string> steps) { m_scripts.push_back(std::move(steps)); }
   // The next run fails to show the dialog (RunModal answers -1).
   void FailNextRun() { m_failNext = true; }
+  // The answer of a coming open-file dialog: a path, or nothing for Cancel.
+  void AddFileChoice(std::optional<std::string> chosen) { m_fileChoices.push_back(std::move(chosen)); }
+  const std::vector<COpenFileRequest>& GetFileRequests() const { return m_fileRequests; }
 
   int GetRunCount() const { return m_runs; }
   const std::vector<std::string>& GetErrors() const { return m_errors; }
@@ -43,6 +50,8 @@ class CHeadlessDialogBackend : public IDialogBackend {
 
   std::deque<std::vector<std::string>> m_scripts;
   std::vector<std::string> m_errors;
+  std::deque<std::optional<std::string>> m_fileChoices;
+  std::vector<COpenFileRequest> m_fileRequests;
   std::vector<CDialogWindow> m_lastWindows;
   int m_runs = 0;
   bool m_failNext = false;

@@ -113,6 +113,11 @@ bool ReadProgramFileSystemPath(std::string& utf8Path, int& systemError) {
   return true;
 }
 
+bool IsExistingSystemFile(const std::string& utf8Path) {
+  struct stat info;
+  return stat(utf8Path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
 std::string GetSystemBaseDirectory() {
   std::lock_guard lock(g_baseMutex);
   if (g_baseDirectory.empty()) g_baseDirectory = ProgramFolder();

@@ -16,7 +16,11 @@ namespace kvq {
 inline constexpr const char* kBaseRootToken = "<game>:";
 
 // The running program's file (readlink of /proc/self/exe), UTF-8; false when it cannot be read.
+// A file deleted while the program runs reads as its old path with " (deleted)" after it.
 bool ReadProgramFileSystemPath(std::string& utf8Path, int& systemError);
+
+// True when a file (anything but a folder) exists at the path (UTF-8).
+bool IsExistingSystemFile(const std::string& utf8Path);
 
 // The folder that kBaseRootToken stands for, UTF-8, ending in "/". It is the
 // program's folder until SetSystemBaseDirectory says otherwise (tests, tools).

@@ -1,5 +1,6 @@
 #include "settings_tool/settings_tool.h"
 
+#include "engine/program_icon.h"
 #include "engine/system_config.h"
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
@@ -16,6 +17,8 @@ namespace kvq {
 namespace {
 
 constexpr int kSettingsToolFile = 1;
+// The dialog's class, by which a second copy of the tool finds it.
+constexpr const char* kToolWindowClass = "QD47PX_CONFIG";
 constexpr int kLineConfigSave = 63;
 constexpr int kLineGameConfigSave = 65;
 constexpr int kLineKeyMapSave = 67;
@@ -59,7 +62,7 @@ void EditSettings() {
   ReadRecords(records);
   CGameSettingsSheet sheet;
   sheet.OfferEveryScreenMode();
-  sheet.DressAsTool({kToolCaption, "QD47PX_CONFIG", ShowToolAboutBox});
+  sheet.DressAsTool({kToolCaption, kToolWindowClass, ShowToolAboutBox});
   if (sheet.Run(nullptr, records.system, records.game, records.keyMap) != IDOK) return;
   // The tool has no main window: the change notices go nowhere.
   records.system.SetValues(sheet.GetSettings());
@@ -80,8 +83,15 @@ void RunSettingsTool() {
 }
 
 int SettingsToolMain() {
-  CSingleInstance instance;
-  if (instance.IsFirstInstance()) RunSettingsTool();
+  CSingleInstance instance(kToolWindowClass, false);
+  if (!instance.IsFirstInstance()) return 0;
+  InstallProgramIcon();
+  // The program file could not be found, and the player was told.
+  try {
+    RunSettingsTool();
+  } catch (const CProgramExit& exit) {
+    return exit.GetCode();
+  }
   return 0;
 }
 

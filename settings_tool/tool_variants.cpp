@@ -51,7 +51,7 @@ void UseToolVariants() {
 
 void ShowToolAboutBox() {
   ShowMessageBox(nullptr, Utf8ToSjis(kAboutText), Utf8ToSjis("バージョン情報"),
-                 MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+                 MB_OK | MB_USERICON | MB_SETFOREGROUND);
 }
 
 }  // namespace kvq

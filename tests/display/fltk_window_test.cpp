@@ -4,9 +4,11 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/main_window.h"
@@ -53,20 +55,26 @@ void ShowFlatPicture(CMainWindow& window, uint32_t colour) {
   window.BlitToWindow(0, 0, width, height, CPixelView{pixels.data(), width, height, 4 * width}, 0, 0);
 }
 
+// The game's window, 800 x 600 under its menu bar, shown.
+bool OpenGameWindow(CMainWindow& window) {
+  CWindowConfig config;
+  config.title = "Pavane";
+  config.className = "QD47_GAME";
+  config.clientWidth = 800;
+  config.clientHeight = 600;
+  config.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  config.menuId = kGameMenuId;
+  if (window.Create(config) != 0) return false;
+  window.Show(true);
+  window.Attach();
+  return true;
+}
+
 TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
   SetWindowBackend(std::make_unique<CFltkBackend>());
   {
-    CWindowConfig config;
-    config.title = "Pavane";
-    config.className = "QD47_GAME";
-    config.clientWidth = 800;
-    config.clientHeight = 600;
-    config.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    config.menuId = kGameMenuId;
     CMainWindow window;
-    ASSERT_EQ(window.Create(config), 0);
-    window.Show(true);
-    window.Attach();
+    ASSERT_TRUE(OpenGameWindow(window));
 
     ShowFlatPicture(window, 0xFFC02010);
     Fl_Window* shown = Fl::first_window();
@@ -112,21 +120,57 @@ TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
   EXPECT_EQ(Fl::first_window(), nullptr);
 }
 
+// The aspect the window manager is asked to keep, as "x:y+base height"; empty when none is asked.
+std::string AspectHint(Fl_Window& window) {
+  XSizeHints* hints = XAllocSizeHints();
+  long supplied = 0;
+  std::string aspect;
+  if (XGetWMNormalHints(fl_display, fl_xid(&window), hints, &supplied) != 0 && (hints->flags & PAspect) != 0) {
+    aspect = std::to_string(hints->min_aspect.x) + ":" + std::to_string(hints->min_aspect.y) + "+" +
+             std::to_string((hints->flags & PBaseSize) != 0 ? hints->base_height : -1);
+    if (hints->max_aspect.x != hints->min_aspect.x || hints->max_aspect.y != hints->min_aspect.y) aspect += "?";
+  }
+  XFree(hints);
+  return aspect;
+}
+
+// A resizable window in a window asks for 4:3 above its menu bar; a fixed
+// size or full screen asks for no aspect.
+TEST(FltkWindowTest, ResizableWindowAsksTheWindowManagerForFourToThree) {
+  SetWindowBackend(std::make_unique<CFltkBackend>());
+  {
+    CMainWindow window;
+    ASSERT_TRUE(OpenGameWindow(window));
+    PumpFor(5);
+    Fl_Window* shown = Fl::first_window();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(AspectHint(*shown), "");
+    window.SetFixedSize(false);
+    PumpFor(2);
+    EXPECT_EQ(AspectHint(*shown), "4:3+" + std::to_string(CFltkBackend::kMenuBarHeight));
+    EXPECT_EQ(window.SetClientSize(640, 480), 0);
+    PumpFor(5);
+    EXPECT_EQ(AspectHint(*shown), "4:3+" + std::to_string(CFltkBackend::kMenuBarHeight)) << "kept over a resize";
+    window.SetFullScreen(true, 800, 600);
+    PumpFor(5);
+    EXPECT_EQ(AspectHint(*shown), "");
+    window.SetFullScreen(false, 0, 0);
+    PumpFor(5);
+    EXPECT_EQ(AspectHint(*shown), "4:3+" + std::to_string(CFltkBackend::kMenuBarHeight));
+    window.SetFixedSize(true);
+    PumpFor(2);
+    EXPECT_EQ(AspectHint(*shown), "");
+  }
+  SetWindowBackend(nullptr);
+}
+
 // The display's switch between window and full screen reads the picture point under the pointer
 // before and puts the pointer back over it after; the X server moves the real pointer.
 TEST(FltkWindowTest, ThePointerKeepsItsPointOfThePictureAcrossASwitch) {
   SetWindowBackend(std::make_unique<CFltkBackend>());
   {
-    CWindowConfig config;
-    config.title = "Pavane";
-    config.clientWidth = 800;
-    config.clientHeight = 600;
-    config.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    config.menuId = kGameMenuId;
     CMainWindow window;
-    ASSERT_EQ(window.Create(config), 0);
-    window.Show(true);
-    window.Attach();
+    ASSERT_TRUE(OpenGameWindow(window));
     PumpUntil([] { return Fl::first_window() != nullptr && Fl::first_window()->visible() != 0; });
     PumpFor(5);
     POINT windowed{400, 300};

@@ -21,6 +21,7 @@
 #include "tests/support/temp_game_folder.h"
 #include "script/runtime/frame_timing.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/private_logind.h"
 #include "tests/support/time_critical_reset.h"
 
 namespace kvq {
@@ -192,6 +193,54 @@ class EngineSystemTest : public testing::Test {
   CManualClock m_clock{100000};
   CEngineApplication m_application{m_clock};
 };
+
+// The settings' refusals as the login manager's locks: suspend's while
+// IsCancelSleep is on and the game runs, the idle lock of the screen saver
+// and monitor rules while the game is in front; all dropped at the end.
+TEST_F(EngineSystemTest, TheSleepAndScreenSettingsHoldLogindsLocksWhileOn) {
+  const CPrivateLogind logind;
+  ASSERT_TRUE(logind.IsRunning());
+  Configure([](SystemConfigValues& values) {
+    values.IsCancelSleep = true;
+    values.IsCancelScreenSave = false;
+    values.IsCancelMonitorOff = false;
+  });
+  m_application.onFrame = [&](CTestEngine&, int frame) {
+    if (frame == 1) {
+      EXPECT_EQ(CPrivateLogind::CountLocks("sleep"), 1);
+      EXPECT_EQ(CPrivateLogind::CountLocks("idle"), 0);
+      Configure([](SystemConfigValues& values) {
+        values.IsCancelSleep = false;
+        values.IsCancelMonitorOff = true;
+      });
+    }
+    if (frame == 3) {
+      EXPECT_TRUE(CPrivateLogind::WaitForLocks("sleep", 0)) << "dropped when the setting goes off";
+      EXPECT_EQ(CPrivateLogind::CountLocks("idle"), 1);
+      RequestExit();
+    }
+  };
+  m_application.Run();
+  EXPECT_TRUE(CPrivateLogind::WaitForLocks("idle", 0)) << "dropped when the game ends";
+}
+
+TEST_F(EngineSystemTest, WithTheSettingsOffNoLockIsEverTaken) {
+  const CPrivateLogind logind;
+  ASSERT_TRUE(logind.IsRunning());
+  Configure([](SystemConfigValues& values) {
+    values.IsCancelSleep = false;
+    values.IsCancelScreenSave = false;
+    values.IsCancelMonitorOff = false;
+  });
+  std::vector<int> locks;
+  m_application.onFrame = [&](CTestEngine&, int frame) {
+    locks.push_back(CPrivateLogind::CountLocks("block"));
+    if (frame == 3) RequestExit();
+  };
+  m_application.Run();
+  EXPECT_EQ(locks, std::vector<int>(locks.size(), 0));
+  EXPECT_GE(locks.size(), 3u);
+}
 
 TEST_F(EngineSystemTest, FrameTimesThroughTheMainLoopFollowTheStallRules) {
   // Stalls made inside a frame's update: the next frame measures them and one period,

@@ -46,6 +46,16 @@ struct GuardCase {
   const char* text;     // empty: the exception's own text is not checked
 };
 
+// The program file could not be found and the player gave none: the program
+// ends with code 1 and no further box.
+TEST(GameApplicationGuard, AProgramExitEndsTheRunWithItsCode) {
+  CTempGameFolder folder;
+  WriteSomeGameData(folder);
+  CHeadlessWindowScope window;
+  EXPECT_EQ(RunGameApplication([] { return std::make_unique<CFailingApplication>([] { throw CProgramExit(1); }); }), 1);
+  EXPECT_TRUE(window.Backend().GetMessageBoxes().empty());
+}
+
 TEST(GameApplicationGuard, EveryFailureOfTheGameSystemGetsItsOwnBoxAndTheProgramEndsNormally) {
   const GuardCase cases[] = {
       {"internal", [] { throw CException_Internal("x"); }, "", ""},

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "platform/sjis_utf8.h"
 #include "platform/system_path.h"
 #include "tests/support/recorded_spawns.h"
+#include "tests/support/temp_desktop_database.h"
 #include "tests/support/temp_game_folder.h"
 
 namespace kvq {
@@ -127,13 +133,74 @@ TEST(ShellTest, OpenDocumentOpensExistingFilesByTheirSystemPath) {
   }
 }
 
-TEST(ShellTest, WithoutRegistryNoAssociationIsFoundAndNothingStarts) {
+// The program line of the application the desktop's database names for an
+// extension, the user's choice apart from the system's registration.
+TEST(ShellTest, TheOpenCommandOfAnExtensionComesFromTheDesktopDatabase) {
+  const CTempDesktopDatabase database;
+  database.AddGlob("50:text/plain:*.txt");
+  database.AddGlob("50:text/html:*.html");
+  database.AddGlob("50:image/png:*.png");
+  database.AddDesktopEntry("user", "mine.desktop", "mine --new %f");
+  database.AddDesktopEntry("system", "vendor.desktop", "vendor %U");
+  database.Append("system/data/applications/empty.desktop", "[Desktop Entry]\nName=empty\n");
+  database.Append("user/config/mimeapps.list", "[Default Applications]\ntext/plain=mine.desktop\n");
+  database.Append("system/config/mimeapps.list",
+                  "[Default Applications]\ntext/plain=vendor.desktop\ntext/html=vendor.desktop\nimage/png=empty.desktop\n");
+  const struct {
+    const char* extension;
+    int user;
+    int system;
+    const char* userCommand;
+    const char* systemCommand;
+  } cases[] = {
+      {"txt", 0, 0, "mine --new %f", "vendor %U"},
+      {"TXT", 0, 0, "mine --new %f", "vendor %U"},
+      {"html", kAssociationValueNotRead, 0, "unchanged", "vendor %U"},
+      {"png", kAssociationValueNotRead, kAssociationCommandNotFound, "unchanged", "unchanged"},
+      {"zzz", kAssociationKeyNotOpened, kAssociationKeyNotOpened, "unchanged", "unchanged"},
+      {"", kAssociationKeyNotOpened, kAssociationKeyNotOpened, "unchanged", "unchanged"},
+  };
+  for (const auto& c : cases) {
+    std::string user = "unchanged";
+    std::string system = "unchanged";
+    EXPECT_EQ(GetOpenCommandFromFileExts(c.extension, user), c.user) << c.extension;
+    EXPECT_EQ(GetOpenCommandFromClasses(c.extension, system), c.system) << c.extension;
+    EXPECT_EQ(user, c.userCommand) << c.extension;
+    EXPECT_EQ(system, c.systemCommand) << c.extension;
+  }
+}
+
+// A real program: the entry's script leaves what it was given in a file.
+TEST(ShellTest, OpeningATextFileStartsItsApplicationWithTheFile) {
+  CTempGameFolder folder;
+  folder.WriteFile("note.txt", "a note");
+  const CTempDesktopDatabase database;
+  const std::string script = database.GetPath() + "writer.sh";
+  database.Append("writer.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n");
+  ASSERT_EQ(RunProgram({"chmod", "+x", script}, true), kRunStarted);
+  database.AddGlob("50:text/plain:*.txt");
+  database.AddDesktopEntry("user", "writer.desktop", "\"" + script + "\" --open %f");
+  database.Append("user/config/mimeapps.list", "[Default Applications]\ntext/plain=writer.desktop\n");
+
+  EXPECT_EQ(OpenWithAssociatedProgram("NOTE.TXT", "; rm -rf ~"), kRunStarted);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!std::filesystem::exists(script + ".out") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::ifstream written(script + ".out");
+  std::string given;
+  std::getline(written, given);
+  EXPECT_EQ(given, "--open|; rm -rf ~|" + folder.GetPath() + "note.txt|");
+}
+
+TEST(ShellTest, WithoutAnAssociationNothingStartsAndTheCallerTakesItsFallback) {
+  const CTempDesktopDatabase database;
+  database.AddGlob("50:text/plain:*.txt");
+  database.AddDesktopEntry("user", "broken.desktop", "\"/opt/run %f");
+  database.Append("user/config/mimeapps.list", "[Default Applications]\ntext/plain=broken.desktop\n");
   CRecordedSpawns spawns;
-  std::string command = "unchanged";
-  EXPECT_EQ(GetOpenCommandFromFileExts("html", command), kAssociationKeyNotOpened);
-  EXPECT_EQ(GetOpenCommandFromClasses("html", command), kAssociationKeyNotOpened);
-  EXPECT_EQ(command, "unchanged");
   EXPECT_EQ(OpenWithAssociatedProgram("iexplore.exe", "https://example.com/"), kNoAssociatedProgram);
+  EXPECT_EQ(OpenWithAssociatedProgram("a.txt", ""), kBrokenOpenCommand);
   EXPECT_TRUE(spawns.GetSpawned().empty());
 }
 

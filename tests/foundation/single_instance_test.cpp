@@ -58,9 +58,9 @@ TEST_F(SingleInstanceTest, OnlyTheFirstHolderOfANameRuns) {
 }
 
 TEST_F(SingleInstanceTest, TheProgramPathNamesTheGuard) {
-  CSingleInstance first;
+  CSingleInstance first("QD47_GAME", true);
   EXPECT_TRUE(first.IsFirstInstance());
-  CSingleInstance second;
+  CSingleInstance second("QD47_GAME", true);
   EXPECT_FALSE(second.IsFirstInstance());
 }
 

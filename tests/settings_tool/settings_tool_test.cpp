@@ -291,6 +291,7 @@ TEST_F(SettingsTool, TheAboutItemShowsItsBoxAndTheDialogGoesOn) {
   Run({"menu 2000", "slide 1215 20", "press 1"});
   ASSERT_EQ(boxes.GetBoxes().size(), 1u);
   EXPECT_EQ(boxes.GetBoxes()[0].caption, "バージョン情報");
+  EXPECT_EQ(boxes.GetBoxes()[0].type, unsigned(MB_OK | MB_USERICON | MB_SETFOREGROUND)) << "the tool's own icon";
   EXPECT_EQ(boxes.GetBoxes()[0].text.rfind("Pavane - Lantern Tales -\nCommon Edition 設定ツール version 1.0\n\n", 0), 0u);
   ExpectFiles({{"BGMVolume", "20"}}, {}, {}, "after the About box");
 }
@@ -312,7 +313,7 @@ TEST_F(SettingsTool, ASecondCopyEndsWithoutShowingTheDialog) {
   const std::string restore = previous != nullptr ? previous : "";
   setenv("XDG_RUNTIME_DIR", folder.GetPath().c_str(), 1);
   {
-    CSingleInstance first;
+    CSingleInstance first("QD47PX_CONFIG", false);
     ASSERT_TRUE(first.IsFirstInstance());
     EXPECT_EQ(SettingsToolMain(), 0);
     EXPECT_EQ(dialogs.Backend().GetRunCount(), 0);

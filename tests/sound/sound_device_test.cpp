@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "sound/mixer_volume.h"
 #include "sound/silent_sound_buffer.h"
@@ -11,6 +12,7 @@
 #include "tests/support/fixed_sound_settings.h"
 #include "tests/support/headless_sound.h"
 #include "tests/support/sound_error_check.h"
+#include "tests/support/table_mixer_reader.h"
 
 namespace kvq {
 namespace {
@@ -137,11 +139,51 @@ TEST(MixerVolumeTest, PercentOfTheControlRangeAndUnknownReadings) {
   percent = 7;
   EXPECT_FALSE(MixerValueToPercent(5, 5, 5, percent)) << "an empty range has no percentage";
   EXPECT_EQ(percent, 7u);
+  const CTableMixerReader noMixer;
   CMixerVolume speakers(1);
   uint32_t value = 9;
   EXPECT_FALSE(speakers.GetVolumePercent(value));
   EXPECT_FALSE(speakers.GetMute(value));
   EXPECT_EQ(value, 9u);
+}
+
+// The mixer's answers as the report reads them: the loudest channel's share of
+// the range, and mute only when no channel's switch is on.
+TEST(MixerVolumeTest, ReadsTheSpeakersAndWaveElementsOfTheSystemMixer) {
+  struct Case {
+    const char* name;
+    CMixerElementReading reading;
+    std::optional<uint32_t> percent;
+    std::optional<uint32_t> mute;
+  } cases[] = {
+      {"stereo, both on", {true, 0, 65536, {32768, 32768}, {1, 1}}, 50, 0},
+      {"channels differ: the loudest", {true, 0, 100, {20, 80}, {0, 1}}, 80, 0},
+      {"every switch off is muted", {true, 0, 87, {87, 87}, {0, 0}}, 100, 1},
+      {"a range below zero", {true, -40, 0, {-20}, {1}}, 50, 0},
+      {"a value past the range is clamped", {true, 0, 31, {40, 3}, {}}, 100, std::nullopt},
+      {"no mute switch", {true, 0, 255, {0}, {}}, 0, std::nullopt},
+      {"a switch without volume", {false, 0, 0, {}, {1}}, std::nullopt, 0},
+      {"an empty range", {true, 5, 5, {5}, {1}}, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    CTableMixerReader mixer;
+    mixer.Set("Master", c.reading);
+    CMixerVolume speakers(1);
+    uint32_t percent = 777;
+    uint32_t mute = 777;
+    EXPECT_EQ(speakers.GetVolumePercent(percent), c.percent.has_value()) << c.name;
+    EXPECT_EQ(percent, c.percent.value_or(777)) << c.name;
+    EXPECT_EQ(speakers.GetMute(mute), c.mute.has_value()) << c.name;
+    EXPECT_EQ(mute, c.mute.value_or(777)) << c.name;
+  }
+  CTableMixerReader mixer;
+  mixer.Set("PCM", {true, 0, 10, {3, 3}, {1, 1}});
+  CMixerVolume wave(2);
+  CMixerVolume speakers(1);
+  uint32_t percent = 0;
+  EXPECT_TRUE(wave.GetVolumePercent(percent));
+  EXPECT_EQ(percent, 30u);
+  EXPECT_FALSE(speakers.GetVolumePercent(percent)) << "no Master element: unknown";
 }
 
 TEST(SoundLevelsTest, VolumeAndPanTables) {
