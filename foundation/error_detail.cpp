@@ -17,6 +17,12 @@ thread_local std::string g_fileFailure;
 
 }  // namespace
 
+bool CSourceLine::GetErrorPlace(std::string& file, int& line) const {
+  file = m_file;
+  line = m_line;
+  return true;
+}
+
 CErrorPlaceScope::CErrorPlaceScope(const IErrorPlace& place) : m_previous(g_place) { g_place = &place; }
 
 CErrorPlaceScope::~CErrorPlaceScope() { g_place = m_previous; }

@@ -19,6 +19,18 @@ class IErrorPlace {
   virtual bool GetErrorPlace(std::string& file, int& line) const = 0;
 };
 
+// A place fixed when it was read: the file and line of a compiled scenario statement, made the
+// innermost place while the statement runs.
+class CSourceLine : public IErrorPlace {
+ public:
+  CSourceLine(std::string file, int line) : m_file(std::move(file)), m_line(line) {}
+  bool GetErrorPlace(std::string& file, int& line) const override;
+
+ private:
+  std::string m_file;
+  int m_line;
+};
+
 // Makes place the innermost place while it lives.
 class CErrorPlaceScope {
  public:

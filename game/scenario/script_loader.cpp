@@ -336,8 +336,11 @@ CScriptLoader::StatementResult CScriptLoader::CompileScenarioStatement(CTextRead
     CompileBlockBody(reader, method);
     return kStatementDone;
   }
+  const int32_t firstEntry = method.GetCodeSize();
+  const int line = reader.GetLine();
   if (kind == kTokenIdentifier && FindScenarioCommand(token, reader, method)) {
     m_inUnknownStatement = false;
+    NoteStatementPlace(method, firstEntry, line);
     return kStatementDone;
   }
   if (kind == kTokenIdentifier && !m_inUnknownStatement) {
@@ -356,6 +359,11 @@ std::unique_ptr<CScriptMethod> CScriptLoader::CompileScratchStatement(CTextReade
   // The end of the text compiles nothing here: the next required token reports it.
   CompileScenarioStatement(reader, *scratch);
   return scratch;
+}
+
+void CScriptLoader::NoteStatementPlace(CScriptMethod& method, int32_t firstEntry, int line) const {
+  if (method.GetCodeSize() == firstEntry) return;
+  method.SetSourcePlace(firstEntry, std::make_shared<CSourceLine>(ErrorPlaceName(m_files.back().path), line));
 }
 
 void CScriptLoader::NoteCreated(const CTextReader& reader, const std::string& name) {

@@ -208,6 +208,9 @@ class CScriptLoader : public IErrorPlace {
   // The creation warnings: a name created twice in one body without a Delete between.
   void NoteCreated(const CTextReader& reader, const std::string& name);
   void NoteDeleted(const std::string& path);
+  // The command's line as the place of the entries it appended from firstEntry on, for the
+  // boxes they show while the story runs.
+  void NoteStatementPlace(CScriptMethod& method, int32_t firstEntry, int line) const;
   // The check of a channel-level sound command: appends nothing when sound is off.
   void AppendSoundStatement(CScriptMethod& method, std::unique_ptr<class CInstruction> instruction) const;
   // Appends the action for the node NAME, then a wait of its time when asked.

@@ -7,6 +7,8 @@
 
 namespace kvq {
 
+class IErrorPlace;
+
 // One entry of a compiled body: the object path the instruction is aimed at ("" for the running
 // object itself) and the instruction, which the entry owns.
 class CCodeEntry {
@@ -16,7 +18,8 @@ class CCodeEntry {
     FindRoles();
   }
   // Copies the target and clones the instruction.
-  CCodeEntry(const CCodeEntry& other) : m_target(other.m_target), m_instruction(other.m_instruction->Clone()) {
+  CCodeEntry(const CCodeEntry& other)
+      : m_target(other.m_target), m_instruction(other.m_instruction->Clone()), m_place(other.m_place) {
     FindRoles();
   }
   CCodeEntry& operator=(const CCodeEntry&) = delete;
@@ -29,6 +32,10 @@ class CCodeEntry {
   uint32_t GetTypeId() const { return m_typeId; }
   const CFunctionStep* GetFunctionStep() const { return m_step; }
   const CValueReturn* GetValueReturn() const { return m_valueReturn; }
+  // The script statement the entry was compiled from, which a box shown while the entry runs
+  // names; null when the compiler keeps none.
+  const std::shared_ptr<const IErrorPlace>& GetSourcePlace() const { return m_place; }
+  void SetSourcePlace(std::shared_ptr<const IErrorPlace> place) { m_place = std::move(place); }
 
  private:
   void FindRoles() {
@@ -39,6 +46,7 @@ class CCodeEntry {
 
   std::string m_target;
   std::unique_ptr<CInstruction> m_instruction;
+  std::shared_ptr<const IErrorPlace> m_place;
   uint32_t m_typeId = 0;
   const CFunctionStep* m_step = nullptr;
   const CValueReturn* m_valueReturn = nullptr;

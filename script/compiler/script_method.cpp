@@ -85,6 +85,12 @@ void CScriptMethod::SetCodeEntry(int32_t index, std::unique_ptr<CInstruction> in
   CodeChanged();
 }
 
+void CScriptMethod::SetSourcePlace(int32_t first, const std::shared_ptr<const IErrorPlace>& place) {
+  for (size_t i = static_cast<size_t>(first); i < m_code.size(); ++i) {
+    if (!m_code[i]->GetSourcePlace()) m_code[i]->SetSourcePlace(place);
+  }
+}
+
 void CScriptMethod::RemoveLastCode() {
   if (!m_code.empty()) m_code.pop_back();
   CodeChanged();

@@ -13,6 +13,7 @@
 namespace kvq {
 
 class CCommandValue;
+class IErrorPlace;
 class CMemberTable;
 class CScriptObject;
 
@@ -54,6 +55,8 @@ class CScriptMethod {
   // Replaces the entry at index by one with target "" holding the instruction.
   void SetCodeEntry(int32_t index, std::unique_ptr<CInstruction> instruction);
   void RemoveLastCode();
+  // Gives the entries from index first on that have no source place this one.
+  void SetSourcePlace(int32_t first, const std::shared_ptr<const IErrorPlace>& place);
   // Appends this method's entries to the other's and leaves this one without code.
   void MoveCodeTo(CScriptMethod& other);
   // A method whose code holds clones of this one's entries (no parameters, result void).

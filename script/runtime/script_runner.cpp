@@ -1,8 +1,10 @@
 #include "script/runtime/script_runner.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "script/compiler/class_registry.h"
 #include "script/compiler/code_entry.h"
 #include "script/compiler/script_class.h"
@@ -66,7 +68,7 @@ void CScriptRunner::UpdateScript(uint32_t elapsed) {
     AdvanceTime(slice);
     if (!IsRunnable()) break;
     if (const CCodeEntry* entry = FetchNextEntry()) {
-      Execute(entry->GetTarget(), entry->GetInstruction());
+      ExecuteEntry(*entry);
     } else if (m_thread.IsFinished() || left == 0) {
       break;
     }
@@ -91,6 +93,14 @@ void CScriptRunner::AdvanceTime(uint32_t elapsed) {
   region.Update(elapsed);
   // A skip also ends a key wait or menu of the body: the region takes their clicks and keys.
   if (!wasDone && region.IsDone() && m_waiter && IsInputWait(*m_waiter)) EndWaiter();
+}
+
+void CScriptRunner::ExecuteEntry(const CCodeEntry& entry) {
+  // Held here: the statement may end the script that owns the entry.
+  const std::shared_ptr<const IErrorPlace> source = entry.GetSourcePlace();
+  std::optional<CErrorPlaceScope> place;
+  if (source) place.emplace(*source);
+  Execute(entry.GetTarget(), entry.GetInstruction());
 }
 
 void CScriptRunner::Execute(const std::string& target, CInstruction& instruction) {

@@ -94,6 +94,8 @@ class CScriptRunner : public CScriptObject {
  private:
   // The slice's time to the nodes (when above 0), the waiter and the innermost region.
   void AdvanceTime(uint32_t elapsed);
+  // Executes the entry with the statement it was compiled from as the place of its boxes.
+  void ExecuteEntry(const CCodeEntry& entry);
   void BeginWaiter(const CBlockingInstruction& instruction);
   void OpenRegion(const CSkippableRegion& region);
   void CloseRegion();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "script/compiler/declare_local_instruction.h"
 #include "script/compiler/member_table.h"
@@ -167,6 +168,32 @@ TEST(ScriptMethod, CodeEntriesAreIndexedMovedAndCloned) {
   EXPECT_EQ(&other.GetCodeEntry(1)->GetInstruction(), moved);
   other.RemoveLastCode();
   EXPECT_EQ(other.GetCodeSize(), 2);
+}
+
+// A statement's place goes to the entries it appended, not to those of an earlier or inner
+// statement, and travels with the entries when the code is copied or moved.
+TEST(ScriptMethod, SourcePlacesStayWithTheirEntries) {
+  const auto inner = std::make_shared<CSourceLine>("sc/a.txt", 5);
+  const auto outer = std::make_shared<CSourceLine>("sc/a.txt", 4);
+  CScriptMethod method;
+  method.AppendInstruction(Scope(CScopeInstruction::kPushFrame));
+  method.AppendInstruction(Scope(CScopeInstruction::kPushScope));
+  method.SetSourcePlace(1, inner);
+  method.AppendInstruction(Scope(CScopeInstruction::kPopFrame));
+  method.SetSourcePlace(1, outer);
+  EXPECT_EQ(method.GetCodeEntry(0)->GetSourcePlace(), nullptr);
+  EXPECT_EQ(method.GetCodeEntry(1)->GetSourcePlace(), inner);
+  EXPECT_EQ(method.GetCodeEntry(2)->GetSourcePlace(), outer);
+
+  const CScriptMethod copy(method);
+  EXPECT_EQ(copy.GetCodeEntry(1)->GetSourcePlace(), inner);
+  CScriptMethod other;
+  method.MoveCodeTo(other);
+  EXPECT_EQ(other.GetCodeEntry(2)->GetSourcePlace(), outer);
+  std::string file;
+  int line = 0;
+  ASSERT_TRUE(other.GetCodeEntry(2)->GetSourcePlace()->GetErrorPlace(file, line));
+  EXPECT_EQ(file + ":" + std::to_string(line), "sc/a.txt:4");
 }
 
 TEST(MemberTable, AssignmentCopiesMethodsFunctionsAndDeclarations) {
