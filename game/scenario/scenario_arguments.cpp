@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/file_path.h"
+#include "foundation/named_files.h"
 #include "foundation/text_reader.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/script_loader.h"
@@ -388,6 +389,7 @@ void ReadScenarioArgument(CScriptLoader& loader, CTextReader& reader, const CSce
       std::string text;
       if (reader.ReadStringLiteral(text) != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineFilePath);
       argument.Out<std::string>() = CombinePath(loader.GetCurrentBasePath(), text);
+      NoteNamedFile(CFilePath(argument.Out<std::string>()));
       break;
     }
     case ArgBoolean: argument.Out<bool>() = ReadBoolean(reader); break;
