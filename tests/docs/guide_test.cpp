@@ -4,6 +4,7 @@
 // compiled with kvqscript.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 #include "game/scenario/flow_file_reader.h"
 #include "game/scenario/scenario_command_table.h"
 #include "platform/sjis_utf8.h"
+#include "script/compiler/command_tables.h"
 #include "tests/support/scenario_compile.h"
 #include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
@@ -64,17 +66,29 @@ std::string Unquote(const std::string& cell) {
   return t.size() >= 2 && t.front() == '`' && t.back() == '`' ? t.substr(1, t.size() - 2) : t;
 }
 
-std::vector<GuideCommand> ReadCommandRows(const std::string& guide) {
+// The lines of the guide's section "## Commands".
+std::string CommandSection(const std::string& guide) {
   const size_t begin = guide.find("\n## Commands\n");
+  EXPECT_NE(begin, std::string::npos);
   const size_t end = guide.find("\n## ", begin + 1);
+  return guide.substr(begin, end - begin);
+}
+
+// The cells of a table row, without the outer bars.
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::istringstream cellStream(line.substr(1));
+  for (std::string cell; std::getline(cellStream, cell, '|');) cells.push_back(cell);
+  return cells;
+}
+
+std::vector<GuideCommand> ReadCommandRows(const std::string& guide) {
   std::vector<GuideCommand> rows;
-  std::istringstream lines(guide.substr(begin, end - begin));
+  std::istringstream lines(CommandSection(guide));
   const std::regex argument("`([A-Z0-9]+)` ([a-z]+)");
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("| `", 0) != 0) continue;
-    std::vector<std::string> cells;
-    std::istringstream cellStream(line.substr(1));
-    for (std::string cell; std::getline(cellStream, cell, '|');) cells.push_back(cell);
+    const std::vector<std::string> cells = Cells(line);
     EXPECT_EQ(cells.size(), 4u) << line;
     if (cells.size() != 4) continue;
     GuideCommand row;
@@ -191,6 +205,60 @@ TEST_F(GuideTest, EachCommandTakesTheArgumentsDocumented) {
     if (values.empty()) continue;
     values.pop_back();
     EXPECT_EQ(CheckStatement(Statement(row, values)).code, 1) << Statement(row, values) << " takes too few";
+  }
+}
+
+// The engine-script guide's commands and their parameters as written, with *node* and *node3d*
+// standing for the parameters every 2D and 3D node takes.
+std::map<std::string, std::string> ReadEngineCommands(const std::string& guide) {
+  static const std::map<std::string, std::string> kShared = {
+      {"*node*", "name, ox, oy, x, y, z, sx, sy, alpha, angle, tempo, propagation, hit"},
+      {"*node3d*", "name, x, y, z, sx, sy, sz, rx, ry, rz, alpha, sort, hit"},
+  };
+  std::map<std::string, std::string> commands;
+  std::istringstream lines(CommandSection(guide));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| `", 0) != 0) continue;
+    const std::vector<std::string> cells = Cells(line);
+    EXPECT_EQ(cells.size(), 2u) << line;
+    if (cells.size() != 2) continue;
+    std::string parameters = Trim(cells[1]);
+    for (const auto& [mark, names] : kShared) {
+      if (parameters.rfind(mark, 0) == 0) parameters = names + parameters.substr(mark.size());
+    }
+    parameters.erase(std::remove(parameters.begin(), parameters.end(), '`'), parameters.end());
+    EXPECT_TRUE(commands.emplace(Unquote(cells[0]), parameters).second) << line;
+  }
+  return commands;
+}
+
+TEST_F(GuideTest, TheEngineScriptCommandsAreTheCompilers) {
+  const std::map<std::string, std::string> documented = ReadEngineCommands(ReadGuide("engine-scripts.md"));
+  const CCommandTables& tables = GetCommandTables();
+  std::set<std::string> handled;
+  for (const auto* table : {&tables.motionCommands, &tables.methodCommands}) {
+    for (const auto& [word, handler] : table->GetEntries()) {
+      if (handler != nullptr) handled.insert(word);
+    }
+  }
+  std::set<std::string> words;
+  for (const auto& [word, parameters] : documented) words.insert(word);
+  EXPECT_EQ(words, handled);
+  // The compiler names the parameters a command takes when it meets one it does not.
+  const std::regex takes("it takes (.*)\n");
+  for (const auto& [word, parameters] : documented) {
+    const bool motion = tables.motionCommands.Find(word) != nullptr && *tables.motionCommands.Find(word) != nullptr;
+    const std::string call = word + "(no_such_parameter=1);";
+    m_folder.WriteFile("sc/guide.txt", motion ? "motion Main() {\n  " + call + "\n}\n"
+                                              : "class A {\n  method A() { }\n  method M() { " + call + " }\n}\n");
+    const Result check = Kvqscript({"check", m_folder.GetPath() + "sc/guide.txt"});
+    if (parameters == "ignored" || parameters == "older screens only") {
+      EXPECT_EQ(check.code, parameters == "ignored" ? 0 : 1) << word;
+      continue;
+    }
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(check.err, match, takes)) << word << "\n" << check.err;
+    EXPECT_EQ(match[1].str(), parameters) << word;
   }
 }
 
