@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/tool_commands.h"
 
@@ -87,8 +88,34 @@ TEST_F(KvqscriptGameTest, ScriptsAreCheckedAgainstTheSourceFolders) {
   EXPECT_EQ(story.err,
             "warning: sc/story.txt:5: the game holds no \"cg/gone.png\"\n"
             "warning: sc/story.txt:6: the game holds no \"bgm/none.ogg\"\n");
+  // The scenario's texts are parsed as the game parses them when they start.
+  m_folder.WriteFile("game/sc/talk.txt",
+                     "page Main {\n  CreateText(\"t\", 1, 0, 0, 200, 40, \"<FONT style='Talk'>ok</FONT>\");\n}\n"
+                     "page Other {\n  CreateBalloon(\"b\", 1, 0, 0, 200, 90, \"Cloud\", 1, \"<FONT style='Shout'>no\");\n}\n");
+  const Result talk = Kvqscript({"check", "--scenario", Path("game/sc/talk.txt"), "--game", game});
+  EXPECT_EQ(talk.code, 1);
+  EXPECT_NE(talk.err.find("detail: the text of \"b\" in page Other"), std::string::npos) << talk.err;
+  EXPECT_EQ(Kvqscript({"check", "--scenario", Path("game/sc/talk.txt")}).code, 0) << "without the game's styles";
   // Dump lists the code only.
   EXPECT_EQ(Kvqscript({"dump", "--scenario", Path("game/sc/story.txt"), "--game", game}).err, "");
+}
+
+TEST(KvqscriptDemoGame, TheDemosScriptsCheckAgainstTheDemo) {
+  const std::string demo = test::DemoDir();
+  for (const char* file : {"sc/ch1.txt", "sc/ch2_night.txt", "sc/ch2_evening.txt", "mn/Menu.txt", "Ti/title_long.txt",
+                           "Ti/title_short.txt", "System/Gallery.txt"}) {
+    const Result check = Kvqscript({"check", "--scenario", demo + "/" + file, "--game", demo});
+    EXPECT_EQ(check.code, 0) << file << "\n" << check.err;
+    EXPECT_EQ(check.err, "") << file;
+  }
+  for (const char* file : {"sc/balloons.txt", "sc/text.txt", "sc/dyntext.txt", "sc/nodes.txt"}) {
+    const Result check = Kvqscript({"check", demo + "/" + file, "--game", demo});
+    EXPECT_EQ(check.code, 0) << file << "\n" << check.err;
+    EXPECT_EQ(check.err, "") << file;
+  }
+  // The crate's model is drawn when the demo is packed: the source folders do not hold it.
+  EXPECT_EQ(Kvqscript({"check", demo + "/sc/scene3d.txt", "--game", demo}).err,
+            "warning: sc/scene3d.txt:43: the game holds no \"md/crate.lwo\"\n");
 }
 
 TEST_F(KvqscriptGameTest, ScriptsAreCheckedAgainstThePackedGame) {

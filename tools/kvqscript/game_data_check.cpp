@@ -19,6 +19,7 @@
 #include "tools/kvqscript/balloon_shape_check.h"
 #include "tools/kvqscript/base_root.h"
 #include "tools/kvqscript/loose_script_loader.h"
+#include "tools/kvqscript/scenario_markup_check.h"
 
 namespace kvq {
 
@@ -134,6 +135,10 @@ void CGameDataCheck::WatchNamedFiles() {
   if (!HasGame()) return;
   m_previousListener = SetNamedFileListener([this](const CFilePath& path) { WarnOfMissingFile(path); });
   m_watching = true;
+}
+
+void CGameDataCheck::CheckScenarioText(const CScriptClass& scenario) const {
+  if (HasGame()) CheckScenarioMarkup(scenario);
 }
 
 void CGameDataCheck::WarnOfMissingFile(const CFilePath& path) {

@@ -11,6 +11,7 @@
 namespace kvq {
 
 class CBalloonNodeMaker;
+class CScriptClass;
 class CTextNodeMaker;
 
 // What kvqscript checks a script against. With a game folder (its source folders of loose
@@ -42,6 +43,9 @@ class CGameDataCheck {
   void LoadDefinitions();
   // From now on, a file that a command names and the game does not hold is a warning line.
   void WatchNamedFiles();
+  // With a game, parses the markup of the scenario's texts and balloons as the game parses it
+  // when they start; a fault shows its box.
+  void CheckScenarioText(const CScriptClass& scenario) const;
 
  private:
   void WarnOfMissingFile(const CFilePath& path);

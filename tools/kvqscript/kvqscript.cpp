@@ -121,6 +121,7 @@ int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& ou
     const CBaseRoot root(game.GetScriptRoot());
     if (line.verb == "check") game.WatchNamedFiles();
     loader.Load(game.GetScriptPath(), compiled);
+    if (line.verb == "check") game.CheckScenarioText(compiled);
   } catch (const CException&) {
     return 1;
   } catch (const std::exception& e) {
