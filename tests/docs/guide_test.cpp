@@ -311,9 +311,10 @@ TEST_F(GuideTest, EveryFlowExampleReads) {
   const auto blocks = FencedBlocks("flow");
   EXPECT_GE(blocks.size(), 1u);
   for (const auto& [where, text] : blocks) {
-    const test::CScenarioFailure failure = test::CatchScenarioFailure([&text] {
+    const std::string& flow = text;
+    const test::CScenarioFailure failure = test::CatchScenarioFailure([&flow] {
       FlowStatements nodes;
-      CFlowFileReader().Parse(Utf8ToSjis(text), "System\\", nodes);
+      CFlowFileReader().Parse(Utf8ToSjis(flow), "System\\", nodes);
     });
     EXPECT_EQ(failure.boxes, 0u) << where << ": line " << failure.line;
   }
