@@ -16,6 +16,7 @@
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
 #include "graphics/image_cache.h"
+#include "scene/animation_definition.h"
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
 #include "platform/window.h"
@@ -113,14 +114,14 @@ bool CEngineSystem::Check() {
 
 void CEngineSystem::LoadDefinitions() {
   // The files are optional.
+  CBalloonPaddingTable::Get().Clear();
   ClearFontDefinitions();
+  const CFilePath balloonPaddings("System/BalloonPadding.def");
+  if (ArchiveEntryExists(balloonPaddings)) LoadBalloonPadding(balloonPaddings);
   const CFilePath fontDefinitions("System/Font.def");
   if (ArchiveEntryExists(fontDefinitions)) LoadFontDefinitions(fontDefinitions);
   const CFilePath textStyles("System/TextStyle.def");
   if (ArchiveEntryExists(textStyles)) GetTextStyleTable().Load(textStyles);
-  CBalloonPaddingTable::Get().Clear();
-  const CFilePath balloonPaddings("System/BalloonPadding.def");
-  if (ArchiveEntryExists(balloonPaddings)) LoadBalloonPadding(balloonPaddings);
 }
 
 void CEngineSystem::InitDisplay() {
@@ -192,6 +193,7 @@ void CEngineSystem::Shutdown() {
   m_frameTime.SetMoviePlaying(false);
   SoundSyncState.active = 0;
   GetImageCache().PurgeUnused();
+  GetAnimationDefinitionCache().Purge();
   ClearRasterFontCache();
   ClearFontDefinitions();
   GetGlyphCache().Clear();

@@ -11,6 +11,7 @@
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
 #include "foundation/single_instance.h"
+#include "platform/file_calls.h"
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
 #include "platform/system_path.h"
@@ -94,6 +95,8 @@ int CGameApplication::Initialize() {
                               "ディスクが読取専用でないか、ディスクの空き容量が充分であるか確認してください\n"
                               "UserDataフォルダが無い場合、今後ファイルの保存に失敗する可能性があります\n"),
                    kTitle, kStartBoxStyle);
+    // Every later save would fail the same way: the box above has said it once.
+    SilenceSaveErrors();
   }
   CSystemConfig& config = GetSystemConfig();
   SystemConfigValues defaults{};
@@ -158,7 +161,9 @@ int CGameApplication::Terminate() {
   config.SetPosY(y);
   config.SetWidth(width);
   config.SetHeight(height);
-  if (config.Write(SystemConfigPath()) != 0) ShowSaveError(kGameApplicationFile, kLineConfigSave, 0, SystemConfigPath());
+  if (config.Write(SystemConfigPath()) != 0) {
+    ShowSaveError(kGameApplicationFile, kLineConfigSave, GetLastSystemError(), SystemConfigPath());
+  }
   return 0;
 }
 

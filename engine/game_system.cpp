@@ -62,7 +62,9 @@ void CGameSystem::LoadDefinitions() {
   m_sharedData.Reset();
   if (!FileExists(SharePath())) return;
   const int result = m_sharedData.Read(SharePath());
-  if (result == CSharedData::kReadOk || result == CSharedData::kReadDeclarationsDiffer) return;
+  // A file of other declarations is no more usable than a damaged one: its variables are not
+  // those the scripts name.
+  if (result == CSharedData::kReadOk) return;
   const std::string question = Utf8ToSjis("共有データを読み込めません\n共有データをリセットしますか？");
   if (ShowMessageBox(nullptr, question, "Pavane", MB_YESNO | MB_ICONERROR | MB_SETFOREGROUND) != IDYES) {
     throw CException_Internal("");

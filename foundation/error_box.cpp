@@ -167,6 +167,8 @@ void ShowSaveErrorForPath(int fileCode, int line, uint32_t systemError, const st
   if (AskYes(text, Caption(" - Save Error"))) g_saveErrorsSilenced = true;
 }
 
+void SilenceSaveErrors() { g_saveErrorsSilenced = true; }
+
 void ShowInfiniteLoopError(int fileCode, int line, uint32_t systemError) {
   if (g_loopWarningsSilenced) return;
   const std::string caption = Caption(" - InfiniteLoop Error");

@@ -21,6 +21,8 @@ void ShowLoadError(int fileCode, int line, uint32_t systemError);
 // Defined beside CFilePath, which gives the full path; it forwards to ShowSaveErrorForPath.
 void ShowSaveError(int fileCode, int line, uint32_t systemError, const CFilePath& file);
 void ShowSaveErrorForPath(int fileCode, int line, uint32_t systemError, const std::string& fullPath);
+// No save-error box for the rest of the run, as the box's own Yes answer does.
+void SilenceSaveErrors();
 void ShowInfiniteLoopError(int fileCode, int line, uint32_t systemError);
 std::string FormatSystemMessage(uint32_t code);
 

@@ -9,11 +9,6 @@
 #include "scene/animation_definition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1 << 16)) return 0;
-  kvq::fuzz::QuietBoxes();
-  try {
-    kvq::ParseAnimationDefinition(std::string(reinterpret_cast<const char*>(data), size), "an");
-  } catch (const kvq::CException&) {
-  }
+  kvq::fuzz::ReadOutsideText(data, size, [](const std::string& text) { kvq::ParseAnimationDefinition(text, "an"); });
   return 0;
 }

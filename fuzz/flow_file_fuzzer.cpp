@@ -10,12 +10,9 @@
 #include "game/scenario/flow_file_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1 << 16)) return 0;
-  kvq::fuzz::QuietBoxes();
-  kvq::FlowStatements nodes;
-  try {
-    kvq::CFlowFileReader().Parse(std::string(reinterpret_cast<const char*>(data), size), "System\\", nodes);
-  } catch (const kvq::CException&) {
-  }
+  kvq::fuzz::ReadOutsideText(data, size, [](const std::string& text) {
+    kvq::FlowStatements nodes;
+    kvq::CFlowFileReader().Parse(text, "System\\", nodes);
+  });
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/user_data_scrambler.h"
+#include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
 
@@ -17,6 +18,18 @@ namespace kvq::fuzz {
 // Message boxes are answered OK without a word (a reader's error box is an
 // expected answer to bad data, not a finding); idempotent.
 void QuietBoxes();
+
+// Hands the text of a file from outside (up to 64 KiB) to a reader with quiet boxes. The
+// reader's refusals, a box and an exception of the CException family, are answers.
+template <typename Read>
+void ReadOutsideText(const uint8_t* data, size_t size, Read read) {
+  if (size > (1 << 16)) return;
+  QuietBoxes();
+  try {
+    read(std::string(reinterpret_cast<const char*>(data), size));
+  } catch (const CException&) {
+  }
+}
 
 // Writes the bytes as a loose file of a temporary game folder that lives as
 // long as the process and stands in for the program's folder; relative is

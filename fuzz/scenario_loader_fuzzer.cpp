@@ -29,15 +29,12 @@ class CSameTextSource : public kvq::CScenarioTextSource {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1 << 16)) return 0;
-  kvq::fuzz::QuietBoxes();
-  CSameTextSource source(std::string(reinterpret_cast<const char*>(data), size));
-  kvq::CScriptLoader loader;
-  loader.SetTextSource(&source);
-  kvq::CScriptClass compiled;
-  try {
+  kvq::fuzz::ReadOutsideText(data, size, [](const std::string& text) {
+    CSameTextSource source(text);
+    kvq::CScriptLoader loader;
+    loader.SetTextSource(&source);
+    kvq::CScriptClass compiled;
     loader.Load(kvq::CFilePath("main.txt"), compiled);
-  } catch (const kvq::CException&) {
-  }
+  });
   return 0;
 }

@@ -33,15 +33,12 @@ class CSameTextLoader : public kvq::CScriptFileLoader {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1 << 16)) return 0;
-  kvq::fuzz::QuietBoxes();
-  CSameTextLoader loader(std::string(reinterpret_cast<const char*>(data), size));
-  kvq::CScriptCompiler compiler(nullptr, nullptr, 500);
-  compiler.SetFileLoader(&loader);
-  kvq::CScriptClass compiled;
-  try {
+  kvq::fuzz::ReadOutsideText(data, size, [](const std::string& text) {
+    CSameTextLoader loader(text);
+    kvq::CScriptCompiler compiler(nullptr, nullptr, 500);
+    compiler.SetFileLoader(&loader);
+    kvq::CScriptClass compiled;
     compiler.Compile(kvq::CFilePath("main.txt"), compiled);
-  } catch (const kvq::CException&) {
-  }
+  });
   return 0;
 }

@@ -69,8 +69,8 @@ CBlurEffect::CBlurEffect(const CBlurEffect& other)
       m_widthEnd(other.m_widthEnd),
       m_heightEnd(other.m_heightEnd) {}
 
-int32_t CBlurEffect::GetRadiusX() const { return GetTween().InterpolateInt(m_widthBegin, m_widthEnd); }
-int32_t CBlurEffect::GetRadiusY() const { return GetTween().InterpolateInt(m_heightBegin, m_heightEnd); }
+int32_t CBlurEffect::GetRadiusX() const { return Tween().InterpolateInt(m_widthBegin, m_widthEnd); }
+int32_t CBlurEffect::GetRadiusY() const { return Tween().InterpolateInt(m_heightBegin, m_heightEnd); }
 
 void CBlurEffect::OnStart() {
   // Fixed for the whole effect, so that the work pictures never need to grow.

@@ -6,26 +6,26 @@
 namespace kvq {
 
 CColorAction::CColorAction(uint32_t duration, uint32_t color, EasingFunction easing)
-    : m_tween(duration, easing, 1), m_target(color) {}
+    : CTweenAction<>(duration, easing, 1), m_target(color) {}
 
 bool CColorAction::Start(CNodeBase& node) {
   CColorInterface* color = node.GetColorInterface();
   if (!color) return true;
   m_start = color->GetColor();
   m_end = m_target;
-  if (!m_tween.IsRunning()) color->SetColor(m_end);
+  if (!IsRunning()) color->SetColor(m_end);
   return true;
 }
 
 void CColorAction::Update(CNodeBase& node, uint32_t ms) {
-  m_tween.Advance(ms);
+  Tween().Advance(ms);
   CColorInterface* color = node.GetColorInterface();
   if (!color) return;
   uint32_t mixed = 0;
   for (int shift = 0; shift < 32; shift += 8) {
     const int from = static_cast<int>((m_start >> shift) & 0xFFu);
     const int to = static_cast<int>((m_end >> shift) & 0xFFu);
-    mixed |= static_cast<uint32_t>(m_tween.InterpolateInt(from, to) & 0xFF) << shift;
+    mixed |= static_cast<uint32_t>(Tween().InterpolateInt(from, to) & 0xFF) << shift;
   }
   color->SetColor(mixed);
 }

@@ -3,15 +3,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/tween.h"
-#include "scene/action.h"
+#include "scene/tween_action.h"
 
 // Changes the colour of a node that has one (colour, line and surface nodes)
 // towards a target colour, each of the four bytes on its own (kind 9, group
 // 6). Other nodes ignore it.
 namespace kvq {
 
-class CColorAction : public CAction {
+class CColorAction : public CTweenAction<> {
  public:
   static constexpr int kTypeId = 40023;
 
@@ -26,11 +25,8 @@ class CColorAction : public CAction {
   // takes the target colour here already.
   bool Start(CNodeBase& node) override;
   void Update(CNodeBase& node, uint32_t ms) override;
-  bool IsRunning() const override { return m_tween.IsRunning(); }
-  uint32_t GetRestTime() const override { return m_tween.GetRemaining(); }
 
  private:
-  CTween m_tween;
   uint32_t m_target;
   uint32_t m_start = 0;
   uint32_t m_end = 0;

@@ -33,13 +33,8 @@ CColorNode::~CColorNode() { Finalize(); }
 
 std::unique_ptr<CNodeBase> CColorNode::Clone() const { return std::make_unique<CColorNode>(*this); }
 
-void CColorNode::DropEffect() {
-  std::unique_ptr<CDrawEffect> leaving = std::move(m_drawEffect);
-  if (leaving) leaving->Detach(*this);
-}
-
 void CColorNode::Finalize() {
-  DropEffect();
+  m_drawEffect.Drop(*this);
   DropAction(m_colorMotion);
   CNode::Finalize();
 }
@@ -112,17 +107,9 @@ bool CColorNode::ContainsPoint(double x, double y, const CDrawTransform& transfo
 
 void CColorNode::AttachAction(const CAction& action) {
   switch (action.GetKind()) {
-    case kActionDrawEffect: {
-      std::unique_ptr<CAction> copy = action.Clone();
-      auto* effect = dynamic_cast<CDrawEffect*>(copy.get());
-      if (!effect) return;
-      DropEffect();
-      copy.release();
-      m_drawEffect.reset(effect);
-      m_drawEffect->Start(*this);
-      SetDirtyFlag();
+    case kActionDrawEffect:
+      if (m_drawEffect.Attach(action, *this)) SetDirtyFlag();
       return;
-    }
     case kActionColor:
       DropAction(m_colorMotion);
       m_colorMotion = action.Clone();
@@ -138,10 +125,7 @@ void CColorNode::AttachAction(const CAction& action) {
 void CColorNode::UpdateActions(int ms) {
   CNode::UpdateActions(ms);
   const uint32_t time = ms < 0 ? 0u : static_cast<uint32_t>(ms);
-  if (m_drawEffect) {
-    m_drawEffect->Update(*this, time);
-    if (m_drawEffect && m_drawEffect->IsFinished()) DropEffect();
-  }
+  m_drawEffect.Update(*this, ms);
   if (m_colorMotion) {
     const uint32_t before = m_color;
     AdvanceAction(m_colorMotion, time);
@@ -152,13 +136,13 @@ void CColorNode::UpdateActions(int ms) {
 bool CColorNode::IsBusy(int type) const {
   if (CNode::IsBusy(type)) return true;
   if (type != kGroupAny && type != kGroupAppearance) return false;
-  return (m_drawEffect && m_drawEffect->IsRunning()) || (m_colorMotion && m_colorMotion->IsRunning());
+  return m_drawEffect.IsRunning() || (m_colorMotion && m_colorMotion->IsRunning());
 }
 
 uint32_t CColorNode::GetRestTime(int type) const {
   uint32_t longest = CNode::GetRestTime(type);
   if (type != kGroupAny && type != kGroupAppearance) return longest;
-  if (m_drawEffect) longest = std::max(longest, m_drawEffect->GetRestTime());
+  longest = std::max(longest, m_drawEffect.GetRestTime());
   if (m_colorMotion) longest = std::max(longest, m_colorMotion->GetRestTime());
   return longest;
 }

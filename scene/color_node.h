@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "graphics/blend_mode.h"
+#include "scene/draw_effect_slot.h"
 #include "scene/node.h"
 #include "scene/node_interfaces.h"
 
@@ -47,13 +48,12 @@ class CColorNode : public CNode, public CBlendInterface, public CColorInterface 
  private:
   // The transform the node fills through, its opacity scaled by the colour's alpha.
   CDrawTransform FillTransform(const CDrawTransform& transform) const;
-  void DropEffect();
 
   uint32_t m_color;
   int m_blend;
   int32_t m_width;
   int32_t m_height;
-  std::unique_ptr<CDrawEffect> m_drawEffect;
+  CDrawEffectSlot m_drawEffect;
   std::unique_ptr<CAction> m_colorMotion;
 };
 

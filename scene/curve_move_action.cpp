@@ -36,11 +36,11 @@ int SegmentCount(CurveShape shape, size_t count) {
 
 CCurveMoveActionBase::CCurveMoveActionBase(CurveShape shape, uint32_t duration, const std::vector<CIntPoint>& points,
                                            bool relative, EasingFunction easing)
-    : m_shape(shape),
+    : CTweenAction(duration, easing, 1),
+      m_shape(shape),
       m_values(StoredValues(shape, points)),
       m_relative(relative),
-      m_segments(SegmentCount(shape, points.size())),
-      m_tween(duration, easing, 1) {}
+      m_segments(SegmentCount(shape, points.size())) {}
 
 void CCurveMoveActionBase::TakeBase(CNodeBase& node) {
   const CDoublePoint base = m_relative ? node.GetPosition() : CDoublePoint{};

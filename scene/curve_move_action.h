@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "foundation/point.h"
-#include "foundation/tween.h"
 #include "scene/move_action.h"
+#include "scene/tween_action.h"
 
 // Motions along a piecewise cubic curve through integer control points:
 // Bezier segments (point, two control points, point, ...), a uniform
@@ -19,11 +19,7 @@ namespace kvq {
 
 enum class CurveShape { kBezier, kHermite, kBSpline };
 
-class CCurveMoveActionBase : public CMoveActionBase {
- public:
-  bool IsRunning() const override { return m_tween.IsRunning(); }
-  uint32_t GetRestTime() const override { return m_tween.GetRemaining(); }
-
+class CCurveMoveActionBase : public CTweenAction<CMoveActionBase> {
  protected:
   CCurveMoveActionBase(CurveShape shape, uint32_t duration, const std::vector<CIntPoint>& points, bool relative,
                        EasingFunction easing);
@@ -34,14 +30,12 @@ class CCurveMoveActionBase : public CMoveActionBase {
   bool HasSegment() const { return m_segments > 0; }
   // The point of the curve at t in 0..1, and its tangent when asked for.
   CDoublePoint PointAt(double t, CDoublePoint* tangent) const;
-  CTween& Tween() { return m_tween; }
 
  private:
   CurveShape m_shape;
   std::vector<CIntPoint> m_values;
   bool m_relative;
   int m_segments = 0;
-  CTween m_tween;
   double m_baseX = 0.0;
   double m_baseY = 0.0;
 };

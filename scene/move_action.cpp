@@ -8,6 +8,7 @@
 #include "foundation/runtime_random.h"
 #include "graphics/int_rect.h"
 #include "scene/node_base.h"
+#include "scene/target_check.h"
 #include "script/values/script_errors.h"
 
 namespace kvq {
@@ -84,19 +85,9 @@ bool IsLayoutWord(const std::string& word, const AxisWords& words) {
 }
 
 void CheckAxis(const CVariant& value, const AxisWords& words, const AxisLines& lines) {
-  switch (value.GetKind()) {
-    case kKindInt:
-    case kKindFloat:
-    case kKindPercent:
-      return;
-    case kKindString:
-      if (!IsLayoutWord(value.GetString(), words)) {
-        RaiseScriptSyntaxError(kMoveFileCode, lines.badWord, QuoteForDetail(value.GetString()) + " is no place word");
-      }
-      return;
-    default:
-      RaiseScriptSyntaxError(kMoveFileCode, lines.badType, "a position must be a number, a percent or a place word");
-  }
+  CheckNumberOrWord(value, [&words](const std::string& word) { return IsLayoutWord(word, words); },
+                    {kMoveFileCode, lines.badWord, lines.badType, " is no place word",
+                     "a position must be a number, a percent or a place word"});
 }
 
 // The end of one axis from its target; base is added to numbers only.
@@ -152,9 +143,9 @@ void SetPathDirectionFrom(CNodeBase& node, double dx, double dy) {
 
 CMoveAction::CMoveAction(uint32_t duration, const CVariant& targetX, const CVariant& targetY, bool relativeX,
                          bool relativeY, int step, bool useBounds, EasingFunction easing)
-    : m_targetX(targetX),
+    : CTweenAction(duration, easing, step),
+      m_targetX(targetX),
       m_targetY(targetY),
-      m_tween(duration, easing, step),
       m_relativeX(relativeX),
       m_relativeY(relativeY),
       m_useBounds(useBounds) {}
@@ -198,16 +189,16 @@ bool CMoveAction::Start(CNodeBase& node) {
   }
   m_endX = AxisEnd(m_targetX, start.x, m_relativeX ? start.x : 0.0, Axis{width, qx, ox, w}, kWordsX, kStartLinesX);
   m_endY = AxisEnd(m_targetY, start.y, m_relativeY ? start.y : 0.0, Axis{height, qy, oy, h}, kWordsY, kStartLinesY);
-  if (m_tween.IsRunning()) SetPathDirectionFrom(node, m_endX - m_startX, m_endY - m_startY);
+  if (IsRunning()) SetPathDirectionFrom(node, m_endX - m_startX, m_endY - m_startY);
   return true;
 }
 
 CDoublePoint CMoveAction::LinePoint() const {
-  return {m_tween.Interpolate(m_startX, m_endX), m_tween.Interpolate(m_startY, m_endY)};
+  return {Tween().Interpolate(m_startX, m_endX), Tween().Interpolate(m_startY, m_endY)};
 }
 
 void CMoveAction::Update(CNodeBase& node, uint32_t ms) {
-  m_tween.Advance(ms);
+  Tween().Advance(ms);
   const CDoublePoint at = LinePoint();
   node.SetPosition(at.x, at.y);
 }

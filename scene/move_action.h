@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "foundation/point.h"
-#include "foundation/tween.h"
 #include "scene/action.h"
+#include "scene/tween_action.h"
 #include "script/values/variant.h"
 
 // The motions of a node's position. Every one of them lives in the node's
@@ -31,7 +31,7 @@ class CMoveActionBase : public CAction {
 // screen, unless both are too small to have one: 0 degrees points right, 90 up.
 void SetPathDirectionFrom(CNodeBase& node, double dx, double dy);
 
-class CMoveAction : public CMoveActionBase {
+class CMoveAction : public CTweenAction<CMoveActionBase> {
  public:
   static constexpr int kTypeId = 40003;
 
@@ -50,18 +50,14 @@ class CMoveAction : public CMoveActionBase {
   int GetTypeId() const override { return kTypeId; }
   bool Start(CNodeBase& node) override;
   void Update(CNodeBase& node, uint32_t ms) override;
-  bool IsRunning() const override { return m_tween.IsRunning(); }
-  uint32_t GetRestTime() const override { return m_tween.GetRemaining(); }
 
  protected:
   // The point on the straight line at the tween's progress.
   CDoublePoint LinePoint() const;
-  CTween& Tween() { return m_tween; }
 
  private:
   CVariant m_targetX;
   CVariant m_targetY;
-  CTween m_tween;
   bool m_relativeX;
   bool m_relativeY;
   bool m_useBounds;

@@ -31,12 +31,7 @@ COffscreenNode::COffscreenNode(double x, double y, int z, int blend, bool sampli
 
 COffscreenNode::COffscreenNode(const COffscreenNode& other) : CSurfaceNodeBase(other) {}
 
-COffscreenNode::~COffscreenNode() { DropEffect(); }
-
-void COffscreenNode::DropEffect() {
-  std::unique_ptr<CDrawEffect> leaving = std::move(m_drawEffect);
-  if (leaving) leaving->Detach(*this);
-}
+COffscreenNode::~COffscreenNode() { m_drawEffect.Drop(*this); }
 
 void COffscreenNode::Start() {
   if (!m_loaded) LoadResources();
@@ -46,7 +41,7 @@ void COffscreenNode::Start() {
 void COffscreenNode::Finalize() {
   ReleaseResources();
   m_loaded = false;
-  DropEffect();
+  m_drawEffect.Drop(*this);
   CSurfaceNodeBase::Finalize();
 }
 
@@ -118,32 +113,22 @@ void COffscreenNode::AttachAction(const CAction& action) {
     CSurfaceNodeBase::AttachAction(action);
     return;
   }
-  std::unique_ptr<CAction> copy = action.Clone();
-  auto* effect = dynamic_cast<CDrawEffect*>(copy.get());
-  if (!effect) return;
-  DropEffect();
-  copy.release();
-  m_drawEffect.reset(effect);
-  m_drawEffect->Start(*this);
-  SetDirtyFlag();
+  if (m_drawEffect.Attach(action, *this)) SetDirtyFlag();
 }
 
 void COffscreenNode::UpdateActions(int ms) {
   CSurfaceNodeBase::UpdateActions(ms);
-  if (!m_drawEffect) return;
-  m_drawEffect->Update(*this, ms < 0 ? 0u : static_cast<uint32_t>(ms));
-  if (m_drawEffect && m_drawEffect->IsFinished()) DropEffect();
+  m_drawEffect.Update(*this, ms);
 }
 
 bool COffscreenNode::IsBusy(int type) const {
   if (CSurfaceNodeBase::IsBusy(type)) return true;
-  return AsksAppearance(type) && m_drawEffect && m_drawEffect->IsRunning();
+  return AsksAppearance(type) && m_drawEffect.IsRunning();
 }
 
 uint32_t COffscreenNode::GetRestTime(int type) const {
   const uint32_t rest = CSurfaceNodeBase::GetRestTime(type);
-  if (!AsksAppearance(type) || !m_drawEffect) return rest;
-  return std::max(rest, m_drawEffect->GetRestTime());
+  return AsksAppearance(type) ? std::max(rest, m_drawEffect.GetRestTime()) : rest;
 }
 
 CIntRect COffscreenNode::GetDrawRect() const {

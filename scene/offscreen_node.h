@@ -6,6 +6,7 @@
 
 #include "foundation/file_path.h"
 #include "graphics/image32.h"
+#include "scene/draw_effect_slot.h"
 #include "scene/surface_node_base.h"
 
 // Nodes that draw their children into a picture of their own and then draw
@@ -71,12 +72,11 @@ class COffscreenNode : public CSurfaceNodeBase {
 
  private:
   void Repaint();
-  void DropEffect();
 
   CImage32 m_surface;
   bool m_needsRepaint = false;
   bool m_loaded = false;
-  std::unique_ptr<CDrawEffect> m_drawEffect;
+  CDrawEffectSlot m_drawEffect;
 };
 
 class CBufferNode : public COffscreenNode {

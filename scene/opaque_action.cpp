@@ -15,7 +15,7 @@ constexpr int kLineCheckType = 42;
 }  // namespace
 
 COpaqueAction::COpaqueAction(uint32_t duration, const CVariant& target, bool relative, EasingFunction easing)
-    : m_tween(duration, easing, 1), m_target(target), m_relative(relative) {}
+    : CTweenAction<>(duration, easing, 1), m_target(target), m_relative(relative) {}
 
 COpaqueAction::COpaqueAction(uint32_t duration, double opacity, bool relative, EasingFunction easing)
     : COpaqueAction(duration, MakePercentVariant(opacity * 100.0), relative, easing) {}
@@ -41,8 +41,7 @@ bool COpaqueAction::Start(CNodeBase& node) {
 }
 
 void COpaqueAction::Update(CNodeBase& node, uint32_t ms) {
-  m_tween.Advance(ms);
-  node.SetAlpha(m_tween.Interpolate(m_start, m_end));
+  node.SetAlpha(AdvanceBetween(ms, m_start, m_end));
 }
 
 }  // namespace kvq

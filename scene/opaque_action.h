@@ -3,15 +3,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/tween.h"
-#include "scene/action.h"
+#include "scene/tween_action.h"
 #include "script/values/variant.h"
 
 // Fades a node's opacity to a percentage over time (kind 4, group 5); the
 // word "Intact" keeps the opacity, a timed no-op in the opacity group.
 namespace kvq {
 
-class COpaqueAction : public CAction {
+class COpaqueAction : public CTweenAction<> {
  public:
   static constexpr int kTypeId = 40013;
 
@@ -29,11 +28,8 @@ class COpaqueAction : public CAction {
   int GetGroup() const override { return kGroupOpacity; }
   bool Start(CNodeBase& node) override;
   void Update(CNodeBase& node, uint32_t ms) override;
-  bool IsRunning() const override { return m_tween.IsRunning(); }
-  uint32_t GetRestTime() const override { return m_tween.GetRemaining(); }
 
  private:
-  CTween m_tween;
   CVariant m_target;
   bool m_relative;
   double m_start = 0.0;

@@ -4,6 +4,7 @@
 
 #include "foundation/error_box.h"
 #include "scene/node_base.h"
+#include "scene/target_check.h"
 #include "script/values/script_errors.h"
 
 namespace kvq {
@@ -56,16 +57,8 @@ double AxisOrigin(const CVariant& value, int32_t size, double current, const Axi
 }
 
 void CheckAxis(const CVariant& value, const Axis& axis) {
-  switch (value.GetKind()) {
-    case kKindInt:
-    case kKindFloat:
-    case kKindPercent:
-      return;
-    case kKindString:
-      if (FindWord(value.GetString(), axis) == kNoWord) RaiseScriptSyntaxError(kOriginActionFile, axis.checkWordLine);
-      return;
-    default: RaiseScriptSyntaxError(kOriginActionFile, axis.checkTypeLine);
-  }
+  CheckNumberOrWord(value, [&axis](const std::string& word) { return FindWord(word, axis) != kNoWord; },
+                    {kOriginActionFile, axis.checkWordLine, axis.checkTypeLine});
 }
 
 }  // namespace

@@ -28,11 +28,6 @@ CPictureNode::~CPictureNode() {
   m_follower.reset();
 }
 
-void CPictureNode::DropEffect() {
-  std::unique_ptr<CDrawEffect> leaving = std::move(m_drawEffect);
-  if (leaving) leaving->Detach(*this);
-}
-
 void CPictureNode::Finalize() {
   DropEffect();
   m_follower.reset();
@@ -140,14 +135,7 @@ bool CPictureNode::ContainsPoint(double x, double y, const CDrawTransform& trans
 
 void CPictureNode::AttachAction(const CAction& action) {
   if (action.GetKind() == kActionDrawEffect) {
-    std::unique_ptr<CAction> copy = action.Clone();
-    auto* effect = dynamic_cast<CDrawEffect*>(copy.get());
-    if (!effect) return;
-    DropEffect();
-    copy.release();
-    m_drawEffect.reset(effect);
-    m_drawEffect->Start(*this);
-    SetDirtyFlag();
+    if (m_drawEffect.Attach(action, *this)) SetDirtyFlag();
     return;
   }
   if (action.GetKind() == kActionInstructionLike && action.GetTypeId() == kFlipDirectionTypeId) {
@@ -159,23 +147,19 @@ void CPictureNode::AttachAction(const CAction& action) {
 }
 
 void CPictureNode::UpdateActions(int ms) {
-  if (m_drawEffect) {
-    m_drawEffect->Update(*this, ms < 0 ? 0u : static_cast<uint32_t>(ms));
-    if (m_drawEffect && m_drawEffect->IsFinished()) DropEffect();
-  }
+  m_drawEffect.Update(*this, ms);
   if (m_follower) m_follower->Apply(*this);
   CSurfaceNodeBase::UpdateActions(ms);
 }
 
 bool CPictureNode::IsBusy(int type) const {
   if (CSurfaceNodeBase::IsBusy(type)) return true;
-  return AsksAppearance(type) && m_drawEffect && m_drawEffect->IsRunning();
+  return AsksAppearance(type) && m_drawEffect.IsRunning();
 }
 
 uint32_t CPictureNode::GetRestTime(int type) const {
   const uint32_t rest = CSurfaceNodeBase::GetRestTime(type);
-  if (!AsksAppearance(type) || !m_drawEffect) return rest;
-  return std::max(rest, m_drawEffect->GetRestTime());
+  return AsksAppearance(type) ? std::max(rest, m_drawEffect.GetRestTime()) : rest;
 }
 
 void CPictureNode::SetFlipH(bool flip) {

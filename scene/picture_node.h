@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "graphics/draw_transform.h"
+#include "scene/draw_effect_slot.h"
 #include "scene/surface_node_base.h"
 
 // The base of every node that shows one picture (images, frames, cell and
@@ -67,13 +68,13 @@ class CPictureNode : public CSurfaceNodeBase, public CPictureInterface {
   // Whether the pixel at (x, y) of the shown part, counted as drawn, is hit at that opacity.
   bool PixelHit(int64_t x, int64_t y, double opacity) const;
   // Tells the attached draw effect that it leaves and deletes it.
-  void DropEffect();
+  void DropEffect() { m_drawEffect.Drop(*this); }
 
  private:
 
   bool m_flipH = false;
   bool m_flipV = false;
-  std::unique_ptr<CDrawEffect> m_drawEffect;
+  CDrawEffectSlot m_drawEffect;
   std::unique_ptr<CAction> m_follower;
 };
 

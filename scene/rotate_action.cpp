@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/node_base.h"
+#include "scene/target_check.h"
 #include "script/values/script_errors.h"
 
 namespace kvq {
@@ -17,19 +18,10 @@ constexpr int kLineCheckType = 45;
 }  // namespace
 
 CRotateAction::CRotateAction(uint32_t duration, const CVariant& target, bool relative, EasingFunction easing)
-    : m_target(target), m_relative(relative), m_tween(duration, easing, 1) {}
+    : CTweenAction(duration, easing, 1), m_target(target), m_relative(relative) {}
 
 void CRotateAction::CheckValue(const CVariant& value) {
-  switch (value.GetKind()) {
-    case kKindInt:
-    case kKindFloat:
-    case kKindPercent:
-      return;
-    case kKindString:
-      if (value.GetString() != "Intact") RaiseScriptSyntaxError(kRotateActionFile, kLineCheckWord);
-      return;
-    default: RaiseScriptSyntaxError(kRotateActionFile, kLineCheckType);
-  }
+  CheckNumberOrWord(value, IsIntact, {kRotateActionFile, kLineCheckWord, kLineCheckType});
 }
 
 bool CRotateAction::Start(CNodeBase& node) {
@@ -49,8 +41,7 @@ bool CRotateAction::Start(CNodeBase& node) {
 }
 
 void CRotateAction::Update(CNodeBase& node, uint32_t ms) {
-  m_tween.Advance(ms);
-  node.SetAngle(m_tween.Interpolate(m_start, m_end));
+  node.SetAngle(AdvanceBetween(ms, m_start, m_end));
 }
 
 CRotateDirectiveAction::CRotateDirectiveAction(double offset, bool immediate, double rate)

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/tween.h"
 #include "scene/action.h"
+#include "scene/tween_action.h"
 #include "script/values/variant.h"
 
 // The rotation actions (kind 7, group 4): CRotateAction turns a node to an
@@ -22,7 +22,7 @@ class CRotationActionBase : public CAction {
   CRotationActionBase(const CRotationActionBase&) = default;
 };
 
-class CRotateAction : public CRotationActionBase {
+class CRotateAction : public CTweenAction<CRotationActionBase> {
  public:
   static constexpr int kTypeId = 40010;
 
@@ -36,13 +36,10 @@ class CRotateAction : public CRotationActionBase {
   int GetTypeId() const override { return kTypeId; }
   bool Start(CNodeBase& node) override;
   void Update(CNodeBase& node, uint32_t ms) override;
-  bool IsRunning() const override { return m_tween.IsRunning(); }
-  uint32_t GetRestTime() const override { return m_tween.GetRemaining(); }
 
  private:
   CVariant m_target;
   bool m_relative;
-  CTween m_tween;
   double m_start = 0.0;
   double m_end = 0.0;
 };

@@ -5,7 +5,7 @@
 namespace kvq {
 
 CTempoAction::CTempoAction(uint32_t duration, double target, bool relative, EasingFunction easing)
-    : m_tween(duration, easing, 1), m_target(target), m_relative(relative) {}
+    : CTweenAction<>(duration, easing, 1), m_target(target), m_relative(relative) {}
 
 bool CTempoAction::Start(CNodeBase& node) {
   m_start = node.GetTempo();
@@ -14,8 +14,7 @@ bool CTempoAction::Start(CNodeBase& node) {
 }
 
 void CTempoAction::Update(CNodeBase& node, uint32_t ms) {
-  m_tween.Advance(ms);
-  node.SetTempo(m_tween.Interpolate(m_start, m_end));
+  node.SetTempo(AdvanceBetween(ms, m_start, m_end));
 }
 
 }  // namespace kvq

@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/tween.h"
-#include "scene/action.h"
+#include "scene/tween_action.h"
 
 // Changes a node's time factor over time (kind 10, group 7). The node
 // advances it with its unscaled time, so a tempo change is not slowed by itself.
 namespace kvq {
 
-class CTempoAction : public CAction {
+class CTempoAction : public CTweenAction<> {
  public:
   static constexpr int kTypeId = 40020;
 
@@ -23,11 +22,8 @@ class CTempoAction : public CAction {
   int GetGroup() const override { return kGroupTempo; }
   bool Start(CNodeBase& node) override;
   void Update(CNodeBase& node, uint32_t ms) override;
-  bool IsRunning() const override { return m_tween.IsRunning(); }
-  uint32_t GetRestTime() const override { return m_tween.GetRemaining(); }
 
  private:
-  CTween m_tween;
   double m_target;
   bool m_relative;
   double m_start = 1.0;

@@ -7,17 +7,16 @@ namespace kvq {
 
 CTimedDrawEffect::CTimedDrawEffect(uint32_t time, double begin, double end, EasingFunction curve, int fileCode,
                                    int line)
-    : m_time(time), m_curve(curve), m_begin(begin), m_end(end), m_tween(time, curve, 1) {
+    : CTweenAction(time, curve, 1), m_time(time), m_curve(curve), m_begin(begin), m_end(end) {
   if (!(begin >= 0.0 && begin <= 1.0 && end >= 0.0 && end <= 1.0)) RaiseScriptInternalError(fileCode, line);
 }
 
 CTimedDrawEffect::CTimedDrawEffect(const CTimedDrawEffect& other)
-    : CDrawEffect(other),
+    : CTweenAction(other.m_time, other.m_curve, 1),
       m_time(other.m_time),
       m_curve(other.m_curve),
       m_begin(other.m_begin),
-      m_end(other.m_end),
-      m_tween(other.m_time, other.m_curve, 1) {}
+      m_end(other.m_end) {}
 
 bool CTimedDrawEffect::Start(CNodeBase& node) {
   // A fresh copy holds no node: only a node it really held hears that it left.
@@ -36,7 +35,7 @@ void CTimedDrawEffect::Detach(CNodeBase& node) {
 }
 
 void CTimedDrawEffect::Update(CNodeBase& node, uint32_t ms) {
-  m_tween.Advance(ms);
+  Tween().Advance(ms);
   const double value = GetValue();
   if (value != m_lastValue) {
     node.SetDirtyFlag();

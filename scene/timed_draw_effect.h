@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "foundation/easing.h"
-#include "foundation/tween.h"
 #include "scene/draw_effect.h"
+#include "scene/tween_action.h"
 
 // What the blur, the transition and the grid-warp effects share: a value that
 // moves from begin to end (both 0..1) over the command's time along its curve,
@@ -14,17 +14,15 @@
 // and keeps drawing.
 namespace kvq {
 
-class CTimedDrawEffect : public CDrawEffect {
+class CTimedDrawEffect : public CTweenAction<CDrawEffect> {
  public:
   bool Start(CNodeBase& node) override;
   void Detach(CNodeBase& node) override;
   void Update(CNodeBase& node, uint32_t ms) override;
-  bool IsRunning() const override { return m_tween.IsRunning(); }
-  uint32_t GetRestTime() const override { return m_tween.GetRemaining(); }
   bool IsFinished() const override { return !IsRunning() && GetValue() == 0.0; }
 
   // The value at the eased progress; end once the time is up.
-  double GetValue() const { return m_tween.Interpolate(m_begin, m_end); }
+  double GetValue() const { return Tween().Interpolate(m_begin, m_end); }
   CNodeBase* GetNode() const { return m_node; }
 
  protected:
@@ -33,7 +31,6 @@ class CTimedDrawEffect : public CDrawEffect {
   // The settings, with a fresh run state: no node, the time from the start.
   CTimedDrawEffect(const CTimedDrawEffect& other);
 
-  const CTween& GetTween() const { return m_tween; }
   // Start's own steps after the node is remembered, and what Detach releases.
   virtual void OnStart() {}
   virtual void OnDetach() {}
@@ -47,7 +44,6 @@ class CTimedDrawEffect : public CDrawEffect {
   EasingFunction m_curve;
   double m_begin;
   double m_end;
-  CTween m_tween;
   CNodeBase* m_node = nullptr;
   double m_lastValue = 0.0;
 };

@@ -1,6 +1,7 @@
 #include "scene/zoom_action.h"
 
 #include "scene/node_base.h"
+#include "scene/target_check.h"
 #include "script/values/script_errors.h"
 
 namespace kvq {
@@ -18,16 +19,7 @@ constexpr AxisLines kCheckLinesX{44, 48};
 constexpr AxisLines kCheckLinesY{60, 64};
 
 void CheckAxis(const CVariant& value, const AxisLines& lines) {
-  switch (value.GetKind()) {
-    case kKindInt:
-    case kKindFloat:
-    case kKindPercent:
-      return;
-    case kKindString:
-      if (value.GetString() != "Intact") RaiseScriptSyntaxError(kZoomActionFile, lines.badWord);
-      return;
-    default: RaiseScriptSyntaxError(kZoomActionFile, lines.badType);
-  }
+  CheckNumberOrWord(value, IsIntact, {kZoomActionFile, lines.badWord, lines.badType});
 }
 
 // The end scale of one axis: a size in pixels over the node's own size (no
@@ -54,11 +46,11 @@ double AxisEnd(const CVariant& target, double start, bool relative, int32_t size
 
 CZoomAction::CZoomAction(uint32_t duration, const CVariant& targetX, const CVariant& targetY, bool relativeX,
                          bool relativeY, EasingFunction easing)
-    : m_targetX(targetX),
+    : CTweenAction<>(duration, easing, 1),
+      m_targetX(targetX),
       m_targetY(targetY),
       m_relativeX(relativeX),
-      m_relativeY(relativeY),
-      m_tween(duration, easing, 1) {}
+      m_relativeY(relativeY) {}
 
 CZoomAction::CZoomAction(uint32_t duration, double scaleX, double scaleY, EasingFunction easing)
     : CZoomAction(duration, MakePercentVariant(scaleX * 100.0), MakePercentVariant(scaleY * 100.0), false, false,
@@ -79,8 +71,8 @@ bool CZoomAction::Start(CNodeBase& node) {
 }
 
 void CZoomAction::Update(CNodeBase& node, uint32_t ms) {
-  m_tween.Advance(ms);
-  node.SetScale(m_tween.Interpolate(m_startX, m_endX), m_tween.Interpolate(m_startY, m_endY));
+  Tween().Advance(ms);
+  node.SetScale(Tween().Interpolate(m_startX, m_endX), Tween().Interpolate(m_startY, m_endY));
 }
 
 }  // namespace kvq

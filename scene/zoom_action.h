@@ -3,15 +3,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/tween.h"
-#include "scene/action.h"
+#include "scene/tween_action.h"
 #include "script/values/variant.h"
 
 // Scales a node over time (kind 5, group 3), per axis to a size in pixels,
 // to a percent scale, or "Intact".
 namespace kvq {
 
-class CZoomAction : public CAction {
+class CZoomAction : public CTweenAction<> {
  public:
   static constexpr int kTypeId = 40009;
 
@@ -30,8 +29,6 @@ class CZoomAction : public CAction {
   int GetGroup() const override { return kGroupZoom; }
   bool Start(CNodeBase& node) override;
   void Update(CNodeBase& node, uint32_t ms) override;
-  bool IsRunning() const override { return m_tween.IsRunning(); }
-  uint32_t GetRestTime() const override { return m_tween.GetRemaining(); }
 
  private:
   CVariant m_targetX;
@@ -42,7 +39,6 @@ class CZoomAction : public CAction {
   double m_startY = 1.0;
   double m_endX = 1.0;
   double m_endY = 1.0;
-  CTween m_tween;
 };
 
 }  // namespace kvq

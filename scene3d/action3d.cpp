@@ -27,7 +27,7 @@ double MoveTarget(const CVariant& value, double start, double base, int badLine)
 
 }  // namespace
 
-CAction3D::CAction3D(uint32_t duration, EasingFunction easing) : m_tween(duration, easing, 1) {}
+CAction3D::CAction3D(uint32_t duration, EasingFunction easing) : CTweenAction(duration, easing, 1) {}
 
 bool CAction3D::Start(CNodeBase& node) {
   if (auto* node3d = CNode3DBase::Of(node)) Begin(*node3d);
@@ -37,9 +37,9 @@ bool CAction3D::Start(CNodeBase& node) {
 void CAction3D::Update(CNodeBase& node, uint32_t ms) {
   auto* node3d = CNode3DBase::Of(node);
   if (!node3d) return;
-  m_tween.Advance(ms);
-  const CVector3 value(m_tween.Interpolate(m_start.x, m_target.x), m_tween.Interpolate(m_start.y, m_target.y),
-                       m_tween.Interpolate(m_start.z, m_target.z));
+  Tween().Advance(ms);
+  const CVector3 value(Tween().Interpolate(m_start.x, m_target.x), Tween().Interpolate(m_start.y, m_target.y),
+                       Tween().Interpolate(m_start.z, m_target.z));
   Write(*node3d, value);
 }
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "foundation/matrix4.h"
-#include "foundation/tween.h"
 #include "scene/action.h"
+#include "scene/tween_action.h"
 #include "script/values/variant.h"
 
 // The timed motions of a 3D node: its position, rotation and scale move from
@@ -15,12 +15,10 @@ namespace kvq {
 
 class CNode3DBase;
 
-class CAction3D : public CAction {
+class CAction3D : public CTweenAction<> {
  public:
   bool Start(CNodeBase& node) override;
   void Update(CNodeBase& node, uint32_t ms) override;
-  bool IsRunning() const override { return m_tween.IsRunning(); }
-  uint32_t GetRestTime() const override { return m_tween.GetRemaining(); }
 
  protected:
   CAction3D(uint32_t duration, EasingFunction easing);
@@ -32,9 +30,6 @@ class CAction3D : public CAction {
 
   CVector3 m_start;
   CVector3 m_target;
-
- private:
-  CTween m_tween;
 };
 
 class CMove3DAction : public CAction3D {

@@ -3,7 +3,7 @@
 namespace kvq {
 
 CStageFadeAction::CStageFadeAction(uint32_t duration, double target, EasingFunction curve)
-    : m_tween(duration, curve, 1), m_target(target) {}
+    : CTweenAction(duration, curve, 1), m_target(target) {}
 
 bool CStageFadeAction::Start(CNodeBase& node) {
   if (auto* stage = dynamic_cast<CSubStageNode*>(&node)) m_start = GetOpacity(*stage);
@@ -11,8 +11,8 @@ bool CStageFadeAction::Start(CNodeBase& node) {
 }
 
 void CStageFadeAction::Update(CNodeBase& node, uint32_t ms) {
-  m_tween.Advance(ms);
-  if (auto* stage = dynamic_cast<CSubStageNode*>(&node)) SetOpacity(*stage, m_tween.Interpolate(m_start, m_target));
+  const double opacity = AdvanceBetween(ms, m_start, m_target);
+  if (auto* stage = dynamic_cast<CSubStageNode*>(&node)) SetOpacity(*stage, opacity);
 }
 
 double CTextAlphaAction::GetOpacity(CSubStageNode& stage) const {
@@ -31,8 +31,8 @@ bool CStageHoldAction::Start(CNodeBase& node) {
 }
 
 void CStageHoldAction::Update(CNodeBase& node, uint32_t ms) {
-  m_tween.Advance(ms);
-  if (m_tween.IsRunning() || m_done) return;
+  Tween().Advance(ms);
+  if (IsRunning() || m_done) return;
   if (auto* stage = dynamic_cast<CSubStageNode*>(&node)) stage->SetRunning(true);
   m_done = true;
 }

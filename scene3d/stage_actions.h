@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "foundation/easing.h"
-#include "foundation/tween.h"
 #include "scene/action.h"
+#include "scene/tween_action.h"
 #include "script/runtime/sub_stage_node.h"
 
 // The timed actions that work on a whole sub-stage rather than on one node: the opacity of
@@ -14,15 +14,13 @@
 namespace kvq {
 
 // Fades one opacity of the sub-stage from where it stands to a target (0 transparent, 1 opaque).
-class CStageFadeAction : public CAction {
+class CStageFadeAction : public CTweenAction<> {
  public:
   std::unique_ptr<CAction> Clone() const override = 0;
   int GetKind() const override { return kActionSubStage; }
   int GetGroup() const override { return kGroupAppearance; }
   bool Start(CNodeBase& node) override;
   void Update(CNodeBase& node, uint32_t ms) override;
-  bool IsRunning() const override { return m_tween.IsRunning(); }
-  uint32_t GetRestTime() const override { return m_tween.GetRemaining(); }
   double GetTarget() const { return m_target; }
 
  protected:
@@ -33,7 +31,6 @@ class CStageFadeAction : public CAction {
   virtual void SetOpacity(CSubStageNode& stage, double opacity) const = 0;
 
  private:
-  CTween m_tween;
   double m_start = 1.0;
   double m_target;
 };
@@ -66,20 +63,17 @@ class CTextAlphaAction : public CStageFadeAction {
 
 // Stops the sub-stage's script when it begins and lets it run on once its time is up. Its time
 // is the stage's own when the stage scales hold times by its tempo.
-class CStageHoldAction : public CAction {
+class CStageHoldAction : public CTweenAction<> {
  public:
-  explicit CStageHoldAction(uint32_t duration) : m_tween(duration, nullptr, 1) {}
+  explicit CStageHoldAction(uint32_t duration) : CTweenAction(duration, nullptr, 1) {}
   std::unique_ptr<CAction> Clone() const override { return std::make_unique<CStageHoldAction>(*this); }
   int GetKind() const override { return kActionSubStage; }
   int GetTypeId() const override { return kTypeStageHoldAction; }
   int GetGroup() const override { return kGroupAny; }
   bool Start(CNodeBase& node) override;
   void Update(CNodeBase& node, uint32_t ms) override;
-  bool IsRunning() const override { return m_tween.IsRunning(); }
-  uint32_t GetRestTime() const override { return m_tween.GetRemaining(); }
 
  private:
-  CTween m_tween;
   bool m_done = false;
 };
 

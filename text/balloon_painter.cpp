@@ -257,45 +257,44 @@ void CBalloonPainter::DrawStroke(CImage32& work, int32_t scale, double inner, do
            scale * StrokeY(outer, theta), coverage, nullptr);
 }
 
+void CBalloonPainter::DrawRimStrokes(double density, const RimStroke& stroke) {
+  const int n = StrokeCount(density);
+  for (int i = 0; i < n; ++i) stroke(2 * kPi * i / n, n);
+}
+
 void CBalloonPainter::PaintPopUrchinRim(uint32_t color) {
   CImage32 work;
   if (!MakeRimWork(work, 1)) return;
-  const int n = StrokeCount(kPi / 16);
   const double hw = m_width / 2;
   const double hh = m_height / 2;
   auto at = [&](double k, double theta) {
     return CIntPoint{TruncToInt(hw + std::cos(theta) * hw * k), TruncToInt(hh + std::sin(theta) * hh * k)};
   };
-  for (int i = 0; i < n; ++i) {
-    const double theta = 2 * kPi * i / n;
+  DrawRimStrokes(kPi / 16, [&](double theta, int) {
     CRegion::FromStroke(at(0.8, theta), at(0.95, theta), 4).Fill(work, AlphaOf(color));
-  }
+  });
   DrawCoverageUnder(m_picture, work, color & kRgbMask);
 }
 
 void CBalloonPainter::PaintPeakedUrchinRim(uint32_t color) {
   CImage32 work;
   if (!MakeRimWork(work, 2)) return;
-  const int n = StrokeCount(kPi);
-  for (int i = 0; i < n; ++i) {
-    const double theta = 2 * kPi * i / n;
+  DrawRimStrokes(kPi, [&](double theta, int) {
     const int32_t a = m_random.Next();
     const int32_t b = m_random.Next();
     DrawStroke(work, 2, 0.6 + (a % 100) * std::sin(48 * theta) * 0.001, 0.8 + (b % 100) * std::sin(64 * theta) * 0.002,
                theta, AlphaOf(color));
-  }
+  });
   DrawCoverage2x2Over(m_picture, work, color & kRgbMask);
 }
 
 void CBalloonPainter::PaintUrchinRim(uint32_t color) {
   CImage32 work;
   if (!MakeRimWork(work, 2)) return;
-  const int n = StrokeCount(kPi);
-  for (int i = 0; i < n; ++i) {
-    const double theta = 2 * kPi * i / n;
+  DrawRimStrokes(kPi, [&](double theta, int) {
     const double f = Draw(100) * 0.01;
     DrawStroke(work, 2, 0.9 + 0.1 * f, 0.9 - 0.1 * f, theta, AlphaOf(color));
-  }
+  });
   CImage32 mask;
   if (!MakeRimWork(mask, 1)) return;
   ReduceCoverage2x2(mask, work);
@@ -305,26 +304,22 @@ void CBalloonPainter::PaintUrchinRim(uint32_t color) {
 void CBalloonPainter::PaintGasRim(uint32_t color) {
   CImage32 work;
   if (!MakeRimWork(work, 2)) return;
-  const int n = StrokeCount(2 * kPi);
-  for (int i = 0; i < n; ++i) {
-    const double theta = 2 * kPi * i / n;
+  DrawRimStrokes(2 * kPi, [&](double theta, int) {
     const double e = (Draw(30) + 60) * 0.01;
     const int32_t r = TruncToInt(Draw(6) * (e - 0.6) * 3.3333333333333335);
     const int32_t cx = 2 * static_cast<int32_t>(StrokeX(e, theta));
     const int32_t cy = 2 * static_cast<int32_t>(StrokeY(e, theta));
     CRegion::FromEllipse({cx - r, cy - r, cx + r, cy + r}).Fill(work, AlphaOf(color));
-  }
+  });
   DrawCoverage2x2Over(m_picture, work, color & kRgbMask);
 }
 
 void CBalloonPainter::PaintHuskyUrchinRim(uint32_t color) {
   CImage32 work;
   if (!MakeRimWork(work, 2)) return;
-  const int n = StrokeCount(kPi);
   double phiA = Draw(1000) * 2 * kPi / 1000;
   double phiB = Draw(1000) * 2 * kPi / 1000;
-  for (int i = 0; i < n; ++i) {
-    const double theta = 2 * kPi * i / n;
+  DrawRimStrokes(kPi, [&](double theta, int) {
     phiA += Draw(5000) * 2 * kPi / 5000;
     phiB += Draw(2500) * 2 * kPi / 2500;
     double inner = Draw(100) * std::sin(48 * phiB) * 0.001 + 0.8;
@@ -332,18 +327,16 @@ void CBalloonPainter::PaintHuskyUrchinRim(uint32_t color) {
     if (Draw(5) == 0) inner -= Draw(10) * 0.01;
     if (Draw(5) == 0) outer += Draw(10) * 0.01;
     DrawStroke(work, 2, inner, outer, theta, AlphaOf(color));
-  }
+  });
   DrawCoverage2x2Over(m_picture, work, color & kRgbMask);
 }
 
 void CBalloonPainter::PaintBurstRim(uint32_t color) {
   CImage32 work;
   if (!MakeRimWork(work, 2)) return;
-  const int n = StrokeCount(kPi);
   double phiA = Draw(1000) * 2 * kPi / 1000;
   double phiB = Draw(1000) * 2 * kPi / 1000;
-  for (int i = 0; i < n; ++i) {
-    const double theta = 2 * kPi * i / n;
+  DrawRimStrokes(kPi, [&](double theta, int n) {
     phiA += Draw(100) * (2 * kPi / n) * 0.01;
     phiB += Draw(100) * (2 * kPi / n) * 0.01;
     double inner = Draw(100) * std::sin(24 * phiB) * 0.001 + 0.7;
@@ -351,7 +344,7 @@ void CBalloonPainter::PaintBurstRim(uint32_t color) {
     if (Draw(5) == 0) inner -= Draw(10) * 0.01;
     if (Draw(3) == 0) outer += Draw(10) * 0.01;
     DrawStroke(work, 2, inner, outer, theta, AlphaOf(color));
-  }
+  });
   DrawCoverage2x2Over(m_picture, work, color & kRgbMask);
 }
 

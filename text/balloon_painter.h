@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "graphics/int_rect.h"
 
@@ -64,6 +65,10 @@ class CBalloonPainter {
   void DrawStroke(CImage32& work, int32_t scale, double inner, double outer, double theta, uint32_t coverage) const;
   int32_t Draw(int32_t k);
   int StrokeCount(double factor) const;
+  // One stroke per step round the circle, the count of strokes set by the density (strokes per
+  // pixel of width plus height); stroke(theta, count) draws one.
+  using RimStroke = std::function<void(double theta, int count)>;
+  void DrawRimStrokes(double density, const RimStroke& stroke);
 
   CImage32& m_picture;
   const BalloonShape& m_shape;

@@ -7,6 +7,7 @@
 #include "foundation/file_stream.h"
 #include "foundation/text_reader.h"
 #include "foundation/token_source.h"
+#include "game/scenario/scenario_refusals.h"
 #include "game/scenario/script_loader.h"
 #include "script/values/script_errors.h"
 
@@ -50,7 +51,15 @@ bool IsOperator(int kind, const std::string& text, const char* op) { return kind
 
 bool IsWord(int kind, const std::string& text, const char* word) { return kind == kTokenIdentifier && text == word; }
 
-bool IsReaderError(int kind) { return kind == kReadNoMatch || kind == kReadBadLiteral; }
+constexpr const char* kFlowTopWords = "scene or \"#\" at the top of the flow file";
+
+// The expression of a flow statement; the evaluator refuses a malformed one with its own box,
+// and this names what it read.
+std::string ReadFlowExpression(CTextReader& reader, const char* word) {
+  const CErrorSubjectScope subject(
+      [&reader, word] { return std::string(word) + " expression " + QuoteForDetail(RestOfLine(reader)); });
+  return ReadConditionText(reader);
+}
 
 bool PeekIsOperator(CTextReader& reader, const char* op) {
   std::string token;
@@ -61,7 +70,9 @@ bool PeekIsOperator(CTextReader& reader, const char* op) {
 class CNestingScope {
  public:
   CNestingScope(int& depth, int limit) : m_depth(depth) {
-    if (++m_depth > limit) RaiseScriptSyntaxError(kFlowFile, kLineNesting);
+    if (++m_depth > limit)
+      RaiseScriptSyntaxError(kFlowFile, kLineNesting,
+                             "blocks and statements nest deeper than " + std::to_string(limit));
   }
   ~CNestingScope() { --m_depth; }
   CNestingScope(const CNestingScope&) = delete;
@@ -76,18 +87,34 @@ class CNestingScope {
 void CFlowFileReader::Load(const CFilePath& path, FlowStatements& nodes) {
   CFileStream stream;
   const int result = stream.Load(path, false);
-  if (result != 0) RaiseLoadError(kFlowFile, kLineLoad, static_cast<uint32_t>(result));
+  if (result != 0) {
+    NoteFileFailure();
+    NoteErrorDetail("cannot read the flow file \"" + ErrorPlaceName(path) + "\"");
+    RaiseLoadError(kFlowFile, kLineLoad, static_cast<uint32_t>(result));
+  }
   const std::string text(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize());
-  Parse(text, path.GetDirectory() + "\\", nodes);
+  Parse(text, path.GetDirectory() + "\\", nodes, ErrorPlaceName(path));
 }
 
-void CFlowFileReader::Parse(const std::string& text, const std::string& directory, FlowStatements& nodes) {
+void CFlowFileReader::Parse(const std::string& text, const std::string& directory, FlowStatements& nodes,
+                            const std::string& fileName) {
+  m_fileName = fileName;
   m_directory = directory;
   m_basePath = directory;
   m_nesting = 0;
   CTextReader reader(text, true);
   reader.SetOperators(InitDefaultOperators());
+  m_reader = &reader;
+  const CErrorPlaceScope place(*this);
   ParseFlowFile(reader, nodes);
+  m_reader = nullptr;
+}
+
+bool CFlowFileReader::GetErrorPlace(std::string& file, int& line) const {
+  if (!m_reader) return false;
+  file = m_fileName;
+  line = m_reader->GetLine();
+  return true;
 }
 
 // file -> { "scene" "{" statements "}" | "#" "base_path" STRING }
@@ -96,14 +123,14 @@ void CFlowFileReader::ParseFlowFile(CTextReader& reader, FlowStatements& nodes) 
     std::string token;
     const int kind = reader.NextToken(token);
     if (kind == kReadEndOfText) return;
-    if (IsReaderError(kind)) RaiseScriptSyntaxError(kFlowFile, kLineTopReader);
+    if (IsUnreadableToken(kind)) RefuseToken(kFlowFile, kLineTopReader, kFlowTopWords, kind, token);
     if (IsWord(kind, token, "scene")) {
-      if (reader.ExpectOperator("{") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineSceneOpen);
+      ExpectOperator(reader, kFlowFile, kLineSceneOpen, "{", "after scene");
       ReadBlockBody(reader, nodes);
     } else if (IsOperator(kind, token, "#")) {
       ReadBasePath(reader);
     } else {
-      RaiseScriptSyntaxError(kFlowFile, kLineTopToken);
+      RefuseToken(kFlowFile, kLineTopToken, kFlowTopWords, kind, token);
     }
   }
 }
@@ -111,21 +138,27 @@ void CFlowFileReader::ParseFlowFile(CTextReader& reader, FlowStatements& nodes) 
 void CFlowFileReader::ReadBasePath(CTextReader& reader) {
   std::string word;
   const int kind = reader.NextToken(word);
-  if (kind == kReadEndOfText) RaiseScriptSyntaxError(kFlowFile, kLineDirectiveEnd);
-  if (IsReaderError(kind)) RaiseScriptSyntaxError(kFlowFile, kLineDirectiveReader);
-  if (!IsWord(kind, word, "base_path")) RaiseScriptSyntaxError(kFlowFile, kLineDirectiveWord);
+  static constexpr const char* kDirectiveWords = "base_path after \"#\"";
+  if (kind == kReadEndOfText) RefuseToken(kFlowFile, kLineDirectiveEnd, kDirectiveWords, kind, word);
+  if (IsUnreadableToken(kind)) RefuseToken(kFlowFile, kLineDirectiveReader, kDirectiveWords, kind, word);
+  if (!IsWord(kind, word, "base_path")) RefuseToken(kFlowFile, kLineDirectiveWord, kDirectiveWords, kind, word);
   std::string directory;
-  if (reader.ReadStringLiteral(directory) != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineBasePathString);
-  if (directory.empty()) RaiseScriptSyntaxError(kFlowFile, kLineBasePathEmpty);
+  if (reader.ReadStringLiteral(directory) != kReadSuccess)
+    RefuseNextToken(kFlowFile, kLineBasePathString, "a folder in double quotes on one line after #base_path", reader);
+  if (directory.empty()) RaiseScriptSyntaxError(kFlowFile, kLineBasePathEmpty, "the folder of #base_path is empty");
   m_basePath = CombinePath(m_directory, directory);
 }
 
 void CFlowFileReader::ReadBlockBody(CTextReader& reader, FlowStatements& nodes) {
   const CNestingScope nesting(m_nesting, kMaxNesting);
+  const int opened = reader.GetLine();
   for (;;) {
     const StatementResult result = CompileFlowStatement(reader, nodes);
     if (result == kBlockClosed) return;
-    if (result == kEndOfText) RaiseScriptSyntaxError(kFlowFile, kLineBlockEnd);
+    if (result == kEndOfText) {
+      RefuseToken(kFlowFile, kLineBlockEnd, "the \"}\" that closes the \"{\" of line " + std::to_string(opened),
+                  kReadEndOfText, "");
+    }
   }
 }
 
@@ -133,7 +166,7 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileFlowStatement(CTextRead
   std::string token;
   const int kind = reader.NextToken(token);
   if (kind == kReadEndOfText) return kEndOfText;
-  if (IsReaderError(kind)) RaiseScriptSyntaxError(kFlowFile, kLineTopReader);
+  if (IsUnreadableToken(kind)) RefuseToken(kFlowFile, kLineTopReader, "a flow statement", kind, token);
   if (IsOperator(kind, token, "}")) return kBlockClosed;
   if (IsOperator(kind, token, "{")) {
     ReadBlockBody(reader, nodes);
@@ -149,9 +182,11 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileFlowStatement(CTextRead
     ExpectSemicolon(reader);
     nodes.push_back(std::make_unique<CFlowEnd>());
   } else if (IsOperator(kind, token, ";")) {
-    RaiseScriptSyntaxError(kFlowFile, kLineStraySemicolon);
+    RaiseScriptSyntaxError(kFlowFile, kLineStraySemicolon,
+                           "\";\" ends no statement here: the words before it were passed over (the flow file "
+                           "knows [LABEL] KVQ, [LABEL] Movie, if, while, operate and end)");
   } else if (IsOperator(kind, token, ",")) {
-    RaiseScriptSyntaxError(kFlowFile, kLineStrayComma);
+    RaiseScriptSyntaxError(kFlowFile, kLineStrayComma, "\",\" stands outside an entry's argument list");
   }
   // "goto" is reserved: the word, like any other token, is passed over.
   return kStatementDone;
@@ -161,27 +196,31 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileFlowStatement(CTextRead
 void CFlowFileReader::CompileEntry(CTextReader& reader, FlowStatements& nodes) {
   std::string label;
   if (!PeekIsOperator(reader, "]")) {
-    if (reader.ReadIdentifier(label) != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineLabelWord);
+    if (reader.ReadIdentifier(label) != kReadSuccess)
+      RefuseNextToken(kFlowFile, kLineLabelWord, "a label (a name, unquoted) or \"]\" after \"[\"", reader);
   }
-  if (reader.ExpectOperator("]") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineLabelClose);
+  ExpectOperator(reader, kFlowFile, kLineLabelClose, "]", "after the label");
   std::string word;
   const int kind = reader.NextToken(word);
   const bool scenario = IsWord(kind, word, "KVQ");
   if (!scenario && !IsWord(kind, word, "Movie")) return;
-  if (reader.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineArgumentsOpen);
-  const CFilePath first = ReadPath(reader);
+  const CErrorSubjectScope subject([word] { return word; });
+  ExpectOperator(reader, kFlowFile, kLineArgumentsOpen, "(", "after " + word);
+  const CFilePath first = ReadPath(reader, word + (scenario ? " argument FILE" : " argument MOVIE"));
   if (scenario) {
-    if (reader.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineArgumentsClose);
+    ExpectOperator(reader, kFlowFile, kLineArgumentsClose, ")", "after the argument FILE");
     ExpectSemicolon(reader);
     nodes.push_back(std::make_unique<CFlowScenarioEntry>(label, first));
     return;
   }
   std::string comma;
   const int commaKind = reader.NextToken(comma);
-  if (IsOperator(commaKind, comma, ")")) RaiseScriptSyntaxError(kFlowFile, kLineMovieCommaClose);
-  if (!IsOperator(commaKind, comma, ",")) RaiseScriptSyntaxError(kFlowFile, kLineMovieComma);
-  const CFilePath second = ReadPath(reader);
-  if (reader.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineArgumentsClose);
+  if (IsOperator(commaKind, comma, ")"))
+    RefuseToken(kFlowFile, kLineMovieCommaClose, "\",\" and the argument AVI (one argument too few)", commaKind, comma);
+  if (!IsOperator(commaKind, comma, ","))
+    RefuseToken(kFlowFile, kLineMovieComma, "\",\" before the argument AVI", commaKind, comma);
+  const CFilePath second = ReadPath(reader, word + " argument AVI");
+  ExpectOperator(reader, kFlowFile, kLineArgumentsClose, ")", "after the argument AVI");
   ExpectSemicolon(reader);
   nodes.push_back(std::make_unique<CFlowMovieEntry>(label, first, second));
 }
@@ -189,7 +228,7 @@ void CFlowFileReader::CompileEntry(CTextReader& reader, FlowStatements& nodes) {
 // if -> "if" "(" condition ")" statement [ "else" statement ]
 CFlowFileReader::StatementResult CFlowFileReader::CompileIf(CTextReader& reader, FlowStatements& nodes) {
   const CNestingScope nesting(m_nesting, kMaxNesting);
-  std::string condition = ReadParenthesizedCondition(reader, kLineIfEmpty);
+  std::string condition = ReadParenthesizedCondition(reader, "if", kLineIfEmpty);
   FlowStatements then;
   StatementResult result = CompileFlowStatement(reader, then);
   FlowStatements otherwise;
@@ -212,7 +251,7 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileIf(CTextReader& reader,
 // while -> "while" "(" condition ")" statement
 CFlowFileReader::StatementResult CFlowFileReader::CompileWhile(CTextReader& reader, FlowStatements& nodes) {
   const CNestingScope nesting(m_nesting, kMaxNesting);
-  std::string condition = ReadParenthesizedCondition(reader, kLineWhileEmpty);
+  std::string condition = ReadParenthesizedCondition(reader, "while", kLineWhileEmpty);
   FlowStatements body;
   const StatementResult result = CompileFlowStatement(reader, body);
   const auto n = static_cast<int32_t>(body.size());
@@ -224,28 +263,33 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileWhile(CTextReader& read
 
 // operate -> "operate" EXPRESSION ";"
 void CFlowFileReader::CompileOperate(CTextReader& reader, FlowStatements& nodes) {
-  if (PeekIsOperator(reader, ";")) RaiseScriptSyntaxError(kFlowFile, kLineOperateEmpty);
-  std::string expression = ReadConditionText(reader);
+  if (PeekIsOperator(reader, ";")) RefuseNextToken(kFlowFile, kLineOperateEmpty, "an expression after operate", reader);
+  std::string expression = ReadFlowExpression(reader, "operate");
   ExpectSemicolon(reader);
   nodes.push_back(std::make_unique<CFlowOperate>(std::move(expression)));
 }
 
-std::string CFlowFileReader::ReadParenthesizedCondition(CTextReader& reader, int emptyLine) {
-  if (reader.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineFlowConditionOpen);
-  if (PeekIsOperator(reader, ")")) RaiseScriptSyntaxError(kFlowFile, emptyLine);
-  std::string condition = ReadConditionText(reader);
-  if (reader.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineFlowConditionClose);
+std::string CFlowFileReader::ReadParenthesizedCondition(CTextReader& reader, const char* word, int emptyLine) {
+  ExpectOperator(reader, kFlowFile, kLineFlowConditionOpen, "(", "after " + std::string(word));
+  if (PeekIsOperator(reader, ")"))
+    RefuseNextToken(kFlowFile, emptyLine, "a condition between the \"(\" and the \")\" of " + std::string(word),
+                    reader);
+  std::string condition = ReadFlowExpression(reader, word);
+  ExpectOperator(reader, kFlowFile, kLineFlowConditionClose, ")", "after the condition of " + std::string(word));
   return condition;
 }
 
-CFilePath CFlowFileReader::ReadPath(CTextReader& reader) {
+CFilePath CFlowFileReader::ReadPath(CTextReader& reader, const std::string& argument) {
   std::string text;
-  if (reader.ReadStringLiteral(text) != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLinePathString);
+  if (reader.ReadStringLiteral(text) != kReadSuccess) {
+    const CErrorSubjectScope subject([&argument] { return argument; });
+    RefuseNextToken(kFlowFile, kLinePathString, "a file path in double quotes on one line", reader);
+  }
   return CFilePath(CombinePath(m_basePath, text));
 }
 
 void CFlowFileReader::ExpectSemicolon(CTextReader& reader) {
-  if (reader.ExpectOperator(";") != kReadSuccess) RaiseScriptSyntaxError(kFlowFile, kLineSemicolon);
+  ExpectOperator(reader, kFlowFile, kLineSemicolon, ";", "to end the statement");
 }
 
 }  // namespace kvq

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/error_detail.h"
 #include "foundation/file_path.h"
 #include "game/scenario/flow_statement.h"
 
@@ -12,8 +13,8 @@ class CTextReader;
 // Reads the flow file (System/Scene.txt) into its flat list of nodes: any number of "scene"
 // blocks of entries, if/else, while, operate and end, and "#base_path" directives that set the
 // folder that entry paths are taken from. Every mistake is a fatal "Sintax Error" box with the
-// flow's file code and the line of the rule that refused it.
-class CFlowFileReader {
+// flow's file code and the line of the rule that refused it, and a detail line that says what.
+class CFlowFileReader : public IErrorPlace {
  public:
   // Blocks and block statements nest at most this deep, so that hostile text cannot exhaust
   // the stack.
@@ -23,8 +24,11 @@ class CFlowFileReader {
 
   // Reads the file from the data archives (a failed read is the fatal load error) and parses it.
   void Load(const CFilePath& path, FlowStatements& nodes);
-  // Parses Shift_JIS text as the file at the directory (which ends with "\\") would be parsed.
-  void Parse(const std::string& text, const std::string& directory, FlowStatements& nodes);
+  // Parses Shift_JIS text as the file at the directory (which ends with "\\") would be parsed;
+  // refusals name the file as fileName.
+  void Parse(const std::string& text, const std::string& directory, FlowStatements& nodes,
+             const std::string& fileName = "System/Scene.txt");
+  bool GetErrorPlace(std::string& file, int& line) const override;
 
  private:
   void ParseFlowFile(CTextReader& reader, FlowStatements& nodes);
@@ -36,12 +40,14 @@ class CFlowFileReader {
   StatementResult CompileIf(CTextReader& reader, FlowStatements& nodes);
   StatementResult CompileWhile(CTextReader& reader, FlowStatements& nodes);
   void CompileOperate(CTextReader& reader, FlowStatements& nodes);
-  // "(" condition ")"; an empty condition is the line given.
-  std::string ReadParenthesizedCondition(CTextReader& reader, int emptyLine);
-  // A double-quoted path joined to the current base path.
-  CFilePath ReadPath(CTextReader& reader);
+  // "(" condition ")" after the word; an empty condition is the line given.
+  std::string ReadParenthesizedCondition(CTextReader& reader, const char* word, int emptyLine);
+  // A double-quoted path joined to the current base path: the entry's argument of that name.
+  CFilePath ReadPath(CTextReader& reader, const std::string& argument);
   void ExpectSemicolon(CTextReader& reader);
 
+  std::string m_fileName;
+  const CTextReader* m_reader = nullptr;
   std::string m_directory;
   std::string m_basePath;
   int m_nesting = 0;

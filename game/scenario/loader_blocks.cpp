@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/text_reader.h"
@@ -41,24 +42,35 @@ struct SelectCase {
 
 // select -> "select" "{" { "case" LABEL ":" statement } "}"
 void CScriptLoader::CompileSelect(CTextReader& reader, CScriptMethod& method, int32_t) {
-  if (reader.ExpectOperator("{") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineSelectOpen);
+  if (reader.ExpectOperator("{") != kReadSuccess)
+    RefuseNextToken(kScenarioCompilerFile, kLineSelectOpen, "\"{\" after select", reader);
   std::vector<SelectCase> cases;
   std::set<std::string> labels;
+  const std::set<std::string> before = m_createdNames;
+  std::set<std::string> reached;
   std::string token;
   for (;;) {
     const int kind = reader.NextToken(token);
-    if (kind == kReadEndOfText) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineSelectEnd);
+    static constexpr const char* kCaseWords = "case or the \"}\" that closes the select";
+    if (kind == kReadEndOfText) RefuseToken(kScenarioCompilerFile, kLineSelectEnd, kCaseWords, kind, token);
     if (kind == kTokenOperator && token == "}") break;
-    if (kind != kTokenIdentifier || token != "case") RaiseScriptSyntaxError(kScenarioCompilerFile, kLineSelectToken);
+    if (kind != kTokenIdentifier || token != "case")
+      RefuseToken(kScenarioCompilerFile, kLineSelectToken, kCaseWords, kind, token);
     std::string label;
     const int labelKind = reader.NextToken(label);
     if (labelKind == kReadEndOfText || labelKind == kReadNoMatch || labelKind == kReadBadLiteral) label.clear();
-    if (label.empty()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineCaseEmpty);
-    if (!labels.insert(label).second) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineCaseTwice);
-    if (reader.ExpectOperator(":") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineCaseColon);
+    if (label.empty()) RefuseToken(kScenarioCompilerFile, kLineCaseEmpty, "the label of the case", labelKind, label);
+    if (!labels.insert(label).second)
+      RaiseScriptSyntaxError(kScenarioCompilerFile, kLineCaseTwice,
+                             "this select has a case " + QuoteForDetail(label) + " already");
+    if (reader.ExpectOperator(":") != kReadSuccess)
+      RefuseNextToken(kScenarioCompilerFile, kLineCaseColon, "\":\" after the case label", reader);
+    m_createdNames = before;
     cases.push_back({label, CompileScratchStatement(reader)});
+    reached.merge(m_createdNames);
   }
-  if (cases.empty()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineSelectEmpty);
+  m_createdNames = std::move(reached);
+  if (cases.empty()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineSelectEmpty, "the select has no case");
   // Case i begins F(i) entries after the select; a jump after every case but the last lands
   // on the entry after the last case.
   int32_t total = static_cast<int32_t>(cases.size()) - 1;

@@ -3,16 +3,18 @@
 // when the statement runs.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "foundation/text_reader.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/scenario_instructions.h"
+#include "game/scenario/scenario_refusals.h"
 #include "game/scenario/script_loader.h"
 #include "game/state/expression_evaluator.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/control_instructions.h"
-#include "script/values/script_errors.h"
 
 namespace kvq {
 
@@ -88,6 +90,10 @@ std::string ReadConditionText(CTextReader& reader) {
 }
 
 void CScriptLoader::ReadCondition(CTextReader& reader, std::string& text) {
+  // The evaluator refuses a malformed expression with its own box: this names what it read.
+  const CErrorSubjectScope subject([this, &reader] {
+    return (m_command.empty() ? std::string() : m_command + " ") + "expression " + QuoteForDetail(RestOfLine(reader));
+  });
   const std::string expression = ReadConditionText(reader);
   text += expression;
   WarnLargeVariables(*this, reader, expression);
@@ -95,22 +101,25 @@ void CScriptLoader::ReadCondition(CTextReader& reader, std::string& text) {
 
 // "(" condition ")"
 void CScriptLoader::ReadParenthesizedCondition(CTextReader& reader, std::string& condition) {
-  if (reader.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineConditionOpen);
+  ExpectOperator(reader, kScenarioCompilerFile, kLineConditionOpen, "(", "before the condition");
   ReadCondition(reader, condition);
-  if (reader.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineConditionClose);
+  ExpectOperator(reader, kScenarioCompilerFile, kLineConditionClose, ")", "after the condition");
 }
 
 // if -> "if" "(" condition ")" statement [ "else" statement ]
 void CScriptLoader::CompileIf(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string condition;
   ReadParenthesizedCondition(reader, condition);
+  const std::set<std::string> before = m_createdNames;
   std::unique_ptr<CScriptMethod> then = CompileScratchStatement(reader);
+  std::set<std::string> reached = std::exchange(m_createdNames, before);
   std::unique_ptr<CScriptMethod> otherwise;
   std::string token;
   if (reader.PeekToken(token) == kTokenIdentifier && token == "else") {
     reader.SkipToken();
     otherwise = CompileScratchStatement(reader);
   }
+  m_createdNames.merge(reached);
   const int32_t n = then->GetCodeSize();
   const int32_t m = otherwise ? otherwise->GetCodeSize() : 0;
   method.AppendInstruction(std::make_unique<CScenarioConditionalSkip>(condition, m > 0 ? n + 1 : n));
@@ -123,13 +132,13 @@ void CScriptLoader::CompileIf(CTextReader& reader, CScriptMethod& method, int32_
 // for -> "for" "(" [init] ";" [condition] ";" [step] ")" statement
 void CScriptLoader::CompileFor(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string init, condition, step;
-  if (reader.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineForOpen);
+  ExpectOperator(reader, kScenarioCompilerFile, kLineForOpen, "(", "after for");
   if (!NextIsOperator(reader, ";")) ReadCondition(reader, init);
-  if (reader.ExpectOperator(";") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineForInit);
+  ExpectOperator(reader, kScenarioCompilerFile, kLineForInit, ";", "after the start of the for");
   if (!NextIsOperator(reader, ";")) ReadCondition(reader, condition);
-  if (reader.ExpectOperator(";") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineForCondition);
+  ExpectOperator(reader, kScenarioCompilerFile, kLineForCondition, ";", "after the condition of the for");
   if (!NextIsOperator(reader, ")")) ReadCondition(reader, step);
-  if (reader.ExpectOperator(")") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineForClose);
+  ExpectOperator(reader, kScenarioCompilerFile, kLineForClose, ")", "after the step of the for");
   std::unique_ptr<CScriptMethod> body = CompileScratchStatement(reader);
   const int32_t n = body->GetCodeSize();
   method.AppendInstruction(std::make_unique<CScenarioOperateInstruction>(init));
@@ -154,8 +163,9 @@ void CScriptLoader::CompileWhile(CTextReader& reader, CScriptMethod& method, int
 void CScriptLoader::CompileDoWhile(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::unique_ptr<CScriptMethod> body = CompileScratchStatement(reader);
   std::string word;
-  if (reader.NextToken(word) != kTokenIdentifier || word != "while")
-    RaiseScriptSyntaxError(kScenarioCompilerFile, kLineDoWhile);
+  const int kind = reader.NextToken(word);
+  if (kind != kTokenIdentifier || word != "while")
+    RefuseToken(kScenarioCompilerFile, kLineDoWhile, "while after the statement of the do", kind, word);
   std::string condition;
   ReadParenthesizedCondition(reader, condition);
   const int32_t n = body->GetCodeSize();
@@ -167,7 +177,7 @@ void CScriptLoader::CompileDoWhile(CTextReader& reader, CScriptMethod& method, i
 // Operate "(" EXPRESSION ")" ";"
 void CScriptLoader::CompileOperate(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string expression;
-  ReadScenarioArguments(*this, reader, {{ArgCondition, expression}});
+  ReadScenarioArguments(*this, reader, {{ArgCondition, "EXPRESSION", expression}});
   method.AppendInstruction(std::make_unique<CScenarioOperateInstruction>(expression));
 }
 

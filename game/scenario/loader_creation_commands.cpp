@@ -5,9 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "foundation/text_reader.h"
 #include "engine/movie_node.h"
+#include "foundation/text_reader.h"
 #include "game/scenario/scenario_file_codes.h"
+#include "game/scenario/scenario_refusals.h"
 #include "game/scenario/script_loader.h"
 #include "graphics/blend_mode.h"
 #include "scene/animation_node.h"
@@ -32,12 +33,11 @@
 #include "script/runtime/class_node.h"
 #include "script/runtime/hit_node.h"
 #include "script/values/command_value.h"
-#include "script/values/script_errors.h"
 #include "text/balloon_painter.h"
 #include "text/balloon_shape_table.h"
+#include "text/dynamic_text_node.h"
 #include "text/scenario_balloon_node.h"
 #include "text/text_node.h"
-#include "text/dynamic_text_node.h"
 
 namespace kvq {
 
@@ -49,21 +49,24 @@ constexpr int kScenarioNodeVersion = 100;
 constexpr int kPressBegin = 500;
 constexpr int kPressCycle = 100;
 
-[[noreturn]] void CommandError(int line) { RaiseScriptSyntaxError(kScenarioCommandFile, line); }
-
 // The blend words of the Ex variants.
-int BlendFromWord(const std::string& word, int badLine) {
+int BlendFromWord(const CScriptLoader& loader, const std::string& word, int badLine) {
   static const char* const kWords[] = {"Normal", "Add", "Sub", "Multiply", "Screen", "Overlay"};
   for (int i = 0; i < 6; ++i) {
     if (word == kWords[i]) return kBlendNormal + i;
   }
-  CommandError(badLine);
+  loader.RefuseArgument(kScenarioCommandFile, badLine, "BLEND", "Normal, Add, Sub, Multiply, Screen or Overlay", word);
 }
 
 // A decor style, where "Shadow" stands for "FadeShadow".
-int DecorFromWord(const std::string& word, int badLine) {
+int DecorFromWord(const CScriptLoader& loader, const std::string& word, int badLine) {
   const int style = DecorStyleFromName(word == "Shadow" ? "FadeShadow" : word);
-  if (style == 0) CommandError(badLine);
+  if (style == 0) {
+    loader.RefuseArgument(kScenarioCommandFile, badLine, "STYLE",
+                          "an outline style (None, Vivide, Fade, Noise, Round, Emboss, FadeShadow or Shadow, "
+                          "VivideShadow, FadeInner, VivideInner, Flicker)",
+                          word);
+  }
   return style;
 }
 
@@ -77,6 +80,15 @@ COutlineNode::Settings ScenarioOutline(bool adaptive) {
   outline.parts = kOutlineAll;
   outline.adaptive = adaptive;
   return outline;
+}
+
+// What a balloon's SHAPE takes, with the name nearest to the one written.
+std::string ShapeWords(const std::string& written) {
+  std::vector<std::string> names;
+  for (const auto& [name, code] : CBalloonShapeTable::Get().GetNames()) names.push_back(name);
+  const std::string nearest = NearestWord(written, names);
+  return "one of the " + std::to_string(names.size()) + " balloon shape names" +
+         (nearest.empty() ? std::string() : " (did you mean " + nearest + "?)");
 }
 
 // "@" and the class name; an empty name stays empty.
@@ -99,9 +111,10 @@ struct PictureArguments {
 
 void ReadPictureArguments(CScriptLoader& loader, CTextReader& reader, PictureArguments& picture, int32_t blendLine) {
   if (blendLine == 0) {
-    loader.ReadCreateArguments(reader, picture.common, {{ArgFilePath, picture.file}});
+    loader.ReadCreateArguments(reader, picture.common, {{ArgFilePath, "FILE", picture.file}});
   } else {
-    loader.ReadCreateArguments(reader, picture.common, {{ArgFilePath, picture.file}, {ArgText, picture.blend}});
+    loader.ReadCreateArguments(reader, picture.common,
+                               {{ArgFilePath, "FILE", picture.file}, {ArgText, "BLEND", picture.blend}});
   }
 }
 
@@ -123,8 +136,10 @@ void AppendCornerOrigin(CScriptMethod& method, const std::string& name, const CS
 
 void CScriptLoader::ReadCreateArguments(CTextReader& reader, CCreateArguments& common,
                                         std::initializer_list<CScenarioArgument> own) {
-  std::vector<CScenarioArgument> arguments = {
-      {ArgText, common.name}, {ArgInteger, common.z}, {ArgPositionX, common.x}, {ArgPositionY, common.y}};
+  std::vector<CScenarioArgument> arguments = {{ArgText, "NAME", common.name},
+                                              {ArgInteger, "Z", common.z},
+                                              {ArgPositionX, "X", common.x},
+                                              {ArgPositionY, "Y", common.y}};
   arguments.insert(arguments.end(), own.begin(), own.end());
   ReadScenarioArguments(*this, reader, std::span<const CScenarioArgument>(arguments));
 }
@@ -154,7 +169,7 @@ void CScriptLoader::CompileCreateLine(CTextReader& reader, CScriptMethod& method
   CCreateArguments common;
   std::string unused;
   uint32_t color = 0;
-  ReadCreateArguments(reader, common, {{ArgText, unused}, {ArgColor, color}});
+  ReadCreateArguments(reader, common, {{ArgText, "TEXT", unused}, {ArgColor, "COLOUR", color}});
   RegisterCreatedNode(method,
                       std::make_unique<CLineNode>(0, 0, common.z, kLineLinear, kConnectLoop, true, color, kBlendNormal),
                       common);
@@ -168,11 +183,13 @@ void CScriptLoader::CompileCreateColor(CTextReader& reader, CScriptMethod& metho
   uint32_t color = 0;
   std::string blend = "Normal";
   if (blendLine == 0) {
-    ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}, {ArgColor, color}});
+    ReadCreateArguments(reader, common, {{ArgInteger, "W", w}, {ArgInteger, "H", h}, {ArgColor, "COLOUR", color}});
   } else {
-    ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}, {ArgColor, color}, {ArgText, blend}});
+    ReadCreateArguments(
+        reader, common,
+        {{ArgInteger, "W", w}, {ArgInteger, "H", h}, {ArgColor, "COLOUR", color}, {ArgText, "BLEND", blend}});
   }
-  const auto mode = static_cast<BlendMode>(BlendFromWord(blend, blendLine));
+  const auto mode = static_cast<BlendMode>(BlendFromWord(*this, blend, blendLine));
   RegisterCreatedNode(method, std::make_unique<CColorNode>(0, 0, common.z, w, h, color, mode), common);
 }
 
@@ -181,7 +198,7 @@ void CScriptLoader::CompileCreateMask(CTextReader& reader, CScriptMethod& method
   CCreateArguments common;
   std::string file;
   bool propagate = false;
-  ReadCreateArguments(reader, common, {{ArgFilePath, file}, {ArgBoolean, propagate}});
+  ReadCreateArguments(reader, common, {{ArgFilePath, "FILE", file}, {ArgBoolean, "PROPAGATE", propagate}});
   auto node = std::make_unique<CMaskNode>(0, 0, common.z, CFilePath(file), kBlendNormal, false);
   node->SetPropagation(propagate, propagate, propagate, propagate);
   RegisterCreatedNode(method, std::move(node), common);
@@ -190,7 +207,7 @@ void CScriptLoader::CompileCreateMask(CTextReader& reader, CScriptMethod& method
 void CScriptLoader::CompileCreateImage(CTextReader& reader, CScriptMethod& method, int32_t blendLine) {
   PictureArguments picture;
   ReadPictureArguments(*this, reader, picture, blendLine);
-  const int blend = BlendFromWord(picture.blend, blendLine);
+  const int blend = BlendFromWord(*this, picture.blend, blendLine);
   RegisterCreatedNode(method, std::make_unique<CImageNode>(0, 0, picture.common.z, CFilePath(picture.file), blend, false),
                       picture.common);
 }
@@ -199,7 +216,7 @@ void CScriptLoader::CompileCreateImage(CTextReader& reader, CScriptMethod& metho
 void CScriptLoader::CompileCreateMovie(CTextReader& reader, CScriptMethod& method, int32_t) {
   CCreateArguments common;
   std::string file;
-  ReadCreateArguments(reader, common, {{ArgFilePath, file}});
+  ReadCreateArguments(reader, common, {{ArgFilePath, "FILE", file}});
   RegisterCreatedNode(method,
                       std::make_unique<CMovieNode>(0, 0, common.z, CFilePath(file), false, false, kBlendNormal, false),
                       common);
@@ -208,7 +225,7 @@ void CScriptLoader::CompileCreateMovie(CTextReader& reader, CScriptMethod& metho
 void CScriptLoader::CompileCreateAnimation(CTextReader& reader, CScriptMethod& method, int32_t blendLine) {
   PictureArguments picture;
   ReadPictureArguments(*this, reader, picture, blendLine);
-  const int blend = BlendFromWord(picture.blend, blendLine);
+  const int blend = BlendFromWord(*this, picture.blend, blendLine);
   RegisterCreatedNode(method,
                       std::make_unique<CAnimationNode>(0, 0, picture.common.z, CFilePath(picture.file), blend, false),
                       picture.common);
@@ -221,12 +238,15 @@ void CScriptLoader::CompileCreateFrame(CTextReader& reader, CScriptMethod& metho
   std::string file;
   COutlineNode::Settings outline = ScenarioOutline(false);
   if (styleLine == 0) {
-    ReadCreateArguments(reader, common, {{ArgFilePath, file}});
+    ReadCreateArguments(reader, common, {{ArgFilePath, "FILE", file}});
   } else {
     std::string style;
     ReadCreateArguments(reader, common,
-                        {{ArgFilePath, file}, {ArgText, style}, {ArgColor, outline.color}, {ArgInteger, outline.thick}});
-    outline.style = DecorFromWord(style, styleLine);
+                        {{ArgFilePath, "FILE", file},
+                         {ArgText, "STYLE", style},
+                         {ArgColor, "COLOUR", outline.color},
+                         {ArgInteger, "THICK", outline.thick}});
+    outline.style = DecorFromWord(*this, style, styleLine);
   }
   RegisterCreatedNode(method, std::make_unique<CFrameNode>(0, 0, common.z, CFilePath(file), kBlendNormal, false, outline),
                       common);
@@ -237,7 +257,8 @@ void CScriptLoader::CompileCreateWindow(CTextReader& reader, CScriptMethod& meth
   CCreateArguments common;
   int32_t w = 0, h = 0;
   bool propagate = false;
-  ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}, {ArgBoolean, propagate}});
+  ReadCreateArguments(reader, common,
+                      {{ArgInteger, "W", w}, {ArgInteger, "H", h}, {ArgBoolean, "PROPAGATE", propagate}});
   auto node = std::make_unique<CWindowNode>(0, 0, common.z, w, h);
   node->SetPropagation(propagate, propagate, propagate, propagate);
   RegisterCreatedNode(method, std::move(node), common);
@@ -249,13 +270,16 @@ void CScriptLoader::CompileCreateOutline(CTextReader& reader, CScriptMethod& met
   CCreateArguments common;
   COutlineNode::Settings outline = ScenarioOutline(true);
   if (styleLine == 0) {
-    ReadCreateArguments(reader, common, {{ArgInteger, outline.width}, {ArgInteger, outline.height}});
+    ReadCreateArguments(reader, common, {{ArgInteger, "W", outline.width}, {ArgInteger, "H", outline.height}});
   } else {
     std::string style;
     ReadCreateArguments(reader, common,
-                        {{ArgInteger, outline.width}, {ArgInteger, outline.height}, {ArgText, style},
-                         {ArgColor, outline.color}, {ArgInteger, outline.thick}});
-    outline.style = DecorFromWord(style, styleLine);
+                        {{ArgInteger, "W", outline.width},
+                         {ArgInteger, "H", outline.height},
+                         {ArgText, "STYLE", style},
+                         {ArgColor, "COLOUR", outline.color},
+                         {ArgInteger, "THICK", outline.thick}});
+    outline.style = DecorFromWord(*this, style, styleLine);
   }
   RegisterCreatedNode(method, std::make_unique<COutlineNode>(0, 0, common.z, outline), common);
 }
@@ -266,9 +290,14 @@ void CScriptLoader::CompileCreateEffect(CTextReader& reader, CScriptMethod& meth
   CCreateArguments common;
   int32_t w = 0, h = 0;
   std::string effect;
-  ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}, {ArgText, effect}});
+  ReadCreateArguments(reader, common, {{ArgInteger, "W", w}, {ArgInteger, "H", h}, {ArgText, "EFFECT", effect}});
   const EffectKind kind = EffectKindFromName(effect);
-  if (kind == kEffectUnknown || kind == kEffectNoName) CommandError(kLineEffectName);
+  if (kind == kEffectUnknown || kind == kEffectNoName) {
+    RefuseArgument(kScenarioCommandFile, kLineEffectName, "EFFECT",
+                   "an effect name (Snow, SlowSnow, Rain, Bubble, Tunnel, Sphere, TVRaster and the others an effect "
+                   "node draws)",
+                   effect);
+  }
   RegisterCreatedNode(method,
                       std::make_unique<CEffectNode>(0, 0, common.z, w, h, CCommandValue(effect), m_currentBasePath),
                       common);
@@ -280,7 +309,7 @@ void CScriptLoader::CompileCreateText(CTextReader& reader, CScriptMethod& method
   CCreateArguments common;
   int32_t w = 0, h = 0;
   std::string text;
-  ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}, {ArgText, text}});
+  ReadCreateArguments(reader, common, {{ArgInteger, "W", w}, {ArgInteger, "H", h}, {ArgText, "TEXT", text}});
   auto node = std::make_unique<CTextNode>(0, 0, common.z, w, h, text);
   node->SetFontSize(16.0f);
   node->SetTypeEffect(1);
@@ -306,18 +335,30 @@ void CScriptLoader::CompileCreateBalloon(CTextReader& reader, CScriptMethod& met
   balloon.bodyColor = 0xF2FFFFFF;
   if (ex) {
     ReadCreateArguments(reader, common,
-                        {{ArgInteger, balloon.width}, {ArgInteger, balloon.height}, {ArgText, shape},
-                         {ArgIntegerOrInvalid, seed}, {ArgText, balloon.text}, {ArgText, effect},
-                         {ArgColor, balloon.bodyColor}, {ArgColor, balloon.rimColor}});
+                        {{ArgInteger, "W", balloon.width},
+                         {ArgInteger, "H", balloon.height},
+                         {ArgText, "SHAPE", shape},
+                         {ArgIntegerOrInvalid, "SEED", seed},
+                         {ArgText, "TEXT", balloon.text},
+                         {ArgText, "EFFECT", effect},
+                         {ArgColor, "BODY", balloon.bodyColor},
+                         {ArgColor, "RIM", balloon.rimColor}});
   } else {
     ReadCreateArguments(reader, common,
-                        {{ArgInteger, balloon.width}, {ArgInteger, balloon.height}, {ArgText, shape},
-                         {ArgIntegerOrInvalid, seed}, {ArgText, balloon.text}});
+                        {{ArgInteger, "W", balloon.width},
+                         {ArgInteger, "H", balloon.height},
+                         {ArgText, "SHAPE", shape},
+                         {ArgIntegerOrInvalid, "SEED", seed},
+                         {ArgText, "TEXT", balloon.text}});
   }
-  if (BalloonShapeCodeFromName(shape) == 0) CommandError(shapeLine);
+  if (BalloonShapeCodeFromName(shape) == 0)
+    RefuseArgument(kScenarioCommandFile, shapeLine, "SHAPE", ShapeWords(shape), shape);
   if (ex) {
     balloon.rimEffect = BalloonEffectFromName(effect);
-    if (balloon.rimEffect == 0) CommandError(shapeLine + kBalloonEffectLineAfterShape);
+    if (balloon.rimEffect == 0) {
+      RefuseArgument(kScenarioCommandFile, shapeLine + kBalloonEffectLineAfterShape, "EFFECT",
+                     "None, Vivide, Fade or Shadow", effect);
+    }
   }
   balloon.z = common.z;
   balloon.shape = CCommandValue(shape);
@@ -343,7 +384,7 @@ void CScriptLoader::CompileCreateBalloon(CTextReader& reader, CScriptMethod& met
 void CScriptLoader::CompileCreateClass(CTextReader& reader, CScriptMethod& method, int32_t) {
   CCreateArguments common;
   std::string name;
-  ReadCreateArguments(reader, common, {{ArgText, name}});
+  ReadCreateArguments(reader, common, {{ArgText, "CLASS", name}});
   RegisterCreatedNode(method, std::make_unique<CClassNode>(0, 0, common.z, m_scriptPath, ClassCommand(name)), common);
 }
 
@@ -351,7 +392,7 @@ void CScriptLoader::CompileCreateClass(CTextReader& reader, CScriptMethod& metho
 void CScriptLoader::CompileCreateButton(CTextReader& reader, CScriptMethod& method, int32_t) {
   CCreateArguments common;
   std::string name;
-  ReadCreateArguments(reader, common, {{ArgText, name}});
+  ReadCreateArguments(reader, common, {{ArgText, "CLASS", name}});
   RegisterCreatedNode(method,
                       std::make_unique<CButtonNode>(0, 0, common.z, m_scriptPath, ClassCommand(name), true, 0,
                                                     kPressBegin, kPressCycle),
@@ -363,8 +404,13 @@ void CScriptLoader::CompileCreateStandardButton(CTextReader& reader, CScriptMeth
   CCreateArguments common;
   std::string name, normal, focus, down, invalid, sound, order;
   ReadCreateArguments(reader, common,
-                      {{ArgText, name}, {ArgFilePath, normal}, {ArgFilePath, focus}, {ArgFilePath, down},
-                       {ArgFilePath, invalid}, {ArgFilePath, sound}, {ArgText, order}});
+                      {{ArgText, "CLASS", name},
+                       {ArgFilePath, "NORMAL", normal},
+                       {ArgFilePath, "FOCUS", focus},
+                       {ArgFilePath, "DOWN", down},
+                       {ArgFilePath, "INVALID", invalid},
+                       {ArgFilePath, "SOUND", sound},
+                       {ArgText, "ORDER", order}});
   CButtonExLook look;
   look.normal = CFilePath(normal);
   look.focus = CFilePath(focus);
@@ -382,7 +428,7 @@ void CScriptLoader::CompileCreateStandardButton(CTextReader& reader, CScriptMeth
 void CScriptLoader::CompileCreateHit(CTextReader& reader, CScriptMethod& method, int32_t) {
   CCreateArguments common;
   int32_t w = 0, h = 0;
-  ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}});
+  ReadCreateArguments(reader, common, {{ArgInteger, "W", w}, {ArgInteger, "H", h}});
   RegisterCreatedNode(method,
                       std::make_unique<CHitNode>(0, 0, common.z, w, h, true, CFilePath(), CCommandValue()), common);
 }
@@ -392,7 +438,7 @@ void CScriptLoader::CompileCreateHit(CTextReader& reader, CScriptMethod& method,
 void CScriptLoader::CompileCreateDynamicText(CTextReader& reader, CScriptMethod& method, int32_t) {
   CCreateArguments common;
   int32_t w = 0, h = 0;
-  ReadCreateArguments(reader, common, {{ArgInteger, w}, {ArgInteger, h}});
+  ReadCreateArguments(reader, common, {{ArgInteger, "W", w}, {ArgInteger, "H", h}});
   auto node = std::make_unique<CDynamicTextNode>(0, 0, common.z, w, h);
   node->SetBasePath(m_currentBasePath);
   node->SetBase("<FONT color=white shadow=black><B>");
@@ -404,7 +450,7 @@ void CScriptLoader::CompileCreateDynamicText(CTextReader& reader, CScriptMethod&
 // Delete(NAME)
 void CScriptLoader::CompileDelete(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string name;
-  ReadScenarioArguments(*this, reader, {{ArgText, name}});
+  ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}});
   NoteDeleted(name);
   AppendActionInstruction(method, std::string(), std::make_unique<CDeleteInstruction>(name));
 }

@@ -22,7 +22,7 @@ namespace {
 
 std::string ReadPageName(CScriptLoader& loader, CTextReader& reader) {
   std::string page;
-  ReadScenarioArgument(loader, reader, {ArgWord, page});
+  ReadScenarioArgument(loader, reader, {ArgWord, "PAGE", page});
   ReadScenarioStatementEnd(reader);
   return page;
 }
@@ -43,7 +43,7 @@ void CScriptLoader::CompileCallPage(CTextReader& reader, CScriptMethod& method, 
 void CScriptLoader::CompileFarCall(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string file;
   ReadFilePath(reader, file);
-  ReadScenarioSeparator(reader);
+  ReadScenarioSeparator(reader, "PAGE");
   const std::string page = ReadPageName(*this, reader);
   method.AppendInstruction(std::make_unique<CFarCallInstruction>(CCommandExpression(page), CFilePath(file)));
 }
@@ -61,13 +61,13 @@ void CScriptLoader::CompileSceneReturn(CTextReader& reader, CScriptMethod& metho
 }
 
 void CScriptLoader::CompileReservedScene(CTextReader&, CScriptMethod&, int32_t line) {
-  RaiseScriptSyntaxError(kScenarioCommandFile, line);
+  RaiseScriptSyntaxError(kScenarioCommandFile, line, "the word is reserved and is no command");
 }
 
 // wait TIME ";"
 void CScriptLoader::CompileWaitLiteral(CTextReader& reader, CScriptMethod& method, int32_t) {
   int32_t time = 0;
-  ReadScenarioArgument(*this, reader, {ArgInteger, time});
+  ReadScenarioArgument(*this, reader, {ArgInteger, "TIME", time});
   ReadScenarioStatementEnd(reader);
   method.AppendInstruction(std::make_unique<CWaitTimeInstruction>(time));
 }
@@ -81,7 +81,7 @@ void CScriptLoader::CompileWaitKey(CTextReader& reader, CScriptMethod& method, i
 // SetTimeCritical "(" FLAG ")" ";"
 void CScriptLoader::CompileSetTimeCritical(CTextReader& reader, CScriptMethod& method, int32_t) {
   bool flag = false;
-  ReadScenarioArguments(*this, reader, {{ArgBoolean, flag}});
+  ReadScenarioArguments(*this, reader, {{ArgBoolean, "FLAG", flag}});
   method.AppendInstruction(std::make_unique<CTimeCriticalInstruction>(flag));
 }
 

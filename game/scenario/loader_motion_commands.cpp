@@ -22,7 +22,6 @@
 #include "script/compiler/action_instruction.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/control_instructions.h"
-#include "script/values/script_errors.h"
 
 namespace kvq {
 
@@ -48,10 +47,10 @@ struct TimedArguments {
 // Ex variant.
 void ReadTimed(CScriptLoader& loader, CTextReader& reader, TimedArguments& timed, int32_t variant, bool hasWait,
                std::initializer_list<CScenarioArgument> own) {
-  std::vector<CScenarioArgument> arguments = {{ArgText, timed.name}, {ArgInteger, timed.time}};
+  std::vector<CScenarioArgument> arguments = {{ArgText, "NAME", timed.name}, {ArgInteger, "TIME", timed.time}};
   arguments.insert(arguments.end(), own.begin(), own.end());
-  if (hasWait) arguments.emplace_back(ArgBoolean, timed.wait);
-  if (variant & kExVariant) arguments.emplace_back(ArgCurve, timed.curve);
+  if (hasWait) arguments.emplace_back(ArgBoolean, "WAIT", timed.wait);
+  if (variant & kExVariant) arguments.emplace_back(ArgCurve, "CURVE", timed.curve);
   ReadScenarioArguments(loader, reader, std::span<const CScenarioArgument>(arguments));
 }
 
@@ -70,7 +69,7 @@ void CScriptLoader::AppendNodeAction(CScriptMethod& method, const std::string& n
 void CScriptLoader::CompileMove(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   TimedArguments timed;
   CScenarioPosition x, y;
-  ReadTimed(*this, reader, timed, variant, true, {{ArgPositionX, x}, {ArgPositionY, y}});
+  ReadTimed(*this, reader, timed, variant, true, {{ArgPositionX, "X", x}, {ArgPositionY, "Y", y}});
   AppendCentreOrigin(method, timed.name, x, y);
   AppendActionInstruction(method, timed.name,
                           std::make_unique<CContentMoveAction>(Duration(timed.time), x.value, y.value, x.at, y.at,
@@ -86,7 +85,12 @@ void CScriptLoader::CompileShakeMove(CTextReader& reader, CScriptMethod& method,
   CScenarioPosition x, y;
   int32_t w1 = 0, h1 = 0, w2 = 0, h2 = 0;
   ReadTimed(*this, reader, timed, variant, true,
-            {{ArgPositionX, x}, {ArgPositionY, y}, {ArgInteger, w1}, {ArgInteger, h1}, {ArgInteger, w2}, {ArgInteger, h2}});
+            {{ArgPositionX, "X", x},
+             {ArgPositionY, "Y", y},
+             {ArgInteger, "W1", w1},
+             {ArgInteger, "H1", h1},
+             {ArgInteger, "W2", w2},
+             {ArgInteger, "H2", h2}});
   AppendNodeAction(method, timed.name,
                    std::make_unique<CMoveShakeAction>(Duration(timed.time), x.value, y.value, x.at, y.at, Magnitude(w1),
                                                       Magnitude(w2), Magnitude(h1), Magnitude(h2), kShakeInterval,
@@ -101,7 +105,7 @@ void CScriptLoader::CompileCurveMove(CTextReader& reader, CScriptMethod& method,
   const bool hermite = (variant & kHermiteVariant) != 0;
   TimedArguments timed;
   std::vector<CIntPoint> points;
-  ReadTimed(*this, reader, timed, variant, true, {{hermite ? ArgHermitePath : ArgBezierPath, points}});
+  ReadTimed(*this, reader, timed, variant, true, {{hermite ? ArgHermitePath : ArgBezierPath, "PATH", points}});
   std::unique_ptr<CAction> action;
   if (hermite) {
     action = std::make_unique<CMoveHermiteAction>(Duration(timed.time), points, false, timed.curve);
@@ -116,7 +120,7 @@ void CScriptLoader::CompileCurveMove(CTextReader& reader, CScriptMethod& method,
 void CScriptLoader::CompileRotate(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   TimedArguments timed;
   CMarkedInteger angle;
-  ReadTimed(*this, reader, timed, variant, true, {{ArgMarkedInteger, angle}});
+  ReadTimed(*this, reader, timed, variant, true, {{ArgMarkedInteger, "ANGLE", angle}});
   const auto turned = static_cast<int32_t>(0u - static_cast<uint32_t>(angle.value));
   AppendNodeAction(method, timed.name,
                    std::make_unique<CRotateAction>(Duration(timed.time), MakeIntVariant(turned), angle.marked,
@@ -128,7 +132,7 @@ void CScriptLoader::CompileRotate(CTextReader& reader, CScriptMethod& method, in
 void CScriptLoader::CompileZoom(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   TimedArguments timed;
   CMarkedInteger scale;
-  ReadTimed(*this, reader, timed, variant, true, {{ArgMarkedInteger, scale}});
+  ReadTimed(*this, reader, timed, variant, true, {{ArgMarkedInteger, "SCALE", scale}});
   const CVariant percent = MakePercentVariant(scale.value * 0.1);
   AppendNodeAction(method, timed.name,
                    std::make_unique<CZoomAction>(Duration(timed.time), percent, percent, scale.marked, scale.marked,
@@ -140,7 +144,7 @@ void CScriptLoader::CompileZoom(CTextReader& reader, CScriptMethod& method, int3
 void CScriptLoader::CompileZoomEx(CTextReader& reader, CScriptMethod& method, int32_t) {
   TimedArguments timed;
   CMarkedInteger sx, sy;
-  ReadTimed(*this, reader, timed, kExVariant, true, {{ArgMarkedInteger, sx}, {ArgMarkedInteger, sy}});
+  ReadTimed(*this, reader, timed, kExVariant, true, {{ArgMarkedInteger, "SX", sx}, {ArgMarkedInteger, "SY", sy}});
   AppendNodeAction(method, timed.name,
                    std::make_unique<CZoomAction>(Duration(timed.time), MakePercentVariant(sx.value * 0.1),
                                                  MakePercentVariant(sy.value * 0.1), sx.marked, sy.marked, timed.curve),
@@ -151,7 +155,7 @@ void CScriptLoader::CompileZoomEx(CTextReader& reader, CScriptMethod& method, in
 void CScriptLoader::CompileOpaque(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   TimedArguments timed;
   CMarkedInteger alpha;
-  ReadTimed(*this, reader, timed, variant, true, {{ArgMarkedInteger, alpha}});
+  ReadTimed(*this, reader, timed, variant, true, {{ArgMarkedInteger, "ALPHA", alpha}});
   AppendNodeAction(method, timed.name,
                    std::make_unique<COpaqueAction>(Duration(timed.time), alpha.value * 0.001, alpha.marked, timed.curve),
                    timed.wait, timed.time);
@@ -163,7 +167,8 @@ void CScriptLoader::CompileDrawEffect(CTextReader& reader, CScriptMethod& method
   TimedArguments timed;
   std::string effect;
   int32_t begin = 0, end = 0;
-  ReadTimed(*this, reader, timed, variant, false, {{ArgText, effect}, {ArgInteger, begin}, {ArgInteger, end}});
+  ReadTimed(*this, reader, timed, variant, false,
+            {{ArgText, "EFFECT", effect}, {ArgInteger, "BEGIN", begin}, {ArgInteger, "END", end}});
   if (!(variant & kExVariant) && effect == "DitherHatch") effect = "DitherRegular";
   AppendActionInstruction(method, timed.name,
                           std::make_unique<CTransformEffect>(Duration(timed.time), effect, begin * 0.001, end * 0.001,
@@ -174,7 +179,7 @@ void CScriptLoader::CompileDrawEffect(CTextReader& reader, CScriptMethod& method
 void CScriptLoader::CompileSetHitable(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string name;
   bool flag = false;
-  ReadScenarioArguments(*this, reader, {{ArgText, name}, {ArgBoolean, flag}});
+  ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}, {ArgBoolean, "FLAG", flag}});
   AppendActionInstruction(method, name, std::make_unique<CHitModeInstruction>(flag ? kHitDetail : kHitNone));
 }
 
@@ -182,8 +187,9 @@ void CScriptLoader::CompileSetHitable(CTextReader& reader, CScriptMethod& method
 void CScriptLoader::CompileSetSampling(CTextReader& reader, CScriptMethod& method, int32_t) {
   static constexpr int kLineSamplingWord = 2173;
   std::string name, mode;
-  ReadScenarioArguments(*this, reader, {{ArgText, name}, {ArgText, mode}});
-  if (mode != "Nearest" && mode != "BieLinear") RaiseScriptSyntaxError(kScenarioCommandFile, kLineSamplingWord);
+  ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}, {ArgText, "MODE", mode}});
+  if (mode != "Nearest" && mode != "BieLinear")
+    RefuseArgument(kScenarioCommandFile, kLineSamplingWord, "MODE", "Nearest or BieLinear", mode);
   AppendActionInstruction(method, name, std::make_unique<CSamplingInstruction>(mode == "BieLinear" ? 1 : 0));
 }
 

@@ -25,7 +25,7 @@ namespace kvq {
 // Wait(TIME)
 void CScriptLoader::CompileWait(CTextReader& reader, CScriptMethod& method, int32_t) {
   int32_t time = 0;
-  ReadScenarioArguments(*this, reader, {{ArgInteger, time}});
+  ReadScenarioArguments(*this, reader, {{ArgInteger, "TIME", time}});
   method.AppendInstruction(std::make_unique<CWaitTimeInstruction>(time));
 }
 
@@ -33,14 +33,14 @@ void CScriptLoader::CompileWait(CTextReader& reader, CScriptMethod& method, int3
 // the action group waited for.
 void CScriptLoader::CompileWaitDecor(CTextReader& reader, CScriptMethod& method, int32_t group) {
   std::string name;
-  ReadScenarioArguments(*this, reader, {{ArgText, name}});
+  ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}});
   method.AppendInstruction(std::make_unique<CWaitDecorInstruction>(name, group));
 }
 
 // Request(NAME, COMMAND): "#Release" is sent as "#Unlock".
 void CScriptLoader::CompileRequest(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string name, command;
-  ReadScenarioArguments(*this, reader, {{ArgText, name}, {ArgText, command}});
+  ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}, {ArgText, "COMMAND", command}});
   if (command == "#Release") command = "#Unlock";
   method.AppendInstruction(std::make_unique<CRequestInstruction>(name, CCommandValue(command)));
 }
@@ -48,7 +48,7 @@ void CScriptLoader::CompileRequest(CTextReader& reader, CScriptMethod& method, i
 // System(COMMAND)
 void CScriptLoader::CompileSystem(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string command;
-  ReadScenarioArguments(*this, reader, {{ArgText, command}});
+  ReadScenarioArguments(*this, reader, {{ArgText, "COMMAND", command}});
   method.AppendInstruction(std::make_unique<CSystemInstruction>(CCommandValue(command)));
 }
 
@@ -61,7 +61,7 @@ void CScriptLoader::CompileDraw(CTextReader& reader, CScriptMethod& method, int3
 // DebugOut(TEXT): read and dropped.
 void CScriptLoader::CompileDebugOut(CTextReader& reader, CScriptMethod&, int32_t) {
   std::string text;
-  ReadScenarioArguments(*this, reader, {{ArgText, text}});
+  ReadScenarioArguments(*this, reader, {{ArgText, "TEXT", text}});
 }
 
 // SetChip(NAME, X, Y, W, H): the source rectangle; its far edges wrap as int sums do.
@@ -69,27 +69,31 @@ void CScriptLoader::CompileSetChip(CTextReader& reader, CScriptMethod& method, i
   std::string name;
   int32_t x = 0, y = 0, w = 0, h = 0;
   ReadScenarioArguments(*this, reader,
-                        {{ArgText, name}, {ArgInteger, x}, {ArgInteger, y}, {ArgInteger, w}, {ArgInteger, h}});
+                        {{ArgText, "NAME", name},
+                         {ArgInteger, "X", x},
+                         {ArgInteger, "Y", y},
+                         {ArgInteger, "W", w},
+                         {ArgInteger, "H", h}});
   AppendActionInstruction(method, name, std::make_unique<CSourceRectInstruction>(x, y, AddInt(x, w), AddInt(y, h)));
 }
 
 // AddText(NAME, TEXT): markup for a dynamic text, under no id.
 void CScriptLoader::CompileAddText(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string name, text;
-  ReadScenarioArguments(*this, reader, {{ArgText, name}, {ArgText, text}});
+  ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}, {ArgText, "TEXT", text}});
   AppendActionInstruction(method, name, std::make_unique<CTextAddInstruction>(text, std::string()));
 }
 
 // ClearText(NAME)
 void CScriptLoader::CompileClearText(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string name;
-  ReadScenarioArguments(*this, reader, {{ArgText, name}});
+  ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}});
   AppendActionInstruction(method, name, std::make_unique<CTextClearInstruction>());
 }
 
 // SetBaseTextInterval(INTERVAL): texts and balloons compiled after it type at the interval.
 void CScriptLoader::CompileSetBaseTextInterval(CTextReader& reader, CScriptMethod&, int32_t) {
-  ReadScenarioArguments(*this, reader, {{ArgInteger, m_baseTextInterval}});
+  ReadScenarioArguments(*this, reader, {{ArgInteger, "INTERVAL", m_baseTextInterval}});
 }
 
 // SetKeyControl(NAME, ORDER, LEFT, RIGHT, UP, DOWN): ORDER -1 takes no focus.
@@ -97,8 +101,12 @@ void CScriptLoader::CompileSetKeyControl(CTextReader& reader, CScriptMethod& met
   std::string name, left, right, up, down;
   int32_t order = 0;
   ReadScenarioArguments(*this, reader,
-                        {{ArgText, name}, {ArgInteger, order}, {ArgText, left}, {ArgText, right}, {ArgText, up},
-                         {ArgText, down}});
+                        {{ArgText, "NAME", name},
+                         {ArgInteger, "ORDER", order},
+                         {ArgText, "LEFT", left},
+                         {ArgText, "RIGHT", right},
+                         {ArgText, "UP", up},
+                         {ArgText, "DOWN", down}});
   AppendActionInstruction(method, name, std::make_unique<CKeyFocusInstruction>(order != -1, order, left, right, up, down));
 }
 

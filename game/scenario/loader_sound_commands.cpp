@@ -74,7 +74,7 @@ void AppendLoadAndPlay(CScriptMethod& method, const std::string& channel, const 
 // SoundLoad(CH, FILE)
 void CScriptLoader::CompileSoundLoad(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string channel, file;
-  ReadScenarioArguments(*this, reader, {{ArgSoundChannel, channel}, {ArgFilePath, file}});
+  ReadScenarioArguments(*this, reader, {{ArgSoundChannel, "CH", channel}, {ArgFilePath, "FILE", file}});
   AppendSoundStatement(method, OnChannel(channel, std::make_unique<CSoundLoadInstruction>(
                                                       CFilePath(file), kSoundOverlapReload, kSoundBufferAuto)));
 }
@@ -82,7 +82,7 @@ void CScriptLoader::CompileSoundLoad(CTextReader& reader, CScriptMethod& method,
 // SoundPlay, SoundContinue and SoundSynchronizePlay(CH, FILE): full level, flow Auto.
 void CScriptLoader::CompileSoundPlay(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   std::string channel, file;
-  ReadScenarioArguments(*this, reader, {{ArgSoundChannel, channel}, {ArgFilePath, file}});
+  ReadScenarioArguments(*this, reader, {{ArgSoundChannel, "CH", channel}, {ArgFilePath, "FILE", file}});
   AppendLoadAndPlay(method, channel, file, variant, PlayLevels{});
 }
 
@@ -92,8 +92,12 @@ void CScriptLoader::CompileSoundPlayEx(CTextReader& reader, CScriptMethod& metho
   int32_t volume = 0, pan = 0, frequency = 0;
   bool loop = false;
   ReadScenarioArguments(*this, reader,
-                        {{ArgSoundChannel, channel}, {ArgFilePath, file}, {ArgInteger, volume}, {ArgInteger, pan},
-                         {ArgInteger, frequency}, {ArgBoolean, loop}});
+                        {{ArgSoundChannel, "CH", channel},
+                         {ArgFilePath, "FILE", file},
+                         {ArgInteger, "VOL", volume},
+                         {ArgInteger, "PAN", pan},
+                         {ArgInteger, "FREQ", frequency},
+                         {ArgBoolean, "LOOP", loop}});
   const PlayLevels levels{LevelToLinear(volume), LevelToLinear(pan), frequency * 0.001,
                           loop ? kSoundFlowRepeat : kSoundFlowOnce};
   AppendLoadAndPlay(method, channel, file, variant, levels);
@@ -102,7 +106,7 @@ void CScriptLoader::CompileSoundPlayEx(CTextReader& reader, CScriptMethod& metho
 // PlaySound(FILE) once on SE0 (variant 0) and PlayMusic(FILE) looping on BGM0 (variant 1).
 void CScriptLoader::CompilePlayFixedChannel(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   std::string file;
-  ReadScenarioArguments(*this, reader, {{ArgFilePath, file}});
+  ReadScenarioArguments(*this, reader, {{ArgFilePath, "FILE", file}});
   PlayLevels levels;
   levels.flow = variant == 0 ? kSoundFlowOnce : kSoundFlowRepeat;
   AppendLoadAndPlay(method, variant == 0 ? "SE0" : "BGM0", file, kPlayReplay, levels);
@@ -117,7 +121,7 @@ void CScriptLoader::CompileSoundUnsynchronize(CTextReader& reader, CScriptMethod
 // SoundStop, SoundPause and SoundResume(CH): the variant is the sub-instruction's type.
 void CScriptLoader::CompileSoundChannelCall(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   std::string channel;
-  ReadScenarioArguments(*this, reader, {{ArgSoundChannel, channel}});
+  ReadScenarioArguments(*this, reader, {{ArgSoundChannel, "CH", channel}});
   std::unique_ptr<CSoundSubInstruction> sub;
   switch (variant) {
     case kSoundPauseTypeId: sub = std::make_unique<CSoundPauseInstruction>(); break;
@@ -131,7 +135,8 @@ void CScriptLoader::CompileSoundChannelCall(CTextReader& reader, CScriptMethod& 
 void CScriptLoader::CompileSoundFade(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   std::string channel;
   int32_t time = 0, level = 0;
-  ReadScenarioArguments(*this, reader, {{ArgSoundChannel, channel}, {ArgInteger, time}, {ArgInteger, level}});
+  ReadScenarioArguments(*this, reader,
+                        {{ArgSoundChannel, "CH", channel}, {ArgInteger, "TIME", time}, {ArgInteger, "LEVEL", level}});
   const auto duration = static_cast<uint32_t>(time);
   std::unique_ptr<CSoundSubInstruction> fade;
   switch (variant) {
@@ -148,7 +153,7 @@ void CScriptLoader::CompileSoundFade(CTextReader& reader, CScriptMethod& method,
 void CScriptLoader::CompileSoundLoop(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string channel;
   bool loop = false;
-  ReadScenarioArguments(*this, reader, {{ArgSoundChannel, channel}, {ArgBoolean, loop}});
+  ReadScenarioArguments(*this, reader, {{ArgSoundChannel, "CH", channel}, {ArgBoolean, "LOOP", loop}});
   AppendSoundStatement(method,
                        OnChannel(channel, std::make_unique<CSoundFlowInstruction>(loop ? kSoundFlowRepeat : kSoundFlowOnce)));
 }
@@ -156,21 +161,21 @@ void CScriptLoader::CompileSoundLoop(CTextReader& reader, CScriptMethod& method,
 // PlayCD(TRACK)
 void CScriptLoader::CompilePlayCD(CTextReader& reader, CScriptMethod& method, int32_t) {
   int32_t track = 0;
-  ReadScenarioArguments(*this, reader, {{ArgInteger, track}});
+  ReadScenarioArguments(*this, reader, {{ArgInteger, "TRACK", track}});
   AppendSoundStatement(method, std::make_unique<CPlayCDInstruction>(track));
 }
 
 // WaitPlay(CH)
 void CScriptLoader::CompileWaitPlay(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string channel;
-  ReadScenarioArguments(*this, reader, {{ArgSoundChannel, channel}});
+  ReadScenarioArguments(*this, reader, {{ArgSoundChannel, "CH", channel}});
   AppendSoundStatement(method, std::make_unique<CWaitPlayInstruction>(channel));
 }
 
 // WaitVolume, WaitPan and WaitFrequency(CH): the variant is the wait's mode.
 void CScriptLoader::CompileWaitSound(CTextReader& reader, CScriptMethod& method, int32_t mode) {
   std::string channel;
-  ReadScenarioArguments(*this, reader, {{ArgSoundChannel, channel}});
+  ReadScenarioArguments(*this, reader, {{ArgSoundChannel, "CH", channel}});
   AppendSoundStatement(method, std::make_unique<CWaitSoundInstruction>(channel, mode));
 }
 

@@ -3,10 +3,12 @@
 #include <climits>
 #include <cstring>
 
+#include "foundation/error_detail.h"
 #include "foundation/file_path.h"
 #include "foundation/named_files.h"
 #include "foundation/text_reader.h"
 #include "game/scenario/scenario_file_codes.h"
+#include "game/scenario/scenario_refusals.h"
 #include "game/scenario/script_loader.h"
 #include "script/values/script_errors.h"
 
@@ -52,9 +54,15 @@ enum : int {
   kLineHermiteCount = 1377,
 };
 
-void Expect(CTextReader& reader, const char* op, int line) {
-  if (reader.ExpectOperator(op) != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, line);
+void Expect(CTextReader& reader, const char* op, int line, const std::string& where) {
+  ExpectOperator(reader, kScenarioCompilerFile, line, op, where);
 }
+
+[[noreturn]] void RefuseArgumentToken(int line, const std::string& expected, int kind, const std::string& text) {
+  RefuseToken(kScenarioCompilerFile, line, expected, kind, text);
+}
+
+constexpr const char* kIntegerWords = "an integer";
 
 struct Token {
   int kind = kReadEndOfText;
@@ -91,14 +99,18 @@ uint32_t LeadingDigits(const std::string& text) {
 // integer -> [ "+" | "-" ] DIGITS | DIGIT-WORD
 int32_t ReadInteger(CTextReader& reader) {
   const Token token = Next(reader);
-  if (token.kind == kReadEndOfText) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineIntegerEnd);
+  if (token.kind == kReadEndOfText) RefuseArgumentToken(kLineIntegerEnd, kIntegerWords, token.kind, token.text);
   if (token.IsOperator("+") || token.IsOperator("-")) {
     std::string digits;
-    if (reader.ReadInteger(digits) != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineSignedDigits);
+    if (reader.ReadInteger(digits) != kReadSuccess) {
+      RefuseNextToken(kScenarioCompilerFile, kLineSignedDigits,
+                      "digits after \"" + token.text + "\" (a unit after a signed number needs a blank: -10 px)",
+                      reader);
+    }
     const uint32_t value = LeadingDigits(digits);
     return static_cast<int32_t>(token.text == "-" ? 0u - value : value);
   }
-  if (!token.IsDigitFirst()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineIntegerToken);
+  if (!token.IsDigitFirst()) RefuseArgumentToken(kLineIntegerToken, kIntegerWords, token.kind, token.text);
   return static_cast<int32_t>(LeadingDigits(token.text));
 }
 
@@ -110,7 +122,7 @@ void ReadIntegerOrInvalid(CTextReader& reader, CIntegerOrInvalid& out) {
   }
   const Token token = Next(reader);
   if (token.kind != kTokenIdentifier || token.text != "invalid")
-    RaiseScriptSyntaxError(kScenarioCompilerFile, kLineInvalidWord);
+    RefuseArgumentToken(kLineInvalidWord, "an integer or the word invalid", token.kind, token.text);
   out.valid = false;
   out.value = 0;
 }
@@ -119,9 +131,11 @@ void ReadMarkedInteger(CTextReader& reader, CMarkedInteger& out) {
   const Token token = Peek(reader);
   out.marked = false;
   if (!token.StartsNumber()) {
-    if (!token.IsOperator("@")) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineMarkedToken);
+    if (!token.IsOperator("@"))
+      RefuseArgumentToken(kLineMarkedToken, "an integer, or \"@\" and an integer", token.kind, token.text);
     reader.SkipToken();
-    if (!Peek(reader).StartsNumber()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineMarkedDigits);
+    if (!Peek(reader).StartsNumber())
+      RefuseNextToken(kScenarioCompilerFile, kLineMarkedDigits, "an integer after \"@\"", reader);
     out.marked = true;
   }
   out.value = ReadInteger(reader);
@@ -158,6 +172,19 @@ constexpr PlacementAxis kAxisY{{{"intact", "Intact"},
                                912,
                                955};
 
+// What a position takes, with the axis's placement words.
+std::string PositionWords(const PlacementAxis& axis) {
+  std::string words = "a number (pixels, or with px or %), \"@\" or \"#\" and a number, or a placement word (";
+  for (const auto& [input, stored] : axis.words) words += std::string(input) + ", ";
+  words.replace(words.size() - 2, 2, ")");
+  return words;
+}
+
+void ExpectNumberAfter(CTextReader& reader, const char* mark, int line) {
+  if (!Peek(reader).StartsNumber())
+    RefuseNextToken(kScenarioCompilerFile, line, "a number after \"" + std::string(mark) + "\"", reader);
+}
+
 // number -> integer [ "px" | "%" ]
 void ReadPositionNumber(CTextReader& reader, CScenarioPosition& out) {
   const int32_t value = ReadInteger(reader);
@@ -181,7 +208,7 @@ void ReadPosition(CTextReader& reader, CScenarioPosition& out, const PlacementAx
     ReadPositionNumber(reader, out);
   } else if (token.IsOperator("@")) {
     reader.SkipToken();
-    if (!Peek(reader).StartsNumber()) RaiseScriptSyntaxError(kScenarioCompilerFile, axis.lineAfterAt);
+    ExpectNumberAfter(reader, "@", axis.lineAfterAt);
     out.at = true;
     ReadPositionNumber(reader, out);
   } else if (token.IsOperator("#")) {
@@ -192,7 +219,7 @@ void ReadPosition(CTextReader& reader, CScenarioPosition& out, const PlacementAx
       ReadPositionNumber(reader, out);
     } else if (after.IsOperator("@")) {
       reader.SkipToken();
-      if (!Peek(reader).StartsNumber()) RaiseScriptSyntaxError(kScenarioCompilerFile, axis.lineAfterHashAt);
+      ExpectNumberAfter(reader, "#@", axis.lineAfterHashAt);
       out.at = true;
       ReadPositionNumber(reader, out);
     }
@@ -204,7 +231,7 @@ void ReadPosition(CTextReader& reader, CScenarioPosition& out, const PlacementAx
         return;
       }
     }
-    RaiseScriptSyntaxError(kScenarioCompilerFile, axis.lineWord);
+    RefuseArgumentToken(axis.lineWord, PositionWords(axis), word.kind, word.text);
   }
 }
 
@@ -220,23 +247,27 @@ constexpr ColorWord kColorWords[] = {
     {"purple", 0xFF800080u},
 };
 
-uint32_t HexValue(char c) {
+constexpr const char* kHexWords = "\"#\" takes 3, 4, 6 or 8 hexadecimal digits";
+
+// The value of a hexadecimal digit of the colour written; another character refuses it.
+uint32_t HexValue(char c, const std::string& written) {
   if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
   if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
   if (c >= 'A' && c <= 'F') return static_cast<uint32_t>(c - 'A' + 10);
-  RaiseScriptSyntaxError(kScenarioCompilerFile, kLineHexDigit);
+  RaiseScriptSyntaxError(kScenarioCompilerFile, kLineHexDigit,
+                         QuoteForDetail("#" + written) + " is no colour: " + kHexWords);
 }
 
 // "#" HEX: rgb, rgba (each digit d as d * 16), RRGGBB or RRGGBBAA.
 uint32_t ReadHexColor(CTextReader& reader) {
   const Token token = Next(reader);
   if (token.kind != kTokenInteger && token.kind != kTokenIdentifier && token.kind != kTokenDigitWord) {
-    RaiseScriptSyntaxError(kScenarioCompilerFile, kLineHexToken);
+    RefuseArgumentToken(kLineHexToken, "hexadecimal digits after \"#\"", token.kind, token.text);
   }
   uint32_t digits[8] = {};
   const size_t count = token.text.size();
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t value = HexValue(token.text[i]);
+    const uint32_t value = HexValue(token.text[i], token.text);
     if (i < 8) digits[i] = value;
   }
   const auto pair = [&](size_t i) { return digits[i] << 4 | digits[i + 1]; };
@@ -245,7 +276,9 @@ uint32_t ReadHexColor(CTextReader& reader) {
     case 4: return digits[3] << 28 | digits[0] << 20 | digits[1] << 12 | digits[2] << 4;
     case 6: return 0xFF000000u | pair(0) << 16 | pair(2) << 8 | pair(4);
     case 8: return pair(6) << 24 | pair(0) << 16 | pair(2) << 8 | pair(4);
-    default: RaiseScriptSyntaxError(kScenarioCompilerFile, kLineHexCount);
+    default:
+      RaiseScriptSyntaxError(kScenarioCompilerFile, kLineHexCount,
+                             QuoteForDetail("#" + token.text) + " is no colour: " + kHexWords);
   }
 }
 
@@ -258,15 +291,21 @@ uint32_t ReadChannelColor(CTextReader& reader, bool alpha) {
   static constexpr int kRgbaRanges[] = {1209, 1210, 1211, 1212};
   const int* lines = alpha ? kRgbaLines : kRgbLines;
   const int* ranges = alpha ? kRgbaRanges : kRgbRanges;
+  static const char* const kChannels[] = {"red", "green", "blue", "alpha"};
   const int count = alpha ? 4 : 3;
+  const std::string word = alpha ? "RGBA" : "RGB";
   int32_t channels[4] = {0, 0, 0, 255};
-  Expect(reader, "(", lines[0]);
+  Expect(reader, "(", lines[0], "after " + word);
   for (int i = 0; i < count; ++i) {
     channels[i] = ReadInteger(reader);
-    Expect(reader, i + 1 < count ? "," : ")", lines[i + 1]);
+    Expect(reader, i + 1 < count ? "," : ")", lines[i + 1], "after the " + std::string(kChannels[i]) + " of " + word);
   }
   for (int i = 0; i < count; ++i) {
-    if (channels[i] < 0 || channels[i] > 255) RaiseScriptSyntaxError(kScenarioCompilerFile, ranges[i]);
+    if (channels[i] < 0 || channels[i] > 255) {
+      RaiseScriptSyntaxError(
+          kScenarioCompilerFile, ranges[i],
+          "the " + std::string(kChannels[i]) + " of " + word + " is " + std::to_string(channels[i]) + ", not 0 to 255");
+    }
   }
   return static_cast<uint32_t>(channels[3]) << 24 | static_cast<uint32_t>(channels[0]) << 16 |
          static_cast<uint32_t>(channels[1]) << 8 | static_cast<uint32_t>(channels[2]);
@@ -283,7 +322,11 @@ uint32_t ReadColor(CTextReader& reader) {
     if (token.text == "RGB") return ReadChannelColor(reader, false);
     if (token.text == "RGBA") return ReadChannelColor(reader, true);
   }
-  RaiseScriptSyntaxError(kScenarioCompilerFile, kLineColorToken);
+  RefuseArgumentToken(
+      kLineColorToken,
+      "a colour word (clear, black, gray, silver, white, red, lime, blue, yellow, aqua, fuchsia, maroon, green, "
+      "navy, olive, teal, purple), \"#\" with 3, 4, 6 or 8 hexadecimal digits, RGB(r,g,b) or RGBA(r,g,b,a)",
+      token.kind, token.text);
 }
 
 EasingFunction ReadCurve(CTextReader& reader) {
@@ -293,15 +336,20 @@ EasingFunction ReadCurve(CTextReader& reader) {
   for (const char* name : kNames) {
     if (token.kind == kTokenIdentifier && token.text == name) return EasingFromName(name);
   }
-  RaiseScriptSyntaxError(kScenarioCompilerFile, kLineCurve);
+  RefuseArgumentToken(
+      kLineCurve, "one of the 11 curves (Linear, AccSin, DecSin, AccSig, DecSig, Acc2, Acc3, Acc4, Dec2, Dec3, Dec4)",
+      token.kind, token.text);
 }
 
 // A group word, or BGM, SE or VOICE followed by the channel's number (0 without digits).
 std::string ReadSoundChannel(CTextReader& reader) {
   static const char* const kGroups[][2] = {{"BGM_All", "BGM*"}, {"SE_All", "SE*"}, {"VOICE_All", "VOICE*"}, {"All", "*"}};
   static const char* const kPrefixes[] = {"BGM", "SE", "VOICE"};
+  static constexpr const char* kChannelWords =
+      "a sound channel (BGM, SE or VOICE with its number, BGM_All, SE_All, VOICE_All or All)";
   std::string word;
-  reader.ReadIdentifier(word);
+  if (reader.ReadIdentifier(word) != kReadSuccess)
+    RefuseNextToken(kScenarioCompilerFile, kLineChannel, kChannelWords, reader);
   for (const auto& [input, name] : kGroups) {
     if (word == input) return name;
   }
@@ -315,17 +363,22 @@ std::string ReadSoundChannel(CTextReader& reader) {
     }
     return prefix + std::to_string(number);
   }
-  RaiseScriptSyntaxError(kScenarioCompilerFile, kLineChannel);
+  RefuseWord(kScenarioCompilerFile, kLineChannel, kChannelWords, word);
 }
 
 // "(" x "," y ")" or "{" x "," y "}" into the list.
 void ReadPoint(CTextReader& reader, std::vector<CIntPoint>& points, const char* close, int commaLine, int closeLine) {
   reader.SkipToken();
   const int32_t x = ReadInteger(reader);
-  Expect(reader, ",", commaLine);
+  Expect(reader, ",", commaLine, "between the x and the y of point " + std::to_string(points.size() + 1));
   const int32_t y = ReadInteger(reader);
-  Expect(reader, close, closeLine);
+  Expect(reader, close, closeLine, "after point " + std::to_string(points.size() + 1));
   points.push_back({x, y});
+}
+
+// A path that ends with too few points, or the wrong number.
+std::string PathCountWords(size_t count, const char* takes) {
+  return "the path has " + std::to_string(count) + " point" + (count == 1 ? "" : "s") + "; it takes " + takes;
 }
 
 bool NextIs(CTextReader& reader, const char* op) { return !reader.IsAtEnd() && Peek(reader).IsOperator(op); }
@@ -340,8 +393,12 @@ void ReadBezierPath(CTextReader& reader, std::vector<CIntPoint>& points) {
     ReadPoint(reader, points, "}", kLineBezierControlComma, kLineBezierControlClose);
     if (NextIs(reader, "{")) ReadPoint(reader, points, "}", kLineBezierSecondComma, kLineBezierSecondClose);
   }
-  if (points.size() < 4) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineBezierFew);
-  if (points.size() % 3 != 1) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineBezierCount);
+  if (points.size() < 4 || points.size() % 3 != 1) {
+    RaiseScriptSyntaxError(kScenarioCompilerFile, points.size() < 4 ? kLineBezierFew : kLineBezierCount,
+                           PathCountWords(points.size(),
+                                          "(x,y) anchors with two {x,y} controls between each two: 4, 7, "
+                                          "10... points"));
+  }
 }
 
 // path -> { "(" x "," y ")" "{" x "," y "}" }: points and their tangents.
@@ -351,15 +408,18 @@ void ReadHermitePath(CTextReader& reader, std::vector<CIntPoint>& points) {
     ReadPoint(reader, points, ")", kLineHermiteComma, kLineHermiteClose);
     if (NextIs(reader, "{")) ReadPoint(reader, points, "}", kLineHermiteTangentComma, kLineHermiteTangentClose);
   }
-  if (points.size() < 4) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineHermiteFew);
-  if (points.size() % 2 != 0) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineHermiteCount);
+  if (points.size() < 4 || points.size() % 2 != 0) {
+    RaiseScriptSyntaxError(
+        kScenarioCompilerFile, points.size() < 4 ? kLineHermiteFew : kLineHermiteCount,
+        PathCountWords(points.size(), "(x,y) points each with its {x,y} tangent: 4, 6, 8... points"));
+  }
 }
 
 bool ReadBoolean(CTextReader& reader) {
   const Token token = Next(reader);
   if (token.kind == kTokenIdentifier && token.text == "true") return true;
   if (token.kind == kTokenIdentifier && token.text == "false") return false;
-  RaiseScriptSyntaxError(kScenarioCompilerFile, kLineBoolean);
+  RefuseArgumentToken(kLineBoolean, "true or false", token.kind, token.text);
 }
 
 }  // namespace
@@ -373,21 +433,23 @@ T& CScenarioArgument::Out() const {
 }
 
 void ReadScenarioArgument(CScriptLoader& loader, CTextReader& reader, const CScenarioArgument& argument) {
+  const CErrorSubjectScope subject([&loader, &argument] { return loader.DescribeArgument(argument.GetName()); });
   switch (argument.GetKind()) {
     case ArgInteger: argument.Out<int32_t>() = ReadInteger(reader); break;
     case ArgIntegerOrInvalid: ReadIntegerOrInvalid(reader, argument.Out<CIntegerOrInvalid>()); break;
     case ArgMarkedInteger: ReadMarkedInteger(reader, argument.Out<CMarkedInteger>()); break;
     case ArgText:
       if (reader.ReadLongStringLiteral(argument.Out<std::string>()) != kReadSuccess)
-        RaiseScriptSyntaxError(kScenarioCompilerFile, kLineText);
+        RefuseNextToken(kScenarioCompilerFile, kLineText, "a text in double quotes", reader);
       break;
     case ArgWord:
       if (reader.ReadIdentifier(argument.Out<std::string>()) != kReadSuccess)
-        RaiseScriptSyntaxError(kScenarioCompilerFile, kLineWord);
+        RefuseNextToken(kScenarioCompilerFile, kLineWord, "a name (letters, digits and \"_\", unquoted)", reader);
       break;
     case ArgFilePath: {
       std::string text;
-      if (reader.ReadStringLiteral(text) != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineFilePath);
+      if (reader.ReadStringLiteral(text) != kReadSuccess)
+        RefuseNextToken(kScenarioCompilerFile, kLineFilePath, "a file path in double quotes on one line", reader);
       argument.Out<std::string>() = CombinePath(loader.GetCurrentBasePath(), text);
       NoteNamedFile(CFilePath(argument.Out<std::string>()));
       break;
@@ -404,22 +466,27 @@ void ReadScenarioArgument(CScriptLoader& loader, CTextReader& reader, const CSce
   }
 }
 
-void ReadScenarioStatementEnd(CTextReader& reader) { Expect(reader, ";", kLineStatementEnd); }
+void ReadScenarioStatementEnd(CTextReader& reader) { Expect(reader, ";", kLineStatementEnd, "to end the statement"); }
 
-void ReadScenarioSeparator(CTextReader& reader) {
+void ReadScenarioSeparator(CTextReader& reader, const char* next) {
   const Token separator = Next(reader);
-  if (separator.IsOperator(")")) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineTooFew);
-  if (!separator.IsOperator(",")) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineSeparator);
+  const std::string where = "before the argument " + std::string(next);
+  if (separator.IsOperator(")"))
+    RefuseArgumentToken(kLineTooFew, "\",\" and the argument " + std::string(next) + " (one argument too few)",
+                        separator.kind, separator.text);
+  if (!separator.IsOperator(",")) RefuseArgumentToken(kLineSeparator, "\",\" " + where, separator.kind, separator.text);
 }
 
 // arguments -> "(" [ argument { "," argument } ] ")" ";"
 void ReadScenarioArguments(CScriptLoader& loader, CTextReader& reader, std::span<const CScenarioArgument> arguments) {
-  Expect(reader, "(", kLineListOpen);
+  Expect(reader, "(", kLineListOpen, "to open the argument list");
   for (size_t i = 0; i < arguments.size(); ++i) {
     ReadScenarioArgument(loader, reader, arguments[i]);
-    if (i + 1 < arguments.size()) ReadScenarioSeparator(reader);
+    if (i + 1 < arguments.size()) ReadScenarioSeparator(reader, arguments[i + 1].GetName());
   }
-  Expect(reader, ")", kLineListClose);
+  Expect(reader, ")", kLineListClose,
+         arguments.empty() ? std::string("(the command takes no argument)")
+                           : "after the last argument " + std::string(arguments.back().GetName()));
   ReadScenarioStatementEnd(reader);
 }
 

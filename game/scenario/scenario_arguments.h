@@ -56,16 +56,18 @@ struct CScenarioPosition {
   CVariant value = MakeIntVariant(0);
 };
 
-// One argument of a request: its kind and where its value goes.
+// One argument of a request: its kind, its name in the command's list (as a refusal names it)
+// and where its value goes.
 class CScenarioArgument {
  public:
   using Output = std::variant<int32_t*, CIntegerOrInvalid*, CMarkedInteger*, std::string*, bool*, CScenarioPosition*,
                               uint32_t*, EasingFunction*, std::vector<CIntPoint>*>;
 
   template <typename T>
-  CScenarioArgument(ScenarioArgumentKind kind, T& out) : m_kind(kind), m_out(&out) {}
+  CScenarioArgument(ScenarioArgumentKind kind, const char* name, T& out) : m_kind(kind), m_name(name), m_out(&out) {}
 
   ScenarioArgumentKind GetKind() const { return m_kind; }
+  const char* GetName() const { return m_name; }
   // The place of the kind's value type; a kind given with a place of another type is an
   // internal error.
   template <typename T>
@@ -73,6 +75,7 @@ class CScenarioArgument {
 
  private:
   ScenarioArgumentKind m_kind;
+  const char* m_name;
   Output m_out;
 };
 
@@ -85,7 +88,7 @@ void ReadScenarioArguments(CScriptLoader& loader, CTextReader& reader, std::init
 void ReadScenarioArgument(CScriptLoader& loader, CTextReader& reader, const CScenarioArgument& argument);
 // The ";" that ends a statement.
 void ReadScenarioStatementEnd(CTextReader& reader);
-// The "," between two operands written without parentheses: a ")" there is one argument too few.
-void ReadScenarioSeparator(CTextReader& reader);
+// The "," before the argument named next: a ")" there is one argument too few.
+void ReadScenarioSeparator(CTextReader& reader, const char* next);
 
 }  // namespace kvq

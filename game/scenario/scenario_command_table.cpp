@@ -1,5 +1,8 @@
 #include "game/scenario/scenario_command_table.h"
 
+#include <utility>
+
+#include "foundation/error_detail.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "sound/sound_instructions.h"
 #include "sound/sound_sub_instruction.h"
@@ -164,7 +167,11 @@ bool CScriptLoader::FindScenarioCommand(const std::string& word, CTextReader& re
   const auto& table = GetScenarioCommands();
   const auto it = table.find(word);
   if (it == table.end()) return false;
+  // A block's statements are commands of their own: the block's word comes back after them.
+  const std::string outer = std::exchange(m_command, word);
+  const CErrorSubjectScope subject([word] { return word; });
   (this->*it->second.handler)(reader, method, it->second.variant);
+  m_command = outer;
   return true;
 }
 

@@ -7,8 +7,11 @@
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/text_reader.h"
+#include "game/scenario/scenario_command_table.h"
 #include "game/scenario/scenario_file_codes.h"
+#include "game/scenario/scenario_refusals.h"
 #include "platform/sjis_utf8.h"
+#include "scene/node_path.h"
 #include "script/compiler/class_registry.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_class.h"
@@ -71,6 +74,20 @@ std::string AliasOf(const std::string& method, const std::string& className) {
 
 bool IsOperator(int kind, const std::string& text, const char* op) { return kind == kTokenOperator && text == op; }
 
+// " (did you mean WORD?)" for the command word nearest to an unknown one; "" when none is close.
+std::string NearestCommandWords(const std::string& word) {
+  std::vector<std::string> words;
+  for (const auto& [command, handler] : GetScenarioCommands()) words.push_back(command);
+  const std::string nearest = NearestWord(word, words);
+  return nearest.empty() ? std::string() : " (did you mean " + nearest + "?)";
+}
+
+[[noreturn]] void RefuseGrammar(int line, const std::string& what) {
+  RaiseScriptSyntaxError(kScenarioCompilerFile, line, what);
+}
+
+constexpr const char* kTopWords = "page, class or \"#\" at the top of the file";
+
 // The game reads scenario files from the data archives only.
 class CArchiveTextSource : public CScenarioTextSource {
  public:
@@ -115,6 +132,16 @@ void CScriptLoader::Warn(const CTextReader& reader, const std::string& text) con
   m_warnings(m_files.back().path, reader.GetLine(), text);
 }
 
+std::string CScriptLoader::DescribeArgument(const char* name) const {
+  return m_command.empty() ? std::string("argument ") + name : m_command + " argument " + name;
+}
+
+void CScriptLoader::RefuseArgument(int fileCode, int line, const char* name, const std::string& expected,
+                                   const std::string& found) const {
+  const CErrorSubjectScope subject([this, name] { return DescribeArgument(name); });
+  RefuseWord(fileCode, line, expected, found);
+}
+
 void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
   if (path.GetRawPath().empty()) RaiseFatalInternalError(kScenarioCompilerFile, kLineEmptyPath);
   m_baseTextInterval = 100;
@@ -139,7 +166,12 @@ CTextReader& CScriptLoader::OpenText(const CFilePath& path, int failLine) {
   CScenarioTextSource& source = m_source ? *m_source : archives;
   std::string text;
   const int result = source.Read(path, text);
-  if (result != 0) RaiseLoadError(kScenarioCompilerFile, failLine, static_cast<uint32_t>(result));
+  if (result != 0) {
+    // The archives say which archive failed; another source is named by the file alone.
+    if (!m_source) NoteFileFailure();
+    NoteErrorDetail("cannot read the scenario file \"" + ErrorPlaceName(path) + "\"");
+    RaiseLoadError(kScenarioCompilerFile, failLine, static_cast<uint32_t>(result));
+  }
   auto reader = std::make_unique<CTextReader>(text, true);
   reader->SetOperators(InitDefaultOperators());
   m_files.push_back({path, std::move(reader)});
@@ -155,12 +187,14 @@ void CScriptLoader::ParseFile(CTextReader& reader, CScriptClass& scriptClass) {
   for (;;) {
     const int kind = reader.NextToken(token);
     if (kind == kReadEndOfText) return;
-    if (kind == kReadNoMatch || kind == kReadBadLiteral) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineTopReader);
+    if (IsUnreadableToken(kind)) RefuseToken(kScenarioCompilerFile, kLineTopReader, kTopWords, kind, token);
     if (kind == kTokenIdentifier && token == "page") {
       std::string name;
-      if (reader.ReadIdentifier(name) != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLinePageName);
-      if (name.empty()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLinePageEmpty);
-      if (!pageNames.insert(name).second) RaiseScriptSyntaxError(kScenarioCompilerFile, kLinePageTwice);
+      if (reader.ReadIdentifier(name) != kReadSuccess)
+        RefuseNextToken(kScenarioCompilerFile, kLinePageName, "a page name after page", reader);
+      if (name.empty()) RefuseGrammar(kLinePageEmpty, "the page has no name");
+      if (!pageNames.insert(name).second)
+        RefuseGrammar(kLinePageTwice, "this file has a page " + QuoteForDetail(name) + " already");
       auto method = std::make_unique<CScriptMethod>();
       CScriptMethod& body = *method;
       scriptClass.GetMembers().AddMethod(name, std::move(method));
@@ -170,7 +204,7 @@ void CScriptLoader::ParseFile(CTextReader& reader, CScriptClass& scriptClass) {
     } else if (kind == kTokenIdentifier && token == "class") {
       CompileClass(reader, scriptClass);
     } else {
-      RaiseScriptSyntaxError(kScenarioCompilerFile, kLineTopToken);
+      RefuseToken(kScenarioCompilerFile, kLineTopToken, kTopWords, kind, token);
     }
   }
 }
@@ -179,27 +213,32 @@ void CScriptLoader::ParseFile(CTextReader& reader, CScriptClass& scriptClass) {
 void CScriptLoader::CompileDirective(CTextReader& reader, CScriptClass& scriptClass) {
   std::string word;
   const int kind = reader.NextToken(word);
-  if (kind == kReadEndOfText) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineDirectiveEnd);
-  if (kind == kReadNoMatch || kind == kReadBadLiteral)
-    RaiseScriptSyntaxError(kScenarioCompilerFile, kLineDirectiveReader);
-  if (kind == kTokenIdentifier && word == "include") {
+  static constexpr const char* kDirectiveWords = "include or base_path after \"#\"";
+  if (kind == kReadEndOfText) RefuseToken(kScenarioCompilerFile, kLineDirectiveEnd, kDirectiveWords, kind, word);
+  if (IsUnreadableToken(kind)) RefuseToken(kScenarioCompilerFile, kLineDirectiveReader, kDirectiveWords, kind, word);
+  if (kind != kTokenIdentifier || (word != "include" && word != "base_path"))
+    RefuseToken(kScenarioCompilerFile, kLineDirectiveWord, kDirectiveWords, kind, word);
+  m_command = "#" + word;
+  if (word == "include") {
     CompileInclude(reader, scriptClass);
-  } else if (kind == kTokenIdentifier && word == "base_path") {
-    std::string directory;
-    ReadScenarioArgument(*this, reader, {ArgText, directory});
-    if (directory.empty()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineBasePathEmpty);
-    m_currentBasePath = CombinePath(m_scriptDirectory, directory);
   } else {
-    RaiseScriptSyntaxError(kScenarioCompilerFile, kLineDirectiveWord);
+    std::string directory;
+    ReadScenarioArgument(*this, reader, {ArgText, "FOLDER", directory});
+    if (directory.empty()) RefuseGrammar(kLineBasePathEmpty, "#base_path argument FOLDER is empty");
+    m_currentBasePath = CombinePath(m_scriptDirectory, directory);
   }
+  m_command.clear();
 }
 
 void CScriptLoader::CompileInclude(CTextReader& reader, CScriptClass& scriptClass) {
   std::string path;
   ReadFilePath(reader, path);
+  m_command.clear();
   // A file that includes itself, directly or through others, ends here.
-  if (static_cast<int>(m_files.size()) > kMaxIncludeDepth)
-    RaiseScriptSyntaxError(kScenarioCompilerFile, kLineIncludeDepth);
+  if (static_cast<int>(m_files.size()) > kMaxIncludeDepth) {
+    RefuseGrammar(kLineIncludeDepth, "includes nest deeper than " + std::to_string(kMaxIncludeDepth) +
+                                         " files (does a file include itself?)");
+  }
   const std::string savedBasePath = m_currentBasePath;
   ParseFile(OpenText(CFilePath(path), kLineIncludeLoad), scriptClass);
   CloseText();
@@ -209,9 +248,11 @@ void CScriptLoader::CompileInclude(CTextReader& reader, CScriptClass& scriptClas
 // class -> "class" NAME "{" { "method" NAME block } "}"
 void CScriptLoader::CompileClass(CTextReader& reader, CScriptClass& scriptClass) {
   std::string name;
-  if (reader.ReadIdentifier(name) != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineClassName);
+  if (reader.ReadIdentifier(name) != kReadSuccess)
+    RefuseNextToken(kScenarioCompilerFile, kLineClassName, "a class name after class", reader);
   const std::string className = "@" + name;
-  if (reader.ExpectOperator("{") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineClassOpen);
+  if (reader.ExpectOperator("{") != kReadSuccess)
+    RefuseNextToken(kScenarioCompilerFile, kLineClassOpen, "\"{\" after class " + name, reader);
   auto owned = std::make_unique<CMemberTable>();
   CMemberTable& table = *owned;
   scriptClass.AddClass(className, std::move(owned));
@@ -219,23 +260,30 @@ void CScriptLoader::CompileClass(CTextReader& reader, CScriptClass& scriptClass)
   std::string token;
   for (;;) {
     const int kind = reader.NextToken(token);
-    if (kind == kReadEndOfText) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineClassEnd);
-    if (kind == kReadNoMatch || kind == kReadBadLiteral)
-      RaiseScriptSyntaxError(kScenarioCompilerFile, kLineClassReader);
+    const std::string classWords = "method or the \"}\" that closes class " + name;
+    if (kind == kReadEndOfText) RefuseToken(kScenarioCompilerFile, kLineClassEnd, classWords, kind, token);
+    if (IsUnreadableToken(kind)) RefuseToken(kScenarioCompilerFile, kLineClassReader, classWords, kind, token);
     if (IsOperator(kind, token, "}")) return;
-    if (kind != kTokenIdentifier || token != "method") RaiseScriptSyntaxError(kScenarioCompilerFile, kLineClassToken);
+    if (kind != kTokenIdentifier || token != "method")
+      RefuseToken(kScenarioCompilerFile, kLineClassToken, classWords, kind, token);
     std::string methodName;
     if (reader.ReadIdentifier(methodName) != kReadSuccess)
-      RaiseScriptSyntaxError(kScenarioCompilerFile, kLineMethodName);
-    if (methodName.empty()) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineMethodEmpty);
-    if (!used.insert(methodName).second) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineMethodTwice);
+      RefuseNextToken(kScenarioCompilerFile, kLineMethodName, "a method name after method", reader);
+    if (methodName.empty()) RefuseGrammar(kLineMethodEmpty, "the method has no name");
+    if (!used.insert(methodName).second) {
+      RefuseGrammar(kLineMethodTwice, "class " + name + " has a method " + QuoteForDetail(methodName) +
+                                          " already (or an event method of that other name)");
+    }
     auto method = std::make_unique<CScriptMethod>();
     CScriptMethod& body = *method;
     table.AddMethod(methodName, std::move(method));
     CompileBody(reader, body);
     const std::string alias = AliasOf(methodName, className);
     if (alias.empty()) continue;
-    if (!used.insert(alias).second) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineAliasTwice);
+    if (!used.insert(alias).second) {
+      RefuseGrammar(kLineAliasTwice, "class " + name + " has a method " + QuoteForDetail(alias) + ", which method " +
+                                         QuoteForDetail(methodName) + " is also called");
+    }
     table.AddMethod(alias, body.CloneCode());
   }
 }
@@ -244,20 +292,28 @@ void CScriptLoader::CompileBody(CTextReader& reader, CScriptMethod& method) {
   m_createdNames.clear();
   CompileBlock(reader, method);
   // Skip counts and jumps are 16-bit program counters: a longer body could not run.
-  if (static_cast<size_t>(method.GetCodeSize()) > CScriptMethod::kMaxCodeSize)
-    RaiseScriptSyntaxError(kScenarioCompilerFile, kLinePageSize);
+  if (static_cast<size_t>(method.GetCodeSize()) > CScriptMethod::kMaxCodeSize) {
+    RefuseGrammar(kLinePageSize, "the body compiles to " + std::to_string(method.GetCodeSize()) +
+                                     " entries, more than " + std::to_string(CScriptMethod::kMaxCodeSize) +
+                                     ": split it into pages");
+  }
 }
 
 void CScriptLoader::CompileBlock(CTextReader& reader, CScriptMethod& method) {
-  if (reader.ExpectOperator("{") != kReadSuccess) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineBlockOpen);
+  if (reader.ExpectOperator("{") != kReadSuccess)
+    RefuseNextToken(kScenarioCompilerFile, kLineBlockOpen, "\"{\" to open the body", reader);
   CompileBlockBody(reader, method);
 }
 
 void CScriptLoader::CompileBlockBody(CTextReader& reader, CScriptMethod& method) {
+  const int opened = reader.GetLine();
   for (;;) {
     const StatementResult result = CompileScenarioStatement(reader, method);
     if (result == kBlockClosed) return;
-    if (result == kEndOfText) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineBlockEnd);
+    if (result == kEndOfText) {
+      RefuseToken(kScenarioCompilerFile, kLineBlockEnd,
+                  "the \"}\" that closes the \"{\" of line " + std::to_string(opened), kReadEndOfText, "");
+    }
   }
 }
 
@@ -267,12 +323,13 @@ CScriptLoader::StatementResult CScriptLoader::CompileScenarioStatement(CTextRead
     int& depth;
     ~Nesting() { --depth; }
   } nesting{++m_nesting};
-  if (m_nesting > kMaxNesting) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineNesting);
+  if (m_nesting > kMaxNesting)
+    RefuseGrammar(kLineNesting, "blocks and statements nest deeper than " + std::to_string(kMaxNesting));
   std::string token;
   const int kind = reader.NextToken(token);
   if (kind == kReadEndOfText) return kEndOfText;
   // A token the reader cannot read could not be skipped either.
-  if (kind == kReadNoMatch || kind == kReadBadLiteral) RaiseScriptSyntaxError(kScenarioCompilerFile, kLineTopReader);
+  if (IsUnreadableToken(kind)) RefuseToken(kScenarioCompilerFile, kLineTopReader, "a statement", kind, token);
   if (kind == kTokenOperator && (token == "}" || token == "{" || token == ";")) m_inUnknownStatement = false;
   if (IsOperator(kind, token, "}")) return kBlockClosed;
   if (IsOperator(kind, token, "{")) {
@@ -284,14 +341,14 @@ CScriptLoader::StatementResult CScriptLoader::CompileScenarioStatement(CTextRead
     return kStatementDone;
   }
   if (kind == kTokenIdentifier && !m_inUnknownStatement) {
-    Warn(reader, "unknown command word " + token + " compiles to nothing");
+    Warn(reader, "unknown command word " + token + " compiles to nothing" + NearestCommandWords(token));
     m_inUnknownStatement = true;
   }
   return kStatementDone;
 }
 
 void CScriptLoader::ReadFilePath(CTextReader& reader, std::string& path) {
-  ReadScenarioArgument(*this, reader, {ArgFilePath, path});
+  ReadScenarioArgument(*this, reader, {ArgFilePath, "FILE", path});
 }
 
 std::unique_ptr<CScriptMethod> CScriptLoader::CompileScratchStatement(CTextReader& reader) {
@@ -305,12 +362,19 @@ void CScriptLoader::NoteCreated(const CTextReader& reader, const std::string& na
   if (!m_createdNames.insert(name).second) Warn(reader, "\"" + name + "\" is created again without Delete");
 }
 
-void CScriptLoader::NoteDeleted(const std::string& name) {
-  // A wildcard may delete any of them.
-  if (name.find('*') != std::string::npos) {
-    m_createdNames.clear();
-  } else {
+void CScriptLoader::NoteDeleted(const std::string& path) {
+  for (const std::string& name : SplitCommaList(path)) {
+    // A wildcard may delete any of them.
+    if (name.find('*') != std::string::npos) {
+      m_createdNames.clear();
+      return;
+    }
+    // The node goes with its children.
     m_createdNames.erase(name);
+    const std::string parent = name + "/";
+    for (auto it = m_createdNames.lower_bound(parent); it != m_createdNames.end() && it->starts_with(parent);) {
+      it = m_createdNames.erase(it);
+    }
   }
 }
 

@@ -181,6 +181,11 @@ class CScriptLoader : public IErrorPlace {
   const std::string& GetScriptDirectory() const { return m_scriptDirectory; }
   const std::string& GetCurrentBasePath() const { return m_currentBasePath; }
   int32_t GetBaseTextInterval() const { return m_baseTextInterval; }
+  // The argument of the command being compiled as a refusal names it.
+  std::string DescribeArgument(const char* name) const;
+  // The refusal of an argument's value that the command checks itself, after reading it.
+  [[noreturn]] void RefuseArgument(int fileCode, int line, const char* name, const std::string& expected,
+                                   const std::string& found) const;
   // A remark for the game maker at the reader's line; nothing without a sink.
   void Warn(const CTextReader& reader, const std::string& text) const;
 
@@ -202,7 +207,7 @@ class CScriptLoader : public IErrorPlace {
   std::unique_ptr<CScriptMethod> CompileScratchStatement(CTextReader& reader);
   // The creation warnings: a name created twice in one body without a Delete between.
   void NoteCreated(const CTextReader& reader, const std::string& name);
-  void NoteDeleted(const std::string& name);
+  void NoteDeleted(const std::string& path);
   // The check of a channel-level sound command: appends nothing when sound is off.
   void AppendSoundStatement(CScriptMethod& method, std::unique_ptr<class CInstruction> instruction) const;
   // Appends the action for the node NAME, then a wait of its time when asked.
@@ -217,7 +222,11 @@ class CScriptLoader : public IErrorPlace {
   int32_t m_baseTextInterval = 100;
   // The files being read, outermost first; left in place after a failure, for its reports.
   std::vector<OpenFile> m_files;
+  // The names created so far in the body; branches that exclude each other each start from the
+  // names created before them, and after them a name that any branch created counts.
   std::set<std::string> m_createdNames;
+  // The command word being compiled, or the directive, for refusals.
+  std::string m_command;
   // After a word that names no command, its argument tokens are not reported again.
   bool m_inUnknownStatement = false;
   // Statements being compiled inside one another.

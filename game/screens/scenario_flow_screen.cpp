@@ -4,6 +4,7 @@
 #include "engine/screen_stack.h"
 #include "engine/system_config.h"
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "game/scenario/flow_file_reader.h"
 #include "game/screens/play_screen.h"
@@ -112,6 +113,8 @@ void CScenarioFlowScreen::ResumeFromPlayData() {
   if (m_position >= 0) return;
   // A saved game from another version of the story: its box, then the title instead of the end.
   try {
+    NoteErrorDetail("the saved game resumes at the flow label " + QuoteForDetail(live.GetLabel()) +
+                    ", which no entry of \"" + ErrorPlaceName(m_flowFilePath) + "\" has");
     RaiseFatalInternalError(kScenarioFlowScreenFile, kLineUnknownLabel);
   } catch (const CException_Internal&) {
     m_position = static_cast<int>(m_nodes.size());
@@ -177,6 +180,7 @@ bool CScenarioFlowScreen::RunControlNode(const CFlowStatement& node) {
   switch (node.GetKind()) {
     case kFlowConditionalSkip: {
       const auto& skip = static_cast<const CFlowConditionalSkip&>(node);
+      const CErrorSubjectScope subject([&skip] { return "the flow condition " + QuoteForDetail(skip.GetCondition()); });
       if (CGameConditionEvaluator().Evaluate(skip.GetCondition()) == 0) m_position += skip.GetCount();
       return true;
     }
@@ -185,9 +189,12 @@ bool CScenarioFlowScreen::RunControlNode(const CFlowStatement& node) {
       m_position = jump.IsRelative() ? m_position + jump.GetOffset() : jump.GetOffset();
       return true;
     }
-    case kFlowOperate:
-      CGameConditionEvaluator().Evaluate(static_cast<const CFlowOperate&>(node).GetExpression());
+    case kFlowOperate: {
+      const std::string& expression = static_cast<const CFlowOperate&>(node).GetExpression();
+      const CErrorSubjectScope subject([&expression] { return "the flow operate " + QuoteForDetail(expression); });
+      CGameConditionEvaluator().Evaluate(expression);
       return true;
+    }
     default: return false;
   }
 }

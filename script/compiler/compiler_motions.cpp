@@ -85,6 +85,13 @@ struct Timing {
   EasingFunction step = EaseLinear;
 };
 
+// Rotate, Opaque, Color and Tempo move one value: to, time, step, that value and relative.
+void ReadValueMotion(CScriptCompiler& compiler, const CArgumentList& arguments, Timing& t, const CArgumentRequest& value,
+                     bool& relative) {
+  compiler.GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
+                                    CArgumentRequest("step", t.step), value, CArgumentRequest("relative", relative)});
+}
+
 }  // namespace
 
 // Move(to, time, step, pitch, x, y, relative, all)
@@ -210,9 +217,7 @@ void CScriptCompiler::CompileRotate(const CArgumentList& arguments, CScriptMetho
   Timing t;
   CVariant angle = MakeIntVariant(0);
   bool relative = false;
-  GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
-                           CArgumentRequest("step", t.step), CArgumentRequest("angle", angle),
-                           CArgumentRequest("relative", relative)});
+  ReadValueMotion(*this, arguments, t, CArgumentRequest("angle", angle), relative);
   if (IsCheckOnly()) return;
   AppendActionInstruction(method, t.to,
                           std::make_unique<CRotateAction>(static_cast<uint32_t>(t.time), angle, relative, t.step));
@@ -262,9 +267,7 @@ void CScriptCompiler::CompileOpaque(const CArgumentList& arguments, CScriptMetho
   Timing t;
   CVariant alpha = MakePercentVariant(100.0);
   bool relative = false;
-  GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
-                           CArgumentRequest("step", t.step), CArgumentRequest("alpha", alpha),
-                           CArgumentRequest("relative", relative)});
+  ReadValueMotion(*this, arguments, t, CArgumentRequest("alpha", alpha), relative);
   if (IsCheckOnly()) return;
   AppendActionInstruction(method, t.to,
                           std::make_unique<COpaqueAction>(static_cast<uint32_t>(t.time), alpha, relative, t.step));
@@ -275,9 +278,7 @@ void CScriptCompiler::CompileColor(const CArgumentList& arguments, CScriptMethod
   Timing t;
   uint32_t color = 0;
   bool relative = false;
-  GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
-                           CArgumentRequest("step", t.step), CArgumentRequest("color", color),
-                           CArgumentRequest("relative", relative)});
+  ReadValueMotion(*this, arguments, t, CArgumentRequest("color", color), relative);
   if (IsCheckOnly()) return;
   AppendActionInstruction(method, t.to, std::make_unique<CColorAction>(static_cast<uint32_t>(t.time), color, t.step));
 }
@@ -287,9 +288,7 @@ void CScriptCompiler::CompileTempo(const CArgumentList& arguments, CScriptMethod
   Timing t;
   float tempo = 100.0f;
   bool relative = false;
-  GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
-                           CArgumentRequest("step", t.step), CArgumentRequest("tempo", tempo, kParamPercent),
-                           CArgumentRequest("relative", relative)});
+  ReadValueMotion(*this, arguments, t, CArgumentRequest("tempo", tempo, kParamPercent), relative);
   if (IsCheckOnly()) return;
   AppendActionInstruction(
       method, t.to, std::make_unique<CTempoAction>(static_cast<uint32_t>(t.time), tempo * 0.01, relative, t.step));

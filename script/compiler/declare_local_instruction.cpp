@@ -2,14 +2,26 @@
 
 #include "script/compiler/function_run.h"
 #include "script/values/scope_stack.h"
+#include "script/values/script_errors.h"
 #include "script/values/script_object.h"
+#include "script/values/variant.h"
 
 namespace kvq {
+
+namespace {
+constexpr int kDeclareLocalFile = 20327;
+constexpr int kLineInitialNoValue = 1;
+}  // namespace
 
 template <typename Evaluator>
 void CDeclareLocalInstruction::Declare(CScopeStack& scopes, Evaluator evaluate) const {
   CVariable variable(m_fresh);
-  if (m_initial.GetRoot()) variable.GetValue() = evaluate(m_initial);
+  if (m_initial.GetRoot()) {
+    CVariant value = evaluate(m_initial);
+    // A value-less initial value is the declaration's own fault, not the assignment's.
+    if (value.GetKind() == kKindNone) RaiseScriptInternalError(kDeclareLocalFile, kLineInitialNoValue);
+    variable.GetValue() = value;
+  }
   scopes.DeclareSlot(m_slot, m_name, variable);
 }
 

@@ -24,6 +24,14 @@ void PumpFor(int passes) {
   }
 }
 
+// Pumps until the condition holds or 5 s have passed: a loaded X server takes its time to map,
+// resize and expose, and a fixed number of passes then reads the window too early.
+template <typename Condition>
+void PumpUntil(Condition holds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!holds() && std::chrono::steady_clock::now() < deadline) PumpFor(1);
+}
+
 // The colour FLTK shows at (x, y) of the window, as 0xRRGGBB.
 uint32_t ShownPixel(Fl_Window& window, int x, int y) {
   window.make_current();
@@ -63,13 +71,9 @@ TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
     ShowFlatPicture(window, 0xFFC02010);
     Fl_Window* shown = Fl::first_window();
     ASSERT_NE(shown, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!shown->visible() && std::chrono::steady_clock::now() < deadline) {
-      PumpWaitingMessages();
-      Fl::wait(0.05);
-    }
+    PumpUntil([shown] { return shown->visible() != 0; });
     ASSERT_TRUE(shown->visible());
-    PumpFor(5);
+    PumpUntil([shown] { return ShownPixel(*shown, 799, CFltkBackend::kMenuBarHeight + 599) == 0xC02010u; });
     EXPECT_STREQ(shown->xclass(), "QD47_GAME");
     EXPECT_EQ(shown->w(), 800);
     EXPECT_EQ(shown->h(), 600 + CFltkBackend::kMenuBarHeight);
@@ -84,22 +88,22 @@ TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
     // Full screen: the window covers the screen, the bar is parked above its
     // top edge and the 800 x 600 picture is scaled up to the 1024 x 768 screen.
     window.SetFullScreen(true, 800, 600);
-    PumpFor(5);
+    PumpUntil([shown] { return shown->w() == 1024 && shown->h() == 768; });
     ShowFlatPicture(window, 0xFFC02010);
-    PumpFor(5);
+    PumpUntil([shown] { return ShownPixel(*shown, 1020, 764) == 0xC02010u && ShownPixel(*shown, 400, 2) == 0xC02010u; });
     EXPECT_EQ(shown->w(), 1024);
     EXPECT_EQ(shown->h(), 768);
     EXPECT_EQ(ShownPixel(*shown, 400, 2), 0xC02010u);
     EXPECT_EQ(ShownPixel(*shown, 1020, 764), 0xC02010u);
     window.SetFullScreen(false, 0, 0);
-    PumpFor(5);
+    PumpUntil([shown] { return shown->w() == 800; });
     EXPECT_EQ(shown->w(), 800);
     EXPECT_EQ(shown->h(), 600 + CFltkBackend::kMenuBarHeight);
 
     // A resizable window takes another client size; the window reports it back.
     window.SetFixedSize(false);
     EXPECT_EQ(window.SetClientSize(640, 480), 0);
-    PumpFor(5);
+    PumpUntil([shown] { return shown->w() == 640; });
     EXPECT_EQ(shown->w(), 640);
     EXPECT_EQ(shown->h(), 480 + CFltkBackend::kMenuBarHeight);
     EXPECT_EQ(window.SyncClientSize(), 0);

@@ -1,7 +1,7 @@
 // The game maker's guide cannot drift from the engine: its list of scenario command words is
 // the command table's, each command's documented arguments compile as written (and one fewer
-// does not, and a bad word where a word is checked does not), and every example in docs/ is
-// compiled with kvqscript.
+// does not, and a bad word where a word is checked does not) and carry the loader's names, and
+// every example in docs/ is compiled with kvqscript.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,11 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "game/scenario/flow_file_reader.h"
 #include "game/scenario/scenario_command_table.h"
-#include "platform/sjis_utf8.h"
 #include "script/compiler/command_tables.h"
-#include "tests/support/scenario_compile.h"
 #include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/tool_commands.h"
@@ -196,6 +193,14 @@ TEST_F(GuideTest, EachCommandTakesTheArgumentsDocumented) {
     const Result sample = CheckStatement(Statement(row, values));
     EXPECT_EQ(sample.code, 0) << Statement(row, values) << "\n" << sample.err;
     EXPECT_EQ(sample.err, "") << Statement(row, values);
+    // A token no kind takes shows the argument by the name the loader gives it.
+    for (size_t i = 0; i < row.list.size(); ++i) {
+      if (row.list[i].kind == "condition") continue;
+      std::vector<std::string> wrong = values;
+      wrong[i] = "?";
+      const std::string named = row.word + " argument " + row.list[i].name + ":";
+      EXPECT_NE(CheckStatement(Statement(row, wrong)).err.find(named), std::string::npos) << named;
+    }
     for (size_t i = 0; i < row.list.size(); ++i) {
       if (CheckedWordKinds().count(row.list[i].kind) == 0) continue;
       std::vector<std::string> wrong = values;
@@ -307,16 +312,14 @@ TEST_F(GuideTest, EveryEngineScriptExampleCompiles) {
   }
 }
 
-TEST_F(GuideTest, EveryFlowExampleReads) {
+TEST_F(GuideTest, EveryFlowExampleChecks) {
   const auto blocks = FencedBlocks("flow");
   EXPECT_GE(blocks.size(), 1u);
   for (const auto& [where, text] : blocks) {
-    const std::string& flow = text;
-    const test::CScenarioFailure failure = test::CatchScenarioFailure([&flow] {
-      FlowStatements nodes;
-      CFlowFileReader().Parse(Utf8ToSjis(flow), "System\\", nodes);
-    });
-    EXPECT_EQ(failure.boxes, 0u) << where << ": line " << failure.line;
+    m_folder.WriteFile("System/Scene.txt", text);
+    const Result check = Kvqscript({"check", "--flow", m_folder.GetPath() + "System/Scene.txt"});
+    EXPECT_EQ(check.code, 0) << where << "\n" << check.err;
+    EXPECT_EQ(check.err, "") << where;
   }
 }
 

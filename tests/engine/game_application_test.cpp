@@ -156,6 +156,28 @@ TEST(GameSystemMessages, TheSettingsItemIsGrayedAndTheSessionsEndSavesEverything
   EXPECT_TRUE(window.Backend().GetMessageBoxes().empty());
 }
 
+// When UserData cannot be made the player hears of it once: the saves that fail because of it
+// (the settings at the end, the shared data) show no further box.
+TEST(GameApplicationStart, AUserDataFolderThatCannotBeMadeIsToldOnceAndSilencesTheSaveBoxes) {
+  CTempGameFolder folder;
+  CManualClock clock(0);
+  WriteSomeGameData(folder);
+  folder.WriteFile("UserData", std::string("a file where the folder should be"));
+  CHeadlessWindowScope window;
+  ResetErrorBoxFlags();
+  int saves = 0;
+  int terminates = 0;
+  RunGameApplication([&] {
+    return std::make_unique<CPacedGameApplication>([](int pass) { if (pass == 3) RequestExit(); }, saves, terminates);
+  });
+  EXPECT_EQ(terminates, 1);
+  const auto& boxes = window.Backend().GetMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Pavane");
+  EXPECT_EQ(boxes[0].text.rfind("UserDataフォルダを作成できません", 0), 0u) << boxes[0].text;
+  ResetErrorBoxFlags();
+}
+
 // A folder with no archive (empty, or with other files only) holds no game: a box names the
 // folder, the game does not start, and nothing is written into the folder.
 TEST(GameApplicationStart, AFolderWithoutArchivesIsRefusedWithABoxAndLeftAsItWas) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "foundation/pack_archive.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
 #include "tests/support/golden_picture.h"
+#include "tools/demo_movie/demo_movie.h"
 #include "tools/kvqpack/pack_folder.h"
 #include "tools/kvqrun/kvqrun.h"
 
@@ -30,6 +32,13 @@ CDemoTourRun RunPackedTour(const CTempGameFolder& folder, const std::string& scr
   run.err = err.str();
   ClearPackIndexCaches();
   return run;
+}
+
+void PackDemoWithMovie(const std::string& demo, const std::string& gameDir) {
+  PackGame(demo, gameDir, CPackFolderOptions());
+  std::filesystem::create_directories(gameDir + "/mv");
+  std::string error;
+  ASSERT_TRUE(WriteDemoMovie(gameDir + "/mv/ending.avi", error)) << error;
 }
 
 CDemoTourRun RunDemoTour(const CTempGameFolder& folder, const std::string& demo, const std::string& script,

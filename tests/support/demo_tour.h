@@ -20,6 +20,9 @@ struct CDemoTourRun {
 // FOLDER/MS.png) and the extra arguments; an empty script starts on the game's first screen.
 CDemoTourRun RunPackedTour(const CTempGameFolder& folder, const std::string& script, const std::vector<int>& shotTimes,
                            const std::vector<std::string>& extra);
+// Packs the demo folder into GAME_DIR as scripts/pack-demo does for the story: its archives and
+// the ending movie mv/ending.avi beside them.
+void PackDemoWithMovie(const std::string& demo, const std::string& gameDir);
 // Packs the demo folder into FOLDER/game and runs the script there as RunPackedTour does.
 CDemoTourRun RunDemoTour(const CTempGameFolder& folder, const std::string& demo, const std::string& script,
                          const std::vector<int>& shotTimes, const std::vector<std::string>& extra);

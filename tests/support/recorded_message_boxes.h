@@ -15,6 +15,8 @@ class CRecordedMessageBoxes {
     std::string text;  // UTF-8
     std::string caption;
     unsigned type;
+    // The detail line a game maker's tool prints under the box (UTF-8).
+    std::string detail;
   };
 
   explicit CRecordedMessageBoxes(int answer = IDOK);

@@ -66,6 +66,7 @@ CScenarioFailure CatchScenarioFailure(const std::function<void()>& action) {
   if (failure.boxes == 0) return failure;
   const CRecordedMessageBoxes::Box& box = boxes.GetBoxes()[0];
   failure.caption = box.caption.substr(box.caption.find(" - ") + 3);
+  failure.detail = box.detail;
   std::smatch match;
   if (std::regex_search(box.text, match, std::regex("Code: QD47PX-1\\.0-(\\d+)-(\\d+)"))) {
     failure.fileCode = std::stoi(match[1]);

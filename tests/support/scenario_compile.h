@@ -31,6 +31,8 @@ struct CScenarioFailure {
   int fileCode = 0;
   int line = 0;
   size_t boxes = 0;
+  // The first box's detail line: "FILE:LINE: WHAT".
+  std::string detail;
 };
 
 // Runs the action, which may fail with fatal boxes: what the first box showed, or a failure with

@@ -94,7 +94,7 @@ TEST_F(DemoQuickSaveTest, AQuickLoadOfASlotCutShortLeavesTheStoryWhereItIs) {
 // The game quick-saves at every frame and is killed at a time the seed chooses once its first
 // save is there; the slot it leaves always loads whole.
 TEST_F(DemoQuickSaveTest, AGameKilledWhileItQuickSavesLeavesASlotThatLoads) {
-  std::string input = "300 click 400 320\n";  // Start, as soon as the title takes clicks
+  std::string input = "500 click 400 320\n";  // Start, as soon as the title has faded in and takes clicks
   for (int ms = 800; ms < 20000; ms += 17) input += std::to_string(ms) + " key F4\n";
   const std::string slot = "user/UserData/Play0001.dat";
   const unsigned seed = std::random_device{}();

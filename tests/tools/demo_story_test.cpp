@@ -1,7 +1,7 @@
-// The demo game's story as a player meets it: the demo packed as scripts/run-demo packs it, run
-// by kvqrun with mouse input from the title through both chapters and back, its shots compared
-// with golden pictures reviewed by eye, its sound captured. With KVQ_UPDATE_GOLDEN=1 the test
-// writes the golden pictures anew instead of comparing.
+// The demo game's story as a player meets it: the demo packed as scripts/run-demo packs it (with
+// its ending movie), run by kvqrun with mouse input from the title through both chapters, the
+// movie and back, its shots compared with golden pictures reviewed by eye, its sound captured.
+// With KVQ_UPDATE_GOLDEN=1 the test writes the golden pictures anew instead of comparing.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -27,7 +27,7 @@ constexpr uint32_t kRate = 44100;
 class DemoStoryTest : public testing::Test {
  protected:
   void SetUp() override {
-    PackGame(test::DemoDir(), Path("game"), CPackFolderOptions());
+    test::PackDemoWithMovie(test::DemoDir(), Path("game"));
     ClearPackIndexCaches();
   }
   std::string Path(const std::string& relative) const { return m_folder.GetPath() + relative; }
@@ -50,7 +50,10 @@ class DemoStoryTest : public testing::Test {
     const std::vector<uint8_t> bytes = m_folder.ReadFile(name);
     CImage32 shot;
     ASSERT_EQ(DecodePng(shot, ByteSpan(bytes.data(), bytes.size())), kPngOk);
-    test::CheckGoldenPicture(shot, std::string(test::GoldenDir()) + "/" + name);
+    // The movie's lanterns sway by a sine: their edges may fall a pixel apart on another processor.
+    const bool movie = name.find("movie") != std::string::npos;
+    test::CheckGoldenPicture(shot, std::string(test::GoldenDir()) + "/" + name,
+                             movie ? test::GoldenTolerance{8, 1500} : test::GoldenTolerance{});
   }
   CTempGameFolder m_folder;
   std::string m_err;
@@ -59,32 +62,39 @@ class DemoStoryTest : public testing::Test {
 // story_title: the title's menu after start-up.
 // story_room: chapter one waits for a click over the room, its line typed out in a balloon, the
 // wait icon lit.
-// story_choice: the two cards of the choice; the wait icon is out.
+// story_choice: the two framed cards of the choice under the question, which stays; the card
+// under the pointer lights its frame.
 // story_night: the orange card led to the night chapter and its line.
-// story_end: the story's end brought the long title back.
-TEST_F(DemoStoryTest, FromTheTitleThroughTheChoiceToTheNightChapterAndBack) {
+// story_night_end: the click ends the story with a fade to black, half way here.
+// story_movie: the ending movie, lanterns rising over the hills.
+// story_end: after the movie the long title came back.
+TEST_F(DemoStoryTest, FromTheTitleThroughTheChoiceToTheNightChapterTheMovieAndBack) {
   const std::string input =
-      "2000 click 400 320\n"   // START
-      "4000 click 400 300\n"   // past the line
-      "5000 click 560 275\n"   // the orange card
+      "2000 click 400 320\n"  // START
+      "4000 click 400 300\n"  // past the line
+      "4300 move 240 320\n"   // the pointer over the blue card
+      "5000 click 560 300\n"  // the orange card
       "8000 click 400 300\n";  // past the last line
-  const std::vector<std::string> shots = {"story_title.png", "story_room.png", "story_choice.png", "story_night.png",
-                                          "story_end.png"};
-  const int times[] = {1500, 3900, 4500, 7500, 9500};
+  const std::vector<std::string> shots = {"story_title.png", "story_room.png",      "story_choice.png", "story_night.png",
+                                          "story_night_end.png", "story_movie.png", "story_end.png"};
+  const int times[] = {1500, 3900, 4500, 7500, 8250, 12500, 18500};
   std::vector<std::string> extra = {"--audio", Path("story.wav")};
   for (size_t i = 0; i < shots.size(); ++i) {
     extra.insert(extra.end(), {"--shot", std::to_string(times[i]) + ":" + Path(shots[i])});
   }
-  ASSERT_EQ(Run(10000, input, extra), 0) << m_err;
+  ASSERT_EQ(Run(19000, input, extra), 0) << m_err;
   EXPECT_EQ(m_err.find("box:"), std::string::npos) << m_err;
   for (const std::string& name : shots) CheckShot(name);
 
-  // The music plays until the choice; then the chime rings alone and dies away.
+  // The music plays until the choice; then the chime rings alone and dies away. The movie has
+  // its own music, and the title's comes back after it.
   const std::vector<uint8_t> wav = m_folder.ReadFile("story.wav");
-  ASSERT_GE(wav.size(), 44u + 4 * 10 * kRate);
+  ASSERT_GE(wav.size(), 44u + 4 * 19 * kRate);
   EXPECT_GT(test::CapturedLevel(wav, 3.0, 4.5), -30.0) << "the chapter's music";
   EXPECT_GT(test::CapturedLevel(wav, 5.05, 5.5), -30.0) << "the chime";
   EXPECT_LT(test::CapturedLevel(wav, 6.2, 7.0), -80.0) << "no music after the choice, the chime over";
+  EXPECT_GT(test::CapturedLevel(wav, 10.0, 14.0), -30.0) << "the movie's sound";
+  EXPECT_GT(test::CapturedLevel(wav, 17.5, 18.5), -30.0) << "the title's music";
 
   CSystemData data;
   ASSERT_EQ(data.ReadFileBytes(m_folder.ReadFile("game/UserData/System.dat")), CSystemData::kReadOk);
@@ -92,24 +102,63 @@ TEST_F(DemoStoryTest, FromTheTitleThroughTheChoiceToTheNightChapterAndBack) {
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the story's golden pictures";
 }
 
-// The blue card leads to the evening chapter; End on the title ends the game before its time.
-TEST_F(DemoStoryTest, TheBlueCardLeadsToTheEveningAndEndEndsTheGame) {
+// The blue card leads to the evening chapter. A click in the movie's first second does nothing;
+// a later one fades it out in a second, and the title comes back. END on the title ends the
+// game before its time.
+// story_evening: the evening chapter's glow over the room and its line.
+// story_movie_kept: the movie plays on after the early click.
+// story_movie_skip: half way through the skip's fade to black.
+// story_title_after_skip: the title again.
+TEST_F(DemoStoryTest, TheBlueCardLeadsToTheEveningTheMovieSkipsAfterItsFirstSecondAndEndEndsTheGame) {
   const std::string input =
       "2000 click 400 320\n"
       "4000 click 400 300\n"
-      "5000 click 240 275\n"   // the blue card
-      "8000 click 400 300\n"
-      "10000 click 400 480\n";  // END
-  ASSERT_EQ(Run(15000, input, {"--shot", "7500:" + Path("story_evening.png"), "--shot", "14000:" + Path("late.png")}),
-            0)
-      << m_err;
+      "5000 click 240 300\n"   // the blue card
+      "8000 click 400 300\n"   // the story ends; the movie starts at about 8.5 s
+      "9000 click 400 300\n"   // too early to skip
+      "10000 click 400 300\n"  // the skip
+      "12500 click 400 440\n";  // END
+  const std::vector<std::string> shots = {"story_evening.png", "story_movie_kept.png", "story_movie_skip.png",
+                                          "story_title_after_skip.png"};
+  const int times[] = {7500, 9800, 10500, 12000};
+  std::vector<std::string> extra = {"--shot", "17000:" + Path("late.png")};
+  for (size_t i = 0; i < shots.size(); ++i) {
+    extra.insert(extra.end(), {"--shot", std::to_string(times[i]) + ":" + Path(shots[i])});
+  }
+  ASSERT_EQ(Run(18000, input, extra), 0) << m_err;
   EXPECT_EQ(m_err.find("box:"), std::string::npos) << m_err;
-  EXPECT_NE(m_err.find("late.png not written"), std::string::npos) << "the game ended at 10.4 s: " << m_err;
-  CheckShot("story_evening.png");
+  EXPECT_NE(m_err.find("late.png not written"), std::string::npos) << "the game ended at 12.9 s: " << m_err;
+  for (const std::string& name : shots) CheckShot(name);
   CSystemData data;
   ASSERT_EQ(data.ReadFileBytes(m_folder.ReadFile("game/UserData/System.dat")), CSystemData::kReadOk);
   EXPECT_EQ(data.GetInts()[1], 1);
-  if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the evening's golden picture";
+  if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the evening's golden pictures";
+}
+
+// A game loaded at each label of the story shows what the chapter showed when it was played
+// (and saved): its own room or street, not what a chapter before left behind. Each shot is
+// compared with the golden picture of the played chapter at the same wait.
+TEST_F(DemoStoryTest, LoadingAtEachLabelShowsThatScenesPicture) {
+  const struct {
+    const char* label;
+    const char* played;
+  } cases[] = {{"prologue", "story_room.png"}, {"evening", "story_evening.png"}, {"night", "story_night.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CPlayData saved;
+    saved.SetLabel(c.label);
+    m_folder.WriteFile("ud/UserData/Play0003.dat", saved.ToFileBytes());
+    const std::string input =
+        "1000 click 400 362\n"  // LOAD
+        "2500 click 346 162\n"  // the third slot
+        "3000 click 340 336\n";  // YES
+    ASSERT_EQ(Run(6000, input, {"--user-data", Path("ud"), "--shot", "5800:" + Path("loaded.png")}), 0) << m_err;
+    EXPECT_EQ(m_err.find("box:"), std::string::npos) << m_err;
+    const std::vector<uint8_t> bytes = m_folder.ReadFile("loaded.png");
+    CImage32 shot;
+    ASSERT_EQ(DecodePng(shot, ByteSpan(bytes.data(), bytes.size())), kPngOk);
+    if (!test::IsUpdatingGoldenPictures()) test::CheckGoldenPicture(shot, std::string(test::GoldenDir()) + "/" + c.played);
+  }
 }
 
 }  // namespace

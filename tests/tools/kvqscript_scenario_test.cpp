@@ -127,12 +127,54 @@ TEST_F(KvqscriptScenarioFile, WarningsKeepTheExitCode) {
   const Result check = Kvqscript({"check", "--scenario", path});
   EXPECT_EQ(check.code, 0);
   EXPECT_EQ(check.err,
-            "warning: warn.txt:2: unknown command word Mvoe compiles to nothing\n"
+            "warning: warn.txt:2: unknown command word Mvoe compiles to nothing (did you mean Move?)\n"
             "warning: warn.txt:3: @1024 is past @1023 and stops the game when it is read\n"
             "warning: warn.txt:5: \"n\" is created again without Delete\n");
   // Dump compiles without the remarks.
   EXPECT_EQ(Kvqscript({"dump", "--scenario", path}).err, "");
   EXPECT_EQ(Kvqscript({"check", "--scenario", path, "--game"}).code, 2);
+}
+
+}  // namespace
+}  // namespace kvq
+
+namespace kvq {
+namespace {
+
+TEST(KvqscriptFlow, TheDemosFlowFileChecksQuietly) {
+  const std::string flow = test::DemoDir() + "/System/Scene.txt";
+  const test::ToolRun check = test::Kvqscript({"check", "--flow", flow});
+  EXPECT_EQ(check.code, 0) << check.err;
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(check.err, "");
+  // As a scenario it would be refused at its first word: the checker says which check to use.
+  const test::ToolRun scenario = test::Kvqscript({"check", "--scenario", flow});
+  EXPECT_EQ(scenario.code, 2);
+  EXPECT_NE(scenario.err.find("is the game's flow file, not a scenario: check it with kvqscript check --flow"),
+            std::string::npos)
+      << scenario.err;
+}
+
+TEST(KvqscriptFlow, AWrongFlowFileShowsItsBoxAndWhatWasRefused) {
+  CTempGameFolder folder;
+  folder.WriteFile("System/Scene.txt", "scene {\n  [one] KVQ(\"a.txt\");\n  [two] Movie(\"b.mpg\");\n}\n");
+  const test::ToolRun check = test::Kvqscript({"check", "--flow", folder.GetPath() + "System/Scene.txt"});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(check.err.find("Pavane - Sintax Error\n"), 0u) << check.err;
+  EXPECT_NE(check.err.find("Code: QD47PX-1.0-30024-673 "), std::string::npos) << check.err;
+  EXPECT_NE(check.err.find("detail: Scene.txt:3: Movie: expected \",\" and the argument AVI (one argument too few), "
+                           "found \")\"\n"),
+            std::string::npos)
+      << check.err;
+  EXPECT_EQ(test::Kvqscript({"check", "--flow", folder.GetPath() + "System/None.txt"}).code, 1);
+}
+
+TEST(KvqscriptFlow, FlowTakesCheckAlone) {
+  const std::string flow = test::DemoDir() + "/System/Scene.txt";
+  EXPECT_EQ(test::Kvqscript({"dump", "--flow", flow}).code, 2);
+  EXPECT_EQ(test::Kvqscript({"check", "--flow", "--scenario", flow}).code, 2);
+  EXPECT_NE(test::Kvqscript({"--help"}).out.find("kvqscript check --flow FILE"), std::string::npos);
 }
 
 }  // namespace

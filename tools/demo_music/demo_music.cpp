@@ -74,6 +74,13 @@ std::vector<float> MakeDemoGalleryMusic() {
   return PlayBars(kChords, kMelody);
 }
 
+std::vector<float> MakeDemoMovieMusic() {
+  // F, B flat, C, F: a cadence that comes to rest.
+  static const std::array<int, 4> kChords[] = {{53, 57, 60, 65}, {46, 50, 53, 58}, {48, 52, 55, 60}, {53, 57, 60, 65}};
+  static const std::array<int, 4> kMelody[] = {{72, 69, 65, 69}, {70, 74, 72, 70}, {67, 72, 76, 74}, {72, 69, 65, 65}};
+  return PlayBars(kChords, kMelody);
+}
+
 std::vector<float> MakeDemoChime() {
   // A rising fifth and octave, each note ringing out under the next.
   std::vector<float> samples(static_cast<size_t>(kChimeSeconds * kDemoMusicRate), 0.0f);

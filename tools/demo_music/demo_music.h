@@ -16,6 +16,10 @@ std::vector<float> MakeDemoMusic();
 // G major with the same strings and the same seamless loop.
 std::vector<float> MakeDemoGalleryMusic();
 
+// The sound of the demo's ending movie (tools/demo_movie): eight seconds in F major with the same
+// strings, ending on the home chord.
+std::vector<float> MakeDemoMovieMusic();
+
 // The demo story's sound effect: a chime of three rising notes, kChimeSeconds long.
 constexpr double kChimeSeconds = 0.8;
 std::vector<float> MakeDemoChime();

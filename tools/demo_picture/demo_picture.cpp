@@ -108,6 +108,16 @@ void MakeDemoPictureForFileName(CImage32& picture, const std::string& fileName) 
     } else {
       Fill(picture, 0xFFFFF0D8u, 100, 40, 45, 50, 50, kBlendNormal);
     }
+    // A pale rim inside a dark edge sets the card apart from a background of its own colour.
+    const auto rim = [&](int inset, int width, uint32_t colour) {
+      const int side = 150 - 2 * inset;
+      Fill(picture, colour, inset, inset, 0, 200 - 2 * inset, width, kBlendNormal);
+      Fill(picture, colour, inset, 150 - inset - width, 0, 200 - 2 * inset, width, kBlendNormal);
+      Fill(picture, colour, inset, inset, 0, width, side, kBlendNormal);
+      Fill(picture, colour, 200 - inset - width, inset, 0, width, side, kBlendNormal);
+    };
+    rim(0, 2, 0xFF201810u);
+    rim(2, 4, 0xFFFFF0D8u);
     for (int y = 0; y < 150; ++y) {
       for (uint32_t& pixel : std::span(picture.GetRow(y), 200)) pixel |= 0xFF000000u;
     }

@@ -14,8 +14,8 @@ class CImage32;
 void MakeDemoPicture(CImage32& picture);
 
 // The demo picture the file name names: the story's backgrounds room.png and street.png
-// (800 x 600) or its choice cards choice_a.png and choice_b.png (200 x 150); any other name is
-// the picture above.
+// (800 x 600) or its choice cards choice_a.png and choice_b.png (200 x 150, framed by a pale
+// rim inside a dark edge); any other name is the picture above.
 void MakeDemoPictureForFileName(CImage32& picture, const std::string& fileName);
 
 // demo_picture OUT.png: writes the picture the file name names as a PNG file; returns the exit

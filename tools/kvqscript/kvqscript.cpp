@@ -1,5 +1,6 @@
 #include "tools/kvqscript/kvqscript.h"
 
+#include <cctype>
 #include <filesystem>
 #include <stdexcept>
 
@@ -7,6 +8,7 @@
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
+#include "game/scenario/flow_file_reader.h"
 #include "game/scenario/script_loader.h"
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
@@ -32,6 +34,7 @@ constexpr const char* kUsage =
     "       kvqscript dump FILE [--game DIR]\n"
     "       kvqscript check --scenario FILE [--game DIR]\n"
     "       kvqscript dump --scenario FILE [--game DIR]\n"
+    "       kvqscript check --flow FILE\n"
     "Compiles an engine script (UTF-8 text; includes are taken relative to it) as an engine\n"
     "screen's script, with script version 500 unless the file sets #version.\n"
     "  check   prints nothing and exits 0 when it compiles (a warning line when the script is\n"
@@ -45,13 +48,16 @@ constexpr const char* kUsage =
     "  --scenario   the file is a scenario (pages of commands) rather than an engine script;\n"
     "               check also prints what the language accepts silently but is seldom meant,\n"
     "               as \"warning: FILE:LINE: TEXT\" lines that leave the exit code alone, and\n"
-    "               dump lists each page's entries with their offsets and jump targets\n";
+    "               dump lists each page's entries with their offsets and jump targets\n"
+    "  --flow       the file is the flow file (System/Scene.txt), checked as the game reads it:\n"
+    "               nothing and exit 0 when it is good, else the box, the detail line and exit 1\n";
 
 struct CCommandLine {
   std::string verb;
   std::string file;
   std::string game;
   bool scenario = false;
+  bool flow = false;
 };
 
 bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line) {
@@ -62,11 +68,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line) 
       line.game = args[++i];
     } else if (args[i] == "--scenario") {
       line.scenario = true;
+    } else if (args[i] == "--flow") {
+      line.flow = true;
     } else {
       positional.push_back(args[i]);
     }
   }
   if (positional.size() != 2 || (positional[0] != "check" && positional[0] != "dump")) return false;
+  if (line.flow && (line.scenario || !line.game.empty() || positional[0] != "check")) return false;
   line.verb = positional[0];
   line.file = positional[1];
   return true;
@@ -101,7 +110,46 @@ class CLooseScenarioSource : public CScenarioTextSource {
   }
 };
 
+// The path of the file as the engine names it under the base root.
+CFilePath RootedPath(const fs::path& file) {
+  return CFilePath(std::string(kBaseRootToken) + "\\" + Utf8ToSjis(file.filename().string()));
+}
+
+// The game reads its flow file as System/Scene.txt; the scenario checker would refuse its first word.
+bool IsFlowFile(const fs::path& file) {
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  return lower(file.filename().string()) == "scene.txt" && lower(file.parent_path().filename().string()) == "system";
+}
+
+int RunFlow(const fs::path& file, std::ostream& err) {
+  CBoxPrinter printer(err);
+  try {
+    const CBaseRoot root(file.parent_path().string() + "/");
+    std::string text;
+    if (!ReadLooseText(RootedPath(file), text)) {
+      err << "kvqscript: cannot read " << file.string() << "\n";
+      return 1;
+    }
+    FlowStatements nodes;
+    CFlowFileReader().Parse(text, std::string(kBaseRootToken) + "\\", nodes, file.filename().string());
+  } catch (const CException&) {
+    return 1;
+  } catch (const std::exception& e) {
+    err << "kvqscript: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& out, std::ostream& err) {
+  if (IsFlowFile(file)) {
+    err << "kvqscript: " << line.file
+        << " is the game's flow file, not a scenario: check it with kvqscript check --flow " << line.file << "\n";
+    return 2;
+  }
   CGameDataCheck game(line.game, file, err);
   CLooseScenarioSource source;
   CScriptLoader loader;
@@ -153,6 +201,7 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
     err << "kvqscript: cannot read " << line.file << "\n";
     return 1;
   }
+  if (line.flow) return RunFlow(file, err);
   if (line.scenario) return RunScenario(line, file, out, err);
   RegisterNode3DMaker();
   CGameDataCheck game(line.game, file, err);

@@ -109,40 +109,62 @@ struct RefusalCase {
   const char* text;
   int fileCode;
   int line;
+  const char* detail;  // after "System/Scene.txt:1: "
 };
+
+constexpr const char* kStray =
+    "\";\" ends no statement here: the words before it were passed over (the flow file knows [LABEL] KVQ, [LABEL] "
+    "Movie, if, while, operate and end)";
 
 class FlowFileRefusals : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(FlowFileRefusals, AreOneSyntaxErrorBoxWithTheLine) {
+TEST_P(FlowFileRefusals, AreOneSyntaxErrorBoxWithTheLineAndWhatWasRefused) {
   const RefusalCase& c = GetParam();
   const test::CScenarioFailure failure = test::CatchScenarioFailure([&] { Read(c.text); });
   EXPECT_EQ(failure.boxes, 1u);
   EXPECT_EQ(failure.caption, "Sintax Error");
   EXPECT_EQ(failure.fileCode, c.fileCode);
   EXPECT_EQ(failure.line, c.line);
+  EXPECT_EQ(failure.detail, "System/Scene.txt:1: " + std::string(c.detail)) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlowFileRefusals,
-    testing::Values(RefusalCase{"x", 30024, 480}, RefusalCase{"scene [", 30024, 457},
-                    RefusalCase{"scene { [a] KVQ(\"a\");", 30024, 492}, RefusalCase{"#", 30024, 463},
-                    RefusalCase{"#include \"x\"", 30024, 475}, RefusalCase{"#base_path \"\"", 30024, 470},
-                    RefusalCase{"#base_path sc", 30024, 782}, RefusalCase{"scene { [\"a\"] KVQ(\"a\"); }", 30024, 632},
-                    RefusalCase{"scene { [a KVQ(\"a\"); }", 30024, 636},
-                    RefusalCase{"scene { [a] KVQ \"a\"); }", 30024, 684},
-                    RefusalCase{"scene { [a] KVQ(a); }", 30024, 790},
-                    RefusalCase{"scene { [a] KVQ(\"a\"; }", 30024, 726},
-                    RefusalCase{"scene { [a] KVQ(\"a\") }", 30024, 679},
-                    RefusalCase{"scene { [a] Movie(\"a\"); }", 30024, 673},
-                    RefusalCase{"scene { [a] Movie(\"a\" \"b\"); }", 30024, 674},
-                    RefusalCase{"scene { [a] Picture(\"a\"); }", 30024, 601},
-                    RefusalCase{"scene { goto here; }", 30024, 601},
-                    RefusalCase{"scene { if @1 end; }", 30024, 800},
-                    RefusalCase{"scene { if (@1 end; }", 30024, 802}, RefusalCase{"scene { if () end; }", 30024, 505},
-                    RefusalCase{"scene { while () end; }", 30024, 543},
-                    RefusalCase{"scene { operate ; }", 30024, 570},
-                    RefusalCase{"scene { operate @1 = 2 end; }", 30024, 679}, RefusalCase{"scene { end }", 30024, 679},
-                    RefusalCase{"scene { , }", 30024, 605}, RefusalCase{"scene { if (@1 +) end; }", 30054, 615}));
+    testing::Values(
+        RefusalCase{"x", 30024, 480, "expected scene or \"#\" at the top of the flow file, found \"x\""},
+        RefusalCase{"scene [", 30024, 457, "expected \"{\" after scene, found \"[\""},
+        RefusalCase{"scene { [a] KVQ(\"a\");", 30024, 492,
+                    "expected the \"}\" that closes the \"{\" of line 1, found the end of the file"},
+        RefusalCase{"#", 30024, 463, "expected base_path after \"#\", found the end of the file"},
+        RefusalCase{"#include \"x\"", 30024, 475, "expected base_path after \"#\", found \"include\""},
+        RefusalCase{"#base_path \"\"", 30024, 470, "the folder of #base_path is empty"},
+        RefusalCase{"#base_path sc", 30024, 782,
+                    "expected a folder in double quotes on one line after #base_path, found \"sc\""},
+        RefusalCase{"scene { [\"a\"] KVQ(\"a\"); }", 30024, 632,
+                    "expected a label (a name, unquoted) or \"]\" after \"[\", found the text \"a\""},
+        RefusalCase{"scene { [a KVQ(\"a\"); }", 30024, 636, "expected \"]\" after the label, found \"KVQ\""},
+        RefusalCase{"scene { [a] KVQ \"a\"); }", 30024, 684, "KVQ: expected \"(\" after KVQ, found the text \"a\""},
+        RefusalCase{"scene { [a] KVQ(a); }", 30024, 790,
+                    "KVQ argument FILE: expected a file path in double quotes on one line, found \"a\""},
+        RefusalCase{"scene { [a] KVQ(\"a\"; }", 30024, 726, "KVQ: expected \")\" after the argument FILE, found \";\""},
+        RefusalCase{"scene { [a] KVQ(\"a\") }", 30024, 679, "KVQ: expected \";\" to end the statement, found \"}\""},
+        RefusalCase{"scene { [a] Movie(\"a\"); }", 30024, 673,
+                    "Movie: expected \",\" and the argument AVI (one argument too few), found \")\""},
+        RefusalCase{"scene { [a] Movie(\"a\" \"b\"); }", 30024, 674,
+                    "Movie: expected \",\" before the argument AVI, found the text \"b\""},
+        RefusalCase{"scene { [a] Picture(\"a\"); }", 30024, 601, kStray},
+        RefusalCase{"scene { goto here; }", 30024, 601, kStray},
+        RefusalCase{"scene { if @1 end; }", 30024, 800, "expected \"(\" after if, found \"@\""},
+        RefusalCase{"scene { if (@1 end; }", 30024, 802, "expected \")\" after the condition of if, found \"end\""},
+        RefusalCase{"scene { if () end; }", 30024, 505,
+                    "expected a condition between the \"(\" and the \")\" of if, found \")\""},
+        RefusalCase{"scene { while () end; }", 30024, 543,
+                    "expected a condition between the \"(\" and the \")\" of while, found \")\""},
+        RefusalCase{"scene { operate ; }", 30024, 570, "expected an expression after operate, found \";\""},
+        RefusalCase{"scene { operate @1 = 2 end; }", 30024, 679, "expected \";\" to end the statement, found \"end\""},
+        RefusalCase{"scene { end }", 30024, 679, "expected \";\" to end the statement, found \"}\""},
+        RefusalCase{"scene { , }", 30024, 605, "\",\" stands outside an entry's argument list"},
+        RefusalCase{"scene { if (@1 +) end; }", 30054, 615, "if expression \"@1 +) end; }\" was refused"}));
 
 // Braces nested past the limit are refused before they can exhaust the stack.
 TEST(FlowFileReaderTest, DeepNestingIsRefused) {
@@ -166,6 +188,8 @@ TEST(FlowFileReaderTest, AFlowFileThatCannotBeReadIsTheLoadError) {
   EXPECT_EQ(failure.caption, "Load Error");
   EXPECT_EQ(failure.fileCode, 30024);
   EXPECT_EQ(failure.line, 424);
+  EXPECT_NE(failure.detail.find("cannot read \"system/scene.txt\" from the archive"), std::string::npos)
+      << failure.detail;
 }
 
 }  // namespace

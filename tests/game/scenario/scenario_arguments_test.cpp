@@ -49,7 +49,7 @@ TEST(ScenarioArguments, IntegersTakeASeparateSignAndTheLeadingDigitsOfAWord) {
   };
   for (const IntCase& c : cases) {
     int32_t value = 0;
-    EXPECT_EQ(ReadList(c.text, {{ArgInteger, value}}), c.line) << c.text;
+    EXPECT_EQ(ReadList(c.text, {{ArgInteger, "A", value}}), c.line) << c.text;
     if (c.line == 0) {
       EXPECT_EQ(value, c.value) << c.text;
     }
@@ -61,7 +61,7 @@ TEST(ScenarioArguments, ListsCountTheirArguments) {
                            {"(1; 2);", 0, 527}};
   for (const IntCase& c : cases) {
     int32_t a = 0, b = 0;
-    EXPECT_EQ(ReadList(c.text, {{ArgInteger, a}, {ArgInteger, b}}), c.line) << c.text;
+    EXPECT_EQ(ReadList(c.text, {{ArgInteger, "A", a}, {ArgInteger, "A", b}}), c.line) << c.text;
     if (c.line == 0) {
       EXPECT_EQ(a + b, c.value);
     }
@@ -72,21 +72,21 @@ TEST(ScenarioArguments, ListsCountTheirArguments) {
 
 TEST(ScenarioArguments, IntegersOrInvalidAndMarkedIntegers) {
   CIntegerOrInvalid optional;
-  EXPECT_EQ(ReadList("(-4);", {{ArgIntegerOrInvalid, optional}}), 0);
+  EXPECT_EQ(ReadList("(-4);", {{ArgIntegerOrInvalid, "A", optional}}), 0);
   EXPECT_TRUE(optional.valid);
   EXPECT_EQ(optional.value, -4);
-  EXPECT_EQ(ReadList("(invalid);", {{ArgIntegerOrInvalid, optional}}), 0);
+  EXPECT_EQ(ReadList("(invalid);", {{ArgIntegerOrInvalid, "A", optional}}), 0);
   EXPECT_FALSE(optional.valid);
-  EXPECT_EQ(ReadList("(none);", {{ArgIntegerOrInvalid, optional}}), 983);
+  EXPECT_EQ(ReadList("(none);", {{ArgIntegerOrInvalid, "A", optional}}), 983);
 
   CMarkedInteger marked;
-  EXPECT_EQ(ReadList("(@ -500);", {{ArgMarkedInteger, marked}}), 0);
+  EXPECT_EQ(ReadList("(@ -500);", {{ArgMarkedInteger, "A", marked}}), 0);
   EXPECT_TRUE(marked.marked);
   EXPECT_EQ(marked.value, -500);
-  EXPECT_EQ(ReadList("(90);", {{ArgMarkedInteger, marked}}), 0);
+  EXPECT_EQ(ReadList("(90);", {{ArgMarkedInteger, "A", marked}}), 0);
   EXPECT_FALSE(marked.marked);
-  EXPECT_EQ(ReadList("(@x);", {{ArgMarkedInteger, marked}}), 1005);
-  EXPECT_EQ(ReadList("(x);", {{ArgMarkedInteger, marked}}), 1012);
+  EXPECT_EQ(ReadList("(@x);", {{ArgMarkedInteger, "A", marked}}), 1005);
+  EXPECT_EQ(ReadList("(x);", {{ArgMarkedInteger, "A", marked}}), 1012);
 }
 
 struct TextCase {
@@ -118,18 +118,18 @@ TEST(ScenarioArguments, TextsWordsBooleansAndChannels) {
   };
   for (const TextCase& c : cases) {
     std::string value;
-    EXPECT_EQ(ReadList(c.text, {{c.kind, value}}), c.line) << c.text;
+    EXPECT_EQ(ReadList(c.text, {{c.kind, "A", value}}), c.line) << c.text;
     if (c.line == 0) {
       EXPECT_EQ(value, c.value) << c.text;
     }
   }
   bool flag = false;
-  EXPECT_EQ(ReadList("(true);", {{ArgBoolean, flag}}), 0);
+  EXPECT_EQ(ReadList("(true);", {{ArgBoolean, "A", flag}}), 0);
   EXPECT_TRUE(flag);
-  EXPECT_EQ(ReadList("(false);", {{ArgBoolean, flag}}), 0);
+  EXPECT_EQ(ReadList("(false);", {{ArgBoolean, "A", flag}}), 0);
   EXPECT_FALSE(flag);
-  EXPECT_EQ(ReadList("(TRUE);", {{ArgBoolean, flag}}), 666);
-  EXPECT_EQ(ReadList("(1);", {{ArgBoolean, flag}}), 666);
+  EXPECT_EQ(ReadList("(TRUE);", {{ArgBoolean, "A", flag}}), 666);
+  EXPECT_EQ(ReadList("(1);", {{ArgBoolean, "A", flag}}), 666);
 }
 
 // A position's value as text: the pixels, the percent or the placement.
@@ -165,7 +165,7 @@ TEST(ScenarioArguments, PositionsWithMarksUnitsAndPlacementWords) {
   };
   for (const PositionCase& c : xCases) {
     CScenarioPosition x;
-    EXPECT_EQ(ReadList(c.text, {{ArgPositionX, x}}), c.line) << c.text;
+    EXPECT_EQ(ReadList(c.text, {{ArgPositionX, "A", x}}), c.line) << c.text;
     if (c.line != 0) continue;
     EXPECT_EQ(x.at, c.at) << c.text;
     EXPECT_EQ(x.hash, c.hash) << c.text;
@@ -179,14 +179,14 @@ TEST(ScenarioArguments, PositionsWithMarksUnitsAndPlacementWords) {
   };
   for (const PositionCase& c : yCases) {
     CScenarioPosition y;
-    EXPECT_EQ(ReadList(c.text, {{ArgPositionY, y}}), c.line) << c.text;
+    EXPECT_EQ(ReadList(c.text, {{ArgPositionY, "A", y}}), c.line) << c.text;
     if (c.line == 0) {
       EXPECT_EQ(ValueText(y.value), c.value) << c.text;
     }
   }
   // A "#" before a placement word leaves the word for the separator test.
   CScenarioPosition x, y;
-  EXPECT_EQ(ReadList("(#center, 1);", {{ArgPositionX, x}, {ArgPositionY, y}}), 527);
+  EXPECT_EQ(ReadList("(#center, 1);", {{ArgPositionX, "A", x}, {ArgPositionY, "A", y}}), 527);
 }
 
 struct ColorCase {
@@ -212,7 +212,7 @@ TEST(ScenarioArguments, ColoursByWordHexAndChannels) {
   };
   for (const ColorCase& c : cases) {
     uint32_t color = 0;
-    EXPECT_EQ(ReadList(c.text, {{ArgColor, color}}), c.line) << c.text;
+    EXPECT_EQ(ReadList(c.text, {{ArgColor, "A", color}}), c.line) << c.text;
     if (c.line == 0) {
       EXPECT_EQ(color, c.color) << c.text;
     }
@@ -236,13 +236,13 @@ TEST(ScenarioArguments, TheElevenCurvesByName) {
                 {"Dec4", 1 - 0.31640625}};
   for (const auto& curve : curves) {
     EasingFunction function = nullptr;
-    EXPECT_EQ(ReadList(std::string("(") + curve.name + ");", {{ArgCurve, function}}), 0) << curve.name;
+    EXPECT_EQ(ReadList(std::string("(") + curve.name + ");", {{ArgCurve, "A", function}}), 0) << curve.name;
     ASSERT_NE(function, nullptr) << curve.name;
     EXPECT_DOUBLE_EQ(function(0.25), curve.atQuarter) << curve.name;
   }
   for (const char* refused : {"Acc5", "Dec5", "AccDec2", "DecAcc2", "linear"}) {
     EasingFunction function = nullptr;
-    EXPECT_EQ(ReadList(std::string("(") + refused + ");", {{ArgCurve, function}}), 1032) << refused;
+    EXPECT_EQ(ReadList(std::string("(") + refused + ");", {{ArgCurve, "A", function}}), 1032) << refused;
   }
 }
 
@@ -269,13 +269,13 @@ TEST(ScenarioArguments, BezierAndHermitePathsCountTheirPoints) {
   };
   for (const PathCase& c : bezier) {
     std::vector<CIntPoint> points;
-    EXPECT_EQ(ReadList(c.text, {{ArgBezierPath, points}}), c.line) << c.text;
+    EXPECT_EQ(ReadList(c.text, {{ArgBezierPath, "A", points}}), c.line) << c.text;
     if (c.line == 0) {
       EXPECT_EQ(points.size(), c.points) << c.text;
     }
   }
   std::vector<CIntPoint> points;
-  ASSERT_EQ(ReadList("((1,-2){3,4}(5,6){-7,8});", {{ArgHermitePath, points}}), 0);
+  ASSERT_EQ(ReadList("((1,-2){3,4}(5,6){-7,8});", {{ArgHermitePath, "A", points}}), 0);
   const int32_t expected[][2] = {{1, -2}, {3, 4}, {5, 6}, {-7, 8}};
   ASSERT_EQ(points.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
@@ -287,7 +287,7 @@ TEST(ScenarioArguments, BezierAndHermitePathsCountTheirPoints) {
       {"((1,2};", 0, 1360},          {"((1,2){3 4});", 0, 1369},               {"((1,2){3,4));", 0, 1372},
   };
   for (const PathCase& c : hermite) {
-    EXPECT_EQ(ReadList(c.text, {{ArgHermitePath, points}}), c.line) << c.text;
+    EXPECT_EQ(ReadList(c.text, {{ArgHermitePath, "A", points}}), c.line) << c.text;
   }
 }
 

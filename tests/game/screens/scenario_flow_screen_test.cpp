@@ -134,6 +134,8 @@ TEST_F(ScenarioFlowTest, ALoadedLabelTheFlowLacksShowsItsBoxAndGoesToTheTitle) {
   ASSERT_EQ(boxes.GetBoxes().size(), 1u);
   EXPECT_NE(boxes.GetBoxes()[0].text.find("30024-854"), std::string::npos) << boxes.GetBoxes()[0].text;
   EXPECT_NE(boxes.GetBoxes()[0].caption.find("Internal Error"), std::string::npos);
+  EXPECT_EQ(boxes.GetBoxes()[0].detail,
+            "the saved game resumes at the flow label \"gone\", which no entry of \"system/scene.txt\" has");
   EXPECT_NE(Top<CTitleScreen>(), nullptr);
   EXPECT_EQ(Play(1), 0);
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "script/compiler/declare_local_instruction.h"
 #include "script/compiler/function_run.h"
 #include "script/compiler/scope_instruction.h"
 #include "script/compiler/script_method.h"
@@ -80,6 +81,20 @@ TEST(StatementInstructions, AFunctionJumpingBeforeItsFirstEntryEnds) {
   CVariant result;
   function.CallFunction(result, object, {});
   EXPECT_TRUE(result.GetType().Is(kKindVoid));
+}
+
+// An initial value that evaluates to nothing (a method a container does not have) is the
+// declaration's own fatal report.
+TEST(StatementInstructions, ALocalWhoseInitialValueIsNothingEndsTheRun) {
+  CTableScope object;
+  object.Declare("l", Vector({Int(1)}));
+  CDeclareLocalInstruction declaration("v", 0, CScriptType(kKindVariant), object.Compile("$l.no_such_method()"));
+  CRecordedMessageBoxes boxes;
+  CFunctionRun run(object);
+  EXPECT_THROW(declaration.RunInFunction(run, 0), CException_Internal);
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+  EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Internal Error");
+  EXPECT_NE(boxes.GetBoxes()[0].text.find("-20327-"), std::string::npos) << boxes.GetBoxes()[0].text;
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#include "scene/draw_effect_slot.h"
+
+#include "scene/node_base.h"
+
+namespace kvq {
+
+bool CDrawEffectSlot::Attach(const CAction& action, CNodeBase& node) {
+  std::unique_ptr<CAction> copy = action.Clone();
+  auto* effect = dynamic_cast<CDrawEffect*>(copy.get());
+  if (!effect) return false;
+  Drop(node);
+  copy.release();
+  m_effect.reset(effect);
+  m_effect->Start(node);
+  return true;
+}
+
+void CDrawEffectSlot::Update(CNodeBase& node, int ms) {
+  if (!m_effect) return;
+  m_effect->Update(node, ms < 0 ? 0u : static_cast<uint32_t>(ms));
+  // The update may have replaced or dropped the effect itself.
+  if (m_effect && m_effect->IsFinished()) Drop(node);
+}
+
+void CDrawEffectSlot::Drop(CNodeBase& node) {
+  std::unique_ptr<CDrawEffect> leaving = std::move(m_effect);
+  if (leaving) leaving->Detach(node);
+}
+
+}  // namespace kvq

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "scene/draw_effect.h"
+
+// The one draw effect a node holds. A new effect replaces the old one, which first hears that
+// it left; an effect that has done its work leaves after the update that finished it. A copy
+// of a node starts without an effect, so the slot is not copied.
+namespace kvq {
+
+class CNodeBase;
+
+class CDrawEffectSlot {
+ public:
+  CDrawEffectSlot() = default;
+  CDrawEffectSlot(const CDrawEffectSlot&) = delete;
+  CDrawEffectSlot& operator=(const CDrawEffectSlot&) = delete;
+
+  // Takes a copy of the action and starts it on the node; false when it is no draw effect.
+  bool Attach(const CAction& action, CNodeBase& node);
+  void Update(CNodeBase& node, int ms);
+  void Drop(CNodeBase& node);
+
+  explicit operator bool() const { return m_effect != nullptr; }
+  CDrawEffect* operator->() const { return m_effect.get(); }
+  bool IsRunning() const { return m_effect && m_effect->IsRunning(); }
+  // 0 without an effect.
+  uint32_t GetRestTime() const { return m_effect ? m_effect->GetRestTime() : 0; }
+
+ private:
+  std::unique_ptr<CDrawEffect> m_effect;
+};
+
+}  // namespace kvq

@@ -1,0 +1,34 @@
+#include "scene/target_check.h"
+
+#include "foundation/error_detail.h"
+#include "script/values/script_errors.h"
+
+namespace kvq {
+
+namespace {
+
+[[noreturn]] void RefuseTarget(const CTargetRefusals& refusals, int line, const std::string& detail) {
+  if (detail.empty()) RaiseScriptSyntaxError(refusals.fileCode, line);
+  RaiseScriptSyntaxError(refusals.fileCode, line, detail);
+}
+
+}  // namespace
+
+void CheckNumberOrWord(const CVariant& value, const std::function<bool(const std::string&)>& isWord,
+                       const CTargetRefusals& refusals) {
+  switch (value.GetKind()) {
+    case kKindInt:
+    case kKindFloat:
+    case kKindPercent:
+      return;
+    case kKindString: {
+      const std::string& word = value.GetString();
+      if (isWord(word)) return;
+      const std::string what = *refusals.wordDetail ? QuoteForDetail(word) + refusals.wordDetail : std::string();
+      RefuseTarget(refusals, refusals.wordLine, what);
+    }
+    default: RefuseTarget(refusals, refusals.typeLine, refusals.typeDetail);
+  }
+}
+
+}  // namespace kvq

@@ -1,0 +1,255 @@
+// What a refused scenario line says under its box: the command, the argument by
+// its name, what it takes and the token found, for every argument kind, the
+// punctuation and every block; and the warnings that are right: nodes created
+// twice only on one path, unknown words with the nearest command word.
+#include "game/scenario/scenario_refusals.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/scenario_compile.h"
+
+namespace kvq {
+namespace {
+
+struct DetailCase {
+  const char* statements;  // the second line of the file, inside page Main
+  const char* detail;
+};
+
+class ScenarioRefusalDetail : public testing::TestWithParam<DetailCase> {};
+
+TEST_P(ScenarioRefusalDetail, NamesWhatWasRefused) {
+  const DetailCase& c = GetParam();
+  const test::CScenarioFailure failure = test::CompilePageFailure(c.statements);
+  EXPECT_EQ(failure.caption, "Sintax Error") << c.statements;
+  EXPECT_EQ(failure.detail, "main.txt:2: " + std::string(c.detail)) << c.statements;
+}
+
+INSTANTIATE_TEST_SUITE_P(ArgumentKinds, ScenarioRefusalDetail,
+                         testing::Values(DetailCase{"Wait(soon);",
+                                                    "Wait argument TIME: expected an integer, found \"soon\""},
+                                         DetailCase{"CreateBalloon(\"b\", 0, 0, 0, 9, 9, \"Cloud\", none, \"hi\");",
+                                                    "CreateBalloon argument SEED: expected an integer or the word "
+                                                    "invalid, found \"none\""},
+                                         DetailCase{"Opaque(\"n\", 10, #500, true);",
+                                                    "Opaque argument ALPHA: expected an integer, or \"@\" and "
+                                                    "an integer, found \"#\""},
+                                         DetailCase{"Opaque(\"n\", 10, @x, true);",
+                                                    "Opaque argument ALPHA: expected an integer after \"@\", "
+                                                    "found \"x\""},
+                                         DetailCase{"AddText(\"n\", hello);",
+                                                    "AddText argument TEXT: expected a text in double quotes, "
+                                                    "found \"hello\""},
+                                         DetailCase{"shift \"Next\";",
+                                                    "shift argument PAGE: expected a name (letters, digits and "
+                                                    "\"_\", unquoted), found the text \"Next\""},
+                                         DetailCase{"PlaySound(se/a.ogg);",
+                                                    "PlaySound argument FILE: expected a file path in double "
+                                                    "quotes on one line, found \"se\""},
+                                         DetailCase{"SetHitable(\"n\", yes);",
+                                                    "SetHitable argument FLAG: expected true or false, found \"yes\""},
+                                         DetailCase{"Move(\"n\", 10, left, 0, true);",
+                                                    "Move argument X: expected a number (pixels, or with px or "
+                                                    "%), \"@\" or \"#\" and a number, or a "
+                                                    "placement word (intact, out_left, in_left, on_left, "
+                                                    "center, in_right, on_right, out_right), found "
+                                                    "\"left\""},
+                                         DetailCase{"Move(\"n\", 10, 0, center, true);",
+                                                    "Move argument Y: expected a number (pixels, or with px or "
+                                                    "%), \"@\" or \"#\" and a number, or a "
+                                                    "placement word (intact, out_top, in_top, on_top, middle, "
+                                                    "in_bottom, on_bottom, out_bottom), found "
+                                                    "\"center\""},
+                                         DetailCase{"Move(\"n\", 10, @x, 0, true);",
+                                                    "Move argument X: expected a number after \"@\", found \"x\""},
+                                         DetailCase{"Move(\"n\", 10, -10px, 0, true);",
+                                                    "Move argument X: expected digits after \"-\" (a unit after "
+                                                    "a signed number needs a blank: -10 px), "
+                                                    "found \"10px\""},
+                                         DetailCase{"CreateColor(\"c\", 0, 0, 0, 8, 8, bleu);",
+                                                    "CreateColor argument COLOUR: expected a colour word (clear, "
+                                                    "black, gray, silver, white, red, lime, "
+                                                    "blue, yellow, aqua, fuchsia, maroon, green, navy, olive, teal, "
+                                                    "purple), \"#\" with 3, 4, 6 or 8 "
+                                                    "hexadecimal digits, RGB(r,g,b) or RGBA(r,g,b,a), found \"bleu\""},
+                                         DetailCase{"CreateColor(\"c\", 0, 0, 0, 8, 8, #4E708G);",
+                                                    "CreateColor argument COLOUR: \"#4E708G\" is no colour: "
+                                                    "\"#\" takes 3, 4, 6 or 8 hexadecimal digits"},
+                                         DetailCase{"CreateColor(\"c\", 0, 0, 0, 8, 8, #12345);",
+                                                    "CreateColor argument COLOUR: \"#12345\" is no colour: "
+                                                    "\"#\" takes 3, 4, 6 or 8 hexadecimal digits"},
+                                         DetailCase{"CreateColor(\"c\", 0, 0, 0, 8, 8, RGB(1, 2 3));",
+                                                    "CreateColor argument COLOUR: expected \",\" after the "
+                                                    "green of RGB, found \"3\""},
+                                         DetailCase{"CreateColor(\"c\", 0, 0, 0, 8, 8, RGBA(1, 2, 3, 300));",
+                                                    "CreateColor argument COLOUR: the alpha of RGBA is 300, not "
+                                                    "0 to 255"},
+                                         DetailCase{"Operate(@1 = );", "Operate expression \"@1 = );\" was refused"},
+                                         DetailCase{"MoveEx(\"n\", 10, 0, 0, true, EaseIn);",
+                                                    "MoveEx argument CURVE: expected one of the 11 curves "
+                                                    "(Linear, AccSin, DecSin, AccSig, DecSig, Acc2, "
+                                                    "Acc3, Acc4, Dec2, Dec3, Dec4), found \"EaseIn\""},
+                                         DetailCase{"SoundPlay(\"BGM1\", \"a.ogg\");",
+                                                    "SoundPlay argument CH: expected a sound channel (BGM, SE "
+                                                    "or VOICE with its number, BGM_All, SE_All, "
+                                                    "VOICE_All or All), found the text \"BGM1\""},
+                                         DetailCase{"BezierMove(\"n\", 10, (0, 0) {1, 1} {2, 2}, true);",
+                                                    "BezierMove argument PATH: the path has 3 points; it takes "
+                                                    "(x,y) anchors with two {x,y} controls "
+                                                    "between each two: 4, 7, 10... points"},
+                                         DetailCase{"BezierMove(\"n\", 10, (0, 0) {1 1}, true);",
+                                                    "BezierMove argument PATH: expected \",\" between the x and "
+                                                    "the y of point 2, found \"1\""},
+                                         DetailCase{"HermiteMove(\"n\", 10, (0, 0) {1, 1} (2, 2), true);",
+                                                    "HermiteMove argument PATH: the path has 3 points; it takes "
+                                                    "(x,y) points each with its {x,y} "
+                                                    "tangent: 4, 6, 8... points"}));
+
+INSTANTIATE_TEST_SUITE_P(CommandWords, ScenarioRefusalDetail,
+                         testing::Values(DetailCase{"CreateBalloon(\"b\", 0, 0, 0, 9, 9, \"Clowd\", invalid, \"hi\");",
+                                                    "CreateBalloon argument SHAPE: expected one of the 92 balloon "
+                                                    "shape names (did you mean Cloud?), "
+                                                    "found \"Clowd\""},
+                                         DetailCase{"CreateBalloonEx(\"b\", 0, 0, 0, 9, 9, \"Cloud\", invalid, "
+                                                    "\"hi\", \"Glow\", white, black);",
+                                                    "CreateBalloonEx argument EFFECT: expected None, Vivide, "
+                                                    "Fade or Shadow, found \"Glow\""},
+                                         DetailCase{"CreateColorEx(\"c\", 0, 0, 0, 8, 8, red, \"Lighten\");",
+                                                    "CreateColorEx argument BLEND: expected Normal, Add, Sub, "
+                                                    "Multiply, Screen or Overlay, found "
+                                                    "\"Lighten\""},
+                                         DetailCase{"SetSampling(\"n\", \"Bilinear\");",
+                                                    "SetSampling argument MODE: expected Nearest or BieLinear, "
+                                                    "found \"Bilinear\""},
+                                         DetailCase{"scene_shift;",
+                                                    "scene_shift: the word is reserved and is no command"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Punctuation, ScenarioRefusalDetail,
+    testing::Values(DetailCase{"Wait 10;", "Wait: expected \"(\" to open the argument list, found \"10\""},
+                    DetailCase{"SetChip(\"n\", 0 0, 1, 1);",
+                               "SetChip: expected \",\" before the argument Y, found \"0\""},
+                    DetailCase{"SetChip(\"n\", 0, 0, 1);",
+                               "SetChip: expected \",\" and the argument H (one argument "
+                               "too few), found \")\""},
+                    DetailCase{"Wait(10, 20);", "Wait: expected \")\" after the last argument TIME, found \",\""},
+                    DetailCase{"Draw(1);",
+                               "Draw: expected \")\" (the command takes no "
+                               "argument), found \"1\""},
+                    DetailCase{"Wait(10) Draw();", "Wait: expected \";\" to end the statement, found \"Draw\""},
+                    DetailCase{"far_call \"b.txt\" Main;",
+                               "far_call: expected \",\" before the argument PAGE, found "
+                               "\"Main\""},
+                    DetailCase{"CreateText(\"t\", 0, 0, 0, 9, 9, \"a);",
+                               "CreateText argument TEXT: expected a text in double "
+                               "quotes, found a quote that is not closed: "
+                               "\"a);"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, ScenarioRefusalDetail,
+    testing::Values(
+        DetailCase{"if @1 == 1 Draw();", "if: expected \"(\" before the condition, found \"@\""},
+        DetailCase{"while (@1 < 3 Draw();", "while: expected \")\" after the condition, found \"Draw\""},
+        DetailCase{"for (@1 = 0; @1 < 3) Draw();", "for: expected \";\" after the condition of the for, found \")\""},
+        DetailCase{"do Draw(); until (@1);",
+                   "do: expected while after the statement of the do, found "
+                   "\"until\""},
+        DetailCase{"select ( case A: Draw(); }", "select: expected \"{\" after select, found \"(\""},
+        DetailCase{"select { A: Draw(); }",
+                   "select: expected case or the \"}\" that closes the select, "
+                   "found \"A\""},
+        DetailCase{"select { case A Draw(); }", "select: expected \":\" after the case label, found \"Draw\""},
+        DetailCase{"select { case A: Draw(); case A: Draw(); }", "select: this select has a case \"A\" already"},
+        DetailCase{"select { }", "select: the select has no case"},
+        DetailCase{"skipable { Wait(10) }", "Wait: expected \";\" to end the statement, found \"}\""}));
+
+}  // namespace
+}  // namespace kvq
+
+namespace kvq {
+namespace {
+
+TEST(ScenarioRefusalDetails, AnIncludeThatCannotBeReadNamesItsFileAndTheLineThatAskedForIt) {
+  const test::CScenarioFailure failure =
+      test::CompileScenarioFailure({{"main.txt", "page Main { Draw(); }\n#include \"gone.txt\"\n"}});
+  EXPECT_EQ(failure.caption, "Load Error");
+  EXPECT_EQ(failure.detail, "main.txt:2: cannot read the scenario file \"gone.txt\"");
+}
+
+struct WarningCase {
+  const char* statements;  // from the second line of the file, inside page Main
+  std::vector<std::string> warnings;
+};
+
+class ScenarioWarnings : public testing::TestWithParam<WarningCase> {};
+
+TEST_P(ScenarioWarnings, FireOnlyWhereTheyAreRight) {
+  const WarningCase& c = GetParam();
+  EXPECT_EQ(test::CompileScenarioWarnings({{"main.txt", "page Main {\n" + std::string(c.statements) + "\n}\n"}}),
+            c.warnings)
+      << c.statements;
+}
+
+INSTANTIATE_TEST_SUITE_P(CreatedAgain, ScenarioWarnings,
+                         testing::Values(WarningCase{"CreateNode(\"a\", 0, 0, 0); CreateNode(\"a\", 0, 0, 0);",
+                                                     {"2: \"a\" is created again without Delete"}},
+                                         WarningCase{"CreateNode(\"a\", 0, 0, 0); Delete(\"b,a\"); "
+                                                     "CreateNode(\"a\", 0, 0, 0);",
+                                                     {}},
+                                         WarningCase{"CreateNode(\"p\", 0, 0, 0); CreateNode(\"p/c\", 0, 0, 0); "
+                                                     "Delete(\"p\");\n"
+                                                     "CreateNode(\"p\", 0, 0, 0); CreateNode(\"p/c\", 0, 0, 0);",
+                                                     {}},
+                                         WarningCase{"CreateNode(\"p/c\", 0, 0, 0); Delete(\"p/c2\"); "
+                                                     "CreateNode(\"p/c\", 0, 0, 0);",
+                                                     {"2: \"p/c\" is created again without Delete"}},
+                                         WarningCase{"CreateNode(\"a\", 0, 0, 0); Delete(\"*\"); "
+                                                     "CreateNode(\"a\", 0, 0, 0);",
+                                                     {}},
+                                         WarningCase{"if (@1 == 1) CreateNode(\"a\", 0, 0, 0); else "
+                                                     "CreateNode(\"a\", 0, 0, 0);",
+                                                     {}},
+                                         WarningCase{"if (@1 == 1) { CreateNode(\"a\", 0, 0, 0); } else { "
+                                                     "CreateNode(\"b\", 0, 0, 0); }\n"
+                                                     "CreateNode(\"b\", 0, 0, 0);",
+                                                     {"3: \"b\" is created again without Delete"}},
+                                         WarningCase{"CreateNode(\"a\", 0, 0, 0);\nif (@1 == 1) "
+                                                     "Delete(\"a\");\nCreateNode(\"a\", 0, 0, 0);",
+                                                     {"4: \"a\" is created again without Delete"}},
+                                         WarningCase{"select { case A: CreateNode(\"a\", 0, 0, 0); case B: "
+                                                     "CreateNode(\"a\", 0, 0, 0);\n"
+                                                     "case C: { CreateNode(\"a\", 0, 0, 0); CreateNode(\"a\", "
+                                                     "0, 0, 0); } }",
+                                                     {"3: \"a\" is created again without Delete"}},
+                                         WarningCase{"select { case A: CreateNode(\"a\", 0, 0, 0); case B: "
+                                                     "Draw(); }\nCreateNode(\"a\", 0, 0, 0);",
+                                                     {"3: \"a\" is created again without Delete"}}));
+
+INSTANTIATE_TEST_SUITE_P(UnknownWords, ScenarioWarnings,
+                         testing::Values(WarningCase{"WaitActon(\"a\");",
+                                                     {"2: unknown command word WaitActon compiles to nothing "
+                                                      "(did you mean WaitAction?)"}},
+                                         WarningCase{"waitaction(\"a\");",
+                                                     {"2: unknown command word waitaction compiles to nothing "
+                                                      "(did you mean WaitAction?)"}},
+                                         WarningCase{"Mvoe(\"a\", 1, 0, 0, true);",
+                                                     {"2: unknown command word Mvoe compiles to nothing (did "
+                                                      "you mean Move?)"}},
+                                         WarningCase{"Flash(\"a\");",
+                                                     {"2: unknown command word Flash compiles to nothing"}}));
+
+TEST(ScenarioNearestWord, TakesOneEditForShortWordsAndTwoForLonger) {
+  const std::vector<std::string> words = {"Move", "MoveEx", "Wait", "WaitKey", "CreateBalloon"};
+  EXPECT_EQ(NearestWord("Mvoe", words), "Move");
+  EXPECT_EQ(NearestWord("Mxyz", words), "");
+  EXPECT_EQ(NearestWord("CreatBaloon", words), "CreateBalloon");
+  EXPECT_EQ(NearestWord("CreateBox", words), "");
+  EXPECT_EQ(NearestWord("WAIT", words), "Wait");
+  EXPECT_EQ(NearestWord("", words), "");
+}
+
+}  // namespace
+}  // namespace kvq
