@@ -40,6 +40,16 @@ int WriteConfigLine(CFileStream& file, const std::string& key, const std::string
 
 }  // namespace
 
+std::string WithCrLfLineBreaks(const char* text, size_t size) {
+  std::string result;
+  result.reserve(size);
+  for (size_t i = 0; i < size; ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += '\r';
+    result += text[i];
+  }
+  return result;
+}
+
 bool ReadConfigBool(CTextReader& reader) {
   std::string token;
   reader.NextToken(token);

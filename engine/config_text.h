@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,10 @@ class CTextReader;
 // The key/value text of UserData/Config.ini and UserData/KXConfig.ini: one
 // "key<TABs>= value" line per setting, the value column at 24 with tab stops
 // every 8 columns.
+
+// The file's text with every line break CR LF: a file saved by an editor that ends its lines
+// with LF alone must not lose every key after its first line.
+std::string WithCrLfLineBreaks(const char* text, size_t size);
 
 // True only for the token "true".
 bool ReadConfigBool(CTextReader& reader);

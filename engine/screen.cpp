@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kScreenFile = 20529;
 constexpr int kLineUpdateLoop = 1486;
+constexpr int kLineStrayRegionEnd = 978;
 constexpr int kLineBindNoClass = 1691;
 constexpr int kLineBindNoMethod = 1694;
 
@@ -225,13 +226,17 @@ std::unique_ptr<CImage32> CScreen::TakeSnapshot() {
 CScreenStackControl* CScreen::GetScreenStack() { return GetOwner(); }
 
 bool CScreen::RestartFrameClock() {
+  if (!CScriptRunner::RestartFrameClock()) return false;
+  if (CScreenStack* owner = GetOwner()) owner->GetFrameTime().SetScreenChanged();
+  return true;
+}
+
+bool CScreen::IsFrameClockFixed() {
   CScreenStack* owner = GetOwner();
   if (owner != nullptr && (owner->GetFrameTime().IsMoviePlaying() || owner->GetFrameTime().IsSoundSynced())) {
-    return false;
+    return true;
   }
-  if (!CScriptRunner::RestartFrameClock()) return false;
-  if (owner != nullptr) owner->GetFrameTime().SetScreenChanged();
-  return true;
+  return CScriptRunner::IsFrameClockFixed();
 }
 
 void CScreen::SetPositionMark(const CScriptPositionMark& mark) {
@@ -262,6 +267,8 @@ const CScriptMethod& CScreen::FindMethod(const CFilePath& scriptPath, const std:
 }
 
 void CScreen::ReportEndlessLoop() { ShowInfiniteLoopError(kScreenFile, kLineUpdateLoop, 0); }
+
+void CScreen::RefuseStrayRegionEnd() { RaiseScriptInternalError(kScreenFile, kLineStrayRegionEnd); }
 
 void CScreen::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
   if (!target.empty()) {

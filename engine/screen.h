@@ -106,6 +106,7 @@ class CScreen : public CScreenBase,
   // Ends the screen's slice of the frame and redraws the next one in full, except while a movie
   // plays or the clock follows a sound.
   bool RestartFrameClock() override;
+  bool IsFrameClockFixed() override;
   const CMemberTable* GetMemberTable() override;
   CClassRegistry* GetClassRegistry() override { return &m_registry; }
   CNodeBase* GetRootNode() override { return m_root.get(); }
@@ -152,6 +153,7 @@ class CScreen : public CScreenBase,
   void ExecuteOnNodes(const std::string& target, CInstruction& instruction) override;
   CReadyRunner* GetReadyRunner() override { return &m_ready; }
   void ReportEndlessLoop() override;
+  void RefuseStrayRegionEnd() override;
 
  private:
   void StoreMousePosition();

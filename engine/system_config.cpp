@@ -311,7 +311,7 @@ int CSystemConfig::Read(const CFilePath& path) {
   CFileStream file;
   if (file.Load(path, true) != 0) return 1;
   InitDefaultOperators();
-  CTextReader reader(reinterpret_cast<const char*>(file.GetData()), static_cast<int>(file.GetSize()), true);
+  CTextReader reader(WithCrLfLineBreaks(reinterpret_cast<const char*>(file.GetData()), file.GetSize()), true);
   ScreenLines screen;
   ConfigPlaces places{m_values, GetKernelSwitches(), screen};
   std::string key;

@@ -70,6 +70,7 @@ void CTabDialog::OnDialogMessage(CDialogWindow& window, UINT message, WPARAM wPa
     if (message == WM_INITDIALOG) OnInitDialog();
     if (message == WM_COMMAND) OnFrameCommand(LOWORD(wParam));
     if (message == WM_NOTIFY && lParam == TCN_SELCHANGE) SelectPage(m_frame->Find(kSettingsTabControl)->selected);
+    if (message == WM_INITMENUPOPUP && HIWORD(static_cast<uintptr_t>(lParam)) != 0) OnInitWindowMenu();
     // The window menu's own commands (move, close) stay the window's to handle.
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kAboutCommand && m_toolFrame.showAbout) {
       m_toolFrame.showAbout();
@@ -87,6 +88,17 @@ void CTabDialog::OnInitDialog() {
   for (CPageSlot& slot : m_pages) slot.page->OnInit(*this, *slot.window);
   RefreshAll();
   SelectPage(GetSelectedPageIndex());
+  m_frame->SetFocus(IDOK);
+}
+
+// The dialog keeps its size: it moves and minimises while shown and is restored while minimised.
+void CTabDialog::OnInitWindowMenu() {
+  const bool minimized = m_frame->IsMinimized();
+  m_frame->EnableWindowCommand(SC_RESTORE, minimized);
+  m_frame->EnableWindowCommand(SC_MOVE, !minimized);
+  m_frame->EnableWindowCommand(SC_MINIMIZE, !minimized);
+  m_frame->EnableWindowCommand(SC_SIZE, false);
+  m_frame->EnableWindowCommand(SC_MAXIMIZE, false);
 }
 
 void CTabDialog::OnFrameCommand(WORD id) {
@@ -121,6 +133,7 @@ void CTabDialog::SelectPage(int index) {
   GetSelectedPageIndex() = index;
   m_frame->Find(kSettingsTabControl)->selected = index;
   for (size_t i = 0; i < m_pages.size(); ++i) m_pages[i].window->SetVisible(i == static_cast<size_t>(index));
+  m_frame->SetFocus(kSettingsTabControl);
 }
 
 void CTabDialog::RefreshAll() {

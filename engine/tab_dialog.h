@@ -84,6 +84,7 @@ class CTabDialog : public IDialogHandler {
   void OnDialogMessage(CDialogWindow& window, UINT message, WPARAM wParam, LPARAM lParam) override;
   void DressFrame(CModalDialog& dialog);
   void OnInitDialog();
+  void OnInitWindowMenu();
   void OnFrameCommand(WORD id);
   void ResetToDefaults();
   void SelectPage(int index);

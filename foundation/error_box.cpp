@@ -194,6 +194,11 @@ void RaiseFatalInternalError(int fileCode, int line) {
   RaiseFatalError(fileCode, line, 0, "Internal Error", InternalErrorText());
 }
 
+void RaiseFatalScriptError(int fileCode, int line) {
+  static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
+  RaiseFatalError(fileCode, line, 0, "Script Error", text);
+}
+
 void ResetErrorBoxFlags() {
   g_saveErrorsSilenced = false;
   g_loadErrorsIgnored = false;

@@ -30,6 +30,9 @@ std::string FormatSystemMessage(uint32_t code);
 const std::string& InternalErrorText();
 // The fatal "Internal Error" box with that message.
 [[noreturn]] void RaiseFatalInternalError(int fileCode, int line);
+// The fatal "Script Error" box with "スクリプト処理中に不正な処理を行いました": an exception
+// escaped while a file was read.
+[[noreturn]] void RaiseFatalScriptError(int fileCode, int line);
 
 // The game's title, which begins every box caption.
 extern const char* const kGameTitle;

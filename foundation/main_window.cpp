@@ -121,16 +121,23 @@ LRESULT CMainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam, L
 }
 
 LPARAM CMainWindow::RescaleMouse(LPARAM lParam) const {
+  double x = GET_X_LPARAM(lParam);
+  double y = GET_Y_LPARAM(lParam);
+  if (!ClientToPicture(x, y)) return 0;
+  return MAKELPARAM(static_cast<int>(x), static_cast<int>(y));
+}
+
+bool CMainWindow::ClientToPicture(double& x, double& y) const {
   double scaleX = 0;
   double scaleY = 0;
   GetMouseScale(scaleX, scaleY);
-  if (scaleX == 0 || scaleY == 0) return 0;
+  if (scaleX == 0 || scaleY == 0) return false;
   int offsetX = 0;
   int offsetY = 0;
   GetPictureOffset(offsetX, offsetY);
-  const int x = static_cast<int>((GET_X_LPARAM(lParam) - offsetX) / scaleX);
-  const int y = static_cast<int>((GET_Y_LPARAM(lParam) - offsetY) / scaleY);
-  return MAKELPARAM(x, y);
+  x = (x - offsetX) / scaleX;
+  y = (y - offsetY) / scaleY;
+  return true;
 }
 
 int CMainWindow::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -434,6 +441,25 @@ void CMainWindow::GetMouseScale(double& scaleX, double& scaleY) const {
   }
   scaleX = m_scaledWidth * 0.00125;
   scaleY = m_scaledHeight / 600.0;
+}
+
+bool CMainWindow::GetCursorPicturePoint(double& x, double& y) const {
+  POINT cursor{};
+  if (!GetCursorPos(cursor) || !ScreenToClient(m_window, cursor)) return false;
+  x = cursor.x;
+  y = cursor.y;
+  return ClientToPicture(x, y);
+}
+
+void CMainWindow::PutCursorOverPicturePoint(double x, double y) const {
+  double scaleX = 0;
+  double scaleY = 0;
+  GetMouseScale(scaleX, scaleY);
+  int offsetX = 0;
+  int offsetY = 0;
+  GetPictureOffset(offsetX, offsetY);
+  POINT cursor{static_cast<int>(std::lround(x * scaleX)) + offsetX, static_cast<int>(std::lround(y * scaleY)) + offsetY};
+  if (ClientToScreen(m_window, cursor)) SetCursorPos(cursor.x, cursor.y);
 }
 
 void CMainWindow::GetScaledSize(int& width, int& height) const {

@@ -63,6 +63,11 @@ class CMainWindow : public CMessageListener {
   // kept, centred between black bars, and stays at the screen's top while
   // the menu bar is pulled down over it.
   void GetPictureOffset(int& x, int& y) const;
+  // The point of the picture under the pointer, as the window shows the picture now (it may lie
+  // outside the picture); false when the pointer cannot be read. GetCursorPosition truncates it.
+  bool GetCursorPicturePoint(double& x, double& y) const;
+  // Moves the pointer over that point of the picture as the window shows it now.
+  void PutCursorOverPicturePoint(double x, double y) const;
   // The size the picture is shown at when that is not its own, else 0 x 0.
   // Whoever presents the picture stretches it to this size first.
   void GetScaledSize(int& width, int& height) const;
@@ -87,6 +92,8 @@ class CMainWindow : public CMessageListener {
 
   static LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LPARAM RescaleMouse(LPARAM lParam) const;
+  // A client point to the picture point shown there; false while the picture is shown at no scale.
+  bool ClientToPicture(double& x, double& y) const;
   int FilterInput(UINT message, LPARAM lParam);
   // 1 when the position is the last one seen (the move is dropped), else remembers it.
   int TrackMouse(int x, int y);

@@ -96,6 +96,10 @@ int CDirectDrawDisplay::ChangeMode(bool fullScreen, int32_t width, int32_t heigh
 void CDirectDrawDisplay::ApplyMode() {
   if (!m_switchPending || !HasDirectDraw()) return;
   CMainWindow* window = MainWindow();
+  // The pointer stays over the same point of the picture however the picture moves and scales.
+  double cursorX = 0;
+  double cursorY = 0;
+  const bool cursorRead = window && window->GetCursorPicturePoint(cursorX, cursorY);
   if (m_fullScreenRequested && !m_fullScreen && window && !IsIconic(m_window)) window->RememberWindowPosition();
   m_fullScreen = m_fullScreenRequested;
   m_backPicture.reset();
@@ -105,6 +109,7 @@ void CDirectDrawDisplay::ApplyMode() {
   if (picture->CreateFilled(m_width, m_height, 0) != 0) RaiseDisplayError(kPicturePixelsLine);
   m_backPicture = std::move(picture);
   if (window) window->SetFullScreen(m_fullScreen, m_width, m_height);
+  if (cursorRead) window->PutCursorOverPicturePoint(cursorX, cursorY);
   m_switchPending = false;
 }
 

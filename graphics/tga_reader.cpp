@@ -1,6 +1,5 @@
 #include "graphics/tga_reader.h"
 
-#include <algorithm>
 #include <array>
 
 #include "graphics/image32.h"
@@ -12,16 +11,17 @@ namespace {
 
 constexpr size_t kHeaderSize = 18;
 constexpr uint8_t kTopDownBit = 0x20;
-constexpr uint8_t kRunLengthTypeBit = 0x08;  // 9, 10, 11 are 1, 2, 3 run-length coded
 constexpr uint8_t kTypeMapped = 1;
 constexpr uint8_t kTypeTrueColor = 2;
 constexpr uint8_t kTypeGrey = 3;
+// A colour-mapped file holds this map whatever its header says: 256 entries of B, G, R.
+constexpr size_t kMapEntries = 256;
+constexpr size_t kMapBytes = kMapEntries * 3;
 
 struct TgaHeader {
   uint8_t idLength = 0;
   uint8_t colorMapType = 0;
   uint8_t type = 0;
-  uint16_t mapFirst = 0;
   uint16_t mapLength = 0;
   uint8_t mapBits = 0;
   uint16_t width = 0;
@@ -30,11 +30,15 @@ struct TgaHeader {
   uint8_t descriptor = 0;
 
   uint64_t MapOffset() const { return kHeaderSize + idLength; }
-  uint64_t MapBytes() const { return colorMapType == 1 ? uint64_t{mapLength} * ((mapBits + 7) / 8) : 0; }
+  // The map that a true-colour or grey file declares is skipped.
+  uint64_t MapBytes() const {
+    if (type == kTypeMapped) return kMapBytes;
+    return colorMapType == 1 ? uint64_t{mapLength} * ((mapBits + 7) / 8) : 0;
+  }
   uint64_t PixelOffset() const { return MapOffset() + MapBytes(); }
 };
 
-using Palette = std::array<uint32_t, 256>;
+using Palette = std::array<uint32_t, kMapEntries>;
 
 // One file pixel of depth / 8 bytes to a picture pixel.
 struct PixelReader {
@@ -57,7 +61,6 @@ void ParseHeader(const uint8_t* p, TgaHeader& h) {
   h.idLength = p[0];
   h.colorMapType = p[1];
   h.type = p[2];
-  h.mapFirst = LoadU16(p + 3);
   h.mapLength = LoadU16(p + 5);
   h.mapBits = p[7];
   h.width = LoadU16(p + 12);
@@ -66,24 +69,20 @@ void ParseHeader(const uint8_t* p, TgaHeader& h) {
   h.descriptor = p[17];
 }
 
-// Entries of the colour map with alpha byte 0; indexes outside the map are black.
+// The entries of the map with alpha byte 0.
 int ReadColorMap(ByteSpan file, const TgaHeader& h, Palette& palette) {
-  const bool usable = h.colorMapType == 1 && (h.mapBits == 15 || h.mapBits == 16 || h.mapBits == 24 || h.mapBits == 32);
-  if (h.depth != 8 || !usable) return kTgaBadMappedDepth;
-  if (!HasBytes(file, h.MapOffset(), h.MapBytes())) return kTgaTooShort;
-  const size_t entryBytes = (h.mapBits + 7) / 8;
+  if (h.depth != 8) return kTgaBadMappedDepth;
+  if (!HasBytes(file, h.MapOffset(), kMapBytes)) return kTgaTooShort;
   const uint8_t* entries = file.data() + h.MapOffset();
-  palette.fill(0);
-  for (size_t i = h.mapFirst; i < palette.size() && i - h.mapFirst < h.mapLength; ++i) {
-    const uint8_t* e = entries + (i - h.mapFirst) * entryBytes;
-    palette[i] = entryBytes == 2 ? From555(LoadU16(e)) : LoadBgr(e);
-  }
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = LoadBgr(entries + i * 3);
   return kTgaOk;
 }
 
+// The run-length types (9, 10, 11) are not read.
 int ChooseReader(ByteSpan file, const TgaHeader& h, Palette& palette, PixelReader& reader) {
-  if (h.type == 0) return kTgaNoImage;
-  switch (h.type & ~kRunLengthTypeBit) {
+  switch (h.type) {
+    case 0:
+      return kTgaNoImage;
     case kTypeMapped:
       reader = PixelReader{1, ConvertMapped, false};
       return ReadColorMap(file, h, palette);
@@ -105,48 +104,12 @@ int ChooseReader(ByteSpan file, const TgaHeader& h, Palette& palette, PixelReade
 // Picture row of the k-th row in the file.
 int32_t PictureRow(const TgaHeader& h, int32_t k) { return h.descriptor & kTopDownBit ? k : h.height - 1 - k; }
 
-bool IsRunLength(const TgaHeader& h) { return h.type & kRunLengthTypeBit; }
-
-// The least number of pixel bytes that can fill the picture: every byte for
-// plain data, full packets of 128 pixels for run-length data.
-bool HasPixelBytes(ByteSpan file, const TgaHeader& h, const PixelReader& reader) {
-  const uint64_t pixels = uint64_t{h.width} * h.height;
-  const uint64_t least = IsRunLength(h) ? (pixels + 127) / 128 * (1 + reader.bytes) : pixels * reader.bytes;
-  return HasBytes(file, h.PixelOffset(), least);
-}
-
-int DecodePlain(CImage32& image, ByteSpan file, const TgaHeader& h, const PixelReader& reader, const Palette& palette) {
+void DecodeRows(CImage32& image, ByteSpan file, const TgaHeader& h, const PixelReader& reader, const Palette& palette) {
   const uint8_t* src = file.data() + h.PixelOffset();
   for (int32_t k = 0; k < h.height; ++k) {
     uint32_t* dst = image.GetRow(PictureRow(h, k));
     for (int32_t x = 0; x < h.width; ++x, src += reader.bytes) dst[x] = reader.convert(src, palette);
   }
-  return kTgaOk;
-}
-
-// Packets: a header byte whose low seven bits hold count - 1; with the top
-// bit set one pixel value repeated count times follows, else count values.
-// Packets may run across rows; pixels beyond the picture are dropped.
-int DecodeRunLength(CImage32& image, ByteSpan file, const TgaHeader& h, const PixelReader& reader,
-                    const Palette& palette) {
-  const int64_t total = int64_t{h.width} * h.height;
-  size_t pos = h.PixelOffset();
-  auto put = [&](int64_t index, uint32_t value) {
-    image.GetRow(PictureRow(h, int32_t(index / h.width)))[index % h.width] = value;
-  };
-  for (int64_t done = 0; done < total;) {
-    if (!HasBytes(file, pos, 1)) return kTgaTooShort;
-    const uint8_t packet = file[pos++];
-    const int64_t count = std::min<int64_t>((packet & 0x7F) + 1, total - done);
-    const bool repeat = packet & 0x80;
-    const size_t bytes = reader.bytes * (repeat ? 1 : (packet & 0x7F) + 1);
-    if (!HasBytes(file, pos, bytes)) return kTgaTooShort;
-    const uint8_t* src = file.data() + pos;
-    for (int64_t i = 0; i < count; ++i) put(done + i, reader.convert(repeat ? src : src + i * reader.bytes, palette));
-    done += count;
-    pos += bytes;
-  }
-  return kTgaOk;
 }
 
 int DecodePixels(CImage32& image, ByteSpan file, const TgaHeader& h) {
@@ -155,11 +118,11 @@ int DecodePixels(CImage32& image, ByteSpan file, const TgaHeader& h) {
   const int code = ChooseReader(file, h, palette, reader);
   if (code != kTgaOk) return code;
   // A header alone must not take the memory of a picture it cannot fill.
-  if (!HasPixelBytes(file, h, reader)) return kTgaTooShort;
+  if (!HasBytes(file, h.PixelOffset(), uint64_t{h.width} * h.height * reader.bytes)) return kTgaTooShort;
   if (image.Create(h.width, h.height) != 0) return kTgaCreateFailed;
   image.SetHasAlpha(reader.hasAlpha);
-  if (IsRunLength(h)) return DecodeRunLength(image, file, h, reader, palette);
-  return DecodePlain(image, file, h, reader, palette);
+  DecodeRows(image, file, h, reader, palette);
+  return kTgaOk;
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include "graphics/picture_bytes.h"
 
-// TGA pictures: colour-mapped (types 1 and 9), true colour (2 and 10) and
-// grey (3 and 11), plain or run-length coded, with or without an ID field,
-// bottom-up or top-down rows.
+// TGA pictures: colour-mapped (type 1, a map of 256 B, G, R entries before the
+// indexes), true colour (2) and grey (3), with or without an ID field,
+// bottom-up or top-down rows. Run-length coded files are refused.
 namespace kvq {
 
 class CFilePath;
@@ -17,10 +17,10 @@ constexpr int kTgaCannotLoad = 1;
 constexpr int kTgaCreateFailed = 2;   // zero or oversized picture
 constexpr int kTgaTooShort = 3;       // shorter than its header, colour map or pixel data claims
 constexpr int kTgaNoImage = 100;      // type 0
-constexpr int kTgaBadMappedDepth = 101;  // colour-mapped: not 8-bit indexes, or no usable colour map
+constexpr int kTgaBadMappedDepth = 101;  // colour-mapped: not 8-bit indexes
 constexpr int kTgaBadTrueDepth = 102;    // true colour: not 16, 24 or 32 bits
 constexpr int kTgaBadGreyDepth = 103;    // grey: not 8 bits
-constexpr int kTgaUnknownType = 200;
+constexpr int kTgaUnknownType = 200;    // among them the run-length types 9, 10, 11
 
 // Decodes a whole TGA file held in memory. On failure the picture is left empty.
 int DecodeTga(CImage32& image, ByteSpan file);

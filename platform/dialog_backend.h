@@ -13,8 +13,11 @@ namespace kvq {
 // frame, once, before it is shown), WM_COMMAND (wParam: control id and
 // notification), WM_HSCROLL and WM_VSCROLL (wParam: scroll code and position;
 // lParam: the control's id, as there are no control windows here) and
-// WM_NOTIFY (wParam: the tab control's id, lParam: TCN_SELCHANGE) and
-// WM_SYSCOMMAND (wParam: the command of the frame's window menu).
+// WM_NOTIFY (wParam: the tab control's id, lParam: TCN_SELCHANGE),
+// WM_INITMENUPOPUP (to the frame, lParam MAKELPARAM(0, TRUE): its window menu is
+// about to open; also before the frame is first shown, so that the toolkit's
+// window follows the commands' states) and WM_SYSCOMMAND (wParam: the command
+// of the frame's window menu).
 class IDialogHandler {
  public:
   virtual ~IDialogHandler() = default;

@@ -22,6 +22,15 @@ CControlState* CDialogWindow::Find(int id) {
 
 const CControlState* CDialogWindow::Find(int id) const { return const_cast<CDialogWindow*>(this)->Find(id); }
 
+bool CDialogWindow::IsWindowCommandEnabled(WPARAM command) const {
+  return std::find(m_disabledCommands.begin(), m_disabledCommands.end(), command) == m_disabledCommands.end();
+}
+
+void CDialogWindow::EnableWindowCommand(WPARAM command, bool enabled) {
+  std::erase(m_disabledCommands, command);
+  if (!enabled) m_disabledCommands.push_back(command);
+}
+
 void CDialogWindow::EndDialog(int result) {
   m_ended = true;
   m_result = result;

@@ -85,6 +85,16 @@ class CDialogWindow {
   void SetCaption(std::string captionUtf8) { m_caption = std::move(captionUtf8); }
   bool IsVisible() const { return m_visible; }
   void SetVisible(bool visible) { m_visible = visible; }
+  // The control that takes the keyboard focus (0: the toolkit's choice).
+  int GetFocus() const { return m_focus; }
+  void SetFocus(int id) { m_focus = id; }
+
+  // The commands of the window menu (SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE), all
+  // enabled until the program says otherwise; the back end keeps the minimised state.
+  bool IsWindowCommandEnabled(WPARAM command) const;
+  void EnableWindowCommand(WPARAM command, bool enabled);
+  bool IsMinimized() const { return m_minimized; }
+  void SetMinimized(bool minimized) { m_minimized = minimized; }
 
   // Asks the modal loop to end with the result once the present message is handled.
   void EndDialog(int result);
@@ -96,6 +106,9 @@ class CDialogWindow {
   std::vector<CControlState> m_controls;
   std::string m_caption;
   bool m_visible = true;
+  int m_focus = 0;
+  std::vector<WPARAM> m_disabledCommands;
+  bool m_minimized = false;
   bool m_ended = false;
   int m_result = 0;
 };

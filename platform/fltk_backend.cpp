@@ -550,6 +550,15 @@ POINT CFltkBackend::GetCursorPos() const {
   return m_cursor;
 }
 
+// A warp of the pointer through the X server; the pointer events that follow keep the answer of
+// GetCursorPos current from there.
+void CFltkBackend::SetCursorPos(POINT screen) {
+  if (fl_display == nullptr) return;
+  XWarpPointer(fl_display, None, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, screen.x, screen.y);
+  XFlush(fl_display);
+  NoteCursor(screen.x, screen.y);
+}
+
 void CFltkBackend::NoteCursor(int x, int y) {
   m_cursor = POINT{x, y};
   m_cursorKnown = true;

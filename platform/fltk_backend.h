@@ -44,6 +44,7 @@ class CFltkBackend : public IWindowBackend {
   int GetMenuBarHeight() const override { return kMenuBarHeight; }
   UINT TrackMenu() override;
   POINT GetCursorPos() const override;
+  void SetCursorPos(POINT screen) override;
   void ShowCursor(bool show) override;
   void SetMouseCapture(bool) override {}  // FLTK sends a drag to the pushing widget anyway
   // The keys whose presses this window saw and whose releases it has not; the table empties

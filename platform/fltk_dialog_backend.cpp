@@ -87,6 +87,7 @@ class CDialogRun {
   void Cancel() { Send(*m_dialog.frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); }
   // True when the dialog has a window menu, after it was shown and its choice sent.
   bool PopUpWindowMenu();
+  void SetMinimized(bool minimized) { m_dialog.frame->SetMinimized(minimized); }
 
  private:
   void Build(CDialogWindow& window, int originX, int originY);
@@ -94,6 +95,7 @@ class CDialogRun {
   void Send(CDialogWindow& window, UINT message, WPARAM wParam, LPARAM lParam);
   void Sync();
   void SyncControl(CBinding& binding);
+  void ApplyFocus();
 
   CModalDialog& m_dialog;
   bool m_owned;
@@ -101,6 +103,8 @@ class CDialogRun {
   std::vector<std::unique_ptr<Fl_Text_Buffer>> m_buffers;
   Fl_Tabs* m_tabs = nullptr;
   std::vector<Fl_Group*> m_pageGroups;
+  Fl_Window* m_window = nullptr;
+  int m_focused = 0;
   std::exception_ptr m_pending;
 };
 
@@ -192,6 +196,8 @@ void CDialogRun::Build(CDialogWindow& window, int originX, int originY) {
 }
 
 int CFrameWindow::handle(int event) {
+  // The toolkit hides and shows a window that is iconified and restored.
+  if (event == FL_HIDE || event == FL_SHOW) m_run.SetMinimized(event == FL_HIDE);
   if (event == FL_PUSH && Fl::event_button() == FL_RIGHT_MOUSE && m_run.PopUpWindowMenu()) return 1;
   return Fl_Double_Window::handle(event);
 }
@@ -237,9 +243,16 @@ int CDialogRun::Run() {
   window.end();
   window.set_modal();
   Send(frame, WM_INITDIALOG, 0, 0);
+  Send(frame, WM_INITMENUPOPUP, 0, MAKELPARAM(0, 1));
+  // The window manager's own menu offers sizing and maximising only to a window that may change size.
+  if (!frame.IsWindowCommandEnabled(SC_SIZE) && !frame.IsWindowCommandEnabled(SC_MAXIMIZE)) {
+    window.size_range(window.w(), window.h(), window.w(), window.h());
+  }
   window.label(frame.GetCaption().c_str());
   if (!m_dialog.windowClass.empty()) window.xclass(m_dialog.windowClass.c_str());
+  m_window = &window;
   window.show();
+  ApplyFocus();
   // A timer callback that ends the dialog does not wake an endless wait: look again now and then.
   // A dialog without an owner is its program's only window: a close request cancels it.
   while (window.shown() && !frame.IsEnded() && !m_pending) {
@@ -247,6 +260,7 @@ int CDialogRun::Run() {
     if (!m_owned && TakeCloseRequest()) Cancel();
   }
   window.hide();
+  m_window = nullptr;
   if (m_pending) std::rethrow_exception(m_pending);
   return frame.IsEnded() ? frame.GetResult() : IDCANCEL;
 }
@@ -341,8 +355,19 @@ void CDialogRun::SyncControl(CBinding& binding) {
   }
 }
 
+// The frame's control that the program gave the focus, once the window is shown.
+void CDialogRun::ApplyFocus() {
+  const int id = m_dialog.frame->GetFocus();
+  if (!m_window || !m_window->shown() || id == m_focused) return;
+  m_focused = id;
+  for (const auto& binding : m_bindings) {
+    if (binding->window == m_dialog.frame && binding->control->item->id == id) binding->widget->take_focus();
+  }
+}
+
 void CDialogRun::Sync() {
   for (auto& binding : m_bindings) SyncControl(*binding);
+  ApplyFocus();
   if (!m_tabs) return;
   const CControlState* tab = m_dialog.frame->Find(m_dialog.tabControlId);
   for (size_t i = 0; i < m_pageGroups.size(); ++i) {

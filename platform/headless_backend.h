@@ -41,6 +41,7 @@ class CHeadlessBackend : public IWindowBackend {
   int GetMenuBarHeight() const override { return kMenuBarHeight; }
   UINT TrackMenu() override;
   POINT GetCursorPos() const override { return m_cursor; }
+  void SetCursorPos(POINT screen) override { m_cursor = screen; }
   void ShowCursor(bool show) override { m_cursorShown = show; }
   void SetMouseCapture(bool capture) override { m_captured = capture; }
   bool IsKeyDown(int virtualKey) const override { return m_keysDown[size_t(virtualKey) & 0xFF]; }
@@ -67,7 +68,6 @@ class CHeadlessBackend : public IWindowBackend {
   // A click on the menu bar that chooses the command (0: the menu is dismissed).
   void ChooseMenuCommand(UINT command);
   void SetIconic(bool iconic) { m_iconic = iconic; }
-  void SetCursorPos(POINT screen) { m_cursor = screen; }
   void SetScreenSize(int width, int height);
   void SetScreenBitsPerPixel(int bits) { m_screenBits = bits; }
 

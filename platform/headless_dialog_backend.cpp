@@ -1,6 +1,7 @@
 #include "platform/headless_dialog_backend.h"
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 namespace kvq {
@@ -20,6 +21,13 @@ bool IsButton(const CControlState& control) {
   return IsKind(control, DialogItemKind::Button) || IsKind(control, DialogItemKind::DefaultButton);
 }
 
+// The commands that every frame's window menu has.
+constexpr WPARAM kWindowCommands[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE};
+
+void InitWindowMenu(CModalDialog& dialog) {
+  SendDialogMessage(dialog, *dialog.frame, WM_INITMENUPOPUP, 0, MAKELPARAM(0, 1));
+}
+
 }  // namespace
 
 int CHeadlessDialogBackend::RunModal(HWND, CModalDialog& dialog) {
@@ -34,6 +42,7 @@ int CHeadlessDialogBackend::RunModal(HWND, CModalDialog& dialog) {
     m_scripts.pop_front();
   }
   SendDialogMessage(dialog, *dialog.frame, WM_INITDIALOG, 0, 0);
+  InitWindowMenu(dialog);
   for (const std::string& step : steps) {
     if (dialog.frame->IsEnded()) break;
     RunStep(dialog, step);
@@ -51,11 +60,8 @@ void CHeadlessDialogBackend::RunStep(CModalDialog& dialog, const std::string& st
   int id = 0;
   in >> verb >> id;
   if (verb == "menu") {
-    const auto& menu = dialog.windowMenu;
-    const bool listed = std::any_of(menu.begin(), menu.end(), [id](const auto& item) { return item.first == id; });
-    if (in && listed) return SendDialogMessage(dialog, *dialog.frame, WM_SYSCOMMAND, static_cast<WPARAM>(id), 0);
-    m_errors.push_back(step);
-    return;
+    if (!in) return m_errors.push_back(step);
+    return ChooseMenuCommand(dialog, step, id);
   }
   if (verb == "tab") {
     const CDialogWindow* frame = dialog.frame;
@@ -109,6 +115,20 @@ void CHeadlessDialogBackend::RunStep(CModalDialog& dialog, const std::string& st
   } else {
     m_errors.push_back(step);
   }
+}
+
+void CHeadlessDialogBackend::ChooseMenuCommand(CModalDialog& dialog, const std::string& step, int id) {
+  CDialogWindow& frame = *dialog.frame;
+  InitWindowMenu(dialog);
+  const auto command = static_cast<WPARAM>(id);
+  const auto& menu = dialog.windowMenu;
+  const bool own = std::find(std::begin(kWindowCommands), std::end(kWindowCommands), command) != std::end(kWindowCommands);
+  const bool offered = own ? frame.IsWindowCommandEnabled(command)
+                           : std::any_of(menu.begin(), menu.end(), [id](const auto& item) { return item.first == id; });
+  if (!offered) return m_errors.push_back(step);
+  SendDialogMessage(dialog, frame, WM_SYSCOMMAND, command, 0);
+  if (command == SC_MINIMIZE || command == SC_RESTORE) frame.SetMinimized(command == SC_MINIMIZE);
+  if (command == SC_CLOSE) SendDialogMessage(dialog, frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
 }
 
 }  // namespace kvq

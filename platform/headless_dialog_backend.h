@@ -17,7 +17,10 @@ namespace kvq {
 //   "type ID TEXT"      replaces an edit's text, cut at its limit (WM_COMMAND EN_CHANGE)
 //   "scroll ID up|down" clicks an arrow of an up-down scroll bar (WM_VSCROLL)
 //   "tab N"             selects tab N (WM_NOTIFY TCN_SELCHANGE)
-//   "menu ID"           chooses a command of the frame's window menu (WM_SYSCOMMAND)
+//   "menu ID"           chooses a command of the frame's window menu (WM_SYSCOMMAND): one the
+//                       program added, or SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE
+//                       or SC_CLOSE by number, after the menu was initialised (WM_INITMENUPOPUP);
+//                       minimising and restoring change the frame's state, closing cancels
 // A step on a missing, hidden or disabled control, or one that cannot be read,
 // does nothing and is recorded as an error. When the script ends with the
 // dialog still open, Escape closes it. A run without a script closes at once.
@@ -36,6 +39,7 @@ class CHeadlessDialogBackend : public IDialogBackend {
 
  private:
   void RunStep(CModalDialog& dialog, const std::string& step);
+  void ChooseMenuCommand(CModalDialog& dialog, const std::string& step, int id);
 
   std::deque<std::vector<std::string>> m_scripts;
   std::vector<std::string> m_errors;

@@ -194,6 +194,15 @@ bool ScreenToClient(HWND window, POINT& point) {
   return true;
 }
 
+bool ClientToScreen(HWND window, POINT& point) {
+  const CWindowRecord* record = Find(window);
+  if (!record) return false;
+  const RECT outer = g_backend->GetWindowRect();
+  point.x += outer.left;
+  point.y += outer.top + MenuBarHeightOf(*record);
+  return true;
+}
+
 HMENU GetMenu(HWND window) {
   const CWindowRecord* record = Find(window);
   return record && record->menuAttached ? reinterpret_cast<HMENU>(record->menu.get()) : nullptr;
@@ -267,6 +276,12 @@ void PumpWaitingMessages() {
 bool GetCursorPos(POINT& point) {
   if (!g_backend) return false;
   point = g_backend->GetCursorPos();
+  return true;
+}
+
+bool SetCursorPos(int x, int y) {
+  if (!g_backend) return false;
+  g_backend->SetCursorPos(POINT{x, y});
   return true;
 }
 

@@ -52,6 +52,7 @@ bool GetWindowRect(HWND window, RECT& rect);
 // (0, 0, client width, client height): the outer rectangle less the attached menu bar.
 bool GetClientRect(HWND window, RECT& rect);
 bool ScreenToClient(HWND window, POINT& point);
+bool ClientToScreen(HWND window, POINT& point);
 
 HMENU GetMenu(HWND window);
 // Attaches the window's own menu again (menu) or detaches it (null).
@@ -78,6 +79,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PumpWaitingMessages();
 
 bool GetCursorPos(POINT& point);
+// Moves the pointer to the screen point; false without a back end.
+bool SetCursorPos(int x, int y);
 void ShowCursor(bool show);
 void SetCapture(HWND window);
 void ReleaseCapture();

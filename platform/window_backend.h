@@ -54,6 +54,8 @@ class IWindowBackend {
   virtual UINT TrackMenu() = 0;
 
   virtual POINT GetCursorPos() const = 0;
+  // Moves the pointer to the screen point.
+  virtual void SetCursorPos(POINT screen) = 0;
   virtual void ShowCursor(bool show) = 0;
   virtual void SetMouseCapture(bool capture) = 0;
   // Whether the virtual key (1 to 255) is held down now.

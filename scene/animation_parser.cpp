@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/error_box.h"
+#include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/token_source.h"
 #include "scene/animation_definition.h"
@@ -19,6 +20,7 @@ constexpr int kAnimationParserFile = 20545;
 enum ParseLine : int {
   kLineCannotLoad = 48,
   kLineUnknownStatement = 70,
+  kLineScriptError = 83,
   kLineMissingPicture = 103,
   kLineImageAgain = 107,
   kLineActionName = 120,
@@ -253,7 +255,12 @@ std::unique_ptr<CAnimationDefinition> LoadAnimationDefinition(const CFilePath& p
   std::vector<uint8_t> bytes;
   const int code = ReadWholeFile(path, bytes, false);
   if (code != 0) RaiseLoadError(kAnimationParserFile, kLineCannotLoad, static_cast<uint32_t>(code));
-  return ParseAnimationDefinition(std::string(bytes.begin(), bytes.end()), path.GetDirectory());
+  try {
+    return ParseAnimationDefinition(std::string(bytes.begin(), bytes.end()), path.GetDirectory());
+  } catch (const CException&) {
+    // A box already shown for the mistake stays the only one.
+    RaiseFatalScriptError(kAnimationParserFile, kLineScriptError);
+  }
 }
 
 }  // namespace kvq

@@ -76,17 +76,10 @@ int CCursorVisibility::OnMessage(HWND /*window*/, UINT message, WPARAM wParam, L
 }
 
 CIntPoint GetCursorPosition(const CMainWindow& window) {
-  POINT cursor{};
-  if (!GetCursorPos(cursor)) return {};
-  ScreenToClient(window.GetHandle(), cursor);
-  double scaleX = 0;
-  double scaleY = 0;
-  window.GetMouseScale(scaleX, scaleY);
-  if (scaleX == 0 || scaleY == 0) return {};
-  int offsetX = 0;
-  int offsetY = 0;
-  window.GetPictureOffset(offsetX, offsetY);
-  return {static_cast<int32_t>((cursor.x - offsetX) / scaleX), static_cast<int32_t>((cursor.y - offsetY) / scaleY)};
+  double x = 0;
+  double y = 0;
+  if (!window.GetCursorPicturePoint(x, y)) return {};
+  return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
 }
 
 }  // namespace kvq

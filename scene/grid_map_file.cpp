@@ -8,7 +8,6 @@
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/text_reader.h"
-#include "platform/sjis_utf8.h"
 #include "script/values/script_errors.h"
 #include "script/values/value_reader.h"
 
@@ -89,8 +88,7 @@ void LoadGridMap(const CFilePath& path, CGridMap& map, const CGridMap* sameSizeA
       RaiseScriptSyntaxError(kGridMapFileFile, kLineOtherSize);
     }
   } catch (const CException&) {
-    static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
-    RaiseFatalError(kGridMapFileFile, kLineScriptError, 0, "Script Error", text);
+    RaiseFatalScriptError(kGridMapFileFile, kLineScriptError);
   }
 }
 

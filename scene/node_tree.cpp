@@ -197,17 +197,23 @@ void CNodeBase::PutInRemoved(std::unique_ptr<CNodeBase> node) {
 }
 
 void CNodeBase::RemoveChildEntry(CNodeBase& child) {
+  // A child that its own Stop removes again is already on its way out.
+  if (m_removed.count(&child) != 0) return;
   TakeChildOldArea(child);
+  // Marked as removed at once, so that walks over the children end at it, but still in the list
+  // and the map while it stops: its name and path answer as before.
+  m_removed.emplace(&child, nullptr);
+  ++m_removedSerial;
+  child.Stop();
+  child.Suspend();
   EraseFromList(&child);
   for (auto it = m_childMap.begin(); it != m_childMap.end(); ++it) {
     if (it->second.get() != &child) continue;
-    PutInRemoved(std::move(it->second));
+    m_removed[&child] = std::move(it->second);
     m_childMap.erase(it);
     ++m_mapSerial;
     break;
   }
-  child.Stop();
-  child.Suspend();
 }
 
 void CNodeBase::RemoveChildNode(CNodeBase& child) {

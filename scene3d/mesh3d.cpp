@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kMeshFileCode = 10092;
 constexpr int kImageLoadLine = 209;
+constexpr int kSphericalAxisLine = 345;
 constexpr double kInverseTwoPi = 0.15915494309189535;
 constexpr double kInversePi = 0.3183098861837907;
 
@@ -159,8 +160,8 @@ void CMesh3D::ApplyImageMaps() {
   }
 }
 
-// One corner of an image map. A cylindrical or spherical map with an axis it
-// does not know gives u = 1, v = 0.
+// One corner of an image map. A cylindrical map with an axis it does not know gives u = 1,
+// v = 0; a spherical one is an internal error.
 void CMesh3D::MapCorner(const CMeshSurface& surface, CMeshPolygon& polygon, int corner) const {
   const CVector3 d = m_points[size_t(polygon.vertices[corner])].position - surface.textureCentre;
   double& u = polygon.u[corner];
@@ -181,7 +182,7 @@ void CMesh3D::MapCorner(const CMeshSurface& surface, CMeshPolygon& polygon, int 
       u = 1 - h * kInverseTwoPi;
       return;
     case 2:
-      if (!knownAxis) break;
+      if (!knownAxis) RaiseFatalInternalError(kMeshFileCode, kSphericalAxisLine);
       if (surface.axis == 0) XyzToHeadingPitch(d.z, d.x, -d.y, h, p);
       if (surface.axis == 1) XyzToHeadingPitch(-d.x, d.y, d.z, h, p);
       if (surface.axis == 2) XyzToHeadingPitch(-d.x, d.z, -d.y, h, p);

@@ -43,6 +43,10 @@ class CObject3D : public CScriptNode3D<CClassNode> {
 
   std::unique_ptr<CNodeBase> Clone() const override { return std::make_unique<CObject3D>(*this); }
   int GetKind() const override { return kNodeKindObject3D; }
+
+ protected:
+  const CClassNodeErrorSites& GetErrorSites() const override;
+  const CDecorBuiltins& GetBuiltins() const override;
 };
 
 }  // namespace kvq

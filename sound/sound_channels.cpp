@@ -92,16 +92,12 @@ void CSoundChannels::PlayTypingSound(const CFilePath& path) {
   channel.Play();
 }
 
+// Played once whatever a script left on the channel; loading cleared the replay guard.
 void CSoundChannels::PlaySoundMark(const CFilePath& path) {
   if (!SoundEnabled) return;
-  m_se.CreateChannel(kTextSoundChannel);
   m_se.Load(kTextSoundChannel, path);
   m_se.StopChannel(kTextSoundChannel);
-  CSoundChannel& channel = *m_se.FindChannel(kTextSoundChannel);
-  channel.SetVolume(1.0f);
-  channel.SetPan(0.0f);
-  channel.SetFrequency(1.0f);
-  channel.Play();
+  m_se.Play(kTextSoundChannel, false, 1.0f, 0.0f, 1.0f);
 }
 
 CSoundChannelGroup& CSoundChannels::GetGroup(int32_t kind) {

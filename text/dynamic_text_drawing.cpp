@@ -9,6 +9,8 @@
 #include "scene/dirty_grid.h"
 #include "scene/scene_rects.h"
 #include "text/dynamic_text_node.h"
+#include "text/saturated_sum.h"
+#include "text/text_markup.h"
 #include "text/text_renderer.h"
 
 namespace kvq {
@@ -39,10 +41,11 @@ std::unique_ptr<CImage32> ClearPicture(int32_t width, int32_t height) {
 double PixelAlphaAt(const CImage32* picture, const CDrawTransform& transform, double x, double y) {
   if (picture == nullptr) return -1;
   transform.InverseTransformPoint(x, y);
-  const auto column = static_cast<int32_t>(std::floor(x));
-  const auto row = static_cast<int32_t>(std::floor(y));
-  if (column < 0 || row < 0 || column >= picture->GetWidth() || row >= picture->GetHeight()) return -1;
-  return (picture->GetPixel(column, row) >> 24) * transform.opacity;
+  x = std::floor(x);
+  y = std::floor(y);
+  // Compared before the casts: a point far away lies outside an int.
+  if (!(x >= 0 && y >= 0 && x < picture->GetWidth() && y < picture->GetHeight())) return -1;
+  return (picture->GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y)) >> 24) * transform.opacity;
 }
 
 }  // namespace
@@ -131,7 +134,8 @@ void CDynamicTextNode::PrepareImage(CDynamicImageElement& element, const CFontSt
   if (!ElementHasShadow(element)) return;
   const int32_t n = m_settings.shadowThick;
   const CIntRect& bitmap = element.bitmap;
-  auto source = ClearPicture(bitmap.right - bitmap.left + 2 * n, bitmap.bottom - bitmap.top + 2 * n);
+  auto source = ClearPicture(SaturatedSum(SaturatedDifference(bitmap.right, bitmap.left), 2 * int64_t{n}),
+                             SaturatedSum(SaturatedDifference(bitmap.bottom, bitmap.top), 2 * int64_t{n}));
   if (!source) return;
   for (int32_t row = 0; row < element.glyph->GetHeight() && row + n < source->GetHeight(); ++row) {
     const int32_t count = std::min(element.glyph->GetWidth(), source->GetWidth() - n);
@@ -244,7 +248,7 @@ int CDynamicTextNode::HitAllElements(double x, double y, const CDrawTransform& t
     const CIntRect& r = placed.bitmap;
     bool hit = false;
     if (mode == kHitRect) {
-      hit = r.Contains(static_cast<int32_t>(px), static_cast<int32_t>(py));
+      hit = r.Contains(SaturatedMarkupInt(px), SaturatedMarkupInt(py));
     } else if (mode == kHitEllipse) {
       hit = EllipseContainsPoint(r.left, r.top, r.right, r.bottom, px, py);
     } else if (mode == kHitDetail) {
@@ -270,8 +274,8 @@ int CDynamicTextNode::HitTypedElements(double x, double y, const CDrawTransform&
     double px = x;
     double py = y;
     place.InverseTransformPoint(px, py);
-    const int32_t width = r.right - r.left;
-    const int32_t height = r.bottom - r.top;
+    const int32_t width = SaturatedDifference(r.right, r.left);
+    const int32_t height = SaturatedDifference(r.bottom, r.top);
     if (px < 0 || py < 0 || px >= width || py >= height) return true;
     bool hit = mode == kHitRect;
     if (mode == kHitDetail) hit = PixelAlphaAt(placed.glyph.get(), place, x, y) > kHitAlpha;
@@ -290,7 +294,7 @@ CIntRect CDynamicTextNode::ComputeTypedDrawRect() const {
     const auto join = [&](const CIntRect& box) {
       CDrawTransform place = TranslationTransform(box.left, box.top);
       if (font.effect != 1) ApplyTypeEffect(font.effect, font.speed, b, place, box, font);
-      CIntRect mapped{0, 0, box.right - box.left, box.bottom - box.top};
+      CIntRect mapped{0, 0, SaturatedDifference(box.right, box.left), SaturatedDifference(box.bottom, box.top)};
       place.TransformRect(mapped);
       RectUnion(rect, rect, mapped);
     };
@@ -314,7 +318,8 @@ void CDynamicTextNode::UpdateTypingDirtyRects() {
       CDrawTransform place = local;
       place.Combine(TranslationTransform(r.left, r.top));
       if (animated && font.effect != 1) remaining = ApplyTypeEffect(font.effect, font.speed, b, place, r, font);
-      return MapRectOutward(CIntRect{0, 0, r.right - r.left, r.bottom - r.top}, place);
+      return MapRectOutward(CIntRect{0, 0, SaturatedDifference(r.right, r.left), SaturatedDifference(r.bottom, r.top)},
+                            place);
     };
     RectUnion(m_pendingDirty, m_pendingDirty, box(placed.bitmap, true));
     if (ElementHasShadow(element)) RectUnion(m_pendingDirty, m_pendingDirty, box(placed.shadowRect, true));

@@ -7,6 +7,8 @@
 #include "script/runtime/class_node.h"
 #include "script/values/script_errors.h"
 #include "text/dynamic_text_node.h"
+#include "text/saturated_sum.h"
+#include "text/text_markup.h"
 #include "text/text_renderer.h"
 
 namespace kvq {
@@ -38,11 +40,12 @@ CDynamicTextPlacedElement* AsPlaced(CDynamicTextElement& element) {
                                                                  : nullptr;
 }
 
+// Positions, sizes and shifts come from the text's markup and the script: every sum saturates.
 void MoveRect(CIntRect& rect, int32_t dx, int32_t dy) {
-  rect.left += dx;
-  rect.right += dx;
-  rect.top += dy;
-  rect.bottom += dy;
+  rect.left = SaturatedSum(rect.left, dx);
+  rect.right = SaturatedSum(rect.right, dx);
+  rect.top = SaturatedSum(rect.top, dy);
+  rect.bottom = SaturatedSum(rect.bottom, dy);
 }
 
 std::string FormatChildName(const char* format, int32_t number) {
@@ -144,12 +147,17 @@ void CDynamicTextNode::LayoutElements(size_t from) {
       case kDynamicImage: PlaceElement(static_cast<CDynamicTextPlacedElement&>(element), kind, *font); break;
       case kDynamicFontChange: font = &static_cast<const CDynamicFontElement&>(element).font; break;
       case kDynamicPause:
-        if (m_cursor.inRuby) m_cursor.rubyTime += static_cast<const CDynamicPauseElement&>(element).milliseconds;
+        if (m_cursor.inRuby) {
+          m_cursor.rubyTime =
+              SaturatedSum(m_cursor.rubyTime, static_cast<const CDynamicPauseElement&>(element).milliseconds);
+        }
         break;
       case kDynamicLineBreak: NewLine(false); break;
-      case kDynamicSpace:
-        (m_settings.horizontal ? m_cursor.x : m_cursor.y) += static_cast<const CDynamicSpaceElement&>(element).pixels;
+      case kDynamicSpace: {
+        int32_t& along = m_settings.horizontal ? m_cursor.x : m_cursor.y;
+        along = SaturatedSum(along, static_cast<const CDynamicSpaceElement&>(element).pixels);
         break;
+      }
       case kDynamicRubyOpen: OpenRuby(static_cast<CDynamicRubyOpenElement&>(element)); break;
       case kDynamicRubyClose: CloseRuby(*font); break;
       default: break;
@@ -163,29 +171,31 @@ void CDynamicTextNode::PlaceElement(CDynamicTextPlacedElement& element, int32_t 
   if (m_settings.fixedWidth) WrapIfNeeded(element, kind);
   if (m_cursor.inRuby && !m_cursor.rubyBroken) {
     ++m_cursor.rubyChars;
-    m_cursor.rubyTime += font.interval;
+    m_cursor.rubyTime = SaturatedSum(m_cursor.rubyTime, font.interval);
   }
   CTextLayoutCursor& c = m_cursor;
+  const int32_t right = SaturatedSum(c.x, element.advanceWidth);
+  const int32_t bottom = SaturatedSum(c.y, element.advanceHeight);
   c.lineThickness = std::max(c.lineThickness, m_settings.horizontal ? element.advanceHeight : element.advanceWidth);
-  c.right = std::max(c.right, c.x + element.advanceWidth);
-  c.bottom = std::max(c.bottom, c.y + element.advanceHeight);
-  c.endX = m_settings.horizontal ? c.x + element.advanceWidth : c.x;
-  c.endY = m_settings.horizontal ? c.y : c.y + element.advanceHeight;
-  element.cell = {c.x, c.y, c.x + element.advanceWidth, c.y + element.advanceHeight};
-  const int32_t left = c.x - element.offsetX;
-  const int32_t top = c.y - element.offsetY;
-  element.bitmap = {left, top, left + element.pictureWidth, top + element.pictureHeight};
+  c.right = std::max(c.right, right);
+  c.bottom = std::max(c.bottom, bottom);
+  c.endX = m_settings.horizontal ? right : c.x;
+  c.endY = m_settings.horizontal ? c.y : bottom;
+  element.cell = {c.x, c.y, right, bottom};
+  const int32_t left = SaturatedDifference(c.x, element.offsetX);
+  const int32_t top = SaturatedDifference(c.y, element.offsetY);
+  element.bitmap = {left, top, SaturatedSum(left, element.pictureWidth), SaturatedSum(top, element.pictureHeight)};
   if (m_settings.horizontal) {
-    c.x += element.advanceWidth + m_settings.charSpace;
+    c.x = SaturatedSum(right, m_settings.charSpace);
   } else {
-    c.y += element.advanceHeight + m_settings.charSpace;
+    c.y = SaturatedSum(bottom, m_settings.charSpace);
   }
 }
 
 // One closing mark may stay past the edge of a full line.
 void CDynamicTextNode::WrapIfNeeded(const CDynamicTextPlacedElement& element, int32_t kind) {
-  const bool overflows = m_settings.horizontal ? m_settings.width < m_cursor.x + element.advanceWidth
-                                               : m_settings.height < m_cursor.y + element.advanceHeight;
+  const bool overflows = m_settings.horizontal ? m_settings.width < SaturatedSum(m_cursor.x, element.advanceWidth)
+                                               : m_settings.height < SaturatedSum(m_cursor.y, element.advanceHeight);
   if (!overflows) return;
   if (m_settings.hangEnabled && kind == kDynamicCharacter) {
     ++m_hangCount;
@@ -201,11 +211,12 @@ void CDynamicTextNode::NewLine(bool continuation) {
   const int32_t oldY = c.y;
   ++c.lineCount;
   const int32_t indent = continuation ? m_settings.indentNext : m_settings.indentHead;
+  const int32_t step = SaturatedSum(c.lineThickness, m_settings.lineSpace);
   if (m_settings.horizontal) {
     c.x = indent;
-    c.y += c.lineThickness + m_settings.lineSpace;
+    c.y = SaturatedSum(c.y, step);
   } else {
-    c.x += c.lineThickness + m_settings.lineSpace;
+    c.x = SaturatedSum(c.x, step);
     c.y = indent;
   }
   c.lineThickness = m_settings.lineMin;
@@ -255,23 +266,26 @@ void CDynamicTextNode::CloseRuby(const CFontState& font) {
   int32_t h = 0;
   CTextRenderer(GetScriptVersion()).MeasureText(rubyFont, m_settings.horizontal, c.rubyText, w, h);
   const bool horizontal = m_settings.horizontal;
-  const int32_t base = horizontal ? c.rubyEndX - c.rubyStartX : c.rubyEndY - c.rubyStartY;
-  int32_t m = c.rubyChars > 0 ? base / c.rubyChars : 0;
+  const int32_t base =
+      horizontal ? SaturatedDifference(c.rubyEndX, c.rubyStartX) : SaturatedDifference(c.rubyEndY, c.rubyStartY);
+  int64_t m = c.rubyChars > 0 ? base / c.rubyChars : 0;
   if (n < c.rubyChars) m *= 2;
+  const int32_t span = SaturatedDifference(SaturatedSum(base, m_settings.rubySize), m);
   int32_t x = 0;
   int32_t y = 0;
   if (horizontal) {
-    w = std::max(w, base + m_settings.rubySize - m);
-    x = c.rubyStartX + (base - w) / 2;
-    y = c.rubyStartY + m_settings.rubyOffset - m_settings.rubySize;
+    w = std::max(w, span);
+    x = SaturatedSum(c.rubyStartX, (int64_t{base} - w) / 2);
+    y = SaturatedSum(c.rubyStartY, int64_t{m_settings.rubyOffset} - m_settings.rubySize);
   } else {
-    h = std::max(h, base + m_settings.rubySize - m);
-    x = c.rubyStartX + m_settings.rubyOffset;
-    y = c.rubyStartY + (base - h) / 2;
+    h = std::max(h, span);
+    x = SaturatedSum(c.rubyStartX, m_settings.rubyOffset);
+    y = SaturatedSum(c.rubyStartY, (int64_t{base} - h) / 2);
   }
   int32_t interval = 0;
   if (n >= 2) {
-    interval = c.rubyChars >= 2 ? std::max(0, (c.rubyTime - font.interval) / (n - 1)) : c.rubyTime / n;
+    interval =
+        c.rubyChars >= 2 ? std::max(0, SaturatedDifference(c.rubyTime, font.interval) / (n - 1)) : c.rubyTime / n;
   }
   const int32_t startDelay = n < 2 && c.rubyChars >= 2 ? c.rubyTime / 2 : 0;
   if (CNodeBase* existing = FindDescendant(c.rubyName)) {
@@ -319,7 +333,7 @@ void CDynamicTextNode::AlignLines(size_t from) {
       height = ascent = 0;
     }
     top = placed->cell.top;
-    height = std::max(height, placed->cell.bottom - placed->cell.top);
+    height = std::max(height, SaturatedDifference(placed->cell.bottom, placed->cell.top));
     ascent = std::max(ascent, placed->ascent);
     last = index;
   }
@@ -334,22 +348,22 @@ void CDynamicTextNode::AlignLine(int32_t top, int32_t height, int32_t ascent, si
     if (placed == nullptr) continue;
     ++count;
     lineRight = std::max(lineRight, placed->cell.right);
-    const int32_t h = placed->cell.bottom - placed->cell.top;
+    const int64_t h = SaturatedDifference(placed->cell.bottom, placed->cell.top);
     int32_t t = 0;
     switch (m_settings.vAlign) {
       case kTop: t = top; break;
       case kMiddle:
-      case kJustFit: t = top + (height - h) / 2; break;
-      case kBaseLine: t = top + ascent - placed->ascent; break;
-      case kBottom: t = top + height - h; break;
+      case kJustFit: t = SaturatedSum(top, (height - h) / 2); break;
+      case kBaseLine: t = SaturatedSum(top, int64_t{ascent} - placed->ascent); break;
+      case kBottom: t = SaturatedSum(top, height - h); break;
       default: RaiseScriptInternalError(kAlignFileCode, kLineBadVAlign);
     }
-    MoveRect(placed->bitmap, 0, t - placed->bitmap.top);
+    MoveRect(placed->bitmap, 0, SaturatedDifference(t, placed->bitmap.top));
   }
   if (count == 0) return;
-  int32_t free = m_textRight - lineRight;
+  int32_t free = SaturatedDifference(m_textRight, lineRight);
   if (m_textRight < m_settings.width) {
-    free += m_settings.width - m_textRight;
+    free = SaturatedSum(free, int64_t{m_settings.width} - m_textRight);
     m_boxWidth = m_settings.width;
   }
   switch (m_settings.hAlign) {
@@ -373,8 +387,9 @@ void CDynamicTextNode::MoveAlong(size_t from, size_t to, int32_t shift) {
         child->SetPosition(position.x + (horizontal ? shift : 0), position.y + (horizontal ? 0 : shift));
       }
     } else if (element.GetKind() == kDynamicSegmentEnd) {
-      (horizontal ? static_cast<CDynamicSegmentEndElement&>(element).x
-                  : static_cast<CDynamicSegmentEndElement&>(element).y) += shift;
+      auto& end = static_cast<CDynamicSegmentEndElement&>(element);
+      int32_t& along = horizontal ? end.x : end.y;
+      along = SaturatedSum(along, shift);
     }
   }
 }
@@ -387,23 +402,24 @@ void CDynamicTextNode::JustFit(size_t from, size_t to, int32_t free) {
     if (CDynamicTextPlacedElement* element = AsPlaced(*m_elements[index])) placed.push_back(element);
   }
   const auto setStart = [horizontal](CIntRect& rect, int32_t start) {
-    MoveRect(rect, horizontal ? start - rect.left : 0, horizontal ? 0 : start - rect.top);
+    MoveRect(rect, horizontal ? SaturatedDifference(start, rect.left) : 0,
+             horizontal ? 0 : SaturatedDifference(start, rect.top));
   };
   const auto cellLength = [horizontal](const CIntRect& cell) {
-    return horizontal ? cell.right - cell.left : cell.bottom - cell.top;
+    return horizontal ? int64_t{cell.right} - cell.left : int64_t{cell.bottom} - cell.top;
   };
   double p = 0;
   bool spread = false;
   if (placed.size() == 1) {
     setStart(placed[0]->bitmap, free / 2);
-    p = free / 2 + cellLength(placed[0]->cell);
+    p = static_cast<double>(free / 2 + cellLength(placed[0]->cell));
     spread = true;
   } else if (placed.size() >= 2 && free > 0) {
     const double step = static_cast<double>(free) / static_cast<double>(placed.size() - 1);
     for (size_t k = 0; k < placed.size(); ++k) {
       if (k >= 1) p = m_settings.charSpace + p + step;
-      setStart(placed[k]->bitmap, static_cast<int32_t>(p));
-      p += cellLength(placed[k]->cell);
+      setStart(placed[k]->bitmap, SaturatedMarkupInt(p));
+      p += static_cast<double>(cellLength(placed[k]->cell));
     }
     spread = true;
   }
@@ -411,7 +427,7 @@ void CDynamicTextNode::JustFit(size_t from, size_t to, int32_t free) {
   for (size_t index = from; index < to; ++index) {
     if (m_elements[index]->GetKind() != kDynamicSegmentEnd) continue;
     auto& end = static_cast<CDynamicSegmentEndElement&>(*m_elements[index]);
-    (horizontal ? end.x : end.y) = static_cast<int32_t>(p);
+    (horizontal ? end.x : end.y) = SaturatedMarkupInt(p);
   }
 }
 
@@ -429,7 +445,7 @@ void CDynamicTextNode::AlignColumns(size_t from) {
       width = 0;
     }
     left = placed->cell.left;
-    width = std::max(width, placed->cell.right - placed->cell.left);
+    width = std::max(width, SaturatedDifference(placed->cell.right, placed->cell.left));
     last = index;
   }
   AlignColumn(left, width, columnFrom, m_elements.size());
@@ -438,8 +454,8 @@ void CDynamicTextNode::AlignColumns(size_t from) {
     CDynamicTextElement& element = *m_elements[index];
     if (CDynamicTextPlacedElement* placed = AsPlaced(element)) {
       const int32_t oldLeft = placed->bitmap.left;
-      placed->bitmap.left = m_boxWidth - placed->bitmap.right;
-      placed->bitmap.right = m_boxWidth - oldLeft;
+      placed->bitmap.left = SaturatedDifference(m_boxWidth, placed->bitmap.right);
+      placed->bitmap.right = SaturatedDifference(m_boxWidth, oldLeft);
     } else if (element.GetKind() == kDynamicRubyOpen) {
       if (CNodeBase* child = FindDescendant(static_cast<const CDynamicRubyOpenElement&>(element).childName)) {
         const CDoublePoint position = child->GetPosition();
@@ -447,7 +463,7 @@ void CDynamicTextNode::AlignColumns(size_t from) {
       }
     } else if (element.GetKind() == kDynamicSegmentEnd) {
       auto& end = static_cast<CDynamicSegmentEndElement&>(element);
-      end.x = m_boxWidth - end.x;
+      end.x = SaturatedDifference(m_boxWidth, end.x);
     }
   }
 }
@@ -462,7 +478,7 @@ void CDynamicTextNode::AlignColumn(int32_t left, int32_t width, size_t from, siz
     }
   }
   if (count == 0) return;
-  const int32_t free = (m_settings.fixedWidth ? m_settings.height : m_textBottom) - bottom;
+  const int32_t free = SaturatedDifference(m_settings.fixedWidth ? m_settings.height : m_textBottom, bottom);
   switch (m_settings.vAlign) {
     case kMiddle: MoveAlong(from, to, free / 2); break;
     case kBottom: MoveAlong(from, to, free); break;
@@ -472,17 +488,17 @@ void CDynamicTextNode::AlignColumn(int32_t left, int32_t width, size_t from, siz
   for (size_t index = from; index < to; ++index) {
     CDynamicTextPlacedElement* placed = AsPlaced(*m_elements[index]);
     if (placed == nullptr) continue;
-    const int32_t w = placed->cell.right - placed->cell.left;
+    const int64_t w = SaturatedDifference(placed->cell.right, placed->cell.left);
     int32_t x = 0;
     switch (m_settings.hAlign) {
-      case kLeft: x = left + width - w; break;
+      case kLeft: x = SaturatedSum(left, width - w); break;
       case kRight: x = left; break;
       case kCenter:
       case kBaseLine:
-      case kJustFit: x = left + (width - w) / 2; break;
+      case kJustFit: x = SaturatedSum(left, (width - w) / 2); break;
       default: RaiseScriptInternalError(kAlignFileCode, kLineBadHAlign);
     }
-    MoveRect(placed->bitmap, x - placed->bitmap.left, 0);
+    MoveRect(placed->bitmap, SaturatedDifference(x, placed->bitmap.left), 0);
   }
 }
 
@@ -500,8 +516,10 @@ void CDynamicTextNode::ComputeShadowRects(size_t from) {
     CDynamicTextPlacedElement* placed = AsPlaced(*m_elements[index]);
     if (placed == nullptr) continue;
     const CIntRect& b = placed->bitmap;
-    placed->shadowRect = {b.left + placed->offsetX - n, b.top + placed->offsetY - n, b.right + placed->offsetX + n,
-                          b.bottom + placed->offsetY + n};
+    const int64_t x = placed->offsetX;
+    const int64_t y = placed->offsetY;
+    placed->shadowRect = {SaturatedSum(b.left, x - n), SaturatedSum(b.top, y - n), SaturatedSum(b.right, x + n),
+                          SaturatedSum(b.bottom, y + n)};
   }
 }
 

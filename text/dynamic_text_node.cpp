@@ -9,6 +9,7 @@
 #include "scene/text_instructions.h"
 #include "script/values/command_value.h"
 #include "script/values/script_object.h"
+#include "text/saturated_sum.h"
 #include "text/text_style.h"
 
 namespace kvq {
@@ -152,7 +153,7 @@ int CDynamicTextNode::AppendText(const std::string& text, const std::string& lab
   auto segmentEnd = std::make_unique<CDynamicSegmentEndElement>();
   segmentEnd->delay = delay;
   segmentEnd->x = m_cursor.endX;
-  segmentEnd->y = m_cursor.endY + (m_cursor.bottom - m_cursor.endY) / 2;
+  segmentEnd->y = SaturatedSum(m_cursor.endY, (int64_t{m_cursor.bottom} - m_cursor.endY) / 2);
   segmentEnd->charCount = m_markup.charCount - charCount;
   m_elements.push_back(std::move(segmentEnd));
   if (m_settings.horizontal) {
@@ -315,7 +316,7 @@ void CDynamicTextNode::OnCommand(const CCommandValue& command) {
     ++m_nextCount;
     if (m_state != kDynamicTextWaiting || m_waitingIndex < 0) return;
     auto& mark = static_cast<CDynamicWaitMarkElement&>(*m_elements[static_cast<size_t>(m_waitingIndex)]);
-    mark.waited = m_elapsed - GetTimeUntilWait();
+    mark.waited = SaturatedDifference(m_elapsed, GetTimeUntilWait());
     mark.released = true;
     ResetTimelineTotals();
     m_state = kDynamicTextTyping;
@@ -335,7 +336,8 @@ void CDynamicTextNode::AttachAction(const CAction& action) {
 }
 
 CIntSize CDynamicTextNode::GetSize() const {
-  return {m_contentRect.right - m_contentRect.left, m_contentRect.bottom - m_contentRect.top};
+  return {SaturatedDifference(m_contentRect.right, m_contentRect.left),
+          SaturatedDifference(m_contentRect.bottom, m_contentRect.top)};
 }
 
 CIntRect CDynamicTextNode::GetDrawRect() const {
@@ -394,7 +396,7 @@ void CDynamicTextNode::UpdateActions(int ms) {
   if (m_state == kDynamicTextTyping || m_state == kDynamicTextWaiting) {
     const bool typing = m_state == kDynamicTextTyping;
     UpdateTypingDirtyRects();
-    m_elapsed += ms;
+    m_elapsed = SaturatedSum(m_elapsed, ms);
     FireTypingEvents();
     UpdateTypingDirtyRects();
     if (typing && m_state != kDynamicTextWaiting && m_elapsed >= m_totalTime) {
@@ -403,7 +405,7 @@ void CDynamicTextNode::UpdateActions(int ms) {
       SetDirtyFlag();
     }
   } else if (m_state == kDynamicTextTypedOut) {
-    m_elapsed += ms;
+    m_elapsed = SaturatedSum(m_elapsed, ms);
   }
   CSurfaceNodeBase::UpdateActions(ms);
 }

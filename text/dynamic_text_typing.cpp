@@ -8,6 +8,7 @@
 #include "script/values/script_object.h"
 #include "script/values/sound_channel_status.h"
 #include "text/dynamic_text_node.h"
+#include "text/saturated_sum.h"
 
 namespace kvq {
 namespace {
@@ -67,7 +68,7 @@ bool CDynamicTextNode::WalkTimeline(const TimelineVisit& visit) const {
     if (element.GetKind() == kDynamicWaitMark && !static_cast<const CDynamicWaitMarkElement&>(element).released) {
       return false;
     }
-    b -= ElementTime(element, *font);
+    b = SaturatedDifference(b, ElementTime(element, *font));
   }
   return true;
 }
@@ -90,14 +91,15 @@ void CDynamicTextNode::UpdateTimelineTotals() const {
       totals.blocked = true;
       return;
     }
+    // Waits and intervals come from the markup: the sums saturate.
     const int32_t time = ElementTime(element, *totals.font);
-    totals.sum += time;
+    totals.sum = SaturatedSum(totals.sum, time);
     if (kind == kDynamicCharacter || kind == kDynamicImage) {
       CDrawTransform scratch;
       const int32_t length = ApplyTypeEffect(totals.font->effect, totals.font->speed, 0, scratch, CIntRect{}, *totals.font);
-      totals.tail = std::max(totals.tail, length) - time;
+      totals.tail = SaturatedDifference(std::max(totals.tail, length), time);
     } else {
-      totals.tail -= time;
+      totals.tail = SaturatedDifference(totals.tail, time);
     }
     ++totals.next;
   }
@@ -111,7 +113,7 @@ int32_t CDynamicTextNode::GetTimeUntilWait() const {
 // The later of the end of the timeline and the end of the last effect.
 int32_t CDynamicTextNode::GetTotalTypingTime() const {
   UpdateTimelineTotals();
-  return m_totals.tail > 0 ? m_totals.sum + m_totals.tail : m_totals.sum;
+  return m_totals.tail > 0 ? SaturatedSum(m_totals.sum, m_totals.tail) : m_totals.sum;
 }
 
 int32_t CDynamicTextNode::ApplyTypeEffect(int32_t effect, int32_t duration, int32_t t, CDrawTransform& transform,
@@ -120,7 +122,7 @@ int32_t CDynamicTextNode::ApplyTypeEffect(int32_t effect, int32_t duration, int3
   const double r = std::min(1.0, static_cast<double>(t) / duration);
   constexpr double kPi = std::numbers::pi;
   CEffectValues v;
-  int32_t remaining = duration - t;
+  int32_t remaining = SaturatedDifference(duration, t);
   switch (effect) {
     case kEffectNormal: break;
     case kEffectSpit: {
@@ -131,13 +133,13 @@ int32_t CDynamicTextNode::ApplyTypeEffect(int32_t effect, int32_t duration, int3
     }
     case kEffectBang:
       v.sx = v.sy = 2 - r * r;
-      if (duration <= t && t < duration + kBangShakeTime) {
+      if (duration <= t && t < SaturatedSum(duration, kBangShakeTime)) {
         CMersenneTwister random;
-        random.Seed(static_cast<uint32_t>(t + m_elapsed));
+        random.Seed(static_cast<uint32_t>(t) + static_cast<uint32_t>(m_elapsed));
         v.dx = -((random.Next() % 5) - 2);
         v.dy = -((random.Next() % 5) - 2);
       }
-      remaining += kBangShakeTime;
+      remaining = SaturatedSum(remaining, kBangShakeTime);
       break;
     case kEffectJump: v.dy = std::trunc(std::sin(r * kPi) * -8); break;
     case kEffectFade: v.alpha = 1 - std::cos(r * kPi / 2); break;
@@ -156,7 +158,7 @@ int32_t CDynamicTextNode::ApplyTypeEffect(int32_t effect, int32_t duration, int3
     }
     case kEffectRise:
       v.alpha = std::sin(r * kPi / 2);
-      v.dy = std::trunc(std::cos(r * kPi / 2) * (rect.bottom - rect.top));
+      v.dy = std::trunc(std::cos(r * kPi / 2) * SaturatedDifference(rect.bottom, rect.top));
       break;
     case kEffectWave: v.dy = std::trunc(std::sin(2 * kPi * r) * -3); break;
     case kEffectSpring:
@@ -174,8 +176,8 @@ int32_t CDynamicTextNode::ApplyTypeEffect(int32_t effect, int32_t duration, int3
     }
     default: RaiseScriptInternalError(kEffectFileCode, kLineBadEffect);
   }
-  const int32_t hw = (rect.right - rect.left) / 2;
-  const int32_t hh = (rect.bottom - rect.top) / 2;
+  const int32_t hw = SaturatedDifference(rect.right, rect.left) / 2;
+  const int32_t hh = SaturatedDifference(rect.bottom, rect.top) / 2;
   transform.Combine(CTransformParams(hw, hh, v.alpha, v.sx, v.sy, 0.0).GetDrawTransform());
   transform.Combine(TranslationTransform(v.dx - hw, v.dy - hh));
   return std::max(remaining, 0);

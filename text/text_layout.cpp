@@ -6,6 +6,7 @@
 
 #include "foundation/shift_jis.h"
 #include "script/values/script_errors.h"
+#include "text/saturated_sum.h"
 #include "text/text_renderer.h"
 #include "text/text_typing.h"
 
@@ -18,8 +19,7 @@ constexpr int kLineNestedRuby = 249;
 constexpr int kLineRubyCloseWithoutOpen = 268;
 constexpr int kLineRubySize = 281;
 
-// Sums and differences of layout positions saturate, so hostile sizes cannot wrap around.
-int32_t Add(int64_t a, int64_t b) { return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX)); }
+int32_t Add(int64_t a, int64_t b) { return SaturatedSum(a, b); }
 
 int32_t Width(const CTextCell& cell) { return cell.right - cell.left; }
 int32_t Height(const CTextCell& cell) { return cell.bottom - cell.top; }

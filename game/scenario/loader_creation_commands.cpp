@@ -285,14 +285,15 @@ void CScriptLoader::CompileCreateOutline(CTextReader& reader, CScriptMethod& met
 }
 
 // CreateEffect(NAME, Z, X, Y, W, H, EFFECT): the effect's pictures are found from the base path.
+// An empty EFFECT passes here and is the node's error when it starts.
 void CScriptLoader::CompileCreateEffect(CTextReader& reader, CScriptMethod& method, int32_t) {
   static constexpr int kLineEffectName = 803;
   CCreateArguments common;
   int32_t w = 0, h = 0;
   std::string effect;
   ReadCreateArguments(reader, common, {{ArgInteger, "W", w}, {ArgInteger, "H", h}, {ArgText, "EFFECT", effect}});
-  const EffectKind kind = EffectKindFromName(effect);
-  if (kind == kEffectUnknown || kind == kEffectNoName) {
+  // An empty name compiles: the effect node refuses it when it starts.
+  if (EffectKindFromName(effect) == kEffectUnknown) {
     RefuseArgument(kScenarioCommandFile, kLineEffectName, "EFFECT",
                    "an effect name (Snow, SlowSnow, Rain, Bubble, Tunnel, Sphere, TVRaster and the others an effect "
                    "node draws)",

@@ -153,13 +153,14 @@ class CGalleryScreen : public CGameScreen, public CControlListener {
   // The item of a cell of the current page; -1 for an empty cell or one outside 0..19.
   int GetCellItem(int cell) const;
   const CGallerySettings& GetSettings() const { return m_settings; }
+  // A text node of the gallery's look: width from the text, shown at once, anti-aliased; the
+  // confirmation panels of saved games use it too.
+  static std::unique_ptr<CNodeBase> MakeText(double x, double y, int z, const std::string& markup, float size);
 
  protected:
   // Cell c's node "Data%02d" and its balloon "Info%02d".
   static std::string CellName(int cell);
   static std::string BalloonName(int cell);
-  // A text node of the gallery's look: width from the text, shown at once, anti-aliased.
-  static std::unique_ptr<CNodeBase> MakeText(double x, double y, int z, const std::string& markup, float size);
   // Adds the node under the root unshown, measures it and centres it on (cx, cy).
   void AddCentred(const std::string& path, std::unique_ptr<CNodeBase> node, int cx, int cy);
   bool IsItem(int item) const { return item >= 0 && item < GetItemCount(); }

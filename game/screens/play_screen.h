@@ -222,7 +222,6 @@ class CPlayScreen : public CGameScreen {
   bool BeginPanel(int state, double x, const char* const focusNames[3]);
   void FocusCaution(const char* button);
   void MarkPanelButton(const std::string& name);
-  void AddPanelThumbnail(const CPlayData& saved, const std::string& picture);
   // Closes the screen; the system data is written first when it changed.
   void CloseWith(const std::string& result);
 

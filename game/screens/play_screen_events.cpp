@@ -25,13 +25,13 @@ constexpr CHistoryStep kHistorySteps[] = {
     {"Return", kPlayStateCautionReturn, "Begin_Return", &CGameConfig::IsCautionReturn, kPlayStateReturn},
 };
 
-// Whether the history holds the scene a step goes back to. Restart with no snapshot would
-// restart the whole game, so it does nothing, as Before and Return do without theirs.
+// Whether the history holds the scene a step goes back to. Restart always can: with no
+// snapshot it clears the play data and the story starts from its first entry.
 bool HasHistoryFor(const std::string& event) {
   const CPlayData& live = LivePlayData();
   if (event == "Before") return live.GetSnapshotCount() >= 2;
   if (event == "Return") return live.CountChoiceSnapshots() > 0;
-  return live.GetSnapshotCount() > 0;
+  return true;
 }
 
 }  // namespace

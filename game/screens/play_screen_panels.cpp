@@ -1,7 +1,6 @@
 // The play screen's system menu: the six panels under the menu items, the settings their
 // buttons change, and the confirmations that leaving, restarting or a quick load ask for.
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -9,9 +8,8 @@
 #include "engine/system_config.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
-#include "foundation/markup_escape.h"
-#include "game/screens/gallery_screen.h"
 #include "game/screens/play_screen.h"
+#include "game/screens/save_caution.h"
 #include "game/state/game_config.h"
 #include "game/state/game_records.h"
 #include "game/state/key_map.h"
@@ -26,7 +24,6 @@
 #include "script/runtime/button_node.h"
 #include "script/runtime/class_node.h"
 #include "sound/sound_probe.h"
-#include "text/text_node.h"
 
 namespace kvq {
 namespace {
@@ -42,10 +39,6 @@ constexpr double kPanelY = -363;
 
 // The quick-load confirmation reads System/Save.def; its missing fields pass as they are.
 constexpr SaveCommentErrorLines kCautionSaveCommentLines{30012, 688, 0, 0, 0, 0, 0, 718};
-constexpr double kThumbX = 69;
-constexpr double kThumbY = 20;
-constexpr double kThumbScale = 0.5;
-constexpr char kCautionFont[] = "<FONT face='G' color='RGB(23,30,138)'><B>";
 
 struct CPanelButton {
   const char* name;
@@ -538,30 +531,9 @@ void CPlayScreen::BuildQuickLoadCaution() {
   if (!saved.LoadForList(QuickSavePath())) return;
   SaveCommentTable comments;
   ReadSaveComments(CFilePath("System/Save.def"), kCautionSaveCommentLines, comments);
-  const CSaveComment* entry = FindSaveComment(comments, saved.GetLabel());
-  if (!entry) return;
-  AddPanelThumbnail(saved, entry->picture);
-  // The comment is the game's text, not markup of ours: it shows as written.
-  AddObject("Menu/Caution/Comment", std::make_unique<CTextNode>(118, 21, 0, 0, 0, kCautionFont + EscapeMarkup(entry->comment)));
-  const CalendarTime& time = saved.GetSaveTime();
-  char date[80];
-  std::snprintf(date, sizeof date, "%04lld/%02lld/%02d %2d:%02d", ShownYear(time), ShownMonth(time), time.day, time.hour,
-                time.minute);
-  AddObject("Menu/Caution/Date", std::make_unique<CTextNode>(118, 38, 0, 0, 0, kCautionFont + std::string(date)));
-}
-
-void CPlayScreen::AddPanelThumbnail(const CPlayData& saved, const std::string& picture) {
-  const CImage32& thumbnail = saved.GetThumbnail();
-  std::unique_ptr<CNodeBase> node;
-  if (thumbnail.IsValid()) {
-    node = MakeThumbnailCopy(kThumbX, kThumbY, 0, thumbnail);
-  } else if (!picture.empty()) {
-    node = std::make_unique<CImageNode>(kThumbX, kThumbY, 0, CFilePath(picture), kBlendNormal, false);
-  } else {
-    return;
+  if (const CSaveComment* entry = FindSaveComment(comments, saved.GetLabel())) {
+    AddSavedGameCaution(*this, kCaution, saved, *entry);
   }
-  node->SetScale(kThumbScale, kThumbScale);
-  AddObject("Menu/Caution/Thumb", std::move(node));
 }
 
 }  // namespace kvq

@@ -1,6 +1,7 @@
 #include "game/screens/save_screen.h"
 
 #include "foundation/error_box.h"
+#include "game/screens/save_caution.h"
 #include "game/state/game_config.h"
 #include "game/state/game_records.h"
 #include "script/values/script_errors.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr CSlotScreenCodes kCodes = {30022, 735, 742, 512, kSaveScreenSaveCommentLines};
 constexpr int kLineSaveRange = 699;
 constexpr int kLineSaveFailed = 705;
+// The new game's comment sits lower: there is no date under it.
+constexpr int kNewSaveCommentY = 28;
 
 }  // namespace
 
@@ -40,8 +43,8 @@ void CSaveScreen::OpenItem(int item) {
 void CSaveScreen::ShowNewSaveCaution() {
   const CSaveComment* entry = FindComment(CheckpointPlayData().GetLabel());
   if (!entry) return;
-  AddCautionThumb(CheckpointPlayData(), *entry);
-  AddCautionComment(28, entry->comment);
+  AddSaveCautionThumb(*this, kCautionPanel, CheckpointPlayData(), *entry);
+  AddSaveCautionComment(*this, kCautionPanel, kNewSaveCommentY, entry->comment);
 }
 
 void CSaveScreen::OnCautionYes() {

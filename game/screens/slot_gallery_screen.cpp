@@ -6,11 +6,10 @@
 #include "engine/screen_stack.h"
 #include "foundation/error_box.h"
 #include "foundation/file_stream.h"
-#include "graphics/blend_mode.h"
+#include "game/screens/save_caution.h"
 #include "graphics/image32.h"
 #include "platform/sjis_utf8.h"
 #include "platform/window.h"
-#include "scene/image_node.h"
 #include "game/state/game_config.h"
 #include "game/state/game_records.h"
 #include "game/state/state_settings.h"
@@ -26,8 +25,6 @@ constexpr int kClipSlot = 0;
 constexpr char kChooseSound[] = "mn/CA.wav";
 constexpr char kCellPattern[] = "%s<BR><FONT shadow='#00000001'>%04lld/%02lld/%02d";
 constexpr char kBalloonPattern[] = "%s<BR><FONT shadow='#00000001'>%04lld/%02lld/%02d %2d:%02d";
-constexpr char kCautionHead[] = "<FONT face='G' color='RGB(23,30,138)'><B>";
-constexpr char kCautionDate[] = "<FONT face=G color='RGB(23,30,138)'><B>%04lld/%02lld/%02d %2d:%02d";
 
 int& SharedPage() {
   static int page = 0;
@@ -163,35 +160,9 @@ void CSlotGalleryScreen::MarkChosen(int slot) {
 
 void CSlotGalleryScreen::ShowSlotCaution(int slot) {
   const CSaveSlot& record = GetSlot(slot);
-  const CSaveComment* entry = FindComment(record.label);
-  if (!entry) return;
-  AddCautionThumb(record.playData, *entry);
-  AddCautionComment(21, entry->comment);
-  const CalendarTime& t = record.saveTime;
-  char date[128];
-  std::snprintf(date, sizeof(date), kCautionDate, ShownYear(t), ShownMonth(t), t.day, t.hour, t.minute);
-  AddCautionText("Caution/Date", 38, date);
-}
-
-void CSlotGalleryScreen::AddCautionThumb(const CPlayData& data, const CSaveComment& entry) {
-  std::unique_ptr<CNodeBase> image;
-  if (data.GetThumbnail().GetWidth() > 0) {
-    image = MakeThumbnailCopy(69, 20, 0, data.GetThumbnail());
-  } else if (!entry.picture.empty()) {
-    image = std::make_unique<CImageNode>(69, 20, 0, CFilePath(entry.picture), kBlendNormal, false);
-  } else {
-    return;
+  if (const CSaveComment* entry = FindComment(record.label)) {
+    AddSavedGameCaution(*this, kCautionPanel, record.playData, *entry);
   }
-  image->SetScale(0.5, 0.5);
-  AddObject("Caution/Thumb", std::move(image));
-}
-
-void CSlotGalleryScreen::AddCautionComment(int y, const std::string& comment) {
-  AddCautionText("Caution/Comment", y, kCautionHead + comment);
-}
-
-void CSlotGalleryScreen::AddCautionText(const std::string& child, int y, const std::string& markup) {
-  AddObject(child, MakeText(118, y, 0, markup, 14));
 }
 
 void CSlotGalleryScreen::ShowSlotChanged(int slot) {

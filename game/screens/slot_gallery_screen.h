@@ -88,6 +88,9 @@ class CSlotGalleryScreen : public CGalleryScreen {
                      const CSlotScreenCodes& codes);
   CSlotGalleryScreen(const CSlotGalleryScreen& other) = default;
 
+  // The script's confirmation panel, which the screen fills with a saved game.
+  static constexpr char kCautionPanel[] = "Caution";
+
   static CGallerySettings MakeSettings(const char* titlePicture);
   CSaveSlot& Slot(int slot) { return m_slots[static_cast<size_t>(slot)]; }
   bool IsSlot(int item) const { return item >= 0 && item < kSlotCount; }
@@ -98,11 +101,6 @@ class CSlotGalleryScreen : public CGalleryScreen {
   void MarkChosen(int slot);
   // Fills the confirmation panel with the slot's picture, comment and date.
   void ShowSlotCaution(int slot);
-  // The panel's picture at (69, 20) at half size: the thumbnail, else the entry's picture.
-  void AddCautionThumb(const CPlayData& data, const CSaveComment& entry);
-  // "Caution/Comment" at (118, y): the entry's comment in the panel's look.
-  void AddCautionComment(int y, const std::string& comment);
-  void AddCautionText(const std::string& child, int y, const std::string& markup);
   // The slot's cells flash and take the focus after a change of its file.
   void ShowSlotChanged(int slot);
   // The slot reads as one whose file is missing.

@@ -1,6 +1,5 @@
 #include "game/state/expression_evaluator.h"
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -67,12 +66,12 @@ int32_t CExpressionEvaluator::Evaluate(const char* text) {
   m_status = kComplete;
   m_nesting = 0;
   NextToken();
-  const Value result = ParseComma();
+  const int32_t result = ParseComma();
   if (m_kind != kEnd) {
     m_status = kTextLeftOver;
     return 0;
   }
-  return result.value;
+  return result;
 }
 
 bool CExpressionEvaluator::CheckSyntax(const char* text) {
@@ -86,14 +85,13 @@ bool CExpressionEvaluator::CheckSyntax(const char* text) {
       owner.m_addressHook = std::move(address);
       owner.m_valueHook = std::move(value);
       owner.m_callHook = std::move(call);
-      owner.m_checkingSyntax = false;
     }
   } saved{*this, std::move(m_addressHook), std::move(m_valueHook), std::move(m_callHook)};
-  int32_t scratch = 0;
+  // The scratch variable reads 1 as every value does, so that a division by a name passes.
+  int32_t scratch = 1;
   m_addressHook = [&scratch](const std::string&) { return &scratch; };
   m_valueHook = [](const std::string&) { return 1; };
   m_callHook = [](const std::string&) { return 0; };
-  m_checkingSyntax = true;
   Evaluate(text);
   return true;
 }
@@ -147,8 +145,8 @@ void CExpressionEvaluator::Restore(const Position& position) {
 }
 
 // comma -> assignment { "," assignment }
-CExpressionEvaluator::Value CExpressionEvaluator::ParseComma() {
-  Value value = ParseAssignment();
+int32_t CExpressionEvaluator::ParseComma() {
+  int32_t value = ParseAssignment();
   while (IsOperator(",")) {
     NextToken();
     value = ParseAssignment();
@@ -157,7 +155,7 @@ CExpressionEvaluator::Value CExpressionEvaluator::ParseComma() {
 }
 
 // assignment -> target ("=" | "+=" | "-=" | "*=" | "/=" | "%=") assignment | or
-CExpressionEvaluator::Value CExpressionEvaluator::ParseAssignment() {
+int32_t CExpressionEvaluator::ParseAssignment() {
   const CNesting nesting(*this);
   const Position start = Save();
   int32_t* target = TryTarget();
@@ -170,84 +168,80 @@ CExpressionEvaluator::Value CExpressionEvaluator::ParseAssignment() {
     return ParseOr();
   }
   NextToken();
-  const Value right = ParseAssignment();
-  const Value left{*target, false};
+  const int32_t right = ParseAssignment();
   switch (assignment[0]) {
-    case '=': *target = right.value; break;
-    case '+': *target = AddInt(*target, right.value); break;
-    case '-': *target = SubtractInt(*target, right.value); break;
-    case '*': *target = MultiplyInt(*target, right.value); break;
-    case '/': *target = Divide(left, right, false); break;
-    default: *target = Divide(left, right, true); break;
+    case '=': *target = right; break;
+    case '+': *target = AddInt(*target, right); break;
+    case '-': *target = SubtractInt(*target, right); break;
+    case '*': *target = MultiplyInt(*target, right); break;
+    case '/': *target = Divide(*target, right, false); break;
+    default: *target = Divide(*target, right, true); break;
   }
-  return {*target, false};
+  return *target;
 }
 
 // or -> and { "||" and }; every side is computed
-CExpressionEvaluator::Value CExpressionEvaluator::ParseOr() {
-  Value value = ParseAnd();
+int32_t CExpressionEvaluator::ParseOr() {
+  int32_t value = ParseAnd();
   while (IsOperator("||")) {
     NextToken();
-    const Value right = ParseAnd();
-    value = {(value.value != 0 || right.value != 0) ? 1 : 0, value.constant && right.constant};
+    const int32_t right = ParseAnd();
+    value = (value != 0 || right != 0) ? 1 : 0;
   }
   return value;
 }
 
 // and -> comparison { "&&" comparison }; every side is computed
-CExpressionEvaluator::Value CExpressionEvaluator::ParseAnd() {
-  Value value = ParseComparison();
+int32_t CExpressionEvaluator::ParseAnd() {
+  int32_t value = ParseComparison();
   while (IsOperator("&&")) {
     NextToken();
-    const Value right = ParseComparison();
-    value = {(value.value != 0 && right.value != 0) ? 1 : 0, value.constant && right.constant};
+    const int32_t right = ParseComparison();
+    value = (value != 0 && right != 0) ? 1 : 0;
   }
   return value;
 }
 
 // comparison -> sum [ relation sum ]; a second relation is left over
-CExpressionEvaluator::Value CExpressionEvaluator::ParseComparison() {
-  const Value left = ParseSum();
+int32_t CExpressionEvaluator::ParseComparison() {
+  const int32_t left = ParseSum();
   for (const char* relation : kRelations) {
     if (!IsOperator(relation)) continue;
     NextToken();
-    const Value right = ParseSum();
-    return {Compare(relation, left.value, right.value), left.constant && right.constant};
+    return Compare(relation, left, ParseSum());
   }
   return left;
 }
 
 // sum -> product { ("+" | "-") product }
-CExpressionEvaluator::Value CExpressionEvaluator::ParseSum() {
-  Value value = ParseProduct();
+int32_t CExpressionEvaluator::ParseSum() {
+  int32_t value = ParseProduct();
   while (IsOperator("+") || IsOperator("-")) {
     const bool add = m_token == "+";
     NextToken();
-    const Value right = ParseProduct();
-    value = {add ? AddInt(value.value, right.value) : SubtractInt(value.value, right.value),
-             value.constant && right.constant};
+    const int32_t right = ParseProduct();
+    value = add ? AddInt(value, right) : SubtractInt(value, right);
   }
   return value;
 }
 
 // product -> prefix { ("*" | "/" | "%") prefix }
-CExpressionEvaluator::Value CExpressionEvaluator::ParseProduct() {
-  Value value = ParsePrefix();
+int32_t CExpressionEvaluator::ParseProduct() {
+  int32_t value = ParsePrefix();
   while (IsOperator("*") || IsOperator("/") || IsOperator("%")) {
     const char op = m_token[0];
     NextToken();
-    const Value right = ParsePrefix();
-    const int32_t result = op == '*' ? MultiplyInt(value.value, right.value) : Divide(value, right, op == '%');
-    value = {result, value.constant && right.constant};
+    const int32_t right = ParsePrefix();
+    value = op == '*' ? MultiplyInt(value, right) : Divide(value, right, op == '%');
   }
   return value;
 }
 
 // prefix -> "(" comma ")" | "!" operand | "-" operand | "+" operand | operand
-CExpressionEvaluator::Value CExpressionEvaluator::ParsePrefix() {
+int32_t CExpressionEvaluator::ParsePrefix() {
   if (IsOperator("(")) {
     NextToken();
-    const Value inner = ParseComma();
+    const int32_t inner = ParseComma();
     if (!IsOperator(")")) Fail(kLineMissingParenthesis);
     NextToken();
     return inner;
@@ -255,15 +249,15 @@ CExpressionEvaluator::Value CExpressionEvaluator::ParsePrefix() {
   if (IsOperator("!") || IsOperator("-") || IsOperator("+")) {
     const char op = m_token[0];
     NextToken();
-    const Value operand = ParseOperand();
-    if (op == '!') return {operand.value == 0 ? 1 : 0, operand.constant};
-    return {op == '-' ? NegateInt(operand.value) : operand.value, operand.constant};
+    const int32_t operand = ParseOperand();
+    if (op == '!') return operand == 0 ? 1 : 0;
+    return op == '-' ? NegateInt(operand) : operand;
   }
   return ParseOperand();
 }
 
 // operand -> target "++" | target "--" | "++" target | "--" target | target | primary
-CExpressionEvaluator::Value CExpressionEvaluator::ParseOperand() {
+int32_t CExpressionEvaluator::ParseOperand() {
   const Position start = Save();
   if (int32_t* target = TryTarget()) {
     const int32_t before = *target;
@@ -271,7 +265,7 @@ CExpressionEvaluator::Value CExpressionEvaluator::ParseOperand() {
       *target = IsOperator("++") ? AddInt(before, 1) : SubtractInt(before, 1);
       NextToken();
     }
-    return {before, false};
+    return before;
   }
   Restore(start);
   if (IsOperator("++") || IsOperator("--")) {
@@ -280,13 +274,13 @@ CExpressionEvaluator::Value CExpressionEvaluator::ParseOperand() {
     int32_t* target = TryTarget();
     if (target == nullptr) Fail(increment ? kLineNoTargetAfterIncrement : kLineNoTargetAfterDecrement);
     *target = increment ? AddInt(*target, 1) : SubtractInt(*target, 1);
-    return {*target, false};
+    return *target;
   }
   return ParsePrimary();
 }
 
 // primary -> number | name "(" ")" | name
-CExpressionEvaluator::Value CExpressionEvaluator::ParsePrimary() {
+int32_t CExpressionEvaluator::ParsePrimary() {
   if (m_kind == kEnd) Fail(kLineEndOfText);
   if (m_kind == kOperator) Fail(kLineOperatorAsOperand);
   if (m_kind == kNumber) {
@@ -294,7 +288,7 @@ CExpressionEvaluator::Value CExpressionEvaluator::ParsePrimary() {
     uint32_t number = 0;
     for (const char digit : m_token) number = number * 10u + static_cast<uint32_t>(digit - '0');
     NextToken();
-    return {WrapInt(number), true};
+    return WrapInt(number);
   }
   const std::string name = m_token;
   NextToken();
@@ -302,10 +296,10 @@ CExpressionEvaluator::Value CExpressionEvaluator::ParsePrimary() {
     NextToken();
     if (!IsOperator(")")) Fail(kLineCallArguments);
     NextToken();
-    return {m_callHook ? m_callHook(name) : 0, false};
+    return m_callHook ? m_callHook(name) : 0;
   }
   if (!m_valueHook) Fail(kLineNoValueHook);
-  return {m_valueHook(name), false};
+  return m_valueHook(name);
 }
 
 // target -> "(" target ")" | name, not followed by "(", that the address hook knows.
@@ -331,21 +325,13 @@ int32_t* CExpressionEvaluator::ReadTargetName() {
   return m_addressHook(name);
 }
 
-// A zero divisor written in the text is malformed. One that a variable or a
-// call gives only at run time gives 0, so that a game does not end over it.
-int32_t CExpressionEvaluator::Divide(const Value& left, const Value& right, bool remainder) const {
-  if (right.value == 0) {
-    if (right.constant) Fail(remainder ? kLineRemainderByZero : kLineDivideByZero);
-    if (!m_checkingSyntax) {
-      std::fprintf(stderr, "expression \"%s\": %s by zero gives 0\n", m_text, remainder ? "remainder" : "division");
-    }
-    return 0;
-  }
+// A zero divisor is fatal wherever it comes from: a condition that divides by a variable
+// holding 0 has no meaningful value to go on with.
+int32_t CExpressionEvaluator::Divide(int32_t left, int32_t right, bool remainder) const {
+  if (right == 0) Fail(remainder ? kLineRemainderByZero : kLineDivideByZero);
   // The one quotient that does not fit wraps around: INT_MIN / -1 is INT_MIN, its remainder 0.
-  if (left.value == std::numeric_limits<int32_t>::min() && right.value == -1) {
-    return remainder ? 0 : left.value;
-  }
-  return remainder ? left.value % right.value : left.value / right.value;
+  if (left == std::numeric_limits<int32_t>::min() && right == -1) return remainder ? 0 : left;
+  return remainder ? left % right : left / right;
 }
 
 }  // namespace kvq

@@ -10,7 +10,8 @@ namespace kvq {
 // A C-like integer expression over 32-bit signed ints, parsed and computed in
 // one pass over its text. Names are resolved by the caller's hooks: a variable
 // by its address, any other name by its value, and a call "name()" by its
-// result. Malformed text is a "Sintax Error" box that ends the program.
+// result. Malformed text and a zero divisor are a "Sintax Error" box that
+// ends the program.
 class CExpressionEvaluator {
  public:
   using AddressHook = std::function<int32_t*(std::string)>;
@@ -51,12 +52,6 @@ class CExpressionEvaluator {
   size_t GetParsedLength() const { return m_parsedLength; }
 
  private:
-  // An intermediate result; constant when it was computed from numbers alone,
-  // which tells a zero divisor written in the text from one met at run time.
-  struct Value {
-    int32_t value;
-    bool constant;
-  };
   struct Position {
     size_t cursor;
     size_t parsedLength;
@@ -72,19 +67,19 @@ class CExpressionEvaluator {
   Position Save() const { return {m_cursor, m_parsedLength, m_token, m_kind}; }
   void Restore(const Position& position);
 
-  Value ParseComma();
-  Value ParseAssignment();
-  Value ParseOr();
-  Value ParseAnd();
-  Value ParseComparison();
-  Value ParseSum();
-  Value ParseProduct();
-  Value ParsePrefix();
-  Value ParseOperand();
-  Value ParsePrimary();
+  int32_t ParseComma();
+  int32_t ParseAssignment();
+  int32_t ParseOr();
+  int32_t ParseAnd();
+  int32_t ParseComparison();
+  int32_t ParseSum();
+  int32_t ParseProduct();
+  int32_t ParsePrefix();
+  int32_t ParseOperand();
+  int32_t ParsePrimary();
   int32_t* TryTarget();
   int32_t* ReadTargetName();
-  int32_t Divide(const Value& left, const Value& right, bool remainder) const;
+  int32_t Divide(int32_t left, int32_t right, bool remainder) const;
 
   std::string m_identifierCharacters;
   AddressHook m_addressHook;
@@ -97,7 +92,6 @@ class CExpressionEvaluator {
   int m_kind = kEnd;
   int m_status = kComplete;
   int m_nesting = 0;
-  bool m_checkingSyntax = false;
 };
 
 }  // namespace kvq

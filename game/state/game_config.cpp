@@ -119,7 +119,7 @@ int CGameConfig::Read(const CFilePath& path) {
   CFileStream file;
   if (file.Load(path, true) != 0) return 1;
   InitDefaultOperators();
-  CTextReader reader(reinterpret_cast<const char*>(file.GetData()), static_cast<int>(file.GetSize()), true);
+  CTextReader reader(WithCrLfLineBreaks(reinterpret_cast<const char*>(file.GetData()), file.GetSize()), true);
   std::string key;
   std::string equals;
   while (reader.NextToken(key) != kReadEndOfText) {

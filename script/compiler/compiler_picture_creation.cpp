@@ -42,20 +42,20 @@ constexpr int kCompilerPictureCreationFile = 20508;
 // Fixed report lines of this file, one per refused condition.
 enum : int {
   kLineImageEmpty = 120,
-  kLineLineShape = 150,
-  kLineLineConnect = 152,
-  kLineLineQuality = 154,
-  kLineNumberAlign = 220,
+  kLineLineShape = 1196,
+  kLineLineConnect = 1206,
+  kLineLineQuality = 1215,
+  kLineNumberAlign = 1901,
   kLineMovieFlow = 1250,
-  kLineEffectName = 250,
-  kLineEffectWidth = 255,
-  kLineEffectHeight = 257,
+  kLineEffectName = 1339,
+  kLineEffectWidth = 1344,
+  kLineEffectHeight = 1345,
   kLineFrameStyle = 280,
   kLineFramePart = 282,
-  kLineOutlinePart = 310,
-  kLineOutlineStyle = 312,
-  kLineOutlineWidth = 316,
-  kLineOutlineHeight = 318,
+  kLineOutlinePart = 1058,
+  kLineOutlineStyle = 1062,
+  kLineOutlineWidth = 1066,
+  kLineOutlineHeight = 1067,
   kLineWindowWidth = 340,
   kLineWindowHeight = 342,
   kLineAnimationExVersion = 380,
@@ -314,13 +314,13 @@ void CScriptCompiler::CompileCreateDynamicText(const CArgumentList& arguments, C
   settings.hAlign = CodeOfWord(hAlign, kTextHAligns, kLineTextHAlign);
   settings.vAlign = CodeOfWord(vAlign, kTextVAligns, kLineTextVAlign);
   settings.horizontal = CodeOfWord(direction, kTextDirections, kLineTextDirection) != 0;
+  bool fixedHeight = false;
+  settings.width = TextSize(w, settings.fixedWidth, kLineTextWidth);
+  settings.height = TextSize(h, fixedHeight, kLineTextHeight);
   const CDynamicTextMaker* maker = GetDynamicTextMaker();
   if (!style.empty() && (maker == nullptr || !maker->HasTextStyle(style)))
     RaiseScriptSyntaxError(kCompilerPictureCreationFile, kLineTextStyle);
   if (IsCheckOnly()) return;
-  bool fixedHeight = false;
-  settings.width = TextSize(w, settings.fixedWidth, kLineTextWidth);
-  settings.height = TextSize(h, fixedHeight, kLineTextHeight);
   settings.basePath = GetCurrentBasePath();
   settings.sourcePath = GetLocation().filePath;
   CDynamicTextCreation creation;

@@ -22,23 +22,10 @@ namespace {
 
 // Source-file codes and report lines of the class node.
 constexpr int kAttachCode = 20081;
-constexpr int kLineAttachNoRegistry = 153;
-constexpr int kLineAttachNoFile = 156;
-constexpr int kLineAttachNoClass = 159;
-constexpr int kLineEvaluateNoRegistry = 409;
-constexpr int kLineEvaluateNoValue = 415;
 constexpr int kCallCode = 20083;
-constexpr int kLineCallAt = 48;
 constexpr int kNodeCode = 20084;
-constexpr int kLineUpdateLoop = 309;
 constexpr int kLineGlobalX = 154;
 constexpr int kLineGlobalY = 178;
-constexpr int kLineBindNoClass = 339;
-constexpr int kLineBindNoMethod = 343;
-constexpr int kLineLoadNoRegistry = 355;
-constexpr int kLineLoadNoFile = 358;
-constexpr int kLineLoadNoClass = 361;
-constexpr int kLineCollectLoop = 416;
 constexpr uint32_t kEntriesBeforeLoopWarning = 1000000;
 
 // Instruction kinds that the host stage runs.
@@ -50,12 +37,35 @@ constexpr uint32_t kTypeRegionEnd = 30020;
 // Busy and rest-time types that also count the running script.
 bool CountsScript(int type) { return type == 1 || type == 6; }
 
+[[noreturn]] void Raise(const CErrorSite& site) { RaiseScriptInternalError(site.fileCode, site.line); }
+
 }  // namespace
 
 const CDecorBuiltins& RegisterClassBuiltins() {
   static const std::unique_ptr<CDecorBuiltins> table = MakeDecorBuiltins(kNodeCode, kLineGlobalX, kLineGlobalY);
   return *table;
 }
+
+const CClassNodeErrorSites& CClassNode::GetErrorSites() const {
+  static const CClassNodeErrorSites sites = {
+      .attachNoRegistry = {kAttachCode, 153},
+      .attachNoFile = {kAttachCode, 156},
+      .attachNoClass = {kAttachCode, 159},
+      .evaluateNoRegistry = {kAttachCode, 409},
+      .evaluateNoValue = {kAttachCode, 415},
+      .runAtPath = {kCallCode, 48},
+      .methodNoClass = {kNodeCode, 339},
+      .methodMissing = {kNodeCode, 343},
+      .startNoRegistry = {kNodeCode, 355},
+      .startNoFile = {kNodeCode, 358},
+      .startNoClass = {kNodeCode, 361},
+      .endlessUpdate = {kNodeCode, 309},
+      .endlessConstructor = {kNodeCode, 416},
+  };
+  return sites;
+}
+
+const CDecorBuiltins& CClassNode::GetBuiltins() const { return RegisterClassBuiltins(); }
 
 CClassNode::CClassNode(double x, double y, int z, const CFilePath& scriptPath, const CCommandValue& command)
     : CNode(x, y, z), m_scriptPath(scriptPath), m_command(command) {
@@ -78,7 +88,7 @@ std::unique_ptr<CNodeBase> CClassNode::Clone() const { return std::make_unique<C
 // -- Node ----------------------------------------------------------------------
 
 void CClassNode::Start() {
-  CScriptRunner::RestartFrameClock();
+  EndSlice();
   m_locked = false;
   CNode::Start();
   if (!m_prepared) {
@@ -98,7 +108,7 @@ void CClassNode::Stop() {
 void CClassNode::Finalize() {
   SetRunning(false);
   ClearClassLinks();
-  CScriptRunner::RestartFrameClock();
+  EndSlice();
   EndWaiter();
   CNode::Finalize();
 }
@@ -151,12 +161,12 @@ void CClassNode::OnStageAttach() {
   CNode::OnStageAttach();
   if (m_command.GetName().empty()) return;
   CClassRegistry* registry = GetClassRegistry();
-  if (!registry) RaiseScriptInternalError(kAttachCode, kLineAttachNoRegistry);
+  if (!registry) Raise(GetErrorSites().attachNoRegistry);
   registry->GetClass(m_scriptPath);
   CScriptClass* fileClass = registry->Find(m_scriptPath);
-  if (!fileClass) RaiseScriptInternalError(kAttachCode, kLineAttachNoFile);
+  if (!fileClass) Raise(GetErrorSites().attachNoFile);
   CMemberTable* nodeClass = fileClass->FindClass(m_command.GetName());
-  if (!nodeClass) RaiseScriptInternalError(kAttachCode, kLineAttachNoClass);
+  if (!nodeClass) Raise(GetErrorSites().attachNoClass);
   m_fileClass = fileClass;
   m_nodeClass = nodeClass;
 }
@@ -175,7 +185,7 @@ CScriptObject* CClassNode::GetScriptOwner() const {
 // -- Script object ---------------------------------------------------------------
 
 CVariant CClassNode::Evaluate(const CCompiledExpression& expression) {
-  if (!GetClassRegistry()) RaiseScriptInternalError(kAttachCode, kLineEvaluateNoRegistry);
+  if (!GetClassRegistry()) Raise(GetErrorSites().evaluateNoRegistry);
   CNameScope scope(this, this);
   CVariant value = scope.Evaluate(expression);
   if (value.GetKind() == kKindNone) RefuseMissingValue();
@@ -189,12 +199,19 @@ bool CClassNode::LendNames(CObjectScope*& variables, CFunctionResolver*& functio
   return true;
 }
 
-void CClassNode::RefuseMissingValue() { RaiseScriptInternalError(kAttachCode, kLineEvaluateNoValue); }
+void CClassNode::RefuseMissingValue() { Raise(GetErrorSites().evaluateNoValue); }
 
 bool CClassNode::RestartFrameClock() {
-  CScriptRunner::RestartFrameClock();
+  // In a timing mode the request counts as granted and the slice runs on.
+  if (IsFrameClockFixed()) return true;
+  EndSlice();
   CScriptObject* stage = GetStage();
   return stage ? stage->RestartFrameClock() : false;
+}
+
+bool CClassNode::IsFrameClockFixed() {
+  CScriptObject* stage = GetStage();
+  return stage ? stage->IsFrameClockFixed() : CScriptRunner::IsFrameClockFixed();
 }
 
 void CClassNode::RunCommand(const CCommandValue& command) {
@@ -203,7 +220,7 @@ void CClassNode::RunCommand(const CCommandValue& command) {
 }
 
 void CClassNode::RunCommandAt(const CFilePath&, const CCommandValue&) {
-  RaiseScriptInternalError(kCallCode, kLineCallAt);
+  Raise(GetErrorSites().runAtPath);
 }
 
 void CClassNode::RunPushedCall() {
@@ -346,7 +363,7 @@ const CScriptMethod* CClassNode::FindOwnFunction(const std::string& name) const 
 }
 
 bool CClassNode::HasFunction(const std::string& name) {
-  if (FindOwnFunction(name) || RegisterClassBuiltins().Find(name)) return true;
+  if (FindOwnFunction(name) || GetBuiltins().Find(name)) return true;
   CFunctionResolver* stage = ResolverOfStage(GetStage());
   return stage && stage->HasFunction(name);
 }
@@ -357,7 +374,7 @@ CScriptType CClassNode::GetCallType(const std::string& name, const std::vector<C
     function->CheckArguments(result, argumentTypes);
     return result;
   }
-  if (RegisterClassBuiltins().Find(name)) return RegisterClassBuiltins().GetSignature(name, argumentTypes, nullptr);
+  if (GetBuiltins().Find(name)) return GetBuiltins().GetSignature(name, argumentTypes, nullptr);
   CFunctionResolver* stage = ResolverOfStage(GetStage());
   return stage ? stage->GetCallType(name, argumentTypes) : CScriptType();
 }
@@ -367,7 +384,7 @@ bool CClassNode::GetSideEffect(const std::string& name, bool& flag) {
     flag = true;
     return true;
   }
-  if (const auto* builtin = RegisterClassBuiltins().Find(name)) {
+  if (const auto* builtin = GetBuiltins().Find(name)) {
     flag = builtin->HasSideEffect();
     return true;
   }
@@ -380,8 +397,8 @@ void CClassNode::CallFunction(CVariant& result, const CFunctionCall& call) {
     function->CallFunction(result, *this, call.arguments);
     return;
   }
-  if (RegisterClassBuiltins().Find(call.name)) {
-    RegisterClassBuiltins().Call(result, *this, call);
+  if (GetBuiltins().Find(call.name)) {
+    GetBuiltins().Call(result, *this, call);
     return;
   }
   CFunctionResolver* stage = ResolverOfStage(GetStage());
@@ -397,7 +414,7 @@ bool CClassNode::CallResolved(CVariant& result, const CResolvedFunction& functio
   }
   // The enclosing class's functions run where a call by name reaches them: on the stage, unless
   // one of the node's built-ins answers the name first.
-  if (!m_fileClass || function.table != &m_fileClass->GetMembers() || RegisterClassBuiltins().Find(call.name)) {
+  if (!m_fileClass || function.table != &m_fileClass->GetMembers() || GetBuiltins().Find(call.name)) {
     return false;
   }
   CFunctionResolver* stage = ResolverOfStage(GetStage());
@@ -418,13 +435,16 @@ const CCodeEntry* CClassNode::FetchNextEntry() {
 }
 
 const CScriptMethod& CClassNode::FindMethod(const CFilePath&, const std::string& name) {
-  if (!m_nodeClass) RaiseScriptInternalError(kNodeCode, kLineBindNoClass);
+  if (!m_nodeClass) Raise(GetErrorSites().methodNoClass);
   const CScriptMethod* method = m_nodeClass->GetMethod(name);
-  if (!method) RaiseScriptInternalError(kNodeCode, kLineBindNoMethod);
+  if (!method) Raise(GetErrorSites().methodMissing);
   return *method;
 }
 
-void CClassNode::ReportEndlessLoop() { ShowInfiniteLoopError(kNodeCode, kLineUpdateLoop, 0); }
+void CClassNode::ReportEndlessLoop() {
+  const CErrorSite& site = GetErrorSites().endlessUpdate;
+  ShowInfiniteLoopError(site.fileCode, site.line, 0);
+}
 
 void CClassNode::AdvanceNodes(uint32_t elapsed) {
   UpdateChildren(elapsed);
@@ -452,11 +472,11 @@ void CClassNode::LoadClass() {
     return;
   }
   CClassRegistry* registry = GetClassRegistry();
-  if (!registry) RaiseScriptInternalError(kNodeCode, kLineLoadNoRegistry);
+  if (!registry) Raise(GetErrorSites().startNoRegistry);
   m_fileClass = registry->Find(m_scriptPath);
-  if (!m_fileClass) RaiseScriptInternalError(kNodeCode, kLineLoadNoFile);
+  if (!m_fileClass) Raise(GetErrorSites().startNoFile);
   m_nodeClass = m_fileClass->FindClass(m_command.GetName());
-  if (!m_nodeClass) RaiseScriptInternalError(kNodeCode, kLineLoadNoClass);
+  if (!m_nodeClass) Raise(GetErrorSites().startNoClass);
   m_members = m_nodeClass->GetDeclarations();
   SetRunning(true);
 }
@@ -478,7 +498,8 @@ void CClassNode::RunConstructorAhead(const std::string& prefix, std::vector<std:
   while (const CCodeEntry* entry = FetchNextEntry()) {
     CollectReadyEntry(*this, entries, prefix, *entry);
     if (++count >= kEntriesBeforeLoopWarning) {
-      ShowInfiniteLoopError(kNodeCode, kLineCollectLoop, 0);
+      const CErrorSite& site = GetErrorSites().endlessConstructor;
+      ShowInfiniteLoopError(site.fileCode, site.line, 0);
       count = 0;
     }
   }

@@ -23,6 +23,22 @@ class CScriptMethod;
 // The built-in functions of class nodes, made on first use.
 const CDecorBuiltins& RegisterClassBuiltins();
 
+// A source-file code and the line reported with it.
+struct CErrorSite {
+  int fileCode;
+  int line;
+};
+
+// Where a kind of script-driven node reports each of its failures.
+struct CClassNodeErrorSites {
+  CErrorSite attachNoRegistry, attachNoFile, attachNoClass;  // joining a stage
+  CErrorSite evaluateNoRegistry, evaluateNoValue;
+  CErrorSite runAtPath;
+  CErrorSite methodNoClass, methodMissing;
+  CErrorSite startNoRegistry, startNoFile, startNoClass;
+  CErrorSite endlessUpdate, endlessConstructor;  // the infinite-loop boxes
+};
+
 // A display node whose behaviour is a class of an engine script (kind 3009): an instance of a
 // class defined inside a script file, running that class's methods on its own thread. It is no
 // stage: it and its children belong to its parent's stage, to which it forwards the stage's
@@ -62,6 +78,7 @@ class CClassNode : public CNode, public CScriptRunner, public CObjectScope, publ
   bool LendNames(CObjectScope*& variables, CFunctionResolver*& functions) override;
   void RefuseMissingValue() override;
   bool RestartFrameClock() override;
+  bool IsFrameClockFixed() override;
   // Pushes the call of the command's method on the running thread; outside the node's own
   // slice the new call runs at once, inside it the running loop goes on with it.
   void RunCommand(const CCommandValue& command) override;
@@ -121,6 +138,10 @@ class CClassNode : public CNode, public CScriptRunner, public CObjectScope, publ
   CVariableTable& GetMemberVariables() { return m_members; }
 
  protected:
+  // The kind's error sites and decor queries; a node kind built on this one reports its own.
+  virtual const CClassNodeErrorSites& GetErrorSites() const;
+  virtual const CDecorBuiltins& GetBuiltins() const;
+
   const CCodeEntry* FetchNextEntry() override;
   const CScriptMethod& FindMethod(const CFilePath& scriptPath, const std::string& name) override;
   CFilePath GetOwnScriptPath() override { return CFilePath(); }

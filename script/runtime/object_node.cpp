@@ -31,7 +31,7 @@ void CObjectNode::Finalize() {
 
 void CObjectNode::Suspend() {
   StopListening();
-  CScriptRunner::RestartFrameClock();
+  EndSlice();
   CNodeBase::Suspend();
 }
 

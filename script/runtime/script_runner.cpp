@@ -80,6 +80,8 @@ void CScriptRunner::UpdateScript(uint32_t elapsed) {
 
 void CScriptRunner::ReportEndlessLoop() { ShowInfiniteLoopError(kScriptRunnerFile, kLineLoop, 0); }
 
+void CScriptRunner::RefuseStrayRegionEnd() { RaiseScriptInternalError(kScriptRunnerFile, kLineEndMarker); }
+
 void CScriptRunner::AdvanceTime(uint32_t elapsed) {
   if (elapsed > 0) AdvanceNodes(elapsed);
   if (m_waiter) m_waiter->Update(elapsed);
@@ -133,7 +135,7 @@ void CScriptRunner::OpenRegion(const CSkippableRegion& region) {
 }
 
 void CScriptRunner::CloseRegion() {
-  if (m_regions.empty()) RaiseScriptInternalError(kScriptRunnerFile, kLineEndMarker);
+  if (m_regions.empty()) RefuseStrayRegionEnd();
   std::unique_ptr<CSkippableRegion> closing = std::move(m_regions.back());
   m_regions.pop_back();
   closing->End();
@@ -172,10 +174,12 @@ void CScriptRunner::StopThread() {
 }
 
 bool CScriptRunner::RestartFrameClock() {
-  if (IsTimeCritical()) return false;
-  m_inSlice = false;
+  if (IsFrameClockFixed()) return false;
+  EndSlice();
   return true;
 }
+
+bool CScriptRunner::IsFrameClockFixed() { return IsTimeCritical(); }
 
 void CScriptRunner::SetRunning(bool running) {
   m_thread.ClearWait();

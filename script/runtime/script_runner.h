@@ -44,6 +44,8 @@ class CScriptRunner : public CScriptObject {
   void RunCommandAt(const CFilePath& scriptPath, const CCommandValue& command) override;
   void StopThread() override;
   bool RestartFrameClock() override;
+  // The time-critical mode; stages add the modes of their main loop.
+  bool IsFrameClockFixed() override;
   void SetRunning(bool running) override;
   bool IsFinished() override { return m_thread.IsFinished(); }
   bool IsRunnable() override { return m_running && m_inSlice; }
@@ -84,6 +86,10 @@ class CScriptRunner : public CScriptObject {
   virtual CReadyRunner* GetReadyRunner() { return nullptr; }
   // The possible-endless-loop box of the object's kind.
   virtual void ReportEndlessLoop();
+  // The fatal box of the object's kind for the end of a skippable region that none opened.
+  virtual void RefuseStrayRegionEnd();
+  // Ends the current slice whatever the timing mode (a start or a stop of the object).
+  void EndSlice() { m_inSlice = false; }
 
  private:
   // The slice's time to the nodes (when above 0), the waiter and the innermost region.

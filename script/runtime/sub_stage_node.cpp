@@ -28,6 +28,8 @@ constexpr int kLineCallClass = 739;
 constexpr int kLineMissingStruct = 766;
 constexpr int kLineMissingStructFunction = 770;
 constexpr int kLineEvaluateNoValue = 787;
+constexpr int kRegionCode = 20102;
+constexpr int kLineStrayRegionEnd = 156;
 constexpr int kStageCode = 20103;
 constexpr int kLineUpdateLoop = 344;
 constexpr int kLineGlobalX = 151;
@@ -336,8 +338,13 @@ bool CSubStageNode::LendNames(CObjectScope*& variables, CFunctionResolver*& func
 void CSubStageNode::RefuseMissingValue() { RaiseScriptInternalError(kLookupCode, kLineEvaluateNoValue); }
 
 bool CSubStageNode::RestartFrameClock() {
-  CScriptRunner::RestartFrameClock();
+  if (!IsFrameClockFixed()) EndSlice();
   return false;
+}
+
+bool CSubStageNode::IsFrameClockFixed() {
+  CScriptObject* enclosing = Enclosing();
+  return enclosing ? enclosing->IsFrameClockFixed() : CScriptRunner::IsFrameClockFixed();
 }
 
 CScriptClass* CSubStageNode::CurrentClass(int missingLine) { return RunningClass(m_registry, kLookupCode, missingLine); }
@@ -579,6 +586,8 @@ const CScriptMethod& CSubStageNode::FindMethod(const CFilePath& scriptPath, cons
 }
 
 void CSubStageNode::ReportEndlessLoop() { ShowInfiniteLoopError(kStageCode, kLineUpdateLoop, 0); }
+
+void CSubStageNode::RefuseStrayRegionEnd() { RaiseScriptInternalError(kRegionCode, kLineStrayRegionEnd); }
 
 void CSubStageNode::AdvanceNodes(uint32_t elapsed) {
   UpdateChildren(elapsed);

@@ -104,6 +104,7 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
   bool LendNames(CObjectScope*& variables, CFunctionResolver*& functions) override;
   void RefuseMissingValue() override;
   bool RestartFrameClock() override;
+  bool IsFrameClockFixed() override;
   const CMemberTable* GetMemberTable() override;
   CClassRegistry* GetClassRegistry() override { return &m_registry; }
   CScopeStack& GetScopeStack() override { return m_scopes; }
@@ -162,6 +163,7 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
   CFilePath GetOwnScriptPath() override { return m_scriptPath; }
   void AdvanceNodes(uint32_t elapsed) override;
   void ReportEndlessLoop() override;
+  void RefuseStrayRegionEnd() override;
   void ExecuteOnNodes(const std::string& target, CInstruction& instruction) override;
   CReadyRunner* GetReadyRunner() override { return &m_ready; }
   const CDrawTransform& ChildLayerTransform(const CDrawTransform& children, const CNodeBase& child,

@@ -54,9 +54,12 @@ int32_t Wrapped(uint32_t value) { return static_cast<int32_t>(value); }
 // ---- random numbers and integer arithmetic ----
 
 // 0 to n. A negative n has no range of numbers to draw from.
+// The next number modulo n + 1, the remainder taking the sign of the never negative dividend: 0 to
+// n for n >= 0, 0 to -n - 2 below -1. At -1 the divisor is 0 and the call is refused.
 int32_t RandomUpTo(int32_t n) {
-  if (n < 0) Refuse();
-  return static_cast<int32_t>(Random().generator.Next() % (static_cast<int64_t>(n) + 1));
+  const int64_t divisor = static_cast<int64_t>(n) + 1;
+  if (divisor == 0) Refuse();
+  return static_cast<int32_t>(static_cast<int64_t>(Random().generator.Next()) % divisor);
 }
 
 // Truncating toward zero, the sign of a. A zero divisor is refused; the smallest int divided by

@@ -144,8 +144,11 @@ class CScriptObject {
   // Resets the thread, clears the local variables and stops the object.
   virtual void StopThread() {}
   // Ends the object's slice of the current frame: no further statement and no more time.
-  // Answers whether it did (the main loop's special timing modes refuse it).
+  // The main loop's timing modes refuse it.
   virtual bool RestartFrameClock() { return false; }
+  // Whether one of the main loop's timing modes is on (time-critical, a movie playing, a sound
+  // leading the clock): frame breaks have no effect then.
+  virtual bool IsFrameClockFixed() { return false; }
   bool RequestDraw() { return RestartFrameClock(); }
   // Clears the thread's wait counter and stores the running flag.
   virtual void SetRunning(bool /*running*/) {}

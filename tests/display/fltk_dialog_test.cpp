@@ -25,6 +25,7 @@ struct CShot {
   CImage32 picture;
   bool taken = false;
   int passes = 0;
+  std::string focusedAtStart;  // the label of the widget that had the focus when the dialog showed
 };
 
 // Selects the tab as a click on it would, shoots the dialog's window once it
@@ -33,6 +34,9 @@ void ShootAndClose(void* data) {
   CShot& shot = *static_cast<CShot*>(data);
   Fl_Window* window = Fl::first_window();
   if (!window || !window->modal() || !window->visible() || ++shot.passes < 3) {
+    if (window && window->modal() && window->visible() && shot.passes == 1 && Fl::focus()) {
+      shot.focusedAtStart = Fl::focus()->label() ? Fl::focus()->label() : "";
+    }
     return Fl::repeat_timeout(0.1, ShootAndClose, data);
   }
   if (shot.passes == 3) {
@@ -67,6 +71,7 @@ TEST(FltkDialogTest, ShowsEachPageOfTheSettingsDialog) {
     EXPECT_EQ(sheet.Run(nullptr, config, CGameConfig(), CKeyMap()), IDCANCEL) << names[tab];
     Fl::remove_timeout(ShootAndClose, &shot);
     ASSERT_TRUE(shot.taken) << names[tab];
+    EXPECT_EQ(shot.focusedAtStart, "適用") << "button 1 has the focus";
     test::CheckGoldenPicture(shot.picture, std::string(test::GoldenDir()) + "/" + names[tab] + ".png");
   }
   SetDialogBackend(nullptr);

@@ -112,5 +112,54 @@ TEST(FltkWindowTest, ShowsTheGameWindowWithItsMenuBarAndPicture) {
   EXPECT_EQ(Fl::first_window(), nullptr);
 }
 
+// The display's switch between window and full screen reads the picture point under the pointer
+// before and puts the pointer back over it after; the X server moves the real pointer.
+TEST(FltkWindowTest, ThePointerKeepsItsPointOfThePictureAcrossASwitch) {
+  SetWindowBackend(std::make_unique<CFltkBackend>());
+  {
+    CWindowConfig config;
+    config.title = "Pavane";
+    config.clientWidth = 800;
+    config.clientHeight = 600;
+    config.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    config.menuId = kGameMenuId;
+    CMainWindow window;
+    ASSERT_EQ(window.Create(config), 0);
+    window.Show(true);
+    window.Attach();
+    PumpUntil([] { return Fl::first_window() != nullptr && Fl::first_window()->visible() != 0; });
+    PumpFor(5);
+    POINT windowed{400, 300};
+    ASSERT_TRUE(ClientToScreen(window.GetHandle(), windowed));
+    ASSERT_TRUE(SetCursorPos(windowed.x, windowed.y));
+    struct Case {
+      const char* switchTo;
+      bool fullScreen;
+      POINT expected;
+    };
+    // The 1024 x 768 screen shows the picture 1.28 times as large, without bars.
+    for (const Case& c : {Case{"full screen", true, POINT{512, 384}}, Case{"window", false, windowed}}) {
+      SCOPED_TRACE(c.switchTo);
+      double x = 0;
+      double y = 0;
+      ASSERT_TRUE(window.GetCursorPicturePoint(x, y));
+      EXPECT_DOUBLE_EQ(x, 400);
+      EXPECT_DOUBLE_EQ(y, 300);
+      if (c.fullScreen) window.RememberWindowPosition();
+      window.SetFullScreen(c.fullScreen, 800, 600);
+      window.PutCursorOverPicturePoint(x, y);
+      int shownX = 0;
+      int shownY = 0;
+      PumpUntil([&] {
+        Fl::get_mouse(shownX, shownY);
+        return shownX == c.expected.x && shownY == c.expected.y;
+      });
+      EXPECT_EQ(shownX, c.expected.x);
+      EXPECT_EQ(shownY, c.expected.y);
+    }
+  }
+  SetWindowBackend(nullptr);
+}
+
 }  // namespace
 }  // namespace kvq

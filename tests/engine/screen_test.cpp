@@ -12,7 +12,12 @@
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
 #include "scene/focus_navigator.h"
+#include "script/runtime/frame_timing.h"
 #include "script/runtime/screen_instructions.h"
+#include "script/runtime/statement_instructions.h"
+#include "sound/sound_channel.h"
+#include "tests/support/internal_error_check.h"
+#include "tests/support/time_critical_reset.h"
 
 namespace kvq {
 namespace {
@@ -84,6 +89,40 @@ TEST_F(ScreenTest, APoppedScreenRedrawsTheScreenBelowInFull) {
   EXPECT_EQ(pushed.Close("ok"), CScreenStack::kPopDone);
   EXPECT_EQ(Area(Frame(lower, 16)), 800 * 600) << "the resumed screen is invalidated";
   EXPECT_EQ(lower.Close("none"), CScreenStack::kPopNothingBelow);
+}
+
+// A frame break makes the next frame count 17 ms, except in the main loop's timing modes.
+TEST_F(ScreenTest, FrameBreakHasNoEffectInTheTimingModes) {
+  struct Case {
+    const char* mode;
+    bool movie;
+    bool sound;
+    bool timeCritical;
+  };
+  for (const Case& c : {Case{"none", false, false, false}, Case{"movie", true, false, false},
+                        Case{"sound sync", false, true, false}, Case{"time-critical", false, false, true}}) {
+    SCOPED_TRACE(c.mode);
+    CScreen& screen = StartScreen();
+    m_frameTime.GetFrameTime();  // takes the start's 17 ms frame
+    ASSERT_FALSE(m_frameTime.IsScreenChanged());
+    test::CTimeCriticalReset reset;
+    m_frameTime.SetMoviePlaying(c.movie);
+    SoundSyncState.active = c.sound ? 1 : 0;
+    SetTimeCritical(c.timeCritical);
+    const bool fixed = c.movie || c.sound || c.timeCritical;
+    EXPECT_EQ(screen.IsFrameClockFixed(), fixed);
+    EXPECT_EQ(screen.RestartFrameClock(), !fixed);
+    EXPECT_EQ(m_frameTime.IsScreenChanged(), !fixed);
+    m_frameTime.SetMoviePlaying(false);
+    SoundSyncState.active = 0;
+    m_stack.Shutdown();
+  }
+}
+
+TEST_F(ScreenTest, AnEndOfASkippableRegionThatNoneOpenedIsFatal) {
+  CScreen& screen = StartScreen();
+  CSkippableEndMarker marker;
+  ExpectInternalError([&] { screen.Execute(marker); }, 20529, 978);
 }
 
 TEST_F(ScreenTest, SceneReturnLeavesTheScreenThatRunsIt) {

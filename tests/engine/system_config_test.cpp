@@ -262,6 +262,18 @@ TEST_F(SystemConfigTest, ReadingStopsAtALineWithoutEqualsAndSkipsUnknownKeys) {
   EXPECT_EQ(m_config.GetBGMVolume(), 100) << "the keys after the broken line keep their defaults";
 }
 
+// A file saved by an editor that ends its lines with LF alone reads like the CR LF file.
+TEST_F(SystemConfigTest, LinesEndedByLineFeedAloneReadEveryKey) {
+  for (const char* lineEnd : {"\r\n", "\n"}) {
+    WriteConfig(std::string("BaseFPS = 30") + lineEnd + "// a comment" + lineEnd + "SEVolume = 40" + lineEnd +
+                "IsHideCursor = true" + lineEnd);
+    ASSERT_EQ(m_config.Read(kConfigPath), 0);
+    EXPECT_EQ(m_config.GetBaseFPS(), 30) << lineEnd;
+    EXPECT_EQ(m_config.GetSEVolume(), 40) << lineEnd;
+    EXPECT_TRUE(m_config.IsHideCursor()) << lineEnd;
+  }
+}
+
 TEST_F(SystemConfigTest, ScreenKindsAreWrittenAsTheirScreenLines) {
   struct KindCase {
     int32_t kind;

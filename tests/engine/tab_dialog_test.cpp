@@ -110,6 +110,24 @@ TEST_F(TabDialog, CancelEndsTheDialogAndTheDialogReopensOnTheLastTab) {
   EXPECT_TRUE(dialogs.Backend().GetLastWindows().at(1).IsVisible()) << "a remembered tab past the pages shows the first";
 }
 
+TEST_F(TabDialog, TheFrameFocusesOKAndItsWindowMenuFollowsTheMinimisedState) {
+  const auto menu = [](WPARAM command) { return "menu " + std::to_string(command); };
+  CTestSheet sheet;
+  ASSERT_EQ(Run(sheet, {menu(SC_SIZE), menu(SC_MAXIMIZE), menu(SC_RESTORE), menu(SC_MOVE), menu(SC_MINIMIZE),
+                        menu(SC_MOVE), menu(SC_MINIMIZE), menu(SC_SIZE), menu(SC_RESTORE), "press 1"}),
+            IDOK);
+  const std::vector<std::string> refused = {menu(SC_SIZE), menu(SC_MAXIMIZE), menu(SC_RESTORE),  // shown
+                                            menu(SC_MOVE), menu(SC_MINIMIZE), menu(SC_SIZE)};     // minimised
+  EXPECT_EQ(dialogs.Backend().GetErrors(), refused);
+  const CDialogWindow& frame = dialogs.Backend().GetLastWindows().at(0);
+  EXPECT_FALSE(frame.IsMinimized()) << "restored";
+  EXPECT_EQ(frame.GetFocus(), IDOK) << "button 1 after the tab was selected";
+
+  CTestSheet two(2);
+  Run(two, {"tab 1", "tab 0"});
+  EXPECT_EQ(dialogs.Backend().GetLastWindows().at(0).GetFocus(), kSettingsTabControl) << "a chosen tab";
+}
+
 TEST_F(TabDialog, ADialogThatCannotBeShownSaysSo) {
   CTestSheet sheet;
   dialogs.Backend().FailNextRun();

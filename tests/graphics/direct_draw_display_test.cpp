@@ -163,6 +163,30 @@ TEST_F(DisplayTest, FullScreenScalesThePictureToTheDesktopWithBarsAndMapsTheMous
   });
 }
 
+TEST_F(DisplayTest, TheCursorKeepsItsPointOfThePictureAcrossASwitch) {
+  m_backend.SetScreenSize(1920, 1080);
+  RunInApplication([&](CMainWindow& window) {
+    CDirectDrawDisplay display(800, 600);
+    ASSERT_EQ(display.ChangeMode(false, 800, 600, 32), CDirectDrawDisplay::kChangeOk);
+    POINT client{400, 300};
+    ASSERT_TRUE(ClientToScreen(window.GetHandle(), client));
+    const POINT windowed = client;
+    m_backend.SetCursorPos(windowed);
+    struct Case {
+      const char* switchTo;
+      bool fullScreen;
+      POINT expected;
+    };
+    // Full screen shows the picture 1.8 times as large between bars 240 pixels wide.
+    for (const Case& c : {Case{"full screen", true, POINT{240 + 720, 540}}, Case{"window", false, windowed}}) {
+      SCOPED_TRACE(c.switchTo);
+      ASSERT_EQ(display.ChangeMode(c.fullScreen, 800, 600, 32), CDirectDrawDisplay::kChangeOk);
+      EXPECT_EQ(m_backend.GetCursorPos().x, c.expected.x);
+      EXPECT_EQ(m_backend.GetCursorPos().y, c.expected.y);
+    }
+  });
+}
+
 TEST_F(DisplayTest, PresentingCopiesOnlyTheDirtyRectangles) {
   RunInApplication([&](CMainWindow& window) {
     CDirectDrawDisplay display(800, 600);

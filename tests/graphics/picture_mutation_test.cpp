@@ -131,7 +131,8 @@ std::vector<Bytes> TgaSeeds() {
   };
   const Bytes rgb = {1, 2, 3, 1, 2, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 7, 8, 9};
   const Bytes idx = {0, 1, 1, 2, 2, 0};
-  const Bytes map = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  Bytes map(256 * 3);
+  for (size_t i = 0; i < map.size(); ++i) map[i] = uint8_t(i * 5);
   return {tga(2, 24, rgb), tga(10, 24, rgb), tga(1, 8, idx, 24, map), tga(9, 8, idx, 24, map),
           tga(3, 8, idx),  tga(11, 8, idx),  tga(2, 16, Bytes(rgb.begin(), rgb.begin() + 12))};
 }

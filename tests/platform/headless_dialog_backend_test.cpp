@@ -59,8 +59,9 @@ TEST_F(HeadlessDialogBackend, StepsWorkTheControlsAndSendTheirMessages) {
   page.Find(1215)->rangeMax = 50;
   page.Find(1212)->entries = {{"a", 3}, {"b", 6}};
   page.Find(1289)->textLimit = 4;
+  const std::string minimize = "menu " + std::to_string(SC_MINIMIZE);
   EXPECT_EQ(Run({"check 1213", "slide 1215 40", "slide 1215 90", "choose 1212 data 6", "type 1289 12345",
-                 "scroll 1290 down", "tab 0", "press 1"}),
+                 "scroll 1290 down", "tab 0", minimize, "press 1"}),
             IDOK);
   EXPECT_TRUE(backend.GetErrors().empty());
   const CDialogWindow& after = backend.GetLastWindows().at(1);
@@ -68,9 +69,11 @@ TEST_F(HeadlessDialogBackend, StepsWorkTheControlsAndSendTheirMessages) {
   EXPECT_EQ(after.Find(1215)->position, 50) << "a track bar keeps to its range";
   EXPECT_EQ(after.Find(1212)->selected, 1);
   EXPECT_EQ(after.Find(1289)->text, "1234") << "an edit takes no more than its limit";
+  EXPECT_TRUE(backend.GetLastWindows().at(0).IsMinimized());
 
   const std::vector<CMessage> expected = {
       {&frame, WM_INITDIALOG, 0, 0},
+      {&frame, WM_INITMENUPOPUP, 0, MAKELPARAM(0, 1)},  // before the frame shows
       {&page, WM_COMMAND, MAKEWPARAM(1213, BN_CLICKED), 0},
       {&page, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), 1215},
       {&page, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 50), 1215},
@@ -78,6 +81,8 @@ TEST_F(HeadlessDialogBackend, StepsWorkTheControlsAndSendTheirMessages) {
       {&page, WM_COMMAND, MAKEWPARAM(1289, EN_CHANGE), 0},
       {&page, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 1290},
       {&frame, WM_NOTIFY, 50, TCN_SELCHANGE},
+      {&frame, WM_INITMENUPOPUP, 0, MAKELPARAM(0, 1)},
+      {&frame, WM_SYSCOMMAND, SC_MINIMIZE, 0},
       {&frame, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0},
   };
   ASSERT_EQ(recorder.messages.size(), expected.size());
@@ -92,13 +97,14 @@ TEST_F(HeadlessDialogBackend, StepsWorkTheControlsAndSendTheirMessages) {
 TEST_F(HeadlessDialogBackend, UnusableStepsAreRecordedAndTheEndOfTheScriptIsEscape) {
   page.Find(1213)->enabled = false;
   page.Find(1212)->entries = {{"a", 3}};
+  frame.EnableWindowCommand(SC_SIZE, false);
   EXPECT_EQ(Run({"check 1213", "press 999", "choose 1212 data 6", "slide 1213 4", "scroll 1290 sideways", "tab 7",
-                 "check"}),
+                 "check", "menu " + std::to_string(SC_SIZE), "menu 2000"}),
             IDCANCEL);
-  EXPECT_EQ(backend.GetErrors().size(), 7u);
+  EXPECT_EQ(backend.GetErrors().size(), 9u) << "a disabled window command, a command the menu lacks";
   EXPECT_FALSE(backend.GetLastWindows().at(1).Find(1213)->checked);
-  ASSERT_EQ(recorder.messages.size(), 2u);
-  EXPECT_EQ(recorder.messages[1].wParam, MAKEWPARAM(IDCANCEL, 0));
+  ASSERT_EQ(recorder.messages.size(), 5u) << "the menu opened before each refused command";
+  EXPECT_EQ(recorder.messages[4].wParam, MAKEWPARAM(IDCANCEL, 0));
 }
 
 TEST_F(HeadlessDialogBackend, AHiddenPageTakesNoStepsAndAFailedRunAnswersMinusOne) {

@@ -40,6 +40,7 @@ class AnimationDefinitionTest : public testing::Test {
     }
     files.push_back({"walk.txt", FileBytes(kWalk)});
     files.push_back({"list.txt", FileBytes(kList)});
+    files.push_back({"bad.txt", FileBytes("frames\n")});
     m_folder.WriteFile("anim.dat", BuildPackArchive(kPackFormatV5, "anim.dat", files));
   }
 
@@ -195,6 +196,18 @@ TEST_F(AnimationDefinitionTest, MissingFilesAreLoadErrors) {
         << c.what << "\n"
         << boxes.GetBoxes()[0].text;
   }
+}
+
+// The box of the mistake stays the only one: the "Script Error" box (line 83) that a failure while
+// parsing becomes adds nothing to a box already shown, and the cache keeps no half-made entry.
+TEST_F(AnimationDefinitionTest, AFailedParseShowsOneBoxAndLeavesNoCacheEntry) {
+  CAnimationDefinitionCache cache;
+  CRecordedMessageBoxes boxes;
+  EXPECT_THROW(cache.Acquire(CFilePath("anim\\bad.txt")), CException_Internal);
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+  EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Sintax Error");
+  EXPECT_NE(boxes.GetBoxes()[0].text.find("-20545-70 "), std::string::npos) << boxes.GetBoxes()[0].text;
+  EXPECT_EQ(cache.GetCount(CFilePath("anim\\bad.txt")), -1);
 }
 
 TEST_F(AnimationDefinitionTest, CacheSharesAndKeepsDefinitionsUntilPurged) {

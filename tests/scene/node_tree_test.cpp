@@ -35,9 +35,14 @@ class CProbeNode : public CNode {
     ++stageAttaches;
     CNode::OnStageAttach();
   }
+  void Stop() override {
+    if (onStop) onStop(*this);
+    CNode::Stop();
+  }
 
   std::vector<std::string> commands;
   std::function<void(CProbeNode&)> onUpdate;
+  std::function<void(CProbeNode&)> onStop;
   int stageAttaches = 0;
 
  private:
@@ -261,6 +266,19 @@ TEST_F(NodeTreeTest, RemoveByPathForms) {
   m_root.RemoveByPath("");  // nothing at the top
   m_root.RemoveByPath(".");
   EXPECT_TRUE(m_root.ExistsByPath("Other"));
+}
+
+TEST_F(NodeTreeTest, ARemovedChildStopsWhileItStillHasItsNameAndPath) {
+  std::vector<std::string> seen;
+  At("Sub/N").onStop = [&seen](CProbeNode& node) {
+    seen.push_back(node.GetName() + " " + node.GetPath());
+    node.RemoveByPath("");  // removing itself again while it stops changes nothing
+  };
+  m_root.RemoveByPath("Sub/N");
+  EXPECT_EQ(seen, std::vector<std::string>{"N Sub/N"});
+  EXPECT_FALSE(m_root.ExistsByPath("Sub/N"));
+  EXPECT_EQ(At("Sub").GetRemovedCount(), 1u);
+  EXPECT_TRUE(At("Sub").GetChildren().empty());
 }
 
 TEST_F(NodeTreeTest, RemoveChildDetachesForTheCaller) {

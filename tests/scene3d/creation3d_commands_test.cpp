@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
@@ -24,6 +27,7 @@
 #include "scene3d/stage3d.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_method.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/vector3_checks.h"
 #include "tests/support/script_stage_driver.h"
@@ -234,6 +238,60 @@ TEST_F(Creation3DCommands, ObjectsAndButtonsRunTheirClassesInTheScene) {
   none.OnCommand(CCommandValue("Silent"));
   EXPECT_FALSE(none.IsBusy(kGroupAny));
   EXPECT_EQ(none.GetRestTime(kGroupAny), 0u);
+}
+
+// Every failure of a 3D object shows its box under the object's own source-file code, with the
+// line of the step that failed.
+TEST_F(Creation3DCommands, ObjectFailuresCarryTheObjectsOwnCode) {
+  Run("Create3DObject(name=\"s/o\", class=@Asker());",
+      "class Asker {\n  float $x = 0.0;\n  method Asker() { }\n"
+      "  method AskX() { operate $x = GetDecorGlobalX(\"nothing\"); }\n"
+      "  method AskY() { operate $x = GetDecorGlobalY(\"nothing\"); }\n"
+      "  method Spin() { while (1 == 1) { } }\n}\n");
+  auto& object = Node<CObject3D>("s/o");
+  auto make = [](const char* file, const char* name) {
+    return std::make_unique<CObject3D>(CFilePath(file), CCommandValue(name));
+  };
+  CObject3D alone(CFilePath("main.txt"), CCommandValue("Asker"));
+  // A 3D stage on no script stage: its objects start without joining one, or on the one given.
+  CStage3D loose(0, 0, 0, 160, 120, 80, 60);
+  auto startUnder = [&](const char* file, const char* name, CScriptObject* scriptStage) {
+    const std::string child = std::string(file) + name;
+    loose.AddChild(child, make(file, name));
+    CNodeBase& added = *loose.FindChildByPath(child);
+    added.SetStage(scriptStage);
+    added.Start();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> action;
+    int line;
+  };
+  const Case cases[] = {
+      {"joining no script stage", [&] { alone.OnStageAttach(); }, 357},
+      {"joining with a class the file lacks", [&] { Node<CStage3D>("s").AddChild("nope", make("main.txt", "Nope")); },
+       363},
+      {"evaluating without a script", [&] { alone.Evaluate(stage.Compile("1")); }, 860},
+      {"a value missing", [&] { object.RefuseMissingValue(); }, 866},
+      {"a command at a path", [&] { object.RunCommandAt(CFilePath("main.txt"), CCommandValue("AskX")); }, 620},
+      {"a method without a class", [&] { alone.RunCommand(CCommandValue("AskX")); }, 1057},
+      {"a method the class lacks", [&] { object.RunCommand(CCommandValue("Nothing")); }, 1061},
+      {"starting without a script stage", [&] { startUnder("main.txt", "Asker", nullptr); }, 1073},
+      {"starting on a file not loaded", [&] { startUnder("other.txt", "Asker", &stage); }, 1076},
+      {"starting on a class the file lacks", [&] { startUnder("main.txt", "Nope", &stage); }, 1079},
+      {"the global x of nothing", [&] { object.OnCommand(CCommandValue("AskX")); }, 160},
+      {"the global y of nothing", [&] { object.OnCommand(CCommandValue("AskY")); }, 184},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectInternalError(c.action, 20135, c.line);
+  }
+  ResetErrorBoxFlags();
+  CRecordedMessageBoxes boxes(IDNO);
+  EXPECT_THROW(object.OnCommand(CCommandValue("Spin")), CException_Internal);
+  ASSERT_FALSE(boxes.GetBoxes().empty());
+  EXPECT_NE(boxes.GetBoxes()[0].caption.find("InfiniteLoop"), std::string::npos);
+  EXPECT_NE(boxes.GetBoxes()[0].text.find("-20135-1027 "), std::string::npos) << boxes.GetBoxes()[0].text;
 }
 
 TEST_F(Creation3DCommands, RefusedWordsAreSyntaxErrors) {

@@ -7,6 +7,7 @@
 
 #include "foundation/file_path.h"
 #include "graphics/image_cache.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/support/lwo_writer.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/temp_game_folder.h"
@@ -172,6 +173,7 @@ struct ImageMapCase {
   int axis;
   CVector3 point;
   double u, v;
+  int fatalLine = 0;  // the internal-error box of the map instead of coordinates
 };
 
 TEST(Mesh3D, ImageMapsByProjectionAndAxis) {
@@ -184,7 +186,8 @@ TEST(Mesh3D, ImageMapsByProjectionAndAxis) {
       {2, 2, {0, 0, -3}, 1.0, 1.0},
       {1, 2, {0, 1, 0.25}, 1.0 - std::numbers::pi * 0.15915494309189535, 0.25},
       {1, 5, {1, 2, 3}, 1.0, 0.0},  // an unknown cylindrical axis
-      {2, 5, {1, 2, 3}, 1.0, 0.0},  // an unknown spherical axis: the same, no fatal box
+      {2, 5, {1, 2, 3}, 0.0, 0.0, 345},  // an unknown spherical axis
+      {2, -1, {1, 2, 3}, 0.0, 0.0, 345},
       {3, 2, {1, 2, 3}, -4.0, -4.0},  // no coordinates from an unknown projection
   };
   for (const ImageMapCase& c : cases) {
@@ -200,6 +203,10 @@ TEST(Mesh3D, ImageMapsByProjectionAndAxis) {
     CMeshPolygon* polygon = mesh.AddTriangle(0, 1, 2);
     polygon->surface = 0;
     polygon->u[0] = polygon->v[0] = -4;
+    if (c.fatalLine != 0) {
+      ExpectInternalError([&mesh] { mesh.ApplyImageMaps(); }, 10092, c.fatalLine);
+      continue;
+    }
     mesh.ApplyImageMaps();
     EXPECT_NEAR(mesh.Polygons()[0].u[0], c.u, 1e-12) << c.projection << "/" << c.axis;
     EXPECT_NEAR(mesh.Polygons()[0].v[0], c.v, 1e-12) << c.projection << "/" << c.axis;

@@ -108,6 +108,26 @@ TEST_F(SoundChannelsTest, ReplayGuardPlaysAnEffectOncePerFrame) {
   ExpectSoundError([&] { se.Play(5, false, 1, 0, 1); }, 20525, 292);
 }
 
+// A text's sound mark on the effect channel that a script left looping, panned and quiet: it
+// plays the click once, at full volume in the middle; a mark of another file likewise.
+TEST_F(SoundChannelsTest, ASoundMarkPlaysOnceWhateverTheScriptLeftOnItsChannel) {
+  CSoundChannelGroup& se = m_channels.GetGroup(kSoundGroupSE);
+  for (const char* mark : {"click.wav", "music.wav"}) {
+    SCOPED_TRACE(mark);
+    se.Load(0, P("click.wav"));
+    se.Play(0, true, 0.5f, -1.0f, 1.0f);
+    Run(400);
+    ASSERT_TRUE(se.IsChannelPlaying(0)) << "the script's loop";
+    m_channels.PlaySoundMark(P(mark));
+    CSoundChannel& channel = *se.FindChannel(0);
+    EXPECT_FLOAT_EQ(channel.GetVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(channel.GetPan(), 0.0f);
+    EXPECT_TRUE(channel.IsPlaying());
+    Run(3100);
+    EXPECT_FALSE(se.IsChannelPlaying(0)) << "played once";
+  }
+}
+
 TEST_F(SoundChannelsTest, BusyAndRemainingTimeByMode) {
   CSoundChannelGroup& bgm = m_channels.GetGroup(kSoundGroupBGM);
   bgm.Load(1, P("music.wav"));

@@ -77,6 +77,7 @@ class CScriptStageDriver : public CScriptRunner,
   CSoundChannelStatus* GetSoundChannels() override { return soundChannels; }
   CScreenStackControl* GetScreenStack() override { return screenStack; }
   CInputSurroundings* GetInputSurroundings() override { return this; }
+  bool IsFrameClockFixed() override { return movieOrSoundTiming || CScriptRunner::IsFrameClockFixed(); }
   bool BeginReady(int32_t time) override;
   void EndReady() override { hooks.push_back("EndReady"); }
   void BeginKeyWait() override { hooks.push_back("BeginKeyWait"); }
@@ -133,6 +134,8 @@ class CScriptStageDriver : public CScriptRunner,
   int cursorY = -1;
   CSoundChannelStatus* soundChannels = nullptr;
   CScreenStackControl* screenStack = nullptr;
+  // A movie plays or a sound leads the clock, as the main loop of a screen would report it.
+  bool movieOrSoundTiming = false;
   // The hooks called on the stage, in order ("BeginKeyWait", "BeginReady 100", ...).
   std::vector<std::string> hooks;
   // Instructions handed to nodes: target and type id. Those carrying actions are attached too.

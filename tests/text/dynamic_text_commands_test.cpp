@@ -28,12 +28,13 @@ class DynamicTextCommands : public ::testing::Test {
   CDynamicTextNode& Text(const std::string& path = "t") {
     return dynamic_cast<CDynamicTextNode&>(*stage.Scene().Root().FindChildByPath(path));
   }
-  void ExpectRefused(const std::string& body) {
+  // The body is refused while it compiles, after the declarations in front of it.
+  void ExpectRefused(const std::string& body, const std::string& more = "", const std::string& line = "") {
     test::CScriptStageDriver other;
     CRecordedMessageBoxes boxes;
-    EXPECT_THROW(other.Load({{"main.txt", "motion Main() { " + body + " }"}}), CException_Internal) << body;
+    EXPECT_THROW(other.Load({{"main.txt", more + "motion Main() { " + body + " }"}}), CException_Internal) << body;
     ASSERT_FALSE(boxes.GetBoxes().empty()) << body;
-    EXPECT_NE(boxes.GetBoxes()[0].text.find("-20508-"), std::string::npos) << body;
+    EXPECT_NE(boxes.GetBoxes()[0].text.find("-20508-" + line), std::string::npos) << body;
   }
 
   test::CScriptStageDriver stage;
@@ -106,6 +107,9 @@ TEST_F(DynamicTextCommands, BadWordsAreRefused) {
   ExpectRefused("CreateDynamicText(name=\"t\", direction=\"Horizontal\");");
   ExpectRefused("CreateDynamicText(name=\"t\", w=\"auto\");");
   ExpectRefused("CreateDynamicText(name=\"t\", style=\"nothing\");");
+  // A variable argument leaves the command to run time; its constant sizes are checked now.
+  ExpectRefused("CreateDynamicText(name=\"t\", x=$x, w=\"auto\");", "float $x = 1.0;\n", "426 ");
+  ExpectRefused("CreateDynamicText(name=\"t\", x=$x, h=1.5);", "float $x = 1.0;\n", "428 ");
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
+#include "graphics/draw_transform.h"
+#include "graphics/image32.h"
 #include "scene/text_instructions.h"
 #include "script/values/command_value.h"
 #include "tests/support/dynamic_text_probe.h"
@@ -131,6 +134,7 @@ TEST_F(DynamicTextNodeTest, TheTimelineRunsAtExactMilliseconds) {
       {"<FONT speed=0>abc", 300},
       {"a,b", 100 + 500 + 200},
       {"a<WAIT time=50>b", 350},
+      {"a<WAIT time=2000000000><WAIT time=2000000000>b", INT32_MAX},  // the sum saturates
   };
   for (const Case& c : cases) {
     CDynamicTextNode node(0, 0, 0, 400, 100);
@@ -143,6 +147,55 @@ TEST_F(DynamicTextNodeTest, TheTimelineRunsAtExactMilliseconds) {
     EXPECT_EQ(node.GetState(), kDynamicTextTyping) << c.markup;
     node.UpdateActions(1);
     EXPECT_EQ(node.GetState(), kDynamicTextTypedOut) << c.markup;
+  }
+}
+
+// Spaces, waits and settings at the ends of an int: the layout's and the timeline's sums
+// saturate instead of wrapping around (the sanitizer build checks), and the node still types
+// out, draws and answers hits.
+TEST_F(DynamicTextNodeTest, ExtremeSpacesWaitsAndSettingsSaturate) {
+  struct Case {
+    const char* markup;
+    int32_t space;  // char, line and indent spaces
+  };
+  const Case cases[] = {
+      {"a<SPACE size=2000000000><SPACE size=2000000000>b", 0},
+      {"a<SPACE size=-2000000000><SPACE size=-2000000000>b", 0},
+      {"<RUBY text='xy'>a<WAIT time=2000000000><WAIT time=2000000000>bc</RUBY>", 0},
+      {"ab<BR>cd", INT32_MAX},
+      {"ab<BR>cd", INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    for (const bool horizontal : {true, false}) {
+      for (const int32_t align : {1, 2, 4, 5}) {
+        SCOPED_TRACE(std::string(c.markup) + (horizontal ? " across" : " down") + ", align " + std::to_string(align));
+        CDynamicTextNode node(0, 0, 0, 64, 64);
+        node.SetHorizontal(horizontal);
+        node.SetFixedWidth(true);
+        node.SetCharSpace(c.space);
+        node.SetLineSpace(c.space);
+        node.SetIndentHead(c.space);
+        node.SetIndentNext(c.space);
+        node.SetHAlign(align);
+        node.SetVAlign(align);
+        node.SetRubySize(8);
+        node.SetShadow(0xFF000000u);
+        node.SetShadowThick(2);
+        Started(node).AppendText(c.markup, "");
+        CImage32 target;
+        target.CreateFilled(64, 64, 0xFF000000u);
+        CDrawTransform place;
+        place.Translate(40, 20);
+        node.UpdateActions(150);
+        node.DrawSelf(target, place, nullptr);
+        node.ContainsPoint(45, 25, place, true);
+        node.UpdateActions(INT32_MAX);
+        node.UpdateActions(INT32_MAX);
+        EXPECT_EQ(node.GetState(), kDynamicTextTypedOut);
+        node.DrawSelf(target, place, nullptr);
+        node.ContainsPoint(45, 25, place, true);
+      }
+    }
   }
 }
 

@@ -21,7 +21,7 @@ TEST(DemoGalleryPicturesTest, EveryPictureIsWrittenAndReadsBack) {
   CTempGameFolder folder;
   const test::ToolRun run = test::RunTool(RunDemoGalleryPictures, {folder.GetPath() + "demo"});
   ASSERT_EQ(run.code, 0) << run.err;
-  ASSERT_GE(DemoGalleryPictureNames().size(), 25u);
+  ASSERT_GE(DemoGalleryPictureNames().size(), 24u);
   for (const std::string& name : DemoGalleryPictureNames()) {
     CImage32 picture;
     const std::vector<uint8_t> file = folder.ReadFile("demo/" + name);

@@ -42,13 +42,13 @@ int BGMVolumeWritten(const CTempGameFolder& folder) {
 TEST(DemoMenuTest, EveryPanelOpensTheMusicTurnsDownAndTheGameEndsAfterItsQuestion) {
   CTempGameFolder folder;
   folder.WriteFile("input.txt", std::string(kStartAndMenu) +
-                                    "4600 click 375 498\n"  // MUSIC
+                                    "4600 click 375 556\n"  // MUSIC
                                     "5400 click 341 373\n"  // its second step
-                                    "6200 click 275 498\n"  // SOUND
-                                    "7000 click 475 498\n"  // EFFECT
-                                    "7800 click 575 498\n"  // SCREEN
-                                    "8600 click 675 498\n"  // DATA
-                                    "9400 click 175 498\n"  // EXIT
+                                    "6200 click 275 556\n"  // SOUND
+                                    "7000 click 475 556\n"  // EFFECT
+                                    "7800 click 575 556\n"  // SCREEN
+                                    "8600 click 675 556\n"  // DATA
+                                    "9400 click 175 556\n"  // EXIT
                                     + kExitAndYes);
   const std::vector<int> shots = {4400, 5200, 6000, 6800, 7600, 8400, 9200, 10000, 10800};
   const test::CDemoTourRun run = test::RunDemoTour(folder, test::DemoDir(), "", shots,
@@ -68,7 +68,7 @@ TEST(DemoMenuTest, WithoutItsQuestionTheExitButtonEndsTheGameAtOnce) {
   PackGame(test::DemoDir(), folder.GetPath() + "game", CPackFolderOptions());
   folder.WriteFile("game/UserData/KXConfig.ini", "IsCautionEndGame = false\n");
   folder.WriteFile("input.txt", std::string(kStartAndMenu) +
-                                    "4600 click 175 498\n"   // EXIT
+                                    "4600 click 175 556\n"   // EXIT
                                     "5400 click 196 390\n");  // end the game
   const test::CDemoTourRun run =
       test::RunPackedTour(folder, "", {}, {"--ms", "9000", "--input", folder.GetPath() + "input.txt", "--shot",

@@ -1,7 +1,7 @@
 // The demo's quick-save slot as a player meets it, through kvqrun on the demo packed as the game
 // packs it: F4 saves at the room's line, F3 brings the room back after the choice; a slot cut
 // short leaves the story where it is with one box; and a game killed while it saves leaves a
-// slot that loads.
+// slot that loads. F5 starts the first scene again, also when it kept no snapshot.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,8 +30,9 @@ class DemoQuickSaveTest : public testing::Test {
  protected:
   void SetUp() override {
     PackGame(test::DemoDir(), m_folder.GetPath() + "game", CPackFolderOptions());
-    // The quick load goes ahead without its question.
-    m_folder.WriteFile("user/UserData/KXConfig.ini", std::string("IsCautionQuickLoad = false\n"));
+    // The quick load and the restart go ahead without their questions.
+    m_folder.WriteFile("user/UserData/KXConfig.ini",
+                       std::string("IsCautionQuickLoad = false\r\nIsCautionRestart = false\r\n"));
   }
   // The game from its title for ms with the input lines.
   test::CDemoTourRun Run(int ms, const std::string& input, const std::vector<int>& shots) {
@@ -41,6 +42,21 @@ class DemoQuickSaveTest : public testing::Test {
                                 UserData()});
   }
   std::string UserData() const { return m_folder.GetPath() + "user"; }
+  // A copy of the demo whose first scene switches the controls off while its room fades in.
+  std::string DemoWithControlsOffWhileTheRoomFadesIn() const {
+    const std::string copy = m_folder.GetPath() + "demo";
+    std::filesystem::copy(test::DemoDir(), copy, std::filesystem::copy_options::recursive);
+    const std::vector<uint8_t> bytes = m_folder.ReadFile("demo/sc/ch1.txt");
+    std::string scene(bytes.begin(), bytes.end());
+    const std::string fade = "  Opaque(\"Room\", 500, 1000, true);\n";
+    const size_t at = scene.find(fade);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) {
+      scene.replace(at, fade.size(), "  System(\"DisableControl\");\n" + fade + "  System(\"EnableControl\");\n");
+    }
+    m_folder.WriteFile("demo/sc/ch1.txt", scene);
+    return copy;
+  }
   // The shots at the two times show the same picture.
   bool SameShots(int first, int second) const {
     CImage32 a;
@@ -89,6 +105,21 @@ TEST_F(DemoQuickSaveTest, AQuickLoadOfASlotCutShortLeavesTheStoryWhereItIs) {
   EXPECT_NE(run.err.find("Load Error"), std::string::npos) << run.err;
   EXPECT_TRUE(SameShots(kRoomShot, 5700)) << "still the room with its line";
   EXPECT_FALSE(SameShots(kRoomShot, 6300)) << "the click went on to the cards";
+}
+
+// F5 over the room's line starts the first scene again: from its snapshot, and, when the scene
+// began with the controls off and so kept none, from the play data cleared and the story's first
+// entry.
+TEST_F(DemoQuickSaveTest, RestartOnTheFirstSceneShowsTheRoomFromItsStart) {
+  const std::string input = std::string(kToTheRoom) + "5000 key F5\n";
+  for (const bool controlsOff : {false, true}) {
+    SCOPED_TRACE(controlsOff ? "an empty history" : "the scene's snapshot");
+    if (controlsOff) PackGame(DemoWithControlsOffWhileTheRoomFadesIn(), m_folder.GetPath() + "game", CPackFolderOptions());
+    const test::CDemoTourRun run = Run(9000, input, {4900, 5300, 8500});
+    test::ExpectCleanTour(run);
+    EXPECT_FALSE(SameShots(4900, 5300)) << "the room faded in anew";
+    EXPECT_TRUE(SameShots(4900, 8500)) << "the room, its line and the wait icon again";
+  }
 }
 
 // The game quick-saves at every frame and is killed at a time the seed chooses once its first

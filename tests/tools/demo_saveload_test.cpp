@@ -22,10 +22,10 @@ namespace {
 constexpr char kTitleStart[] = "click 400 320";
 constexpr char kTitleLoad[] = "click 400 362";
 constexpr char kMenu[] = "click 744 586";     // the menu bar's MENU
-constexpr char kData[] = "click 675 498";     // the system menu's save and load panel
+constexpr char kData[] = "click 675 556";     // the system menu's save and load panel
 constexpr char kPanelSave[] = "click 690 285";
 constexpr char kPanelLoad[] = "click 690 345";
-constexpr char kLeave[] = "click 175 498";    // the system menu's exit panel
+constexpr char kLeave[] = "click 175 556";    // the system menu's exit panel
 constexpr char kToTitle[] = "click 196 308";
 constexpr char kSlot3[] = "346 162";  // the thumbnail of the third cell of the first page
 constexpr char kYes[] = "click 340 336";

@@ -106,7 +106,6 @@ const std::map<std::string, Painter>& Painters() {
     all["System/graphic_logo.png"] = CardOf(100, 18, kPictures, "PICTURE", 2);
     all["System/music_logo.png"] = CardOf(100, 18, kMusic, "TRACK", 2);
     all["System/scene_logo.png"] = CardOf(100, 18, kScenes, "SCENE", 2);
-    all["System/projector.png"] = CardOf(48, 40, kPictures, "ALL", 2);
     all["System/thumb_cg_invalid.bmp"] = CardOf(kThumbWidth, kThumbHeight, {kShade, kShade}, "LOCKED", 1);
     all["System/thumb_scene_invalid.bmp"] = CardOf(kThumbWidth, kThumbHeight, {kShade, kShade}, "LOCKED", 1);
     all["System/gallery_total.bmp"] = [](CImage32& picture) {

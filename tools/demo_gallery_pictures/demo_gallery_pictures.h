@@ -10,8 +10,9 @@ class CImage32;
 
 // The names (inside the demo's folder) of the pictures of the CG gallery, the music library and
 // the scene library: their page titles, title pictures, cell frames, balloon logos, the
-// thumbnails of locked entries, the completion plate, the projector button's picture, and the
-// thumbnails of the demo's entries (small copies of the story's pictures).
+// thumbnails of locked entries, the completion plate and the thumbnails of the demo's entries
+// (small copies of the story's pictures). The controls the gallery screens share are
+// demo_save_pictures'.
 const std::vector<std::string>& DemoGalleryPictureNames();
 
 // Draws the picture of that name with the engine's own fills and block letters; false for a

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "graphics/draw_transform.h"
 #include "graphics/fill_blended.h"
@@ -87,6 +89,38 @@ void Panel(CImage32& picture, const std::string& title, bool usable, std::initia
   MakeOpaque(picture);
 }
 
+// The confirmation's plate: light, so that the saved game's dark comment and date read on it.
+constexpr uint32_t kCautionPaper = 0xFFE8ECF6u;
+constexpr uint32_t kCautionInk = 0xFF1C2450u;
+
+// A confirmation's question, dark on the plate, as wide as the plate's inside.
+void Question(CImage32& picture, const std::string& text) {
+  picture.CreateFilled(340, 24, kCautionPaper);
+  picture.SetHasAlpha(false);
+  Label(picture, text, (24 - kBlockLetterRows * kMenuDot) / 2, kCautionInk);
+  MakeOpaque(picture);
+}
+
+// The questions by the name after "caution_q_": what the player is about to do.
+constexpr std::pair<const char*, const char*> kQuestions[] = {
+    {"title", "BACK TO THE TITLE"},       {"library", "BACK TO THE LIBRARY"},
+    {"quit", "QUIT THE GAME"},            {"restart", "START THIS SCENE AGAIN"},
+    {"before", "BACK TO THE LAST SCENE"}, {"return", "BACK TO THE LAST CHOICE"},
+    {"load", "LOAD THE QUICK SAVE"},
+};
+
+bool MakeQuestion(CImage32& picture, const std::string& stem) {
+  const std::string prefix = "caution_q_";
+  if (stem.compare(0, prefix.size(), prefix) != 0) return false;
+  for (const auto& [name, text] : kQuestions) {
+    if (stem.substr(prefix.size()) == name) {
+      Question(picture, text);
+      return true;
+    }
+  }
+  return false;
+}
+
 struct CFamily {
   const char* stem;  // the name before the look letter
   int width;
@@ -134,8 +168,12 @@ bool MakePanelBack(CImage32& picture, const std::string& stem) {
   } else if (stem == "saveload_cannotuse2") {
     Panel(picture, "NOT IN A REPLAY", false, {});
   } else if (stem == "caution_back") {
-    Frame(picture, 360, 140, 0xFFFFE8A0u, 0xFF101838u);
-    Label(picture, "ARE YOU SURE", 80, 0xFFFFE8A0u);
+    Frame(picture, 360, 140, 0xFF3050A0u, kCautionPaper);
+    MakeOpaque(picture);
+
+  } else if (stem == "bar_saved") {
+    Frame(picture, 96, 20, 0xFFFFE8A0u, 0xFF3050A0u);
+    Label(picture, "SAVED", 3, 0xFFFFE8A0u);
     MakeOpaque(picture);
   } else if (stem == "screen_bar") {
     Plate(picture, 140, 22, Look::kInvalid, "");
@@ -162,7 +200,7 @@ bool MakeDemoMenuPicture(CImage32& picture, const std::string& fileName) {
     return false;
   }
   const std::string stem = fileName.substr(0, fileName.size() - suffix.size());
-  if (MakePanelBack(picture, stem)) return true;
+  if (MakePanelBack(picture, stem) || MakeQuestion(picture, stem)) return true;
   const size_t underscore = stem.find_last_of('_');
   if (underscore == std::string::npos || underscore + 2 != stem.size()) return false;
   const char letter = stem.back();
@@ -179,7 +217,9 @@ std::vector<std::string> DemoMenuPictureNames() {
   std::vector<std::string> names = {"exit_back.png",     "exit_back2.png",    "se_back.png",
                                     "bgm_back.png",      "se_cannotuse.png",  "bgm_cannotuse.png",
                                     "graphic_back.png",  "screen_back.png",   "saveload_back.png",
-                                    "saveload_cannotuse2.png", "caution_back.png", "screen_bar.png"};
+                                    "saveload_cannotuse2.png", "caution_back.png", "screen_bar.png",
+                                    "bar_saved.png"};
+  for (const auto& [name, text] : kQuestions) names.push_back(std::string("caution_q_") + name + ".png");
   for (const CFamily& family : kFamilies) {
     for (const char* letter = kLetters; *letter; ++letter) names.push_back(std::string(family.stem) + "_" + *letter + ".png");
   }

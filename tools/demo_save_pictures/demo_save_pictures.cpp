@@ -23,6 +23,12 @@ constexpr uint32_t kAccent = 0xFF3A5CB0u;
 constexpr uint32_t kLight = 0xFFFFE8A0u;
 constexpr uint32_t kDim = 0xFF707888u;
 constexpr int kDot = 2;
+// The controls that every gallery screen shares (page tabs, KEEP, EXIT, ALL) take no screen's
+// colour: slate plates that sit as well on the blue slots as on the brown, green or violet cells.
+constexpr uint32_t kControlFrame = 0xFF8A90A0u;
+constexpr uint32_t kControlPlate = 0xFF2A2E3Au;
+constexpr uint32_t kControlDown = 0xFF1A1C24u;
+constexpr uint32_t kControlLitPlate = 0xFF4A5064u;
 
 void Fill(CImage32& picture, uint32_t colour, int x, int y, int width, int height) {
   CTransformParams place(x, y, 1.0, 1.0, 1.0, 0.0);
@@ -72,7 +78,8 @@ void Labelled(CImage32& picture, int width, int height, uint32_t frame, uint32_t
 // ones before it (50 x 28 each, 30 pixels apart) and is clear elsewhere.
 void Tab(CImage32& picture, int page, const char* text, bool focus) {
   CImage32 tab;
-  Labelled(tab, 50, 28, focus ? kLight : kAccent, focus ? kAccent : kInk, text, focus ? kLight : kPaper);
+  Labelled(tab, 50, 28, focus ? kLight : kControlFrame, focus ? kControlLitPlate : kControlPlate, text,
+           focus ? kLight : kPaper);
   Start(picture, 50, 88, 0);
   for (int y = 0; y < 28; ++y) {
     const uint32_t* from = tab.GetRow(y);
@@ -80,13 +87,17 @@ void Tab(CImage32& picture, int page, const char* text, bool focus) {
   }
 }
 
-// A bar button of the side column: normal, focus, down.
-void Bar(CImage32& picture, const char* text, char look) {
+// A shared control's plate of the size: normal ('a'), down ('b') or lit under the pointer ('c').
+void Control(CImage32& picture, int width, int height, const char* text, char look) {
   const bool focus = look == 'c';
   const bool down = look == 'b';
-  Labelled(picture, 100, 20, focus ? kLight : kAccent, down ? 0xFF101830u : (focus ? kAccent : kInk), text,
-           focus ? kLight : kPaper, down ? 1 : 0);
+  Labelled(picture, width, height, focus ? kLight : kControlFrame,
+           down ? kControlDown : (focus ? kControlLitPlate : kControlPlate), text, focus ? kLight : kPaper,
+           down ? 1 : 0);
 }
+
+// A bar button of the side column.
+void Bar(CImage32& picture, const char* text, char look) { Control(picture, 100, 20, text, look); }
 
 // A slot's frame: 108 x 108 with the thumbnail's window left open at (12, 20).
 void Panel(CImage32& picture, uint32_t frame, uint32_t plate) {
@@ -152,6 +163,8 @@ const std::map<std::string, Painter>& Painters() {
       {"exit_s_b.png", [](CImage32& p) { Bar(p, "EXIT", 'b'); }},
       {"exit_s_c.png", [](CImage32& p) { Bar(p, "EXIT", 'c'); }},
       {"bar_i.png", [](CImage32& p) { Labelled(p, 100, 20, kDim, 0xFF404040u, "", kDim); }},
+      {"projector.png", [](CImage32& p) { Control(p, 48, 40, "ALL", 'a'); }},
+      {"projector_f.png", [](CImage32& p) { Control(p, 48, 40, "ALL", 'c'); }},
       {"save_page01.png", [](CImage32& p) { Labelled(p, 150, 26, kAccent, kPaper, "PAGE I", kInk); }},
       {"save_page02.png", [](CImage32& p) { Labelled(p, 150, 26, kAccent, kPaper, "PAGE II", kInk); }},
       {"save_page03.png", [](CImage32& p) { Labelled(p, 150, 26, kAccent, kPaper, "PAGE III", kInk); }},
@@ -166,7 +179,7 @@ const std::map<std::string, Painter>& Painters() {
       {"thumb_save_nodata.png", [](CImage32& p) { Thumb(p, "NO", "DATA", 0xFF2A3040u); }},
       {"thumb_save_broken.png", [](CImage32& p) { Thumb(p, "DAMAGED", "FILE", 0xFF502828u); }},
       {"balloon_base.png", [](CImage32& p) { Plate(p, 150, 80, kAccent, kPaper); }},
-      {"playdata_logo.png", [](CImage32& p) { Labelled(p, 90, 16, kPaper, kPaper, "PLAY DATA", kAccent); }},
+      {"playdata_logo.png", [](CImage32& p) { Labelled(p, 120, 18, kPaper, kPaper, "PLAY DATA", kAccent); }},
       {"flash_panel.png", [](CImage32& p) { Plate(p, 108, 108, 0xFFFFFFFFu, 0xFFFFFFFFu); }},
       {"caution_load.png", [](CImage32& p) { Question(p, "LOAD THIS GAME"); }},
       {"caution_save.png", [](CImage32& p) { Question(p, "SAVE HERE"); }},
@@ -174,7 +187,9 @@ const std::map<std::string, Painter>& Painters() {
       {"caution_delete.png", [](CImage32& p) { Question(p, "DELETE THIS GAME"); }},
       {"caution_unkept.png", [](CImage32& p) { Question(p, "KEEP THE NEW ORDER"); }},
       {"caution_kept.png", [](CImage32& p) { Question(p, "THE ORDER IS KEPT"); }},
-      {"caution_base.png", [](CImage32& p) { Plate(p, 300, 120, kAccent, kPaper, 3); }},
+      {"caution_play.png", [](CImage32& p) { Question(p, "REPLAY THIS SCENE"); }},
+      {"caution_serial.png", [](CImage32& p) { Question(p, "REPLAY EVERY SCENE"); }},
+      {"caution_base.png", [](CImage32& p) { Plate(p, 300, 130, kAccent, kPaper, 3); }},
       {"caution_yes.png", [](CImage32& p) { Labelled(p, 80, 24, kAccent, kInk, "YES", kPaper); }},
       {"caution_yes_f.png", [](CImage32& p) { Labelled(p, 80, 24, kLight, kAccent, "YES", kLight); }},
       {"caution_no.png", [](CImage32& p) { Labelled(p, 80, 24, kAccent, kInk, "NO", kPaper); }},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "sound/sound_levels.h"
 #include "sound/sound_probe.h"
 #include "scene/text_instructions.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/support/scenario_compile.h"
 #include "text/balloon_node.h"
 #include "text/dynamic_text_node.h"
@@ -98,6 +100,7 @@ TEST(ScenarioCommands, EveryWordCompilesToItsEntries) {
       {"CreateOutlineEx(\"n\", 0, 0, 0, 5, 5, \"Round\", blue, 3);", kPlaced},
       {"CreateOutline(\"n\", 0, 0, 0, 5, 5);", kPlaced},
       {"CreateEffect(\"n\", 0, 0, 0, 5, 5, \"Rain\");", kPlaced},
+      {"CreateEffect(\"n\", 0, 0, 0, 5, 5, \"\");", kPlaced},
       {"CreateText(\"n\", 0, 0, 0, 5, 5, \"a\");", kPlaced},
       {"CreateBalloon(\"n\", 0, 0, 0, 90, 60, \"Ellipse\", invalid, \"a\");", kPlaced},
       {"CreateBalloonEx(\"n\", 0, 0, 0, 90, 60, \"Cloud\", 3, \"a\", \"Vivide\", white, black);", kPlaced},
@@ -353,7 +356,7 @@ TEST(ScenarioCommands, BadWordsAreRefusedWhileCompiling) {
       {"CreateAnimationEx(\"n\", 0, 0, 0, \"a.png\", \"\");", 638},
       {"CreateFrameEx(\"n\", 0, 0, 0, \"f.png\", \"Glow\", red, 1);", 694},
       {"CreateOutlineEx(\"n\", 0, 0, 0, 1, 1, \"shadow\", red, 1);", 753},
-      {"CreateEffect(\"n\", 0, 0, 0, 1, 1, \"\");", 803},
+      {"CreateEffect(\"n\", 0, 0, 0, 1, 1, \"snow\");", 803},
       {"SetSampling(\"n\", \"Linear\");", 2173},
       {"CreateBalloon(\"n\", 0, 0, 0, 90, 60, \"ellipse\", invalid, \"a\");", 867},
       {"CreateBalloonEx(\"n\", 0, 0, 0, 90, 60, \"Elipse\", 1, \"a\", \"Fade\", red, blue);", 914},
@@ -369,6 +372,14 @@ TEST(ScenarioCommands, BadWordsAreRefusedWhileCompiling) {
     EXPECT_EQ(failure.line, c.line) << c.statement;
   }
   EXPECT_EQ(Entries("CreateFrameEx(\"n\", 0, 0, 0, \"f.png\", \"Shadow\", red, 1);"), kPlaced);
+}
+
+// An effect without a name compiles; the node it places fails when it starts.
+TEST(ScenarioCommands, AnEffectWithoutANameFailsWhenItStarts) {
+  const auto compiled = test::CompilePage("CreateEffect(\"n\", 0, 0, 0, 5, 5, \"\");");
+  const auto& create = dynamic_cast<const CCreateEntry&>(InstructionAt<CActionInstruction>(*compiled, 0).GetAction());
+  const std::unique_ptr<CNodeBase> node = create.GetPrototype().Clone();
+  ExpectInternalError([&] { node->Start(); }, 20047, 183);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 #include "engine/system_config.h"
 #include "foundation/file_path.h"
-#include "foundation/markup_escape.h"
 #include "foundation/pack_archive.h"
 #include "game/screens/play_screen.h"
 #include "game/scenario/script_stage_node.h"
@@ -333,7 +332,7 @@ TEST_F(PlayScreenPanelsTest, GoingToTheTitleFromTheExitPanelAnsweredYesClosesThe
   EXPECT_EQ(Top<CPlayScreen>(), nullptr);
 }
 
-TEST_F(PlayScreenPanelsTest, TheQuickLoadQuestionShowsTheSavesCommentAsTextAndItsDate) {
+TEST_F(PlayScreenPanelsTest, TheQuickLoadQuestionShowsTheSavesCommentAsMarkupAndItsDate) {
   SetCautions(true);
   SaveQuickSave("prologue");
   CPlayScreen& play = Begin();
@@ -343,10 +342,16 @@ TEST_F(PlayScreenPanelsTest, TheQuickLoadQuestionShowsTheSavesCommentAsTextAndIt
   EXPECT_EQ(play.GetRememberedButton(), 2);
   auto* comment = dynamic_cast<CTextNode*>(Node("Menu/Caution/Comment"));
   ASSERT_NE(comment, nullptr);
-  EXPECT_NE(comment->GetText().find(EscapeMarkup("Dusk, <B> & more")), std::string::npos) << comment->GetText();
+  // The comment is the game's markup after the panel's font, as on the load screen, in a node
+  // whose lines run as long as their text.
+  EXPECT_EQ(comment->GetText(), "<FONT face='G' color='RGB(23,30,138)'><B>Dusk, <B> & more");
   auto* date = dynamic_cast<CTextNode*>(Node("Menu/Caution/Date"));
   ASSERT_NE(date, nullptr);
   EXPECT_NE(date->GetText().find("/"), std::string::npos);
+  for (const CTextNode* text : {comment, date}) {
+    EXPECT_FALSE(text->IsFixedWidth());
+    EXPECT_EQ(text->GetAntiAliasMode(), 3);
+  }
   EXPECT_EQ(Node("Menu/Caution/Thumb"), nullptr) << "no thumbnail and no picture for the label";
   Send("No");
   EXPECT_EQ(play.GetState(), kPlayStateSaveLoadPanel);

@@ -285,7 +285,7 @@ TEST_F(PlayScreenReadingTest, HistoryStepsWithoutTheirSceneDoNothing) {
   TurnCautionsOff();
   CPlayScreen& play = Begin("page Main { WaitKey(); }\n");
   LivePlayData().GetInts()[5] = 9;
-  for (const char* event : {"Restart", "Before", "Return"}) {
+  for (const char* event : {"Before", "Return"}) {
     play.OnCommand(CCommandValue(event));
     EXPECT_EQ(Top<CPlayScreen>(), &play) << event;
     EXPECT_EQ(play.GetState(), kPlayStatePlay) << event;
@@ -295,6 +295,29 @@ TEST_F(PlayScreenReadingTest, HistoryStepsWithoutTheirSceneDoNothing) {
   LivePlayData().PushSnapshot();
   play.OnCommand(CCommandValue("Before"));
   EXPECT_EQ(play.GetState(), kPlayStatePlay) << "a single snapshot";
+}
+
+// A story whose first scene began with the controls off keeps no snapshot of it: Restart clears
+// the play data and the story starts again from its first entry.
+TEST_F(PlayScreenReadingTest, RestartWithAnEmptyHistoryStartsTheStoryAgain) {
+  TurnCautionsOff();
+  WriteArchive("sc", {{"a.txt", "page Main { System(\"DisableControl\"); CreateColor(\"P\", 0, 0, 0, 800, 600, red);"
+                                " Operate(@1 = @1 + 1); wait 100; System(\"EnableControl\"); WaitKey(); }\n"},
+                      {"b.txt", kChapterTwo}});
+  WriteArchive("Ti", {{"title_long.txt", "page Main { }\n"}});
+  WriteArchive("System", {{"Scene.txt", "#base_path \"../sc\"\nscene { [one] KVQ(\"a.txt\"); [two] KVQ(\"b.txt\"); }\n"}});
+  m_stack.Start(std::make_unique<CTitleScreen>());
+  ApplyConfig();
+  m_stack.Replace(std::make_unique<CScenarioFlowScreen>(CFilePath("System/Scene.txt")));
+  Frames(10, 17);
+  ASSERT_EQ(LivePlayData().GetSnapshotCount(), 0);
+  LivePlayData().GetInts()[5] = 9;
+  Event("Restart");
+  Frames(10, 17);
+  EXPECT_EQ(Shown(400, 300), kRed) << "the first scene again";
+  EXPECT_EQ(Play(1), 1) << "counted from cleared play data";
+  EXPECT_EQ(Play(5), 0);
+  EXPECT_EQ(LivePlayData().GetLabel(), "one");
 }
 
 TEST_F(PlayScreenReadingTest, HistoryStepsAskFirstWhenTheSettingsSaySo) {

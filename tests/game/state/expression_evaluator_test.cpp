@@ -1,6 +1,6 @@
 // The integer expressions of conditions: precedence, wrap-around, the comma and the assignment
 // operators over variables of the caller's, the status of text left over, and each malformed
-// text's "Sintax Error" line.
+// text's or zero divisor's "Sintax Error" line.
 #include "game/state/expression_evaluator.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +153,8 @@ TEST_F(GameStateExpression, MalformedTextNamesItsLine) {
       {"(1 + 2", 495},      {"++3", 551},       {"++", 551},         {"--f()", 566},    {"f(1)", 602},
       {"", 613},            {"1,", 613},        {"1 +", 613},        {"!(1 == 1)", 615}, {"-(v)", 615},
       {"* 2", 615},         {")", 615},
+      // Zero divisors that only the variables and calls give.
+      {"a / b", 465},       {"a % b", 476},     {"a /= b", 465},     {"a %= b", 476},  {"1 + 5 / nothing()", 465},
   };
   for (const Case& c : cases) {
     ExpectSyntaxLine([&] { evaluator.Evaluate(c.text); }, c.line, c.text);
@@ -169,16 +171,6 @@ TEST_F(GameStateExpression, DeepNestingIsASyntaxErrorNotAStackOverflow) {
   const int depth = CExpressionEvaluator::kMaxNesting / 2 - 2;
   EXPECT_EQ(evaluator.Evaluate(std::string(depth, '(') + "7" + std::string(depth, ')')), 7);
   EXPECT_EQ(evaluator.Evaluate(std::string(depth, '(') + "a" + std::string(depth, ')') + " = 3"), 3);
-}
-
-TEST_F(GameStateExpression, AZeroDivisorMetAtRunTimeGivesZero) {
-  variables["a"] = 9;
-  EXPECT_EQ(evaluator.Evaluate("a / b"), 0);
-  EXPECT_EQ(evaluator.Evaluate("a % b"), 0);
-  EXPECT_EQ(evaluator.Evaluate("a /= b"), 0);
-  EXPECT_EQ(variables["a"], 0);
-  EXPECT_EQ(evaluator.Evaluate("1 + 5 / nothing()"), 1);
-  EXPECT_EQ(evaluator.GetStatus(), CExpressionEvaluator::kComplete);
 }
 
 TEST(GameStateExpressionHooks, NamesWithoutTheirHookAreErrors) {
@@ -213,9 +205,10 @@ TEST_F(GameStateExpression, CheckSyntaxTakesAnyNameAndRestoresTheHooks) {
   EXPECT_TRUE(evaluator.CheckSyntax("@3 == 1 )  next argument"));
   EXPECT_EQ(evaluator.GetStatus(), CExpressionEvaluator::kTextLeftOver);
   EXPECT_EQ(evaluator.GetParsedLength(), 7u);
-  // Division by names and calls is left to run time; only a written zero is refused.
-  EXPECT_TRUE(evaluator.CheckSyntax("a / b + c % f()"));
+  // Every name reads 1 and every call 0 while checking: a division by a call fails there.
+  EXPECT_TRUE(evaluator.CheckSyntax("a / b + c % d"));
   ExpectSyntaxLine([&] { evaluator.CheckSyntax("a / 0"); }, 465, "written zero");
+  ExpectSyntaxLine([&] { evaluator.CheckSyntax("a % f()"); }, 476, "a call");
   // The hooks are the caller's again, also after the failure.
   variables["x"] = 6;
   EXPECT_EQ(evaluator.Evaluate("x + v + f()"), 53);

@@ -114,6 +114,8 @@ TEST_F(GameStateConfig, TheReaderIsFreeFormAndClamps) {
       {"any order, last wins", "IsHideControl = true /* c */ SkipWait = 3\r\n// x\r\nSkipWait = 4", 1.0f, 4, true, true},
       {"unknown key skipped", "Unknown = 5 6 7\r\nIsHideControl = true", 1.0f, 1000, true, true},
       {"no = ends reading", "IsHideControl = true\r\nBroken line\r\nSkipWait = 9", 1.0f, 1000, true, true},
+      {"lines ended by LF alone", "IsHideControl = true\nSkipWait = 9\n// x\nGameSpeed = 2\n", 2.0f, 9, true, true},
+      {"mixed line ends", "IsHideControl = true\r\nSkipWait = 9\nIsUseEffect = false\r\n", 1.0f, 9, false, true},
   };
   for (const Case& c : cases) {
     const GameConfigData data = ReadText(c.text);

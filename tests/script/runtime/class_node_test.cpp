@@ -8,11 +8,13 @@
 
 #include "scene/action.h"
 #include "script/runtime/class_node.h"
+#include "script/runtime/frame_timing.h"
 #include "script/runtime/wait_instructions.h"
 #include "script/values/command_value.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/script_stage_driver.h"
 #include "tests/support/test_actions.h"
+#include "tests/support/time_critical_reset.h"
 
 namespace kvq {
 namespace {
@@ -34,6 +36,7 @@ class Box {
   method Sub() { operate $a = $a * 2; wait 5; operate $a = $a + 100; }
   method Down(int $n = 0) { operate $a = $a + 1; if ($n > 0) { call Down(n = $n - 1); } }
   method Long() { wait 1000; }
+  method Break() { operate $a = 1; Draw(); operate $a = 2; }
   method Share() { operate $shared = $shared + 1; }
   method Ask() { operate $x = GetDecorX("kid"); operate $w = GetDecorW("nothing"); operate $exists = IsExistDecor("k*"); }
   method AskGlobal() { operate $x = GetDecorGlobalX("nothing"); }
@@ -77,6 +80,31 @@ TEST_F(ClassNodes, WaitInsideAFrameResumesInTheSameFrameAfterTheChildrenAdvanced
   // 10 ms up to the end of the wait, the statement, then the 7 ms that were left.
   EXPECT_EQ(log.events, (std::vector<std::string>{"update 10", "update 7"}));
   EXPECT_TRUE(box.IsFinished());
+}
+
+// A frame break ends the node's slice unless one of the main loop's timing modes is on; in one
+// the node answers that the request was granted and runs on.
+TEST_F(ClassNodes, FrameBreakEndsTheSliceOutsideTheTimingModes) {
+  struct Case {
+    const char* mode;
+    bool timeCritical;
+    bool movieOrSound;
+  };
+  for (const Case& c : {Case{"none", false, false}, Case{"time-critical", true, false},
+                        Case{"movie or sound", false, true}}) {
+    SCOPED_TRACE(c.mode);
+    test::CTimeCriticalReset reset;
+    SetTimeCritical(c.timeCritical);
+    stage.movieOrSoundTiming = c.movieOrSound;
+    CClassNode& box = AddBox(c.mode);
+    const bool fixed = c.timeCritical || c.movieOrSound;
+    EXPECT_EQ(box.IsFrameClockFixed(), fixed);
+    box.OnCommand(CCommandValue("Break"));
+    EXPECT_EQ(Member(box, "a"), fixed ? 2 : 1);
+    stage.RunFrame(17);
+    EXPECT_EQ(Member(box, "a"), 2);
+    EXPECT_TRUE(box.RestartFrameClock()) << "granted by the stage, or counted as granted";
+  }
 }
 
 TEST_F(ClassNodes, ConstructorRunsWithTheCreationCommandsArguments) {

@@ -72,14 +72,14 @@ class CreationCommands : public ::testing::Test {
     return other.FindClass("main.txt")->GetMembers().GetMethod("Main")->GetCodeSize();
   }
   // The body must be refused while it compiles, first with a "Sintax Error" of the file code.
-  void ExpectRefused(const std::string& body, int fileCode) {
+  // A line of 0 leaves the box's line unchecked.
+  void ExpectRefused(const std::string& body, int fileCode, int line = 0) {
     CRecordedMessageBoxes boxes;
     EXPECT_THROW(Load(body), CException_Internal) << body;
     ASSERT_FALSE(boxes.GetBoxes().empty()) << body;
     EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Sintax Error") << body;
-    EXPECT_NE(boxes.GetBoxes()[0].text.find("-" + std::to_string(fileCode) + "-"), std::string::npos)
-        << body << "\n"
-        << boxes.GetBoxes()[0].text;
+    const std::string code = "-" + std::to_string(fileCode) + "-" + (line != 0 ? std::to_string(line) + " " : "");
+    EXPECT_NE(boxes.GetBoxes()[0].text.find(code), std::string::npos) << body << "\n" << boxes.GetBoxes()[0].text;
   }
   CNodeBase* Find(const std::string& path) { return stage.Scene().Root().FindChildByPath(path); }
 
@@ -237,6 +237,7 @@ TEST_F(CreationCommands, RefusedArgumentsAndWords) {
   struct Case {
     const char* body;
     int fileCode;
+    int line = 0;
   };
   const Case cases[] = {
       {"CreateNode(name=\"a\", alpha=50);", 20235},
@@ -252,24 +253,26 @@ TEST_F(CreationCommands, RefusedArgumentsAndWords) {
       {"CreateImage(name=\"a\");", kCreationCode},
       {"CreateWindow(name=\"a\");", kCreationCode},
       {"CreateWindow(name=\"a\", w=10, h=10%);", kCreationCode},
-      {"CreateOutline(name=\"a\", w=1.5);", kCreationCode},
-      {"CreateOutline(name=\"a\", part=\"left\");", kCreationCode},
-      {"CreateOutline(name=\"a\", shape=\"Fancy\");", kCreationCode},
+      {"CreateOutline(name=\"a\", w=1.5);", kCreationCode, 1066},
+      {"CreateOutline(name=\"a\", h=\"Auto\");", kCreationCode, 1067},
+      {"CreateOutline(name=\"a\", part=\"left\");", kCreationCode, 1058},
+      {"CreateOutline(name=\"a\", shape=\"Fancy\");", kCreationCode, 1062},
       {"CreateFrame(name=\"a\", outline_shape=\"Fancy\");", kCreationCode},
-      {"CreateEffect(name=\"a\", effect=@Sleet());", kCreationCode},
+      {"CreateEffect(name=\"a\", effect=@Sleet());", kCreationCode, 1339},
       {"CreateEffect(name=\"a\");", kCreationCode},
-      {"CreateEffect(name=\"a\", effect=@Snow(), h=50%);", kCreationCode},
-      {"CreateLine(name=\"a\", quality=\"Smooth\");", kCreationCode},
-      {"CreateLine(name=\"a\", shape=\"Arc\");", kCreationCode},
-      {"CreateLine(name=\"a\", connect=\"Ring\");", kCreationCode},
-      {"CreateNumber(name=\"a\", align=\"Middle\");", kCreationCode},
+      {"CreateEffect(name=\"a\", effect=@Snow(), w=1.5);", kCreationCode, 1344},
+      {"CreateEffect(name=\"a\", effect=@Snow(), h=50%);", kCreationCode, 1345},
+      {"CreateLine(name=\"a\", quality=\"Smooth\");", kCreationCode, 1215},
+      {"CreateLine(name=\"a\", shape=\"Arc\");", kCreationCode, 1196},
+      {"CreateLine(name=\"a\", connect=\"Ring\");", kCreationCode, 1206},
+      {"CreateNumber(name=\"a\", align=\"Middle\");", kCreationCode, 1901},
       {"CreateAnimationEx(name=\"a\");", kCreationCode},
       {"CreateAnimationEx2(name=\"a\");", kCreationCode},
       {"CreateAnimation(name=\"a\", source_w=32);", 20506},
       // Words are checked even when another argument is a variable.
       {"int $x = 0; CreateLine(name=\"a\", x=$x, shape=\"Arc\");", kCreationCode},
   };
-  for (const Case& c : cases) ExpectRefused(c.body, c.fileCode);
+  for (const Case& c : cases) ExpectRefused(c.body, c.fileCode, c.line);
 }
 
 TEST_F(CreationCommands, VariableArgumentsCreateWhenTheCommandRuns) {

@@ -15,7 +15,9 @@
 #include "script/runtime/select_instruction.h"
 #include "script/runtime/skippable_region.h"
 #include "script/runtime/statement_instructions.h"
+#include "script/runtime/sub_stage_node.h"
 #include "script/runtime/wait_instructions.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/script_stage_driver.h"
 
@@ -133,6 +135,10 @@ TEST_F(SkippableRegion, AnEndMarkerWithoutARegionIsFatal) {
   CSkippableEndMarker marker;
   EXPECT_THROW(stage.Execute(marker), CException_Internal);
   EXPECT_EQ(boxes.GetBoxes().size(), 1u);
+  // A sub-stage reports it with its own code and line (a screen's: tests/engine/screen_test.cpp).
+  CSubStageNode& sub =
+      stage.Scene().AddObject("sub", std::make_unique<CSubStageNode>(0, 0, 0, CFilePath(), CCommandValue()));
+  ExpectInternalError([&] { sub.Execute(marker); }, 20102, 156);
 }
 
 TEST_F(SkippableRegion, ARegionOnAThreadWithoutAFrameSavesNothingAndMovesNothing) {

@@ -11,10 +11,12 @@
 #include "scene/color_node.h"
 #include "script/compiler/shared_class_cache.h"
 #include "script/runtime/class_node.h"
+#include "script/runtime/frame_timing.h"
 #include "script/runtime/node_action_instruction.h"
 #include "script/runtime/sub_stage_node.h"
 #include "tests/support/script_stage_driver.h"
 #include "tests/support/stage_doubles.h"
+#include "tests/support/time_critical_reset.h"
 
 namespace kvq {
 namespace {
@@ -72,6 +74,33 @@ TEST_F(SubStages, RunItsCompiledScriptAndTheClassNodesInsideIt) {
   EXPECT_EQ(Member(sub, "sub_run.txt", "n"), 2);
   EXPECT_EQ(box.GetMemberVariables().Find("a")->GetValue().GetInt(), 4);
   EXPECT_TRUE(sub.IsFinished());
+}
+
+// The sub-stage's frame break ends its slice unless the enclosing stage reports a timing mode;
+// it never answers that it was granted.
+TEST_F(SubStages, FrameBreakEndsTheSliceOutsideTheTimingModes) {
+  struct Case {
+    const char* mode;
+    bool timeCritical;
+    bool movieOrSound;
+  };
+  for (const Case& c : {Case{"none", false, false}, Case{"time-critical", true, false},
+                        Case{"movie or sound", false, true}}) {
+    SCOPED_TRACE(c.mode);
+    test::CTimeCriticalReset reset;
+    SetTimeCritical(c.timeCritical);
+    stage.movieOrSoundTiming = c.movieOrSound;
+    CSubStageNode& sub = AddStage(c.mode);
+    Share(sub, {{"sub_break.txt", "int $n = 0;\nmotion Main() { operate $n = 1; Draw(); operate $n = 2; }\n"}});
+    sub.Load(CFilePath("sub_break.txt"), CCommandValue(), false);
+    stage.RunFrame(17);
+    const bool fixed = c.timeCritical || c.movieOrSound;
+    EXPECT_EQ(sub.IsFrameClockFixed(), fixed);
+    EXPECT_EQ(Member(sub, "sub_break.txt", "n"), fixed ? 2 : 1);
+    stage.RunFrame(17);
+    EXPECT_EQ(Member(sub, "sub_break.txt", "n"), 2);
+    EXPECT_FALSE(sub.RestartFrameClock());
+  }
 }
 
 TEST_F(SubStages, ChildBelowZeroKeepsItsOpacityWhileTheStageFades) {

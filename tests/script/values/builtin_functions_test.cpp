@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <string>
@@ -290,7 +291,7 @@ TEST_F(BuiltinTest, ConversionsRefuseKindsTheyDoNotConvert) {
 }
 
 TEST_F(BuiltinTest, UndefinedArithmeticIsRefused) {
-  for (const char* text : {"random(-1)", "random(-5)", "mod(5, 0)", "mod(-2147483648, 0)"}) {
+  for (const char* text : {"random(-1)", "mod(5, 0)", "mod(-2147483648, 0)"}) {
     ExpectEvaluationThrows<CException_Operate>(text);
   }
 }
@@ -299,9 +300,15 @@ TEST_F(BuiltinTest, RandomNumbersFollowTheSeed) {
   Run("srand(12345)");
   CMersenneTwister reference;
   reference.Seed(12345);
-  for (int n : {0, 1, 6, 99, 2147483647}) {
-    const int expected = static_cast<int>(reference.Next() % (static_cast<int64_t>(n) + 1));
+  // Below -1 the divisor n + 1 is negative and the remainder keeps the dividend's sign.
+  for (int n : {0, 1, 6, 99, 2147483647, -2, -5, -2147483647 - 1}) {
+    const int64_t divisor = std::abs(static_cast<int64_t>(n) + 1);
+    const int expected = static_cast<int>(reference.Next() % divisor);
     EXPECT_TRUE(Run("random(" + std::to_string(n) + ")").Equals(Int(expected))) << n;
+  }
+  for (int i = 0; i < 200; ++i) {
+    const int32_t value = Run("random(-5)").GetInt();
+    EXPECT_TRUE(value >= 0 && value <= 3) << value;
   }
   std::set<int32_t> seen;
   for (int i = 0; i < 200; ++i) {
