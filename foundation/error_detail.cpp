@@ -33,6 +33,10 @@ CErrorSubjectScope::CErrorSubjectScope(std::function<std::string()> describe) {
 
 CErrorSubjectScope::~CErrorSubjectScope() { g_subjects.pop_back(); }
 
+bool GetCurrentErrorPlace(std::string& file, int& line) {
+  return g_place != nullptr && g_place->GetErrorPlace(file, line);
+}
+
 void NoteErrorDetail(const std::string& what) {
   if (!g_what.empty()) return;
   g_what = g_subjects.empty() ? what : g_subjects.back()() + ": " + what;
@@ -44,7 +48,7 @@ std::string DescribeErrorDetail() {
   std::string file;
   int line = 0;
   std::string place;
-  if (g_place != nullptr && g_place->GetErrorPlace(file, line)) place = file + ":" + std::to_string(line);
+  if (GetCurrentErrorPlace(file, line)) place = file + ":" + std::to_string(line);
   const std::string what = g_what.empty() && !g_subjects.empty() ? g_subjects.back()() + " was refused" : g_what;
   if (place.empty()) return what;
   return what.empty() ? place : place + ": " + what;

@@ -54,6 +54,9 @@ class CErrorSubjectScope {
   CErrorSubjectScope& operator=(const CErrorSubjectScope&) = delete;
 };
 
+// The file and line the innermost place is reading; false when none.
+bool GetCurrentErrorPlace(std::string& file, int& line);
+
 // Notes what was refused (UTF-8) for the box that follows. The first note stands until that box
 // has been shown: the reports that follow from it say less.
 void NoteErrorDetail(const std::string& what);

@@ -5,6 +5,7 @@
 
 #include "foundation/error_detail.h"
 #include "foundation/file_path.h"
+#include "foundation/named_files.h"
 #include "foundation/text_reader.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/scenario_refusals.h"
@@ -450,6 +451,7 @@ void ReadScenarioArgument(CScriptLoader& loader, CTextReader& reader, const CSce
       if (reader.ReadStringLiteral(text) != kReadSuccess)
         RefuseNextToken(kScenarioCompilerFile, kLineFilePath, "a file path in double quotes on one line", reader);
       argument.Out<std::string>() = CombinePath(loader.GetCurrentBasePath(), text);
+      NoteNamedFile(CFilePath(argument.Out<std::string>()));
       break;
     }
     case ArgBoolean: argument.Out<bool>() = ReadBoolean(reader); break;

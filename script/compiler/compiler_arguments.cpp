@@ -5,6 +5,7 @@
 
 #include "foundation/error_detail.h"
 #include "foundation/exception.h"
+#include "foundation/named_files.h"
 #include "graphics/blend_mode.h"
 #include "platform/sjis_utf8.h"
 #include "script/compiler/script_compiler.h"
@@ -116,6 +117,7 @@ void CScriptCompiler::ReadArgumentAs(int32_t code, void* out, const CVariant& va
     case kParamSoundChannelList: *static_cast<std::string*>(out) = value.GetString(); return;
     case kParamFilePath:
       *static_cast<CFilePath*>(out) = CFilePath(CombinePath(m_currentBasePath, value.GetString()));
+      NoteNamedFile(*static_cast<CFilePath*>(out));
       return;
     case kParamEasing: {
       const EasingFunction curve = EasingFromName(value.GetString());

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "foundation/named_files.h"
 #include "foundation/token_source.h"
 #include "script/compiler/scope_instruction.h"
 #include "script/compiler/script_compiler.h"
@@ -84,6 +85,7 @@ void CScriptCompiler::CompileCall(CTokenSource& tokens, CScriptMethod& method) {
 void CScriptCompiler::CompileFarCall(CTokenSource& tokens, CScriptMethod& method) {
   CFilePath script;
   ReadFilePath(tokens, script);
+  NoteNamedFile(script);
   if (tokens.ExpectOperator(",") != kReadSuccess) RaiseScriptSyntaxError(kCompilerCallsFile, kLineFarCallComma);
   std::string name;
   if (tokens.NextToken(name) != kTokenIdentifier) RaiseScriptSyntaxError(kCompilerCallsFile, kLineFarCallName);

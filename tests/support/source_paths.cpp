@@ -12,6 +12,11 @@ const std::string& GoldenDir() {
   return dir;
 }
 
+const std::string& DocsDir() {
+  static const std::string dir = KVQ_SOURCE_DIR "/docs";
+  return dir;
+}
+
 const std::string& ScenarioCorpusDir() {
   static const std::string dir = KVQ_SOURCE_DIR "/tests/game/scenario/corpus";
   return dir;

@@ -10,6 +10,8 @@ namespace kvq::test {
 const std::string& DemoDir();
 // The golden pictures, reviewed by eye; KVQ_UPDATE_GOLDEN=1 makes their tests write them anew.
 const std::string& GoldenDir();
+// The game maker's guide.
+const std::string& DocsDir();
 // Scenario files that must compile and files that must fail, each saying where.
 const std::string& ScenarioCorpusDir();
 

@@ -132,7 +132,7 @@ TEST_F(KvqscriptScenarioFile, WarningsKeepTheExitCode) {
             "warning: warn.txt:5: \"n\" is created again without Delete\n");
   // Dump compiles without the remarks.
   EXPECT_EQ(Kvqscript({"dump", "--scenario", path}).err, "");
-  EXPECT_EQ(Kvqscript({"check", "--scenario", path, "--game", m_folder.GetPath()}).code, 2);
+  EXPECT_EQ(Kvqscript({"check", "--scenario", path, "--game"}).code, 2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
+#include "foundation/file_stream.h"
 #include "game/scenario/flow_file_reader.h"
 #include "game/scenario/script_loader.h"
 #include "platform/message_box.h"
@@ -15,6 +16,8 @@
 #include "scene3d/node3d_factory.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_compiler.h"
+#include "tools/kvqscript/base_root.h"
+#include "tools/kvqscript/game_data_check.h"
 #include "tools/kvqscript/loose_script_loader.h"
 #include "tools/kvqscript/scenario_dump.h"
 #include "tools/kvqscript/script_dump.h"
@@ -29,8 +32,8 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: kvqscript check FILE [--game DIR]\n"
     "       kvqscript dump FILE [--game DIR]\n"
-    "       kvqscript check --scenario FILE\n"
-    "       kvqscript dump --scenario FILE\n"
+    "       kvqscript check --scenario FILE [--game DIR]\n"
+    "       kvqscript dump --scenario FILE [--game DIR]\n"
     "       kvqscript check --flow FILE\n"
     "Compiles an engine script (UTF-8 text; includes are taken relative to it) as an engine\n"
     "screen's script, with script version 500 unless the file sets #version.\n"
@@ -38,7 +41,10 @@ constexpr const char* kUsage =
     "          empty or has no motion Main); otherwise prints the error box the engine would\n"
     "          show and under it a line 'detail: FILE:LINE: WHAT', and exits 1\n"
     "  dump    lists the classes, members, motions, methods and functions with their code\n"
-    "  --game DIR   the game folder whose System/Data.def declares the shared variables\n"
+    "  --game DIR   the game folder (its source folders or its archives): its System/Data.def\n"
+    "               declares the shared variables, its Font.def, TextStyle.def and\n"
+    "               BalloonPadding.def check text markup, styles and faces, and each file a\n"
+    "               command names that the game does not hold is a warning line\n"
     "  --scenario   the file is a scenario (pages of commands) rather than an engine script;\n"
     "               check also prints what the language accepts silently but is seldom meant,\n"
     "               as \"warning: FILE:LINE: TEXT\" lines that leave the exit code alone, and\n"
@@ -69,7 +75,6 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line) 
     }
   }
   if (positional.size() != 2 || (positional[0] != "check" && positional[0] != "dump")) return false;
-  if (line.scenario && !line.game.empty()) return false;
   if (line.flow && (line.scenario || !line.game.empty() || positional[0] != "check")) return false;
   line.verb = positional[0];
   line.file = positional[1];
@@ -96,26 +101,6 @@ class CBoxPrinter {
   MessageBoxPresenter m_previous;
 };
 
-// The engine's base root stands for the script's folder while the tool runs.
-class CBaseRoot {
- public:
-  explicit CBaseRoot(const std::string& folder) : m_previous(GetSystemBaseDirectory()) {
-    SetSystemBaseDirectory(folder);
-    SetBaseDirectory(std::string(kBaseRootToken) + "\\");
-  }
-  ~CBaseRoot() { SetSystemBaseDirectory(m_previous); }
-  CBaseRoot(const CBaseRoot&) = delete;
-  CBaseRoot& operator=(const CBaseRoot&) = delete;
-
- private:
-  std::string m_previous;
-};
-
-// The path of the file as the engine names it under the base root.
-CFilePath RootedPath(const fs::path& file) {
-  return CFilePath(std::string(kBaseRootToken) + "\\" + Utf8ToSjis(file.filename().string()));
-}
-
 // Scenario files read loose from disk, as the packer would convert them.
 class CLooseScenarioSource : public CScenarioTextSource {
  public:
@@ -124,6 +109,11 @@ class CLooseScenarioSource : public CScenarioTextSource {
     return ReadLooseText(path, text) ? 0 : kNotFound;
   }
 };
+
+// The path of the file as the engine names it under the base root.
+CFilePath RootedPath(const fs::path& file) {
+  return CFilePath(std::string(kBaseRootToken) + "\\" + Utf8ToSjis(file.filename().string()));
+}
 
 // The game reads its flow file as System/Scene.txt; the scenario checker would refuse its first word.
 bool IsFlowFile(const fs::path& file) {
@@ -160,6 +150,7 @@ int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& ou
         << " is the game's flow file, not a scenario: check it with kvqscript check --flow " << line.file << "\n";
     return 2;
   }
+  CGameDataCheck game(line.game, file, err);
   CLooseScenarioSource source;
   CScriptLoader loader;
   loader.SetTextSource(&source);
@@ -171,8 +162,14 @@ int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& ou
   CBoxPrinter printer(err);
   CScriptClass compiled;
   try {
-    const CBaseRoot root(file.parent_path().string() + "/");
-    loader.Load(RootedPath(file), compiled);
+    if (game.HasGame()) {
+      const CBaseRoot root(game.GetGameRoot());
+      game.LoadDefinitions();
+    }
+    const CBaseRoot root(game.GetScriptRoot());
+    if (line.verb == "check") game.WatchNamedFiles();
+    loader.Load(game.GetScriptPath(), compiled);
+    if (line.verb == "check") game.CheckScenarioText(compiled);
   } catch (const CException&) {
     return 1;
   } catch (const std::exception& e) {
@@ -207,6 +204,7 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
   if (line.flow) return RunFlow(file, err);
   if (line.scenario) return RunScenario(line, file, out, err);
   RegisterNode3DMaker();
+  CGameDataCheck game(line.game, file, err);
   CScreenNames screen;
   CScriptCompiler compiler(&screen, &screen, screen.GetScriptVersion());
   CLooseScriptLoader loader;
@@ -215,13 +213,16 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
   CScriptClass compiled;
   compiled.SetVersion(screen.GetScriptVersion());
   try {
-    if (!line.game.empty()) {
-      const fs::path game = fs::absolute(line.game);
-      const CBaseRoot root(game.string() + "/");
-      screen.LoadDefinitions(CFilePath(std::string(kBaseRootToken) + "\\System\\Data.def"));
+    if (game.HasGame()) {
+      const CBaseRoot root(game.GetGameRoot());
+      // The file is optional, as it is for the game.
+      const CFilePath shared(std::string(kBaseRootToken) + "\\System\\Data.def");
+      if (FileExists(shared)) screen.LoadDefinitions(shared);
+      game.LoadDefinitions();
     }
-    const CBaseRoot root(file.parent_path().string() + "/");
-    compiler.Compile(RootedPath(file), compiled);
+    const CBaseRoot root(game.GetScriptRoot());
+    if (line.verb == "check") game.WatchNamedFiles();
+    compiler.Compile(game.GetScriptPath(), compiled);
   } catch (const CException&) {
     return 1;
   } catch (const std::exception& e) {

@@ -1,0 +1,327 @@
+// The game maker's guide cannot drift from the engine: its list of scenario command words is
+// the command table's, each command's documented arguments compile as written (and one fewer
+// does not, and a bad word where a word is checked does not) and carry the loader's names, and
+// every example in docs/ is compiled with kvqscript.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/scenario/scenario_command_table.h"
+#include "script/compiler/command_tables.h"
+#include "tests/support/source_paths.h"
+#include "tests/support/temp_game_folder.h"
+#include "tests/support/tool_commands.h"
+
+namespace kvq {
+namespace {
+
+namespace fs = std::filesystem;
+using Result = test::ToolRun;
+using test::Kvqscript;
+
+std::string ReadGuide(const std::string& name) {
+  std::ifstream in(fs::path(test::DocsDir()) / name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A documented argument: its name and its kind.
+struct GuideArgument {
+  std::string name;
+  std::string kind;
+};
+
+// One row of a command table: | `Word` | arguments | what it does | `example` |
+struct GuideCommand {
+  std::string word;
+  std::string arguments;  // the cell as written
+  std::string example;
+  bool block = false;     // a block word: only its example is compiled
+  bool reserved = false;  // always refused
+  bool parentheses = true;
+  std::vector<GuideArgument> list;
+};
+
+std::string Trim(const std::string& s) {
+  const size_t begin = s.find_first_not_of(' ');
+  const size_t end = s.find_last_not_of(' ');
+  return begin == std::string::npos ? "" : s.substr(begin, end - begin + 1);
+}
+
+std::string Unquote(const std::string& cell) {
+  const std::string t = Trim(cell);
+  return t.size() >= 2 && t.front() == '`' && t.back() == '`' ? t.substr(1, t.size() - 2) : t;
+}
+
+// The lines of the guide's section "## Commands".
+std::string CommandSection(const std::string& guide) {
+  const size_t begin = guide.find("\n## Commands\n");
+  EXPECT_NE(begin, std::string::npos);
+  const size_t end = guide.find("\n## ", begin + 1);
+  return guide.substr(begin, end - begin);
+}
+
+// The cells of a table row, without the outer bars.
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::istringstream cellStream(line.substr(1));
+  for (std::string cell; std::getline(cellStream, cell, '|');) cells.push_back(cell);
+  return cells;
+}
+
+std::vector<GuideCommand> ReadCommandRows(const std::string& guide) {
+  std::vector<GuideCommand> rows;
+  std::istringstream lines(CommandSection(guide));
+  const std::regex argument("`([A-Z0-9]+)` ([a-z]+)");
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| `", 0) != 0) continue;
+    const std::vector<std::string> cells = Cells(line);
+    EXPECT_EQ(cells.size(), 4u) << line;
+    if (cells.size() != 4) continue;
+    GuideCommand row;
+    row.word = Unquote(cells[0]);
+    row.arguments = Trim(cells[1]);
+    row.example = Unquote(cells[3]);
+    row.block = row.arguments == "block";
+    row.reserved = row.arguments == "reserved";
+    row.parentheses = row.arguments.find("no parentheses") == std::string::npos;
+    for (std::sregex_iterator it(row.arguments.begin(), row.arguments.end(), argument), last; it != last; ++it) {
+      row.list.push_back({(*it)[1], (*it)[2]});
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A value of each kind that the command accepts, and for the kinds whose words are checked when
+// the file compiles, a word it refuses.
+const std::map<std::string, std::string>& Samples() {
+  static const std::map<std::string, std::string> samples = {
+      {"text", "\"a\""},
+      {"integer", "2"},
+      {"marked", "@5"},
+      {"seed", "invalid"},
+      {"x", "#50%"},
+      {"y", "in_bottom"},
+      {"boolean", "true"},
+      {"color", "RGB(1, 2, 3)"},
+      {"file", "\"cg/a.png\""},
+      {"word", "Main"},
+      {"condition", "@1 = $2 + 1"},
+      {"curve", "Dec4"},
+      {"channel", "VOICE3"},
+      {"bezier", "(0, 0) {1, 1} {2, 2} (3, 3)"},
+      {"hermite", "(0, 0) {1, 1} (3, 3) {1, 1}"},
+      {"blend", "\"Multiply\""},
+      {"outline", "\"Shadow\""},
+      {"effect", "\"Rain\""},
+      {"transition", "\"Mosaic\""},
+      {"shape", "\"ThinkCloud\""},
+      {"rim", "\"None\""},
+      {"sampling", "\"Nearest\""},
+  };
+  return samples;
+}
+const std::set<std::string>& CheckedWordKinds() {
+  static const std::set<std::string> kinds = {"blend", "outline", "effect", "shape", "rim", "sampling"};
+  return kinds;
+}
+
+// The statement with the arguments given; a kind the guide does not explain fails the test.
+std::string Statement(const GuideCommand& row, const std::vector<std::string>& values) {
+  std::string joined;
+  for (const std::string& value : values) joined += (joined.empty() ? "" : ", ") + value;
+  if (row.parentheses) return row.word + "(" + joined + ");";
+  return row.word + (joined.empty() ? "" : " " + joined) + ";";
+}
+
+std::vector<std::string> SampleValues(const GuideCommand& row) {
+  std::vector<std::string> values;
+  for (const GuideArgument& argument : row.list) {
+    const auto sample = Samples().find(argument.kind);
+    EXPECT_NE(sample, Samples().end()) << row.word << ": the kind " << argument.kind << " of " << argument.name;
+    values.push_back(sample == Samples().end() ? "?" : sample->second);
+  }
+  return values;
+}
+
+class GuideTest : public testing::Test {
+ protected:
+  // kvqscript check --scenario on the text as a file of the game's sc/ folder.
+  Result CheckScenario(const std::string& text) {
+    m_folder.WriteFile("sc/guide.txt", text);
+    return Kvqscript({"check", "--scenario", m_folder.GetPath() + "sc/guide.txt"});
+  }
+  Result CheckStatement(const std::string& statement) { return CheckScenario("page Main {\n  " + statement + "\n}\n"); }
+
+  CTempGameFolder m_folder;
+};
+
+TEST_F(GuideTest, TheCommandListIsTheCommandTable) {
+  const std::vector<GuideCommand> rows = ReadCommandRows(ReadGuide("scenario.md"));
+  std::set<std::string> documented;
+  for (const GuideCommand& row : rows) EXPECT_TRUE(documented.insert(row.word).second) << row.word << " twice";
+  std::set<std::string> table;
+  for (const auto& [word, command] : GetScenarioCommands()) table.insert(word);
+  EXPECT_EQ(documented, table);
+  EXPECT_EQ(rows.size(), 100u);
+}
+
+TEST_F(GuideTest, EachCommandTakesTheArgumentsDocumented) {
+  for (const GuideCommand& row : ReadCommandRows(ReadGuide("scenario.md"))) {
+    SCOPED_TRACE(row.word);
+    const Result example = CheckStatement(row.example);
+    if (row.reserved) {
+      EXPECT_EQ(example.code, 1) << row.example;
+      continue;
+    }
+    EXPECT_EQ(example.code, 0) << row.example << "\n" << example.err;
+    EXPECT_EQ(example.err, "") << row.example;
+    if (row.block) continue;
+    ASSERT_TRUE(!row.list.empty() || row.arguments.rfind("none", 0) == 0) << row.arguments;
+    std::vector<std::string> values = SampleValues(row);
+    const Result sample = CheckStatement(Statement(row, values));
+    EXPECT_EQ(sample.code, 0) << Statement(row, values) << "\n" << sample.err;
+    EXPECT_EQ(sample.err, "") << Statement(row, values);
+    // A token no kind takes shows the argument by the name the loader gives it.
+    for (size_t i = 0; i < row.list.size(); ++i) {
+      if (row.list[i].kind == "condition") continue;
+      std::vector<std::string> wrong = values;
+      wrong[i] = "?";
+      const std::string named = row.word + " argument " + row.list[i].name + ":";
+      EXPECT_NE(CheckStatement(Statement(row, wrong)).err.find(named), std::string::npos) << named;
+    }
+    for (size_t i = 0; i < row.list.size(); ++i) {
+      if (CheckedWordKinds().count(row.list[i].kind) == 0) continue;
+      std::vector<std::string> wrong = values;
+      wrong[i] = "\"Nope\"";
+      EXPECT_EQ(CheckStatement(Statement(row, wrong)).code, 1) << Statement(row, wrong);
+    }
+    if (values.empty()) continue;
+    values.pop_back();
+    EXPECT_EQ(CheckStatement(Statement(row, values)).code, 1) << Statement(row, values) << " takes too few";
+  }
+}
+
+// The engine-script guide's commands and their parameters as written, with *node* and *node3d*
+// standing for the parameters every 2D and 3D node takes.
+std::map<std::string, std::string> ReadEngineCommands(const std::string& guide) {
+  static const std::map<std::string, std::string> kShared = {
+      {"*node*", "name, ox, oy, x, y, z, sx, sy, alpha, angle, tempo, propagation, hit"},
+      {"*node3d*", "name, x, y, z, sx, sy, sz, rx, ry, rz, alpha, sort, hit"},
+  };
+  std::map<std::string, std::string> commands;
+  std::istringstream lines(CommandSection(guide));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| `", 0) != 0) continue;
+    const std::vector<std::string> cells = Cells(line);
+    EXPECT_EQ(cells.size(), 2u) << line;
+    if (cells.size() != 2) continue;
+    std::string parameters = Trim(cells[1]);
+    for (const auto& [mark, names] : kShared) {
+      if (parameters.rfind(mark, 0) == 0) parameters = names + parameters.substr(mark.size());
+    }
+    parameters.erase(std::remove(parameters.begin(), parameters.end(), '`'), parameters.end());
+    EXPECT_TRUE(commands.emplace(Unquote(cells[0]), parameters).second) << line;
+  }
+  return commands;
+}
+
+TEST_F(GuideTest, TheEngineScriptCommandsAreTheCompilers) {
+  const std::map<std::string, std::string> documented = ReadEngineCommands(ReadGuide("engine-scripts.md"));
+  const CCommandTables& tables = GetCommandTables();
+  std::set<std::string> handled;
+  for (const auto* table : {&tables.motionCommands, &tables.methodCommands}) {
+    for (const auto& [word, handler] : table->GetEntries()) {
+      if (handler != nullptr) handled.insert(word);
+    }
+  }
+  std::set<std::string> words;
+  for (const auto& [word, parameters] : documented) words.insert(word);
+  EXPECT_EQ(words, handled);
+  // The compiler names the parameters a command takes when it meets one it does not.
+  const std::regex takes("it takes (.*)\n");
+  for (const auto& [word, parameters] : documented) {
+    const bool motion = tables.motionCommands.Find(word) != nullptr && *tables.motionCommands.Find(word) != nullptr;
+    const std::string call = word + "(no_such_parameter=1);";
+    m_folder.WriteFile("sc/guide.txt", motion ? "motion Main() {\n  " + call + "\n}\n"
+                                              : "class A {\n  method A() { }\n  method M() { " + call + " }\n}\n");
+    const Result check = Kvqscript({"check", m_folder.GetPath() + "sc/guide.txt"});
+    if (parameters == "ignored" || parameters == "older screens only") {
+      EXPECT_EQ(check.code, parameters == "ignored" ? 0 : 1) << word;
+      continue;
+    }
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(check.err, match, takes)) << word << "\n" << check.err;
+    EXPECT_EQ(match[1].str(), parameters) << word;
+  }
+}
+
+// The fenced blocks of a language in every guide file.
+std::vector<std::pair<std::string, std::string>> FencedBlocks(const std::string& language) {
+  std::vector<std::pair<std::string, std::string>> blocks;
+  for (const auto& entry : fs::directory_iterator(test::DocsDir())) {
+    if (entry.path().extension() != ".md") continue;
+    std::istringstream lines(ReadGuide(entry.path().filename().string()));
+    std::string block;
+    bool inside = false;
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (!inside && line == "```" + language) {
+        inside = true;
+        block.clear();
+      } else if (inside && line == "```") {
+        inside = false;
+        blocks.emplace_back(entry.path().filename().string() + " block " + std::to_string(++number), block);
+      } else if (inside) {
+        block += line + "\n";
+      }
+    }
+    EXPECT_FALSE(inside) << entry.path() << " ends inside a block";
+  }
+  return blocks;
+}
+
+TEST_F(GuideTest, EveryScenarioExampleCompiles) {
+  const auto blocks = FencedBlocks("scenario");
+  EXPECT_GE(blocks.size(), 4u);
+  for (const auto& [where, text] : blocks) {
+    const Result check = CheckScenario(text);
+    EXPECT_EQ(check.code, 0) << where << "\n" << check.err;
+    EXPECT_EQ(check.err, "") << where;
+  }
+}
+
+TEST_F(GuideTest, EveryEngineScriptExampleCompiles) {
+  const auto blocks = FencedBlocks("kvq-script");
+  EXPECT_GE(blocks.size(), 4u);
+  for (const auto& [where, text] : blocks) {
+    m_folder.WriteFile("sc/guide.txt", text);
+    const Result check = Kvqscript({"check", m_folder.GetPath() + "sc/guide.txt"});
+    EXPECT_EQ(check.code, 0) << where << "\n" << check.err;
+  }
+}
+
+TEST_F(GuideTest, EveryFlowExampleChecks) {
+  const auto blocks = FencedBlocks("flow");
+  EXPECT_GE(blocks.size(), 1u);
+  for (const auto& [where, text] : blocks) {
+    m_folder.WriteFile("System/Scene.txt", text);
+    const Result check = Kvqscript({"check", "--flow", m_folder.GetPath() + "System/Scene.txt"});
+    EXPECT_EQ(check.code, 0) << where << "\n" << check.err;
+    EXPECT_EQ(check.err, "") << where;
+  }
+}
+
+}  // namespace
+}  // namespace kvq

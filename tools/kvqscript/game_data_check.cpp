@@ -1,0 +1,159 @@
+#include "tools/kvqscript/game_data_check.h"
+
+#include <functional>
+#include <string>
+
+#include "foundation/error_detail.h"
+#include "foundation/file_stream.h"
+#include "foundation/pack_archive.h"
+#include "foundation/text_reader.h"
+#include "platform/sjis_utf8.h"
+#include "platform/system_path.h"
+#include "script/compiler/balloon_node_maker.h"
+#include "script/compiler/text_node_maker.h"
+#include "text/balloon_node_factory.h"
+#include "text/balloon_padding_table.h"
+#include "text/font_definitions.h"
+#include "text/text_node_factory.h"
+#include "text/text_style.h"
+#include "tools/kvqscript/balloon_shape_check.h"
+#include "tools/kvqscript/base_root.h"
+#include "tools/kvqscript/loose_script_loader.h"
+#include "tools/kvqscript/scenario_markup_check.h"
+
+namespace kvq {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A definition file's place for the detail line of its box.
+class CDefinitionPlace : public IErrorPlace {
+ public:
+  CDefinitionPlace(const char* file, const CTextReader& reader) : m_file(file), m_reader(reader) {}
+  bool GetErrorPlace(std::string& file, int& line) const override {
+    file = m_file;
+    line = m_reader.GetLine();
+    return true;
+  }
+
+ private:
+  const char* m_file;
+  const CTextReader& m_reader;
+};
+
+// One of the game's optional definition files: its loose text when the folder holds it (a
+// source folder), else the archive entry that the game reads.
+void LoadDefinition(const char* file, const std::function<void(CTextReader&)>& parse,
+                    const std::function<void(const CFilePath&)>& load) {
+  std::string name = file;
+  ToBackslashes(name);
+  const CFilePath path(std::string(kBaseRootToken) + "\\" + name);
+  std::string text;
+  if (ReadLooseText(path, text)) {
+    CTextReader reader(text, true);
+    reader.SetOperators(InitDefaultOperators());
+    const CDefinitionPlace place(file, reader);
+    const CErrorPlaceScope scope(place);
+    parse(reader);
+  } else if (ArchiveEntryExists(path)) {
+    load(path);
+  }
+}
+
+}  // namespace
+
+CGameDataCheck::CGameDataCheck(const std::string& game, const fs::path& script, std::ostream& err)
+    : m_game(game.empty() ? fs::path() : fs::absolute(game).lexically_normal()),
+      m_script(script),
+      m_err(err),
+      m_previousTextMaker(GetTextNodeMaker()),
+      m_previousBalloonMaker(GetBalloonNodeMaker()) {
+  if (HasGame()) {
+    static const CTextNodeFactory textMaker;
+    static const CBalloonNodeFactory balloonMaker;
+    SetTextNodeMaker(&textMaker);
+    SetBalloonNodeMaker(&balloonMaker);
+    // Archives are indexed by their path under the root, which names another folder now.
+    ClearPackIndexCaches();
+  } else {
+    static const CBalloonShapeCheck shapeCheck;
+    SetTextNodeMaker(nullptr);
+    SetBalloonNodeMaker(&shapeCheck);
+  }
+}
+
+CGameDataCheck::~CGameDataCheck() {
+  if (m_watching) SetNamedFileListener(std::move(m_previousListener));
+  SetTextNodeMaker(m_previousTextMaker);
+  SetBalloonNodeMaker(m_previousBalloonMaker);
+  if (HasGame()) {
+    ClearFontDefinitions();
+    GetTextStyleTable().Clear();
+    CBalloonPaddingTable::Get().Clear();
+    ClearPackIndexCaches();
+  }
+}
+
+std::string CGameDataCheck::GetScriptRoot() const {
+  const fs::path folder = m_script.parent_path();
+  return (HasGame() ? folder.parent_path() : folder).string() + "/";
+}
+
+CFilePath CGameDataCheck::GetScriptPath() const {
+  std::string relative = m_script.filename().string();
+  if (HasGame()) relative = m_script.parent_path().filename().string() + "\\" + relative;
+  return CFilePath(std::string(kBaseRootToken) + "\\" + Utf8ToSjis(relative));
+}
+
+void CGameDataCheck::LoadDefinitions() {
+  LoadDefinition(
+      "System/Font.def",
+      [](CTextReader& reader) {
+        ClearFontDefinitions();
+        ParseFontDefinitions(reader);
+        GetFontDefinitionTable().loaded = true;
+      },
+      &LoadFontDefinitions);
+  LoadDefinition(
+      "System/TextStyle.def",
+      [](CTextReader& reader) {
+        GetTextStyleTable().Clear();
+        GetTextStyleTable().Parse(reader);
+      },
+      [](const CFilePath& path) { GetTextStyleTable().Load(path); });
+  LoadDefinition(
+      "System/BalloonPadding.def",
+      [](CTextReader& reader) {
+        CBalloonPaddingTable::Get().Clear();
+        ParseBalloonPadding(reader);
+      },
+      &LoadBalloonPadding);
+}
+
+void CGameDataCheck::WatchNamedFiles() {
+  if (!HasGame()) return;
+  m_previousListener = SetNamedFileListener([this](const CFilePath& path) { WarnOfMissingFile(path); });
+  m_watching = true;
+}
+
+void CGameDataCheck::CheckScenarioText(const CScriptClass& scenario) const {
+  if (HasGame()) CheckScenarioMarkup(scenario);
+}
+
+void CGameDataCheck::WarnOfMissingFile(const CFilePath& path) {
+  // An empty name stands for no file (a button without a sound, say).
+  if (path.GetFileName().empty()) return;
+  {
+    // The path is the same under the game's root as under the script's.
+    const CBaseRoot root(GetGameRoot());
+    if (FileExists(path) || ArchiveEntryExists(path)) return;
+  }
+  std::string file;
+  int line = 0;
+  const std::string place = GetCurrentErrorPlace(file, line) ? file + ":" + std::to_string(line) + ": " : "";
+  const std::string warning = place + "the game holds no \"" + ErrorPlaceName(path) + "\"";
+  if (m_warned.insert(warning).second) m_err << "warning: " << warning << "\n";
+}
+
+}  // namespace kvq
