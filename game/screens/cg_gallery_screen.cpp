@@ -5,6 +5,7 @@
 
 #include "engine/screen_stack.h"
 #include "foundation/shift_jis.h"
+#include "game/screens/gallery_pages.h"
 #include "game/screens/picture_viewer_screen.h"
 #include "game/state/state_settings.h"
 #include "graphics/image32.h"
@@ -15,7 +16,6 @@ namespace kvq {
 
 namespace {
 
-int g_cgPage = 0;
 
 CGallerySettings CGSettings() {
   CGallerySettings settings;
@@ -31,7 +31,7 @@ CGallerySettings CGSettings() {
 }
 
 constexpr CDefinitionGalleryLook kCGLook{"System/graphic_panel.png", "System/thumb_cg_invalid.bmp",
-                                       "System/graphic_logo.png", &g_cgPage};
+                                       "System/graphic_logo.png", &g_galleryPages[kPageOfPictures]};
 
 }  // namespace
 

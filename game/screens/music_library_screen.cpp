@@ -5,6 +5,7 @@
 
 #include "engine/screen_stack.h"
 #include "foundation/easing.h"
+#include "game/screens/gallery_pages.h"
 #include "game/state/state_settings.h"
 #include "graphics/image32.h"
 #include "sound/sound_instructions.h"
@@ -15,7 +16,6 @@ namespace kvq {
 
 namespace {
 
-int g_musicPage = 0;
 constexpr int kMusicChannel = 0;
 
 CGallerySettings MusicSettings() {
@@ -32,7 +32,7 @@ CGallerySettings MusicSettings() {
 }
 
 constexpr CDefinitionGalleryLook kMusicLook{"System/music_panel.png", "System/thumb_save_nodata.png",
-                                       "System/music_logo.png", &g_musicPage};
+                                       "System/music_logo.png", &g_galleryPages[kPageOfMusic]};
 
 bool IsUnderProjector(const std::string& hit) { return hit == "Projector" || hit.rfind("Projector/", 0) == 0; }
 

@@ -5,6 +5,7 @@
 
 #include "engine/screen_stack.h"
 #include "game/scenario/flow_statement.h"
+#include "game/screens/gallery_pages.h"
 #include "game/screens/scenario_flow_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/game_records.h"
@@ -22,7 +23,6 @@ namespace kvq {
 
 namespace {
 
-int g_scenePage = 0;
 constexpr int kSceneLibraryScreenFile = 30026;
 constexpr int kLineNoProjector = 399;
 constexpr char kOpenSound[] = "mn/CA.wav";
@@ -42,7 +42,7 @@ CGallerySettings SceneSettings() {
 }
 
 constexpr CDefinitionGalleryLook kLook{"System/Scene_panel.png", "System/thumb_scene_invalid.bmp",
-                                       "System/scene_logo.png", &g_scenePage};
+                                       "System/scene_logo.png", &g_galleryPages[kPageOfScenes]};
 
 bool IsExitKey(int key) {
   return key == 8 || key == 27 || (key >= 33 && key <= 36) || key == 45 || key == 46 || key == 93 ||

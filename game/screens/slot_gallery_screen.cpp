@@ -6,6 +6,7 @@
 #include "engine/screen_stack.h"
 #include "foundation/error_box.h"
 #include "foundation/file_stream.h"
+#include "game/screens/gallery_pages.h"
 #include "game/screens/save_caution.h"
 #include "graphics/image32.h"
 #include "platform/sjis_utf8.h"
@@ -26,19 +27,14 @@ constexpr char kChooseSound[] = "mn/CA.wav";
 constexpr char kCellPattern[] = "%s<BR><FONT shadow='#00000001'>%04lld/%02lld/%02d";
 constexpr char kBalloonPattern[] = "%s<BR><FONT shadow='#00000001'>%04lld/%02lld/%02d %2d:%02d";
 
-int& SharedPage() {
-  static int page = 0;
-  return page;
-}
-
 bool IsCautionKey(int key) {
   return key == 8 || key == 27 || (key >= 33 && key <= 36) || key == 45 || key == 93 || (key >= 112 && key <= 123);
 }
 
 }  // namespace
 
-int CSlotGalleryScreen::GetSharedPage() { return SharedPage(); }
-void CSlotGalleryScreen::SetSharedPage(int page) { SharedPage() = page; }
+int CSlotGalleryScreen::GetSharedPage() { return g_galleryPages[kPageOfSlots]; }
+void CSlotGalleryScreen::SetSharedPage(int page) { g_galleryPages[kPageOfSlots] = page; }
 
 CFilePath CSlotGalleryScreen::SlotPath(int slot) {
   char name[32];

@@ -20,6 +20,7 @@
 #include "foundation/runtime_random.h"
 #include "foundation/shift_jis.h"
 #include "game/screens/first_screen.h"
+#include "game/screens/gallery_pages.h"
 #include "graphics/blend_op.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
@@ -598,6 +599,8 @@ int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostr
     out << HelpText();
     return kExitOk;
   }
+  // Each run is a run of the game of its own: the galleries open on their first pages.
+  ForgetGalleryPages();
   CRunState state;
   state.err = &err;
   if (!ParseOptions(args, state.options, err)) return kExitUsage;
