@@ -16,8 +16,6 @@ LRESULT QuietProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 class InputMethodTest : public testing::Test {
  protected:
   void SetUp() override {
-    // The switch is remembered for the whole process: forget one an earlier test left.
-    RestoreIme(nullptr);
     m_window = CreateMainWindow(CWindowCreateInfo{"TEST", "", 0, nullptr, QuietProcedure});
     ASSERT_NE(m_window, nullptr);
   }
