@@ -118,6 +118,20 @@ void CSoundChannels::ForEachGroup(int32_t kind, Visit visit) {
   for (int32_t each : {kSoundGroupBGM, kSoundGroupSE, kSoundGroupVoice, kSoundGroupSystem}) visit(GetGroup(each));
 }
 
+template <typename Visit>
+void CSoundChannels::ForEachDesignated(const std::string& name, Visit visit) {
+  int32_t kind = 0;
+  int32_t id = -1;
+  ParseChannelName(name, kind, id);
+  ForEachGroup(kind, [&](CSoundChannelGroup& group) {
+    if (id >= 0) {
+      visit(group, id);
+      return;
+    }
+    group.ForEachChannel([&](int32_t each, CSoundChannel&) { visit(group, each); });
+  });
+}
+
 void CSoundChannels::SetMutesFromSettings() {
   const ISoundSettings& settings = GetSoundSettings();
   for (int32_t kind : kGroupsByNotice) GetGroup(kind).SetMute(!settings.IsPlayGroup(kind));
@@ -180,16 +194,7 @@ void CSoundChannels::Apply(const std::string& names, CSoundSubInstruction& sub) 
   std::vector<std::string> list;
   SplitString(',', names, list);
   for (const std::string& name : list) {
-    int32_t kind = 0;
-    int32_t id = -1;
-    ParseChannelName(name, kind, id);
-    ForEachGroup(kind, [&](CSoundChannelGroup& group) {
-      if (id >= 0) {
-        group.Apply(id, sub);
-        return;
-      }
-      group.ForEachChannel([&](int32_t each, CSoundChannel&) { group.Apply(each, sub); });
-    });
+    ForEachDesignated(name, [&sub](CSoundChannelGroup& group, int32_t id) { group.Apply(id, sub); });
   }
 }
 
@@ -212,16 +217,9 @@ bool CSoundChannels::IsBusy(const std::string& names, int32_t mode) {
   SplitString(',', names, list);
   bool busy = false;
   for (const std::string& name : list) {
-    int32_t kind = 0;
-    int32_t id = -1;
-    ParseChannelName(name, kind, id);
-    ForEachGroup(kind, [&](CSoundChannelGroup& group) {
-      if (id >= 0) {
-        CSoundChannel* channel = group.FindChannel(id);
-        busy = busy || (channel != nullptr && IsChannelBusy(*channel, mode));
-        return;
-      }
-      group.ForEachChannel([&](int32_t, CSoundChannel& channel) { busy = busy || IsChannelBusy(channel, mode); });
+    ForEachDesignated(name, [&](CSoundChannelGroup& group, int32_t id) {
+      CSoundChannel* channel = group.FindChannel(id);
+      busy = busy || (channel != nullptr && IsChannelBusy(*channel, mode));
     });
     if (busy) return true;
   }
@@ -234,17 +232,8 @@ uint32_t CSoundChannels::GetRemainingTime(const std::string& names, int32_t mode
   SplitString(',', names, list);
   uint32_t longest = 0;
   for (const std::string& name : list) {
-    int32_t kind = 0;
-    int32_t id = -1;
-    ParseChannelName(name, kind, id);
-    ForEachGroup(kind, [&](CSoundChannelGroup& group) {
-      if (id >= 0) {
-        if (CSoundChannel* channel = group.FindChannel(id)) longest = std::max(longest, ChannelRemaining(*channel, mode));
-        return;
-      }
-      group.ForEachChannel([&](int32_t, CSoundChannel& channel) {
-        longest = std::max(longest, ChannelRemaining(channel, mode));
-      });
+    ForEachDesignated(name, [&](CSoundChannelGroup& group, int32_t id) {
+      if (CSoundChannel* channel = group.FindChannel(id)) longest = std::max(longest, ChannelRemaining(*channel, mode));
     });
     if (longest == kUntilStopped) return kUntilStopped;
   }

@@ -62,6 +62,10 @@ class CSoundChannels : public CMessageListener, public CSoundChannelStatus {
   // The groups a kind names, in the order BGM, SE, VOICE, SYSTEM for all.
   template <typename Visit>
   void ForEachGroup(int32_t kind, Visit visit);
+  // Each channel id that a name of a comma list designates, with its group: the id the name
+  // gives (whether the group has that channel or not), or every channel of a wildcard's groups.
+  template <typename Visit>
+  void ForEachDesignated(const std::string& name, Visit visit);
   void SetMutesFromSettings();
 
   CSoundChannelGroup m_bgm{kSoundGroupBGM};
