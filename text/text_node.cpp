@@ -410,22 +410,12 @@ void CTextNode::ReportTypedOut() {
   stage->OnTextPageEnd(this, point, m_charCount);
 }
 
-double CTextNode::TextAlpha() const {
-  CScriptObject* stage = GetStage();
-  CTextAlphaGroup* group = stage != nullptr ? stage->GetTextAlphaGroup() : nullptr;
-  return group != nullptr ? group->GetAlpha() : 1.0;
-}
-
 CDrawTransform CTextNode::GetChildTransform() const {
-  CDrawTransform transform = CSurfaceNodeBase::GetChildTransform();
-  transform.opacity *= TextAlpha();
-  return transform;
+  return WithStageTextAlpha(CSurfaceNodeBase::GetChildTransform(), *this);
 }
 
 CDrawTransform CTextNode::GetLocalTransform() const {
-  CDrawTransform transform = CSurfaceNodeBase::GetLocalTransform();
-  transform.opacity *= TextAlpha();
-  return transform;
+  return WithStageTextAlpha(CSurfaceNodeBase::GetLocalTransform(), *this);
 }
 
 }  // namespace kvq

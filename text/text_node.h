@@ -139,7 +139,6 @@ class CTextNode : public CSurfaceNodeBase {
   void EndTyping();
   void ReportTypedOut();
   void SendToRubies(const char* command);
-  double TextAlpha() const;
 
   // Typing, drawing and hits (text_node_typing.cpp).
   bool IsAllTyped() const;
