@@ -46,13 +46,7 @@ CTextNode::CTextNode(const CTextNode& other)
       m_renderMode(other.m_renderMode),
       m_timeScale(other.m_timeScale),
       m_notifyStage(other.m_notifyStage),
-      m_id(other.m_id),
-      m_voice(other.m_voice),
-      m_logBracket(other.m_logBracket),
-      m_voiceRepeats(other.m_voiceRepeats),
-      m_voiceVolume(other.m_voiceVolume),
-      m_voicePan(other.m_voicePan),
-      m_voiceFrequency(other.m_voiceFrequency) {}
+      m_log(other.m_log) {}
 
 CTextNode::~CTextNode() { DropEffect(); }
 
@@ -92,13 +86,7 @@ void CTextNode::SetBaseInterval(int32_t interval) {
 
 void CTextNode::SetVoice(const std::string& id, const CFilePath& voice, int32_t bracket, bool repeats, float volume,
                          float pan, float frequency) {
-  m_id = id;
-  m_voice = voice;
-  m_logBracket = bracket;
-  m_voiceRepeats = repeats;
-  m_voiceVolume = volume;
-  m_voicePan = pan;
-  m_voiceFrequency = frequency;
+  m_log = {id, voice, bracket, repeats, volume, pan, frequency};
 }
 
 double CTextNode::ParseScale() const {
@@ -363,9 +351,9 @@ void CTextNode::Enter(int ms) {
 void CTextNode::ReportTypedOut() {
   CScriptObject* stage = GetStage();
   if (stage == nullptr) return;
-  if (!m_id.empty()) {
-    const std::string text = WrapLogBracket(WriteMarkup(m_elements, false), m_logBracket);
-    stage->OnTextLine(m_id, text, m_voice.GetRawPath(), m_logBracket != 1, 0);
+  if (!m_log.id.empty()) {
+    const std::string text = WrapLogBracket(WriteMarkup(m_elements, false), m_log.bracket);
+    stage->OnTextLine(m_log.id, text, m_log.voice.GetRawPath(), m_log.bracket != 1, 0);
   }
   if (!m_notifyStage) return;
   const CIntPoint point{m_layoutEndX, m_layoutEndY + (m_textBottom - m_layoutEndY) / 2};

@@ -9,6 +9,7 @@
 #include "graphics/image32.h"
 #include "scene/surface_node_base.h"
 #include "scene/text_alpha_group.h"
+#include "script/compiler/text_node_maker.h"
 #include "text/font_state.h"
 #include "text/text_element.h"
 #include "text/text_layout.h"
@@ -167,13 +168,7 @@ class CTextNode : public CSurfaceNodeBase {
   int32_t m_renderMode = 4;
   double m_timeScale = 1.0;
   bool m_notifyStage = true;
-  std::string m_id;
-  CFilePath m_voice;
-  int32_t m_logBracket = 1;
-  bool m_voiceRepeats = false;
-  float m_voiceVolume = 1.0f;
-  float m_voicePan = 0.0f;
-  float m_voiceFrequency = 1.0f;
+  CTextLogVoice m_log;
 
   // Working data, rebuilt from the settings
   int32_t m_charCount = 0;
