@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "scene/node_base.h"
+#include "script/values/script_object.h"
 
 namespace kvq {
 
@@ -33,6 +34,13 @@ void CTextAlphaLink::Leave() {
   m_group->Unregister(m_node);
   m_group = nullptr;
   m_node = nullptr;
+}
+
+CDrawTransform WithStageTextAlpha(CDrawTransform transform, const CNodeBase& node) {
+  CScriptObject* stage = node.GetStage();
+  const CTextAlphaGroup* group = stage != nullptr ? stage->GetTextAlphaGroup() : nullptr;
+  if (group != nullptr) transform.opacity *= group->GetAlpha();
+  return transform;
 }
 
 }  // namespace kvq

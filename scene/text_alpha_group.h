@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "graphics/draw_transform.h"
+
 // An opacity that a stage lends to all of its text, dynamic-text and balloon
 // nodes, so that one timed motion fades all text of the stage. The nodes
 // register while they run and multiply their own opacity by it.
@@ -46,5 +48,9 @@ class CTextAlphaLink {
   CTextAlphaGroup* m_group = nullptr;
   CNodeBase* m_node = nullptr;
 };
+
+// The transform with its opacity times the text opacity of the node's stage;
+// unchanged without a stage or a group.
+CDrawTransform WithStageTextAlpha(CDrawTransform transform, const CNodeBase& node);
 
 }  // namespace kvq

@@ -367,22 +367,12 @@ void CBalloonNode::ExitDone() {
   if (CTextNode* text = FindTextChild()) text->SetVisible(false, false);
 }
 
-double CBalloonNode::TextAlpha() const {
-  CScriptObject* stage = GetStage();
-  CTextAlphaGroup* group = stage != nullptr ? stage->GetTextAlphaGroup() : nullptr;
-  return group != nullptr ? group->GetAlpha() : 1.0;
-}
-
 CDrawTransform CBalloonNode::GetChildTransform() const {
-  CDrawTransform transform = CSurfaceNodeBase::GetChildTransform();
-  transform.opacity *= TextAlpha();
-  return transform;
+  return WithStageTextAlpha(CSurfaceNodeBase::GetChildTransform(), *this);
 }
 
 CDrawTransform CBalloonNode::GetLocalTransform() const {
-  CDrawTransform transform = CSurfaceNodeBase::GetLocalTransform();
-  transform.opacity *= TextAlpha();
-  return transform;
+  return WithStageTextAlpha(CSurfaceNodeBase::GetLocalTransform(), *this);
 }
 
 void CBalloonNode::UpdateActions(int ms) {

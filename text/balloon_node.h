@@ -88,7 +88,6 @@ class CBalloonNode : public CSurfaceNodeBase {
   void TextAreaForSize(int32_t w, int32_t h, int32_t& aw, int32_t& ah);
   CTextNode& AddTextChild();
   void DropEffect();
-  double TextAlpha() const;
   CDrawTransform CombinedTransform(const CDrawTransform& transform) const;
 
   BalloonSettings m_settings;

@@ -30,11 +30,11 @@ class CDents {
 };
 
 std::vector<CIntPoint> DentedRing(const BalloonBox& box, int32_t n, const CDents& dents) {
-  const RoughEllipse ellipse(box);
+  const RingFrame ellipse = RingFrame::Whole(box);
   std::vector<CIntPoint> points;
   points.reserve(std::max(n, 0));
   for (int32_t i = 0; i < n; ++i) {
-    const double theta = RoughEllipse::Angle(i, n);
+    const double theta = RingFrame::Angle(i, n, 0);
     const int32_t e = dents.Draw();
     points.push_back({TruncToInt(ellipse.rx + std::cos(theta) * (ellipse.rx - e) + box.x),
                       TruncToInt(ellipse.ry + std::sin(theta) * (ellipse.ry - e) + box.y)});

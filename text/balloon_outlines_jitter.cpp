@@ -43,21 +43,21 @@ void MakeJitterRect(CBalloonOutline& outline, const BalloonBox& box, int32_t ste
 
 void MakeOutlineFlickerEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const int32_t a = ReadJitter(outline, 1);
-  const RoughEllipse ellipse({x, y, w, h});
+  const RingFrame ellipse = RingFrame::Whole({x, y, w, h});
   std::vector<CIntPoint> points;
-  for (int32_t i = 0; i < kFlickerPoints; ++i) points.push_back(ellipse.Plain(RoughEllipse::Angle(i, kFlickerPoints)));
+  for (int32_t i = 0; i < kFlickerPoints; ++i) points.push_back(ellipse.Scaled(RingFrame::Angle(i, kFlickerPoints, 0), 1));
   Jitter(outline, points, a);
   SetOutlineWithShapeTail(outline, points, 1);
 }
 
 void MakeOutlineTearEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const int32_t a = ReadJitter(outline, 2);
-  const RoughEllipse ellipse({x, y, w, h});
+  const RingFrame ellipse = RingFrame::Whole({x, y, w, h});
   const int32_t n = TruncToInt(ellipse.d * 0.25);
   std::vector<CIntPoint> points;
   points.reserve(std::max(n, 0));
   for (int32_t i = 0; i < n; ++i) {
-    const double theta = RoughEllipse::Angle(i, n);
+    const double theta = RingFrame::Angle(i, n, 0);
     const int32_t g = outline.DrawBelow(2 * a + 1);
     const int32_t k = outline.DrawBelow(2 * a + 1);
     points.push_back({TruncToInt(g + ellipse.rx * std::cos(theta) - a + ellipse.cx),

@@ -34,7 +34,7 @@ struct NoiseRing {
 };
 
 void MakeNoiseRing(CBalloonOutline& outline, const BalloonBox& box, const NoiseRing& ring) {
-  const RoughEllipse ellipse(box);
+  const RingFrame ellipse = RingFrame::Whole(box);
   const int32_t a = ring.factor * ReadNoiseAmplitude(outline, ring.look);
   const int32_t n = ring.exact ? ellipse.d : ellipse.d / 2;
   const int32_t chance = BurstChance(n, ReadRoughRate(outline, ring.look.rate));
@@ -42,14 +42,14 @@ void MakeNoiseRing(CBalloonOutline& outline, const BalloonBox& box, const NoiseR
   points.reserve(std::max(n, 0));
   for (int32_t m = 0; m < n;) {
     if (!DrawBurstStart(outline, chance)) {
-      points.push_back(ellipse.Plain(RoughEllipse::Angle(m, n)));
+      points.push_back(ellipse.Scaled(RingFrame::Angle(m, n, 0), 1));
       ++m;
       continue;
     }
     for (int32_t k = 0; k < 8 && m < n; ++k, ++m) {
       const int32_t v = DrawSpike(outline, k, a);
       const double offset = k % 2 == 0 ? v : (ring.exact ? -v / 2.0 : -v);
-      points.push_back(ellipse.Moved(RoughEllipse::Angle(m, n), offset, ring.move));
+      points.push_back(MoveOffRing(ellipse, RingFrame::Angle(m, n, 0), offset, ring.move));
     }
   }
   SetOutlineWithShapeTail(outline, points, 1);

@@ -43,7 +43,7 @@ CRoughBurst ReadBurst(CBalloonOutline& outline, const Shock& shock, int64_t coun
 
 // A ring of D / 2 points, or one per pixel of the diagonal when exact.
 void MakeShockRing(CBalloonOutline& outline, const BalloonBox& box, const Shock& shock, bool exact, RoughMove move) {
-  const RoughEllipse ellipse(box);
+  const RingFrame ellipse = RingFrame::Whole(box);
   const int32_t n = exact ? ellipse.d : ellipse.d / 2;
   CRoughBurst burst = ReadBurst(outline, shock, n);
   const ShockStep step{outline, burst, shock.base};
@@ -51,7 +51,7 @@ void MakeShockRing(CBalloonOutline& outline, const BalloonBox& box, const Shock&
   points.reserve(std::max(n, 0));
   for (int32_t i = 0; i < n; ++i) {
     burst.Test();
-    points.push_back(ellipse.Moved(RoughEllipse::Angle(i, n), step(i, true), move));
+    points.push_back(MoveOffRing(ellipse, RingFrame::Angle(i, n, 0), step(i, true), move));
   }
   SetOutlineWithShapeTail(outline, points, 1);
 }

@@ -33,9 +33,10 @@ struct RingFrame {
   static int32_t Diagonal(const BalloonBox& box) { return TruncToInt(std::hypot(box.w, box.h)); }
 
   // The point at angle theta and radius r; D must be at least 1.
-  CIntPoint At(double theta, double r) const {
-    const double share = r / d;
-    return {TruncToInt(cx + rx * std::cos(theta) * share), TruncToInt(cy + ry * std::sin(theta) * share)};
+  CIntPoint At(double theta, double r) const { return Scaled(theta, r / d); }
+  // The point at angle theta on the ellipse scaled by share, then moved by (dx, dy).
+  CIntPoint Scaled(double theta, double share, double dx = 0, double dy = 0) const {
+    return {TruncToInt(cx + rx * std::cos(theta) * share + dx), TruncToInt(cy + ry * std::sin(theta) * share + dy)};
   }
   // The angle of point i of n, turned by the offset.
   static double Angle(int32_t i, int32_t n, double offset) { return offset + 2 * kPi * i / n; }

@@ -24,33 +24,14 @@ double ReadRoughRate(const CBalloonOutline& outline, double fallback) {
   return std::clamp(outline.ReadPercent("rate", fallback), 0.0, 100.0);
 }
 
-RoughEllipse::RoughEllipse(const BalloonBox& box)
-    : cx(box.CenterX()),
-      cy(box.CenterY()),
-      rx(box.w / 2),
-      ry(box.h / 2),
-      d(TruncToInt(std::hypot(box.w, box.h))) {}
-
-double RoughEllipse::Angle(int32_t m, int32_t n) {
-  return 2 * kPi * m / n;
-}
-
-CIntPoint RoughEllipse::Plain(double theta) const {
-  return {TruncToInt(cx + rx * std::cos(theta)), TruncToInt(cy + ry * std::sin(theta))};
-}
-
-CIntPoint RoughEllipse::Moved(double theta, double offset, RoughMove move) const {
+CIntPoint MoveOffRing(const RingFrame& frame, double theta, double offset, RoughMove move) {
   switch (move) {
-    case RoughMove::kHorizontal:
-      return {TruncToInt(cx + rx * std::cos(theta) + offset), TruncToInt(cy + ry * std::sin(theta))};
-    case RoughMove::kVertical:
-      return {TruncToInt(cx + rx * std::cos(theta)), TruncToInt(cy + ry * std::sin(theta) + offset)};
-    case RoughMove::kRadial:
-      break;
+    case RoughMove::kHorizontal: return frame.Scaled(theta, 1, offset, 0);
+    case RoughMove::kVertical: return frame.Scaled(theta, 1, 0, offset);
+    case RoughMove::kRadial: break;
   }
   // A ring is only laid on a box with a diagonal, so d is at least 1 here.
-  const double share = (d + offset) / d;
-  return {TruncToInt(cx + rx * std::cos(theta) * share), TruncToInt(cy + ry * std::sin(theta) * share)};
+  return frame.At(theta, frame.d + offset);
 }
 
 std::vector<RoughEdgePoint> WalkRoughEdges(const CIntRect& rect, int32_t s, int32_t t) {

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "text/balloon_outline.h"
+#include "text/balloon_ring_frame.h"
 
 // What the rough outlines share (jitter, dents, noise and shocks): their
-// parameters held in the formulas' domains, the plain ellipse they roughen,
+// parameters held in the formulas' domains, the moves off the ring they roughen,
 // the edge walks of their rectangle twins and the bursts of spikes.
 namespace kvq {
 
@@ -18,20 +19,9 @@ double ReadRoughRate(const CBalloonOutline& outline, double fallback);
 // How a point of a ring is moved off the ellipse.
 enum class RoughMove { kRadial, kHorizontal, kVertical };
 
-// The inscribed ellipse of a box, with its integer centre and half sides.
-struct RoughEllipse {
-  explicit RoughEllipse(const BalloonBox& box);
-
-  // The angle of point m of a ring of n points.
-  static double Angle(int32_t m, int32_t n);
-  // The point at theta on the ellipse.
-  CIntPoint Plain(double theta) const;
-  // The point at theta moved by offset: radially against the diagonal, or along x or y.
-  CIntPoint Moved(double theta, double offset, RoughMove move) const;
-
-  int32_t cx, cy, rx, ry;
-  int32_t d;  // the box's diagonal
-};
+// The point of a whole ring frame at theta moved by offset: radially against
+// the diagonal, or along x or y.
+CIntPoint MoveOffRing(const RingFrame& frame, double theta, double offset, RoughMove move);
 
 // A point of an edge walk and the way into the rectangle from its edge.
 struct RoughEdgePoint {

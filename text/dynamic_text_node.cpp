@@ -100,11 +100,11 @@ void CDynamicTextNode::AddHangingMarks(const std::vector<std::string>& marks) {
   m_hangMarks.insert(marks.begin(), marks.end());
 }
 
-CDynamicMarkupSettings CDynamicTextNode::MarkupSettings() const {
-  CDynamicMarkupSettings settings;
+CMarkupSettings CDynamicTextNode::MarkupSettings() const {
+  CMarkupSettings settings;
   settings.version = GetScriptVersion();
   CScriptObject* stage = GetStage();
-  settings.factor = stage ? stage->GetZoom() : 1.0;
+  settings.scale = stage ? stage->GetZoom() : 1.0;
   settings.shortWait = m_settings.shortWait;
   settings.longWait = m_settings.longWait;
   settings.baseSize = m_settings.baseSize;
@@ -115,7 +115,7 @@ CDynamicMarkupSettings CDynamicTextNode::MarkupSettings() const {
 }
 
 void CDynamicTextNode::ParsePiece(const std::string& text, CFontState& font, bool closeAll) {
-  const CDynamicMarkupSettings settings = MarkupSettings();
+  const CMarkupSettings settings = MarkupSettings();
   CDynamicTextMarkup(settings, m_markup, m_elements).ParseText(text, font, closeAll);
 }
 

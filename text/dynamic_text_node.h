@@ -186,7 +186,7 @@ class CDynamicTextNode : public CSurfaceNodeBase, public CEditText {
   // The font that governs the element at index.
   const CFontState& GoverningFont(size_t index) const;
 
-  CDynamicMarkupSettings MarkupSettings() const;
+  CMarkupSettings MarkupSettings() const;
   void ParsePiece(const std::string& text, CFontState& font, bool closeAll);
   void DeleteElements();
   bool HasShadow() const;

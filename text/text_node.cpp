@@ -30,46 +30,23 @@ int32_t SaturatedSize(double value) {
 }  // namespace
 
 CTextNode::CTextNode(double x, double y, int z, int32_t width, int32_t height, const std::string& markup)
-    : CSurfaceNodeBase(x, y, z, kBlendNormal, false), m_markup(markup), m_boxWidth(width), m_boxHeight(height) {
-  m_baseFont.size = kDefaultFontSize;
-  m_baseFont.interval = 0;
-  m_baseFont.speed = 0;
+    : CSurfaceNodeBase(x, y, z, kBlendNormal, false), m_markup(markup) {
+  m_layout.boxWidth = width;
+  m_layout.boxHeight = height;
+  m_typing.baseFont.size = kDefaultFontSize;
+  m_typing.baseFont.interval = 0;
+  m_typing.baseFont.speed = 0;
 }
 
 CTextNode::CTextNode(const CTextNode& other)
     : CSurfaceNodeBase(other),
       m_markup(other.m_markup),
-      m_boxWidth(other.m_boxWidth),
-      m_boxHeight(other.m_boxHeight),
-      m_charSpace(other.m_charSpace),
-      m_lineSpace(other.m_lineSpace),
-      m_lineMin(other.m_lineMin),
-      m_basePath(other.m_basePath),
+      m_layout(other.m_layout),
+      m_typing(other.m_typing),
       m_renderMode(other.m_renderMode),
-      m_horizontal(other.m_horizontal),
-      m_vAlign(other.m_vAlign),
-      m_hAlign(other.m_hAlign),
-      m_wrap(other.m_wrap),
-      m_startDelay(other.m_startDelay),
-      m_shortWait(other.m_shortWait),
-      m_longWait(other.m_longWait),
-      m_baseSize(other.m_baseSize),
-      m_baseSpeed(other.m_baseSpeed),
-      m_baseInterval(other.m_baseInterval),
-      m_rubySize(other.m_rubySize),
-      m_rubyOffset(other.m_rubyOffset),
-      m_baseFont(other.m_baseFont),
       m_timeScale(other.m_timeScale),
-      m_indentHead(other.m_indentHead),
-      m_indentNext(other.m_indentNext),
       m_notifyStage(other.m_notifyStage),
-      m_id(other.m_id),
-      m_voice(other.m_voice),
-      m_logBracket(other.m_logBracket),
-      m_voiceRepeats(other.m_voiceRepeats),
-      m_voiceVolume(other.m_voiceVolume),
-      m_voicePan(other.m_voicePan),
-      m_voiceFrequency(other.m_voiceFrequency) {}
+      m_log(other.m_log) {}
 
 CTextNode::~CTextNode() { DropEffect(); }
 
@@ -81,41 +58,35 @@ void CTextNode::SetText(const std::string& markup) {
 }
 
 void CTextNode::SetBoxSize(int32_t width, int32_t height) {
-  m_boxWidth = width;
-  m_boxHeight = height;
+  m_layout.boxWidth = width;
+  m_layout.boxHeight = height;
 }
 
-void CTextNode::SetFontSize(float size) { m_baseFont.size = SaturatedSize(size); }
-void CTextNode::SetTypeInterval(int32_t interval) { m_baseFont.interval = NotNegative(interval); }
-void CTextNode::SetTypeSpeed(int32_t speed) { m_baseFont.speed = NotNegative(speed); }
-void CTextNode::SetStartDelay(int32_t delay) { m_startDelay = NotNegative(delay); }
-void CTextNode::SetShortWait(int32_t ms) { m_shortWait = NotNegative(ms); }
-void CTextNode::SetLongWait(int32_t ms) { m_longWait = NotNegative(ms); }
+void CTextNode::SetFontSize(float size) { m_typing.baseFont.size = SaturatedSize(size); }
+void CTextNode::SetTypeInterval(int32_t interval) { m_typing.baseFont.interval = NotNegative(interval); }
+void CTextNode::SetTypeSpeed(int32_t speed) { m_typing.baseFont.speed = NotNegative(speed); }
+void CTextNode::SetStartDelay(int32_t delay) { m_typing.startDelay = NotNegative(delay); }
+void CTextNode::SetShortWait(int32_t ms) { m_typing.shortWait = NotNegative(ms); }
+void CTextNode::SetLongWait(int32_t ms) { m_typing.longWait = NotNegative(ms); }
 
 void CTextNode::SetBaseSize(int32_t size) {
-  m_baseSize = NotNegative(size);
-  m_baseFont.size = m_baseSize;
+  m_typing.baseSize = NotNegative(size);
+  m_typing.baseFont.size = m_typing.baseSize;
 }
 
 void CTextNode::SetBaseSpeed(int32_t speed) {
-  m_baseSpeed = NotNegative(speed);
-  m_baseFont.speed = m_baseSpeed;
+  m_typing.baseSpeed = NotNegative(speed);
+  m_typing.baseFont.speed = m_typing.baseSpeed;
 }
 
 void CTextNode::SetBaseInterval(int32_t interval) {
-  m_baseInterval = NotNegative(interval);
-  m_baseFont.interval = m_baseInterval;
+  m_typing.baseInterval = NotNegative(interval);
+  m_typing.baseFont.interval = m_typing.baseInterval;
 }
 
 void CTextNode::SetVoice(const std::string& id, const CFilePath& voice, int32_t bracket, bool repeats, float volume,
                          float pan, float frequency) {
-  m_id = id;
-  m_voice = voice;
-  m_logBracket = bracket;
-  m_voiceRepeats = repeats;
-  m_voiceVolume = volume;
-  m_voicePan = pan;
-  m_voiceFrequency = frequency;
+  m_log = {id, voice, bracket, repeats, volume, pan, frequency};
 }
 
 double CTextNode::ParseScale() const {
@@ -124,17 +95,9 @@ double CTextNode::ParseScale() const {
 }
 
 void CTextNode::ParseInto(CTextElementList& elements) {
-  CTextMarkupSettings settings;
-  settings.baseFont = m_baseFont;
+  CTextMarkupSettings settings = m_typing;
   settings.scale = ParseScale();
   settings.version = GetScriptVersion();
-  settings.startDelay = m_startDelay;
-  settings.shortWait = m_shortWait;
-  settings.longWait = m_longWait;
-  settings.baseSize = m_baseSize;
-  settings.baseSpeed = m_baseSpeed;
-  settings.baseInterval = m_baseInterval;
-  settings.basePath = m_basePath;
   CTextMarkupParser parser(settings, elements);
   parser.Parse(m_markup, true);
   m_charCount = parser.GetCharCount();
@@ -148,21 +111,8 @@ void CTextNode::ParseAndRefresh() {
 }
 
 CTextLayoutSettings CTextNode::LayoutSettings() const {
-  CTextLayoutSettings settings;
+  CTextLayoutSettings settings = m_layout;
   settings.version = GetScriptVersion();
-  settings.horizontal = m_horizontal;
-  settings.wrap = m_wrap;
-  settings.boxWidth = m_boxWidth;
-  settings.boxHeight = m_boxHeight;
-  settings.charSpace = m_charSpace;
-  settings.lineSpace = m_lineSpace;
-  settings.lineMin = m_lineMin;
-  settings.indentHead = m_indentHead;
-  settings.indentNext = m_indentNext;
-  settings.vAlign = m_vAlign;
-  settings.hAlign = m_hAlign;
-  settings.rubySize = m_rubySize;
-  settings.rubyOffset = m_rubyOffset;
   return settings;
 }
 
@@ -183,10 +133,10 @@ void CTextNode::Rebuild() {
   } catch (const CException_Internal&) {
     RaiseScriptInternalError(kTextNodeFile, kLineBuildFailed);
   }
-  m_totalTime = ComputeTypingTime(m_elements, m_baseFont);
+  m_totalTime = ComputeTypingTime(m_elements, m_typing.baseFont);
   if (m_renderMode == 4) m_renderMode = GetSystemConfig().IsAntiText() ? 3 : 1;
   const CTextLayoutSettings settings = LayoutSettings();
-  CTextLayout layout(settings, m_baseFont, m_elements);
+  CTextLayout layout(settings, m_typing.baseFont, m_elements);
   layout.Run();
   m_contentWidth = layout.GetContentWidth();
   m_contentHeight = layout.GetContentHeight();
@@ -210,14 +160,14 @@ void CTextNode::MakeRubyChildren(const CTextLayout& layout) {
     child->SetFixedWidth(false);
     child->SetHAlign(kAlignJustFit);
     child->SetVAlign(kAlignJustFit);
-    child->m_baseFont = ruby.font;
+    child->m_typing.baseFont = ruby.font;
     child->SetStartDelay(ruby.startDelay);
     child->SetTypeInterval(ruby.timePerChar);
     child->SetTypeSpeed(ruby.timePerChar);
     child->SetFontSize(static_cast<float>(ruby.font.size));
     child->SetBlend(GetBlend());
     child->SetSampling(GetSampling());
-    child->SetHorizontal(m_horizontal);
+    child->SetHorizontal(m_layout.horizontal);
     child->m_renderMode = m_renderMode;
     child->m_timeScale = m_timeScale;
     CTextNode& placed = *child;
@@ -401,31 +351,21 @@ void CTextNode::Enter(int ms) {
 void CTextNode::ReportTypedOut() {
   CScriptObject* stage = GetStage();
   if (stage == nullptr) return;
-  if (!m_id.empty()) {
-    const std::string text = WrapLogBracket(WriteMarkup(m_elements, false), m_logBracket);
-    stage->OnTextLine(m_id, text, m_voice.GetRawPath(), m_logBracket != 1, 0);
+  if (!m_log.id.empty()) {
+    const std::string text = WrapLogBracket(WriteMarkup(m_elements, false), m_log.bracket);
+    stage->OnTextLine(m_log.id, text, m_log.voice.GetRawPath(), m_log.bracket != 1, 0);
   }
   if (!m_notifyStage) return;
   const CIntPoint point{m_layoutEndX, m_layoutEndY + (m_textBottom - m_layoutEndY) / 2};
   stage->OnTextPageEnd(this, point, m_charCount);
 }
 
-double CTextNode::TextAlpha() const {
-  CScriptObject* stage = GetStage();
-  CTextAlphaGroup* group = stage != nullptr ? stage->GetTextAlphaGroup() : nullptr;
-  return group != nullptr ? group->GetAlpha() : 1.0;
-}
-
 CDrawTransform CTextNode::GetChildTransform() const {
-  CDrawTransform transform = CSurfaceNodeBase::GetChildTransform();
-  transform.opacity *= TextAlpha();
-  return transform;
+  return WithStageTextAlpha(CSurfaceNodeBase::GetChildTransform(), *this);
 }
 
 CDrawTransform CTextNode::GetLocalTransform() const {
-  CDrawTransform transform = CSurfaceNodeBase::GetLocalTransform();
-  transform.opacity *= TextAlpha();
-  return transform;
+  return WithStageTextAlpha(CSurfaceNodeBase::GetLocalTransform(), *this);
 }
 
 }  // namespace kvq

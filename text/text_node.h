@@ -9,9 +9,11 @@
 #include "graphics/image32.h"
 #include "scene/surface_node_base.h"
 #include "scene/text_alpha_group.h"
+#include "script/compiler/text_node_maker.h"
 #include "text/font_state.h"
 #include "text/text_element.h"
 #include "text/text_layout.h"
+#include "text/text_markup.h"
 
 // The display node (kind 1005) of one piece of rich text: its markup is
 // parsed into elements, laid out into lines or vertical columns, rendered
@@ -37,20 +39,20 @@ class CTextNode : public CSurfaceNodeBase {
   // -- Settings ------------------------------------------------------------
   void SetText(const std::string& markup);
   const std::string& GetText() const { return m_markup; }
-  void SetHorizontal(bool horizontal) { m_horizontal = horizontal; }
-  bool IsHorizontal() const { return m_horizontal; }
+  void SetHorizontal(bool horizontal) { m_layout.horizontal = horizontal; }
+  bool IsHorizontal() const { return m_layout.horizontal; }
   // Whether lines break at the box width (columns at the box height).
-  void SetFixedWidth(bool wrap) { m_wrap = wrap; }
-  bool IsFixedWidth() const { return m_wrap; }
+  void SetFixedWidth(bool wrap) { m_layout.wrap = wrap; }
+  bool IsFixedWidth() const { return m_layout.wrap; }
   void SetBoxSize(int32_t width, int32_t height);
-  int32_t GetBoxWidth() const { return m_boxWidth; }
-  int32_t GetBoxHeight() const { return m_boxHeight; }
-  void SetLineSpace(int32_t pixels) { m_lineSpace = pixels; }
-  void SetLineMin(int32_t pixels) { m_lineMin = pixels; }
-  void SetCharSpace(int32_t pixels) { m_charSpace = pixels; }
+  int32_t GetBoxWidth() const { return m_layout.boxWidth; }
+  int32_t GetBoxHeight() const { return m_layout.boxHeight; }
+  void SetLineSpace(int32_t pixels) { m_layout.lineSpace = pixels; }
+  void SetLineMin(int32_t pixels) { m_layout.lineMin = pixels; }
+  void SetCharSpace(int32_t pixels) { m_layout.charSpace = pixels; }
   // 1 Top/Left, 2 Middle/Center, 3 BaseLine, 4 Bottom/Right, 5 JustFit.
-  void SetVAlign(int32_t align) { m_vAlign = align; }
-  void SetHAlign(int32_t align) { m_hAlign = align; }
+  void SetVAlign(int32_t align) { m_layout.vAlign = align; }
+  void SetHAlign(int32_t align) { m_layout.hAlign = align; }
   // 1 direct, 2 and 3 supersampled, 4 decided by the configuration at the build.
   void SetAntiAliasMode(int32_t mode) { m_renderMode = mode; }
   int32_t GetAntiAliasMode() const { return m_renderMode; }
@@ -58,7 +60,7 @@ class CTextNode : public CSurfaceNodeBase {
   void SetFontSize(float size);
   void SetTypeInterval(int32_t interval);
   void SetTypeSpeed(int32_t speed);
-  void SetTypeEffect(int32_t effect) { m_baseFont.effect = effect; }
+  void SetTypeEffect(int32_t effect) { m_typing.baseFont.effect = effect; }
   void SetStartDelay(int32_t delay);
   // Each also sets the starting font size, speed or interval.
   void SetBaseSize(int32_t size);
@@ -66,21 +68,21 @@ class CTextNode : public CSurfaceNodeBase {
   void SetBaseInterval(int32_t interval);
   void SetShortWait(int32_t ms);
   void SetLongWait(int32_t ms);
-  void SetRubySize(int32_t size) { m_rubySize = size; }
-  void SetRubyOffset(int32_t offset) { m_rubyOffset = offset; }
-  void SetIndentHead(int32_t pixels) { m_indentHead = pixels; }
-  void SetIndentNext(int32_t pixels) { m_indentNext = pixels; }
+  void SetRubySize(int32_t size) { m_layout.rubySize = size; }
+  void SetRubyOffset(int32_t offset) { m_layout.rubyOffset = offset; }
+  void SetIndentHead(int32_t pixels) { m_layout.indentHead = pixels; }
+  void SetIndentNext(int32_t pixels) { m_layout.indentNext = pixels; }
   // The logging settings: id, voice, bracket (1 None to 8 DQuote), and the voice's
   // flow, volume, pan and frequency, which the node only keeps.
   void SetVoice(const std::string& id, const CFilePath& voice, int32_t bracket, bool repeats, float volume, float pan,
                 float frequency);
-  void SetBasePath(const std::string& path) { m_basePath = path; }
-  const std::string& GetBasePath() const { return m_basePath; }
+  void SetBasePath(const std::string& path) { m_typing.basePath = path; }
+  const std::string& GetBasePath() const { return m_typing.basePath; }
   void SetNotifyStage(bool notify) { m_notifyStage = notify; }
   void SetTimeScale(double scale) { m_timeScale = scale; }
   // The font state the text starts with, for styles to write into.
-  CFontState& GetFontState() { return m_baseFont; }
-  const CFontState& GetFontState() const { return m_baseFont; }
+  CFontState& GetFontState() { return m_typing.baseFont; }
+  const CFontState& GetFontState() const { return m_typing.baseFont; }
 
   // -- Building ------------------------------------------------------------
   // Parses the markup once so that its faults are reported now, then discards
@@ -139,7 +141,6 @@ class CTextNode : public CSurfaceNodeBase {
   void EndTyping();
   void ReportTypedOut();
   void SendToRubies(const char* command);
-  double TextAlpha() const;
 
   // Typing, drawing and hits (text_node_typing.cpp).
   bool IsAllTyped() const;
@@ -162,37 +163,12 @@ class CTextNode : public CSurfaceNodeBase {
 
   // Settings
   std::string m_markup;
-  int32_t m_boxWidth;
-  int32_t m_boxHeight;
-  int32_t m_charSpace = 0;
-  int32_t m_lineSpace = 8;
-  int32_t m_lineMin = 16;
-  std::string m_basePath;
+  CTextLayoutSettings m_layout;  // its version is the script's, at each build
+  CTextMarkupSettings m_typing;  // its version and scale are taken at each parse
   int32_t m_renderMode = 4;
-  bool m_horizontal = true;
-  int32_t m_vAlign = kAlignBaseLine;
-  int32_t m_hAlign = kAlignStart;
-  bool m_wrap = true;
-  int32_t m_startDelay = 0;
-  int32_t m_shortWait = 100;
-  int32_t m_longWait = 500;
-  int32_t m_baseSize = 16;
-  int32_t m_baseSpeed = 200;
-  int32_t m_baseInterval = 100;
-  int32_t m_rubySize = 8;
-  int32_t m_rubyOffset = 0;
-  CFontState m_baseFont;
   double m_timeScale = 1.0;
-  int32_t m_indentHead = 0;
-  int32_t m_indentNext = 0;
   bool m_notifyStage = true;
-  std::string m_id;
-  CFilePath m_voice;
-  int32_t m_logBracket = 1;
-  bool m_voiceRepeats = false;
-  float m_voiceVolume = 1.0f;
-  float m_voicePan = 0.0f;
-  float m_voiceFrequency = 1.0f;
+  CTextLogVoice m_log;
 
   // Working data, rebuilt from the settings
   int32_t m_charCount = 0;

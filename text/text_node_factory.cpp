@@ -25,8 +25,8 @@ void ConfigureTextNode(CTextNode& node, const CTextCreation& creation) {
   node.SetCharSpace(creation.charSpace);
   node.SetBlend(creation.blend);
   node.SetSampling(creation.sampling ? 1 : 0);
-  node.SetVoice(creation.id, creation.voice, creation.logBracket, creation.voiceRepeats, creation.voiceVolume,
-                creation.voicePan, creation.voiceFrequency);
+  const CTextLogVoice& log = creation.log;
+  node.SetVoice(log.id, log.voice, log.bracket, log.voiceRepeats, log.voiceVolume, log.voicePan, log.voiceFrequency);
   node.SetBaseSize(creation.baseSize);
   node.SetBaseSpeed(creation.baseSpeed);
   node.SetBaseInterval(creation.baseInterval);

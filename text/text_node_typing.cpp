@@ -38,7 +38,7 @@ int32_t CTextNode::GlyphTransform(const CTextCell& cell, const CFontState& font,
 
 bool CTextNode::IsAllTyped() const {
   int32_t remaining = 0;
-  const bool reachedEnd = WalkTyping(m_elements, m_baseFont, m_elapsed, [&](const CTypingStep& step) {
+  const bool reachedEnd = WalkTyping(m_elements, m_typing.baseFont, m_elapsed, [&](const CTypingStep& step) {
     const CTextCell* cell = CellOf(*step.element);
     if (cell == nullptr) return true;
     CDrawTransform glyph;
@@ -49,7 +49,7 @@ bool CTextNode::IsAllTyped() const {
 }
 
 void CTextNode::FireTypingEvents() {
-  WalkTyping(m_elements, m_baseFont, m_elapsed, [&](const CTypingStep& step) {
+  WalkTyping(m_elements, m_typing.baseFont, m_elapsed, [&](const CTypingStep& step) {
     if (static_cast<int64_t>(step.index) <= m_lastFired) return true;
     // Every element fires once, sound marks and rubies as well as characters.
     FireElement(*step.element, *step.font, step.t);
@@ -85,7 +85,7 @@ void CTextNode::FireElement(const CTextElement& element, const CFontState& font,
 void CTextNode::TrackTypingDirtyArea() {
   const CDrawTransform local = GetLocalTransform();
   bool settling = true;
-  WalkTyping(m_elements, m_baseFont, m_elapsed, [&](const CTypingStep& step) {
+  WalkTyping(m_elements, m_typing.baseFont, m_elapsed, [&](const CTypingStep& step) {
     const CTextCell* cell = CellOf(*step.element);
     if (cell == nullptr || static_cast<int64_t>(step.index) <= m_lastSettled) return true;
     CDrawTransform glyph = local;
@@ -103,7 +103,7 @@ void CTextNode::TrackTypingDirtyArea() {
 
 CIntRect CTextNode::TypingDrawRect() const {
   CIntRect drawn;
-  WalkTyping(m_elements, m_baseFont, m_elapsed, [&](const CTypingStep& step) {
+  WalkTyping(m_elements, m_typing.baseFont, m_elapsed, [&](const CTypingStep& step) {
     const CTextCell* cell = CellOf(*step.element);
     if (cell == nullptr) return true;
     CDrawTransform glyph;
@@ -121,9 +121,9 @@ void CTextNode::RenderElement(const CTextElement& element, const CFontState& fon
     const CTextRenderer renderer(GetScriptVersion());
     const CIntRect cell = RectOf(character.cell);
     switch (m_renderMode) {
-      case 1: renderer.DrawCharacter(m_picture, character.character, cell, font, m_horizontal); break;
-      case 2: renderer.DrawCharacter2x(m_picture, character.character, cell, font, m_horizontal); break;
-      case 3: renderer.DrawCharacter4x(m_picture, character.character, cell, font, m_horizontal); break;
+      case 1: renderer.DrawCharacter(m_picture, character.character, cell, font, m_layout.horizontal); break;
+      case 2: renderer.DrawCharacter2x(m_picture, character.character, cell, font, m_layout.horizontal); break;
+      case 3: renderer.DrawCharacter4x(m_picture, character.character, cell, font, m_layout.horizontal); break;
       default: break;
     }
     return;
@@ -142,7 +142,7 @@ void CTextNode::RenderElement(const CTextElement& element, const CFontState& fon
 }
 
 void CTextNode::RenderTyped() {
-  const bool reachedEnd = WalkTyping(m_elements, m_baseFont, m_elapsed, [&](const CTypingStep& step) {
+  const bool reachedEnd = WalkTyping(m_elements, m_typing.baseFont, m_elapsed, [&](const CTypingStep& step) {
     const auto index = static_cast<int64_t>(step.index);
     if (index <= m_lastRendered) return true;
     if (CellOf(*step.element) != nullptr) {
@@ -159,7 +159,7 @@ void CTextNode::RenderTyped() {
 }
 
 void CTextNode::RenderAll() {
-  const CFontState* font = &m_baseFont;
+  const CFontState* font = &m_typing.baseFont;
   for (size_t i = 0; i < m_elements.size(); ++i) {
     const CTextElement& element = *m_elements[i];
     if (element.GetKind() == CTextElement::kFont) font = &static_cast<const CTextFontElement&>(element).state;
@@ -193,7 +193,7 @@ void CTextNode::DrawTyping(CImage32& target, const CDrawTransform& transform, co
   CDrawTransform combined = transform;
   combined.Combine(GetLocalTransform());
   const BlendMode blend = static_cast<BlendMode>(GetBlend());
-  WalkTyping(m_elements, m_baseFont, m_elapsed, [&](const CTypingStep& step) {
+  WalkTyping(m_elements, m_typing.baseFont, m_elapsed, [&](const CTypingStep& step) {
     const CTextCell* cell = CellOf(*step.element);
     if (cell == nullptr) return true;
     CDrawTransform glyph = combined;
@@ -265,7 +265,7 @@ bool CTextNode::TypedOutHit(double x, double y, const CDrawTransform& combined, 
 
 bool CTextNode::TypingHit(double x, double y, const CDrawTransform& combined, bool forced) const {
   bool hit = false;
-  WalkTyping(m_elements, m_baseFont, m_elapsed, [&](const CTypingStep& step) {
+  WalkTyping(m_elements, m_typing.baseFont, m_elapsed, [&](const CTypingStep& step) {
     const CTextCell* cell = CellOf(*step.element);
     if (cell == nullptr) return true;
     CDrawTransform glyph = combined;

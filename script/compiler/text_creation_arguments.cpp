@@ -53,8 +53,8 @@ std::vector<CArgumentRequest> CTextArguments::Requests() {
       CArgumentRequest(Name("direction", "text_direction"), m_direction),
       CArgumentRequest(Name("ruby_size", "text_ruby_size"), t.rubySize),
       CArgumentRequest(Name("ruby_offset", "text_ruby_offset"), t.rubyOffset),
-      CArgumentRequest("id", t.id),
-      CArgumentRequest("voice", t.voice),
+      CArgumentRequest("id", t.log.id),
+      CArgumentRequest("voice", t.log.voice),
       CArgumentRequest("voice_volume", m_volume, kParamPercent),
       CArgumentRequest("voice_pan", m_pan, kParamPercent),
       CArgumentRequest("voice_frequency", m_frequency, kParamPercent),
@@ -78,11 +78,11 @@ void CTextArguments::MapWords() {
   m_text.hAlign = CodeOfWord(m_hAlign, kHAligns, kLineHAlign);
   m_text.vAlign = CodeOfWord(m_vAlign, kVAligns, kLineVAlign);
   m_text.horizontal = CodeOfWord(m_direction, kDirections, kLineDirection) != 0;
-  m_text.voiceRepeats = CodeOfWord(m_voiceFlow, kVoiceFlows, kLineVoiceFlow) != 0;
+  m_text.log.voiceRepeats = CodeOfWord(m_voiceFlow, kVoiceFlows, kLineVoiceFlow) != 0;
 }
 
 void CTextArguments::MapLogBracket() {
-  m_text.logBracket = CodeOfWord(m_logBracket, kLogBrackets, kLineLogBracket);
+  m_text.log.bracket = CodeOfWord(m_logBracket, kLogBrackets, kLineLogBracket);
 }
 
 void CTextArguments::CheckStyle(const CTextNodeMaker* maker) const {
@@ -95,9 +95,9 @@ CTextCreation& CTextArguments::Finish(int32_t z, const std::string& basePath, in
   m_text.z = z;
   m_text.text = m_textBase + m_text.text;
   m_text.sampling = m_sampling != 0;
-  m_text.voiceVolume = m_volume * 0.01f;
-  m_text.voicePan = m_pan * 0.01f;
-  m_text.voiceFrequency = m_frequency * 0.01f;
+  m_text.log.voiceVolume = m_volume * 0.01f;
+  m_text.log.voicePan = m_pan * 0.01f;
+  m_text.log.voiceFrequency = m_frequency * 0.01f;
   m_text.basePath = basePath;
   m_text.version = version;
   return m_text;

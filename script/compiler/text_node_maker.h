@@ -10,6 +10,19 @@ namespace kvq {
 
 class CNodeBase;
 
+// What a text tells the log when it has typed out: its id, the voice and
+// the bracket (1 None to 8 DQuote), and the voice's flow, volume, pan and
+// frequency, which the text only keeps.
+struct CTextLogVoice {
+  std::string id = {};  // "= {}": a designated initializer may leave it out
+  CFilePath voice = {};
+  int32_t bracket = 1;
+  bool voiceRepeats = false;
+  float voiceVolume = 1.0f;
+  float voicePan = 0.0f;
+  float voiceFrequency = 1.0f;
+};
+
 // What CreateText passes to its node: the box, the markup and the settings
 // its arguments give, with the words already turned into codes.
 struct CTextCreation {
@@ -27,13 +40,7 @@ struct CTextCreation {
   int32_t hAlign = 3;
   int32_t blend = 1;
   bool sampling = false;
-  std::string id;
-  CFilePath voice;
-  int32_t logBracket = 3;
-  bool voiceRepeats = false;
-  float voiceVolume = 1.0f;
-  float voicePan = 0.0f;
-  float voiceFrequency = 1.0f;
+  CTextLogVoice log = {.bracket = 3};
   int32_t baseSize = 16;
   int32_t baseSpeed = 200;
   int32_t baseInterval = 100;

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "foundation/file_path.h"
+#include "script/values/variant.h"
+#include "text/font_state.h"
+
+// What the text markup and the dynamic text markup read alike: a tag with
+// its attributes, the attribute values, and the font a font tag opens.
+namespace kvq {
+
+class CTextReader;
+
+// The codes the markups keep on their stacks of open tags.
+enum MarkupTagCode : int32_t {
+  kMarkupBold = 1,
+  kMarkupItalic,
+  kMarkupStrike,
+  kMarkupUnder,
+  kMarkupFont,
+  kMarkupType,
+  kMarkupRuby,
+};
+
+// What a parse takes from its node.
+struct CMarkupSettings {
+  int32_t version = 0;  // of the script that made the node
+  double scale = 1.0;  // times of the markup are scaled by it
+  int32_t shortWait = 100;
+  int32_t longWait = 500;
+  int32_t baseSize = 16;
+  int32_t baseSpeed = 200;
+  int32_t baseInterval = 100;
+  std::string basePath;  // IMG, OBJECT, SOUND and typing sound names are joined to it
+};
+
+// A tag attribute's value: a literal, or in version 100 the raw text that
+// the attribute's reader reads.
+struct CMarkupAttribute {
+  CVariant value;
+  std::string raw;
+};
+// By name in ascending byte order; a repeated name keeps its last value.
+using CMarkupAttributeMap = std::map<std::string, CMarkupAttribute>;
+
+// A tag a markup knows.
+struct CMarkupTagRule {
+  const char* name;
+  int32_t code;  // the tag code it opens or closes, 0 for none
+  bool closing;
+  const char* attributes;  // the names it takes, blank separated; null: checked when applied
+  int misuseLine;
+};
+
+// The lines of one markup's "Sintax Error"s in its file: reading a tag,
+// applying it, reading a value.
+struct CMarkupErrorLines {
+  int file;
+  int noTagName, slashWithoutName, endInsideTag, noAttributeName, noEquals, noQuote;
+  int unknownTag, typeInNewScript, closeTypeInNewScript, typeAttribute, fontAttribute, faceNotAccepted, unknownStyle;
+  int notString, notFile, notColor, notInt, notBool, notSize, negativeSize, negativePercent;
+};
+
+// Where the markups differ in reading.
+struct CMarkupDialect {
+  CMarkupErrorLines lines;
+  // Lax: a quote before an attribute name is passed over and a version-100
+  // value may open with either quote. Strict: only a double quote opens one,
+  // and its closing quote belongs to the value.
+  bool laxQuotes;
+  // Scaled times and percent sizes are never below zero.
+  bool atLeastZero;
+};
+
+class CMarkupTagReader {
+ public:
+  CMarkupTagReader(const CMarkupDialect& dialect, const CMarkupSettings& settings)
+      : m_dialect(dialect), m_settings(settings) {}
+
+  [[noreturn]] void Raise(int line) const;
+  bool IsRawVersion() const;
+
+  // tag -> ( identifier | "/" identifier ) { identifier "=" value } ">"
+  // from pos, just after the "<", to just after the ">".
+  void ReadTag(const std::string& markup, size_t& pos, std::string& name, CMarkupAttributeMap& attributes) const;
+  // The rule of a tag from [begin, end): an unknown tag, TYPE in a newer
+  // script and an attribute the tag does not take are errors.
+  const CMarkupTagRule& CheckTag(const CMarkupTagRule* begin, const CMarkupTagRule* end, const std::string& name,
+                                 const CMarkupAttributeMap& attributes) const;
+  // The font of the opening font tag code: its attributes, then its own style.
+  void ApplyFontTag(CFontState& font, int32_t code, const CMarkupAttributeMap& attributes) const;
+
+  // A time of the markup times the scale, truncated.
+  int32_t Scaled(int32_t milliseconds) const;
+  CVariant Literal(const CMarkupAttribute& value) const;
+  std::string ReadString(const CMarkupAttribute& value) const;
+  CFilePath ReadFile(const CMarkupAttribute& value) const;
+  uint32_t ReadColor(const CMarkupAttribute& value) const;
+  int32_t ReadInt(const CMarkupAttribute& value) const;
+  bool ReadBool(const CMarkupAttribute& value) const;
+  // A pixel count or a percent of base.
+  int32_t ReadSize(const CMarkupAttribute& value, int32_t base) const;
+
+ private:
+  void ReadAttributes(CTextReader& reader, CMarkupAttributeMap& attributes) const;
+  void ReadValue(CTextReader& reader, CMarkupAttribute& attribute) const;
+  void ApplyFontAttribute(CFontState& font, const std::string& name, const CMarkupAttribute& value,
+                          bool typeTag) const;
+
+  const CMarkupDialect& m_dialect;
+  const CMarkupSettings& m_settings;
+};
+
+// A double truncated into an int, saturated at the int's ends; NaN gives 0.
+int32_t SaturatedMarkupInt(double value);
+
+// Reads one character of the markup at pos, taking an "&" escape: two bytes
+// for a lead byte; false at the end and for a lone lead byte at the end.
+bool ReadMarkupCharacter(const std::string& markup, size_t& pos, std::string& character);
+
+}  // namespace kvq
