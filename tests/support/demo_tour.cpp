@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "foundation/pack_archive.h"
+#include "game/state/play_data.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
 #include "tests/support/golden_picture.h"
@@ -73,6 +74,28 @@ void CheckDemoTourShots(const CTempGameFolder& folder, const std::vector<int>& s
     ASSERT_EQ(DecodePng(shot, bytes), kPngOk) << ms;
     CheckGoldenPicture(shot, prefix + "_" + std::to_string(ms) + ".png", tolerance);
   }
+}
+
+std::string InputAt(int ms, const std::string& action) { return std::to_string(ms) + " " + action + "\n"; }
+
+void CDemoPlaythrough::MarkStorySeen() {
+  CSystemData data;
+  data.GetInts()[1] = 1;
+  m_folder.WriteFile("ud/UserData/System.dat", data.ToFileBytes());
+}
+
+CDemoTourRun CDemoPlaythrough::Run(int ms, const std::string& input, const std::vector<int>& shots,
+                                   const std::string& demo, const std::vector<std::string>& more) {
+  m_folder.WriteFile("input.txt", input);
+  std::vector<std::string> extra = {"--ms",        std::to_string(ms), "--input", m_folder.GetPath() + "input.txt",
+                                    "--user-data", m_folder.GetPath() + "ud", "--audio",
+                                    m_folder.GetPath() + "run.wav"};
+  extra.insert(extra.end(), more.begin(), more.end());
+  return RunDemoTour(m_folder, demo, "", shots, extra);
+}
+
+double CDemoPlaythrough::Level(double fromSeconds, double toSeconds) const {
+  return CapturedLevel(m_folder.ReadFile("run.wav"), fromSeconds, toSeconds);
 }
 
 }  // namespace kvq::test

@@ -35,4 +35,21 @@ void ExpectCleanTour(const CDemoTourRun& run);
 void CheckDemoTourShots(const CTempGameFolder& folder, const std::vector<int>& shotTimes, const std::string& prefix,
                         const GoldenTolerance& tolerance = {});
 
+// One line of kvqrun's input: the time and what the player does.
+std::string InputAt(int ms, const std::string& action);
+
+// A player's runs of the demo in a temporary folder: the user files kept in FOLDER/ud, the input
+// in FOLDER/input.txt and the sound captured to FOLDER/run.wav.
+class CDemoPlaythrough {
+ protected:
+  // The story seen to its end: every entry of the demo that $1 unlocks is open.
+  void MarkStorySeen();
+  CDemoTourRun Run(int ms, const std::string& input, const std::vector<int>& shots, const std::string& demo,
+                   const std::vector<std::string>& more = {});
+  // The level of the run's captured sound between two times, in dB below full scale.
+  double Level(double fromSeconds, double toSeconds) const;
+
+  CTempGameFolder m_folder;
+};
+
 }  // namespace kvq::test

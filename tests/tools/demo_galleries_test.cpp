@@ -25,30 +25,14 @@ constexpr char kFirstThumb[] = "click 112 162";
 constexpr char kSecondThumb[] = "click 229 162";
 constexpr char kYes[] = "click 340 336";
 
-std::string Line(int ms, const std::string& action) { return std::to_string(ms) + " " + action + "\n"; }
+std::string Line(int ms, const std::string& action) { return test::InputAt(ms, action); }
 
-class DemoGalleriesTest : public testing::Test {
+class DemoGalleriesTest : public testing::Test, protected test::CDemoPlaythrough {
  protected:
-  // The story seen to its end: every entry of the demo that $1 unlocks is open.
-  void MarkStorySeen() {
-    CSystemData data;
-    data.GetInts()[1] = 1;
-    m_folder.WriteFile("ud/UserData/System.dat", data.ToFileBytes());
-  }
   test::CDemoTourRun Run(int ms, const std::string& input, const std::vector<int>& shots,
                          const std::string& demo = test::DemoDir()) {
-    m_folder.WriteFile("input.txt", input);
-    const std::vector<std::string> extra = {"--ms",        std::to_string(ms), "--input", m_folder.GetPath() + "input.txt",
-                                            "--user-data", m_folder.GetPath() + "ud", "--audio",
-                                            m_folder.GetPath() + "run.wav"};
-    return test::RunDemoTour(m_folder, demo, "", shots, extra);
+    return CDemoPlaythrough::Run(ms, input, shots, demo);
   }
-  // The level of the run's captured sound between two times, in dB below full scale.
-  double Level(double fromSeconds, double toSeconds) const {
-    return test::CapturedLevel(m_folder.ReadFile("run.wav"), fromSeconds, toSeconds);
-  }
-
-  CTempGameFolder m_folder;
 };
 
 // galleries_cg_2500: the gallery's first page, the total reading 50%(1/2);

@@ -30,7 +30,7 @@ constexpr char kTitleMusic[] = "click 220 402";
 constexpr char kAll[] = "761 569";
 constexpr char kSavedDate[] = "2026-12-18T10:30";
 
-std::string At(int ms, const std::string& action) { return std::to_string(ms) + " " + action + "\n"; }
+std::string At(int ms, const std::string& action) { return test::InputAt(ms, action); }
 
 bool IsNear(uint32_t pixel, uint32_t colour, int reach) {
   for (int shift = 0; shift < 24; shift += 8) {
@@ -63,21 +63,11 @@ CBox BoxOfColour(const CImage32& shot, uint32_t colour, int reach, const CBox& a
 constexpr uint32_t kSignGold = 0xFFFFE8A0u;
 constexpr CBox kSignPlace = {592, 548, 688, 568};
 
-class DemoScreensTest : public testing::Test {
+class DemoScreensTest : public testing::Test, protected test::CDemoPlaythrough {
  protected:
-  // The story seen to its end: the entries that $1 unlocks are open, the title picture ($2) not.
-  void MarkStorySeen() {
-    CSystemData data;
-    data.GetInts()[1] = 1;
-    m_folder.WriteFile("ud/UserData/System.dat", data.ToFileBytes());
-  }
   test::CDemoTourRun Run(int ms, const std::string& input, const std::vector<int>& shots,
                          const std::string& demo = test::DemoDir()) {
-    m_folder.WriteFile("input.txt", input);
-    return test::RunDemoTour(m_folder, demo, "", shots,
-                             {"--ms", std::to_string(ms), "--input", m_folder.GetPath() + "input.txt", "--user-data",
-                              m_folder.GetPath() + "ud", "--date", kSavedDate, "--audio",
-                              m_folder.GetPath() + "run.wav"});
+    return CDemoPlaythrough::Run(ms, input, shots, demo, {"--date", kSavedDate});
   }
   void ReadShot(int ms, CImage32& shot) const {
     EXPECT_EQ(DecodePng(shot, m_folder.ReadFile(std::to_string(ms) + ".png")), kPngOk) << ms;
@@ -88,14 +78,9 @@ class DemoScreensTest : public testing::Test {
     ReadShot(ms, shot);
     return shot.IsValid() ? shot.GetPixel(x, y) : 0u;
   }
-  double Level(double fromSeconds, double toSeconds) const {
-    return test::CapturedLevel(m_folder.ReadFile("run.wav"), fromSeconds, toSeconds);
-  }
   void CheckShots(const std::vector<int>& shots, const std::string& name) {
     test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/" + name);
   }
-
-  CTempGameFolder m_folder;
 };
 
 // demo_quick_load_6500: the question over the cards names the quick load, with the saved

@@ -85,26 +85,15 @@ TEST_F(ClassNodes, WaitInsideAFrameResumesInTheSameFrameAfterTheChildrenAdvanced
 // A frame break ends the node's slice unless one of the main loop's timing modes is on; in one
 // the node answers that the request was granted and runs on.
 TEST_F(ClassNodes, FrameBreakEndsTheSliceOutsideTheTimingModes) {
-  struct Case {
-    const char* mode;
-    bool timeCritical;
-    bool movieOrSound;
-  };
-  for (const Case& c : {Case{"none", false, false}, Case{"time-critical", true, false},
-                        Case{"movie or sound", false, true}}) {
-    SCOPED_TRACE(c.mode);
-    test::CTimeCriticalReset reset;
-    SetTimeCritical(c.timeCritical);
-    stage.movieOrSoundTiming = c.movieOrSound;
-    CClassNode& box = AddBox(c.mode);
-    const bool fixed = c.timeCritical || c.movieOrSound;
+  test::ForEachTimingMode(stage, [this](const char* mode, bool fixed) {
+    CClassNode& box = AddBox(mode);
     EXPECT_EQ(box.IsFrameClockFixed(), fixed);
     box.OnCommand(CCommandValue("Break"));
     EXPECT_EQ(Member(box, "a"), fixed ? 2 : 1);
     stage.RunFrame(17);
     EXPECT_EQ(Member(box, "a"), 2);
     EXPECT_TRUE(box.RestartFrameClock()) << "granted by the stage, or counted as granted";
-  }
+  });
 }
 
 TEST_F(ClassNodes, ConstructorRunsWithTheCreationCommandsArguments) {

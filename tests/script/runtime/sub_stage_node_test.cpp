@@ -79,28 +79,17 @@ TEST_F(SubStages, RunItsCompiledScriptAndTheClassNodesInsideIt) {
 // The sub-stage's frame break ends its slice unless the enclosing stage reports a timing mode;
 // it never answers that it was granted.
 TEST_F(SubStages, FrameBreakEndsTheSliceOutsideTheTimingModes) {
-  struct Case {
-    const char* mode;
-    bool timeCritical;
-    bool movieOrSound;
-  };
-  for (const Case& c : {Case{"none", false, false}, Case{"time-critical", true, false},
-                        Case{"movie or sound", false, true}}) {
-    SCOPED_TRACE(c.mode);
-    test::CTimeCriticalReset reset;
-    SetTimeCritical(c.timeCritical);
-    stage.movieOrSoundTiming = c.movieOrSound;
-    CSubStageNode& sub = AddStage(c.mode);
+  test::ForEachTimingMode(stage, [this](const char* mode, bool fixed) {
+    CSubStageNode& sub = AddStage(mode);
     Share(sub, {{"sub_break.txt", "int $n = 0;\nmotion Main() { operate $n = 1; Draw(); operate $n = 2; }\n"}});
     sub.Load(CFilePath("sub_break.txt"), CCommandValue(), false);
     stage.RunFrame(17);
-    const bool fixed = c.timeCritical || c.movieOrSound;
     EXPECT_EQ(sub.IsFrameClockFixed(), fixed);
     EXPECT_EQ(Member(sub, "sub_break.txt", "n"), fixed ? 2 : 1);
     stage.RunFrame(17);
     EXPECT_EQ(Member(sub, "sub_break.txt", "n"), 2);
     EXPECT_FALSE(sub.RestartFrameClock());
-  }
+  });
 }
 
 TEST_F(SubStages, ChildBelowZeroKeepsItsOpacityWhileTheStageFades) {
