@@ -31,8 +31,6 @@ class ScenarioErrorsRunTest : public testing::Test {
     PackGame(Path("demo"), Path("game"), CPackFolderOptions());
     ClearPackIndexCaches();
     m_folder.WriteFile("input.txt", "2000 click 400 320\n");
-    // A test before this one in the process may have answered a load error to go on.
-    ResetErrorBoxFlags();
     std::ostringstream out, err;
     m_code = RunKvqrun({Path("game"), "--ms", "3000", "--input", Path("input.txt"), "--audio", Path("out.wav")}, out,
                        err);

@@ -16,6 +16,7 @@
 #include "engine/script_screen.h"
 #include "engine/system_config.h"
 #include "foundation/clock.h"
+#include "foundation/error_box.h"
 #include "foundation/error_detail.h"
 #include "foundation/runtime_random.h"
 #include "foundation/shift_jis.h"
@@ -599,8 +600,10 @@ int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostr
     out << HelpText();
     return kExitOk;
   }
-  // Each run is a run of the game of its own: the galleries open on their first pages.
+  // Each run is a run of the game of its own: the galleries open on their first pages, and no
+  // box has been answered for the rest of the run yet.
   ForgetGalleryPages();
+  ResetErrorBoxFlags();
   CRunState state;
   state.err = &err;
   if (!ParseOptions(args, state.options, err)) return kExitUsage;
