@@ -593,6 +593,18 @@ bool CheckOutputPaths(const CRunOptions& options, std::ostream& err) {
   return true;
 }
 
+// Puts the process's system configuration back as it was when it goes.
+class CSystemConfigKeeper {
+ public:
+  CSystemConfigKeeper() : m_values(GetSystemConfig().GetValues()) {}
+  CSystemConfigKeeper(const CSystemConfigKeeper&) = delete;
+  CSystemConfigKeeper& operator=(const CSystemConfigKeeper&) = delete;
+  ~CSystemConfigKeeper() { GetSystemConfig().SetValues(m_values); }
+
+ private:
+  SystemConfigValues m_values;
+};
+
 }  // namespace
 
 int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -600,10 +612,12 @@ int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostr
     out << HelpText();
     return kExitOk;
   }
-  // Each run is a run of the game of its own: the galleries open on their first pages, and no
-  // box has been answered for the rest of the run yet.
+  // Each run is a run of the game of its own: the galleries open on their first pages, no box
+  // has been answered for the rest of the run yet, and the settings its game read are not left
+  // to whatever runs next in this process.
   ForgetGalleryPages();
   ResetErrorBoxFlags();
+  CSystemConfigKeeper keptConfig;
   CRunState state;
   state.err = &err;
   if (!ParseOptions(args, state.options, err)) return kExitUsage;
