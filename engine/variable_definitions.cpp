@@ -6,7 +6,6 @@
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/text_reader.h"
-#include "platform/sjis_utf8.h"
 #include "script/values/name_scope.h"
 #include "script/values/script_errors.h"
 
@@ -90,8 +89,7 @@ void CVariableDefinitions::Load(const CFilePath& path) {
     CTextReader reader(reinterpret_cast<const char*>(file.GetData()), static_cast<int>(file.GetSize()), true);
     Parse(reader);
   } catch (const CException&) {
-    static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
-    RaiseFatalError(kVariableDefinitionsFile, kLineScriptError, 0, "Script Error", text);
+    RaiseFatalScriptError(kVariableDefinitionsFile, kLineScriptError);
   }
 }
 

@@ -1,12 +1,9 @@
 #include "text/definition_file.h"
 
-#include <string>
-
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/text_reader.h"
-#include "platform/sjis_utf8.h"
 
 namespace kvq {
 
@@ -23,8 +20,7 @@ bool ParseDefinitionFile(const CFilePath& path, const DefinitionFileLines& lines
     reader.SetOperators(InitDefaultOperators());
     parse(reader);
   } catch (const CException&) {
-    static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
-    RaiseFatalError(lines.fileCode, lines.scriptError, 0, "Script Error", text);
+    RaiseFatalScriptError(lines.fileCode, lines.scriptError);
   }
   return true;
 }

@@ -7,7 +7,6 @@
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/text_reader.h"
-#include "platform/sjis_utf8.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_type.h"
 #include "script/values/value_reader.h"
@@ -157,8 +156,7 @@ void CTextStyleTable::Load(const CFilePath& path) {
     reader.SetOperators(InitDefaultOperators());
     Parse(reader);
   } catch (const CException&) {
-    static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
-    RaiseFatalError(kTextStyleFile, kLineScriptError, 0, "Script Error", text);
+    RaiseFatalScriptError(kTextStyleFile, kLineScriptError);
   }
 }
 

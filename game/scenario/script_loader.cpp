@@ -10,7 +10,6 @@
 #include "game/scenario/scenario_command_table.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/scenario_refusals.h"
-#include "platform/sjis_utf8.h"
 #include "scene/node_path.h"
 #include "script/compiler/class_registry.h"
 #include "script/compiler/member_table.h"
@@ -155,8 +154,7 @@ void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
   try {
     ParseFile(reader, scriptClass);
   } catch (const CException&) {
-    static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
-    RaiseFatalError(kScenarioCompilerFile, kLineScriptError, 0, "Script Error", text);
+    RaiseFatalScriptError(kScenarioCompilerFile, kLineScriptError);
   }
   CloseText();
 }

@@ -10,7 +10,6 @@
 #include "foundation/exception.h"
 #include "foundation/shift_jis.h"
 #include "foundation/token_source.h"
-#include "platform/sjis_utf8.h"
 #include "script/compiler/instruction.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/scope_instruction.h"
@@ -151,8 +150,7 @@ void CScriptCompiler::CompileFile(const CFilePath& path, CScriptClass& scriptCla
     try {
       CompileTopLevel(*tokens, scriptClass);
     } catch (const CException&) {
-      static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
-      RaiseFatalError(kScriptCompilerFile, kLineScriptError, 0, "Script Error", text);
+      RaiseFatalScriptError(kScriptCompilerFile, kLineScriptError);
     }
   }
   if (ownBase) {

@@ -4,7 +4,6 @@
 
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
-#include "platform/sjis_utf8.h"
 #include "script/compiler/function_run.h"
 #include "script/values/command_value.h"
 #include "script/values/compiled_expression.h"
@@ -38,8 +37,7 @@ class CCallDepth {
   CCallDepth() {
     if (++g_callDepth > kMaxCallDepth) {
       --g_callDepth;
-      static const std::string text = Utf8ToSjis("スクリプト処理中に不正な処理を行いました");
-      RaiseFatalError(kScriptMethodFile, kLineCallDepth, 0, "Script Error", text);
+      RaiseFatalScriptError(kScriptMethodFile, kLineCallDepth);
     }
   }
   ~CCallDepth() { --g_callDepth; }
