@@ -148,8 +148,7 @@ TEST_F(DemoScreensTest, AllInThePictureGalleryShowsEveryUnlockedPictureInTurn) {
 // turning to its page (the demo's tracks loop without end, so it is the player who moves on):
 // demo_all_music_4000 shows page I while the first track plays, demo_all_music_6000 page II.
 // While ALL plays, a click away from it ends the playing, as it ends only the projector's.
-// The title's music, which goes on into the library, is ended first by a chosen track and the
-// right button: ALL lets a track that plays play on.
+// The title's music stops as the library opens, so the first ALL plays at once.
 TEST_F(DemoScreensTest, AllInTheMusicLibraryPlaysEveryUnlockedTrackInTurn) {
   MarkStorySeen();
   const std::filesystem::path demo = m_folder.GetPath() + "demo";
@@ -160,8 +159,7 @@ TEST_F(DemoScreensTest, AllInTheMusicLibraryPlaysEveryUnlockedTrackInTurn) {
   music += "\"$1 == 1\", \"M/00.ogg\", \"cg/thumb_room.png\", \"Second\"\n";
   m_folder.WriteFile("demo/System/Music.def", music);
   const std::vector<int> shots = {4000, 6000};
-  const std::string input = At(1000, kTitleMusic) + At(2000, "click 112 162") + At(2500, "rclick 400 300") +
-                            At(3000, std::string("click ") + kAll) + At(5000, std::string("click ") + kAll) +
+  const std::string input = At(1000, kTitleMusic) + At(3000, std::string("click ") + kAll) + At(5000, std::string("click ") + kAll) +
                             At(7000, "click 400 500");
   test::ExpectCleanTour(Run(8500, input, shots, demo.string()));
   CheckShots(shots, "demo_all_music");

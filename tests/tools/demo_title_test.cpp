@@ -41,6 +41,7 @@ TEST(DemoTitleTest, TheTitleMusicPlaysAgainAfterTheMusicLibrary) {
   test::ExpectCleanTour(run);
   test::CheckDemoTourShots(folder, shots, std::string(test::GoldenDir()) + "/title_return");
   const std::vector<uint8_t> wav = folder.ReadFile("run.wav");
+  EXPECT_LT(test::CapturedLevel(wav, 1.6, 2.4), -80.0) << "the title's music stops as the library opens";
   EXPECT_GT(test::CapturedLevel(wav, 3.0, 3.9), -30.0) << "the library's track";
   EXPECT_GT(test::CapturedLevel(wav, 6.0, 8.0), -30.0) << "the title's music after the library";
 }
