@@ -65,7 +65,7 @@ std::vector<std::string> CCGGalleryScreen::PicturesOf(const std::vector<int>& it
   std::vector<std::string> pictures;
   for (int item : items) {
     std::vector<std::string> pieces;
-    SplitString(',', EntryAt(item).pictures, pieces);
+    SplitString(',', EntryAt(item).target, pieces);
     for (std::string& piece : pieces) {
       if (!piece.empty()) pictures.push_back(std::move(piece));
     }

@@ -93,7 +93,7 @@ void CMusicLibraryScreen::PlayNext() {
   m_playIndex = m_playIndex + 1 >= static_cast<int>(m_playList.size()) ? 0 : m_playIndex + 1;
   if (!IsItem(item)) return;
   if (CSoundChannelGroup* music = Music()) {
-    music->Load(kMusicChannel, EntryAt(item).music);
+    music->Load(kMusicChannel, EntryAt(item).target);
     music->Play(kMusicChannel, false, 1.0f, 0.0f, 1.0f);
   }
   m_trackUnheard = true;

@@ -175,7 +175,7 @@ void CSceneLibraryScreen::SetUpReplay() {
     if (!IsUnlocked(item)) continue;
     char label[16];
     std::snprintf(label, sizeof label, "Scene%02d", static_cast<int>(i));
-    flow->AddStatement(std::make_unique<CFlowScenarioEntry>(label, EntryAt(item).scenario));
+    flow->AddStatement(std::make_unique<CFlowScenarioEntry>(label, EntryAt(item).target));
   }
   RemoveObjects("Caution");
   ChangeStateWithName(kStateReplaying, "FadeEnd");
