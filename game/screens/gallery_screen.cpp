@@ -62,14 +62,25 @@ constexpr int kPadBottom = 380;
 
 constexpr char kNumberMarkup[] = "<FONT color=white shadow='#00000001' face='G'>%03d";
 
+constexpr int kDeleteKey = 46;
+
 bool IsExitKey(int key) {
-  return key == 8 || key == 27 || (key >= 33 && key <= 36) || key == 45 || key == 46 || key == 93 ||
+  return key == 8 || key == 27 || (key >= 33 && key <= 36) || key == 45 || key == kDeleteKey || key == 93 ||
          (key >= 112 && key <= 123);
 }
 
 bool InPad(int x, int y) { return x >= kPadLeft && x < kPadRight && y >= kPadTop && y < kPadBottom; }
 
 int WheelSteps(WPARAM wParam) { return GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA; }
+
+// A mouse button, the wheel turned down or a leaving key: what closes a notice or answers a
+// question No.
+bool IsDismissal(UINT message, WPARAM wParam, bool deleteKeyDismisses) {
+  const int key = static_cast<int>(wParam);
+  const bool leavingKey = IsExitKey(key) && (deleteKeyDismisses || key != kDeleteKey);
+  return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
+         (message == WM_MOUSEWHEEL && WheelSteps(wParam) < 0) || (message == WM_ENGINE_KEYDOWN && leavingKey);
+}
 
 std::string Format(const char* pattern, int value) {
   char text[64];
@@ -773,7 +784,6 @@ bool CGalleryScreen::IsHitInCaution() {
 
 int CGalleryScreen::OnMessageAfter(HWND /*window*/, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
   const int state = GetState();
-  const bool exitKey = message == WM_ENGINE_KEYDOWN && IsExitKey(static_cast<int>(wParam));
   if (message == WM_LBUTTONUP && !m_draggedPiece.empty() && state >= kStateIdle && state <= kStateTableCaution) {
     EndDrag();
     return 0;
@@ -789,21 +799,34 @@ int CGalleryScreen::OnMessageAfter(HWND /*window*/, UINT message, WPARAM wParam,
       }
       break;
     case kStateTableSaved:
-      if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
-          (message == WM_MOUSEWHEEL && WheelSteps(wParam) < 0) || exitKey) {
-        ChangeStateWithName(kStateIdle, "EndCaution");
-      }
+      if (IsDismissal(message, wParam, true)) ChangeStateWithName(kStateIdle, "EndCaution");
       break;
-    case kStateTableCaution:
-      if (message == WM_LBUTTONDOWN) {
-        if (!IsHitInCaution()) PushButton("Caution/No");
-      } else if (message == WM_RBUTTONDOWN || (message == WM_MOUSEWHEEL && WheelSteps(wParam) < 0) || exitKey) {
-        PushButton("Caution/No");
-      }
-      break;
+    case kStateTableCaution: AnswerNoByMessage(message, wParam, true); break;
     default: break;
   }
   return 0;
+}
+
+bool CGalleryScreen::AnswerNoByMessage(UINT message, WPARAM wParam, bool deleteKeyAnswers) {
+  const bool answers =
+      IsDismissal(message, wParam, deleteKeyAnswers) && !(message == WM_LBUTTONDOWN && IsHitInCaution());
+  if (answers) PushButton("Caution/No");
+  return answers;
+}
+
+void CGalleryScreen::CancelCaution() {
+  HideWaves();
+  PopStateWithName("CancelCaution");
+}
+
+void CGalleryScreen::FocusCautionYes() {
+  if (GetInputSurroundings()->IsKeyboardInput()) GetRoot().SendCommandTextByPath("Caution/Yes", "ButtonFocus");
+}
+
+void CGalleryScreen::RefocusWaveItem() {
+  if (m_waveItem == -1) return;
+  FocusItem(m_waveItem);
+  ClearWaveItem();
 }
 
 int CGalleryScreen::OnIdleMessage(UINT message, WPARAM wParam) {

@@ -27,10 +27,6 @@ constexpr char kChooseSound[] = "mn/CA.wav";
 constexpr char kCellPattern[] = "%s<BR><FONT shadow='#00000001'>%04lld/%02lld/%02d";
 constexpr char kBalloonPattern[] = "%s<BR><FONT shadow='#00000001'>%04lld/%02lld/%02d %2d:%02d";
 
-bool IsCautionKey(int key) {
-  return key == 8 || key == 27 || (key >= 33 && key <= 36) || key == 45 || key == 93 || (key >= 112 && key <= 123);
-}
-
 }  // namespace
 
 int CSlotGalleryScreen::GetSharedPage() { return g_galleryPages[kPageOfSlots]; }
@@ -194,11 +190,6 @@ void CSlotGalleryScreen::OnDeleteKey() {
   }
 }
 
-void CSlotGalleryScreen::AnswerNo() {
-  HideWaves();
-  PopStateWithName("CancelCaution");
-}
-
 // -- Commands, states and messages ----------------------------------------------------------------
 
 void CSlotGalleryScreen::OnCommand(const CCommandValue& command) {
@@ -206,13 +197,13 @@ void CSlotGalleryScreen::OnCommand(const CCommandValue& command) {
   const int state = GetState();
   if (state == kStateCaution) {
     if (name == "Yes") OnCautionYes();
-    if (name == "No") AnswerNo();
+    if (name == "No") CancelCaution();
   } else if (state == kStateDeleteCaution) {
     if (name == "Yes") {
       DeleteSlot(m_pendingSlot);
       ChangeStateWithName(kStateDeleted, "OKCaution");
     }
-    if (name == "No") AnswerNo();
+    if (name == "No") CancelCaution();
   } else {
     CGalleryScreen::OnCommand(command);
   }
@@ -221,16 +212,9 @@ void CSlotGalleryScreen::OnCommand(const CCommandValue& command) {
 void CSlotGalleryScreen::OnEnterState(int state) {
   CGalleryScreen::OnEnterState(state);
   switch (state) {
-    case kStateIdle:
-      if (GetWaveItem() != -1) {
-        FocusItem(GetWaveItem());
-        ClearWaveItem();
-      }
-      break;
+    case kStateIdle: RefocusWaveItem(); break;
     case kStateCaution:
-    case kStateDeleteCaution:
-      if (GetInputSurroundings()->IsKeyboardInput()) GetRoot().SendCommandTextByPath("Caution/Yes", "ButtonFocus");
-      break;
+    case kStateDeleteCaution: FocusCautionYes(); break;
     case kStateActing: OnActing(); break;
     case kStateDeleted: PopState(); break;
     default: break;
@@ -239,7 +223,7 @@ void CSlotGalleryScreen::OnEnterState(int state) {
 
 int CSlotGalleryScreen::OnMessageAfter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const int state = GetState();
-  if (state == kStateCaution || state == kStateDeleteCaution) return OnCautionMessage(window, message, wParam, lParam);
+  if ((state == kStateCaution || state == kStateDeleteCaution) && AnswerNoByMessage(message, wParam, false)) return 1;
   if (state == kStateIdle && message == WM_ENGINE_KEYDOWN && wParam == 46) {
     const int slot = GetFocusedItem();
     if (IsSlot(slot) && GetSlot(slot).isUsed) {
@@ -248,24 +232,6 @@ int CSlotGalleryScreen::OnMessageAfter(HWND window, UINT message, WPARAM wParam,
     }
   }
   return CGalleryScreen::OnMessageAfter(window, message, wParam, lParam);
-}
-
-int CSlotGalleryScreen::OnCautionMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  bool answerNo = false;
-  if (message == WM_LBUTTONDOWN) {
-    const std::string hit = GetHitNameAtMouse();
-    if (hit == "Caution" || hit.rfind("Caution/", 0) == 0) return 0;
-    answerNo = true;
-  } else if (message == WM_RBUTTONDOWN) {
-    answerNo = true;
-  } else if (message == WM_MOUSEWHEEL && GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA < 0) {
-    answerNo = true;
-  } else if (message == WM_ENGINE_KEYDOWN && IsCautionKey(static_cast<int>(wParam))) {
-    answerNo = true;
-  }
-  if (!answerNo) return CGalleryScreen::OnMessageAfter(window, message, wParam, lParam);
-  GetRoot().SendCommandTextByPath("Caution/No", "ButtonPush");
-  return 1;
 }
 
 }  // namespace kvq

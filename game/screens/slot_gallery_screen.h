@@ -49,7 +49,6 @@ class CSlotGalleryScreen : public CGalleryScreen {
   static constexpr char kDamagedThumb[] = "System/thumb_save_broken.png";
 
   enum SlotState : int {
-    kStateCaution = 105,
     kStateActing = 106,
     kStateDeleteCaution = 107,
     kStateDeleted = 108,
@@ -114,8 +113,6 @@ class CSlotGalleryScreen : public CGalleryScreen {
  private:
   std::string FormatSlotText(int item, bool withTime);
   void OnDeleteKey();
-  int OnCautionMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  void AnswerNo();
 
   CSlotScreenCodes m_codes;
   std::array<CSaveSlot, kSlotCount> m_slots;
