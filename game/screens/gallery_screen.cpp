@@ -53,6 +53,7 @@ constexpr uint32_t kFlashMs = 500;
 constexpr int32_t kSoundGroupSe = 2;
 constexpr int32_t kDropSoundChannel = 1000;
 constexpr char kDropSound[] = "System/kachi01.wav";
+constexpr char kChoiceSound[] = "mn/CA.wav";
 
 // The pad at the right where pieces may rest.
 constexpr int kPadLeft = 720;
@@ -751,6 +752,14 @@ void CGalleryScreen::PlayClick() {
   CSoundChannelGroup& se = stack->GetSoundChannels().GetGroup(kSoundGroupSe);
   se.Load(kDropSoundChannel, CFilePath(kDropSound));
   se.Play(kDropSoundChannel, false, 1.0f, 0.0f, 1.0f);
+}
+
+void CGalleryScreen::PlayChoiceSound() {
+  CScreenStack* stack = GetOwner();
+  if (!stack) return;
+  CSoundChannelGroup& system = stack->GetSoundChannels().GetGroup(kSoundGroupSystem);
+  system.Load(0, CFilePath(kChoiceSound));
+  system.Play(0, false, 1.0f, 0.0f, 1.0f);
 }
 
 void CGalleryScreen::ReturnPiece() {

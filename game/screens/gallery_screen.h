@@ -166,6 +166,8 @@ class CGalleryScreen : public CGameScreen, public CControlListener {
   // Adds the node under the root unshown, measures it and centres it on (cx, cy).
   void AddCentred(const std::string& path, std::unique_ptr<CNodeBase> node, int cx, int cy);
   bool IsItem(int item) const { return item >= 0 && item < GetItemCount(); }
+  // The click of an item chosen, on the system sounds.
+  void PlayChoiceSound();
   // -- Questions on the "Caution" panel --
   // A click away from the panel, the right button, the wheel turned down or a leaving key
   // pushes the panel's No button (true). Delete counts as a leaving key only where

@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kSceneLibraryScreenFile = 30026;
 constexpr int kLineNoProjector = 399;
-constexpr char kOpenSound[] = "mn/CA.wav";
 constexpr char kCautionMarkup[] = "<FONT face='G' color='RGB(23,30,138)'><B>";
 
 CGallerySettings SceneSettings() {
@@ -61,11 +60,7 @@ void CSceneLibraryScreen::LoadDefinitions() { m_entries = ReadSceneDefinitions(C
 void CSceneLibraryScreen::OpenItem(int item) {
   if (!IsUnlocked(item)) return;
   m_serial = false;
-  if (CScreenStack* stack = GetOwner()) {
-    CSoundChannelGroup& system = stack->GetSoundChannels().GetGroup(kSoundGroupSystem);
-    system.Load(0, CFilePath(kOpenSound));
-    system.Play(0, false, 1.0f, 0.0f, 1.0f);
-  }
+  PlayChoiceSound();
   m_playList = {item};
   SetWaveItem(item);
   if (GameConfig().IsCautionPlayScene()) {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/screen_stack.h"
 #include "foundation/error_box.h"
 #include "foundation/file_stream.h"
 #include "game/screens/gallery_pages.h"
@@ -15,15 +14,12 @@
 #include "game/state/game_records.h"
 #include "game/state/state_settings.h"
 #include "script/values/script_errors.h"
-#include "sound/sound_channels.h"
-#include "sound/sound_settings.h"
 
 namespace kvq {
 
 namespace {
 
 constexpr int kClipSlot = 0;
-constexpr char kChooseSound[] = "mn/CA.wav";
 constexpr char kCellPattern[] = "%s<BR><FONT shadow='#00000001'>%04lld/%02lld/%02d";
 constexpr char kBalloonPattern[] = "%s<BR><FONT shadow='#00000001'>%04lld/%02lld/%02d %2d:%02d";
 
@@ -142,11 +138,7 @@ std::string CSlotGalleryScreen::GetBalloonComment(int item) { return FormatSlotT
 
 void CSlotGalleryScreen::MarkChosen(int slot) {
   m_pendingSlot = slot;
-  if (CScreenStack* stack = GetOwner()) {
-    CSoundChannelGroup& system = stack->GetSoundChannels().GetGroup(kSoundGroupSystem);
-    system.Load(0, CFilePath(kChooseSound));
-    system.Play(0, false, 1.0f, 0.0f, 1.0f);
-  }
+  PlayChoiceSound();
   SetWaveItem(slot);
 }
 
