@@ -34,7 +34,9 @@ CFilePath CSlotGalleryScreen::SlotPath(int slot) {
   return CFilePath(name);
 }
 
-CGallerySettings CSlotGalleryScreen::MakeSettings(const char* titlePicture) {
+namespace {
+
+CGallerySettings SlotSettings(const char* titlePicture) {
   CGallerySettings settings;
   settings.pageTitles = {"System/save_page01.png", "System/save_page02.png", "System/save_page03.png"};
   settings.titlePicture = titlePicture;
@@ -44,9 +46,11 @@ CGallerySettings CSlotGalleryScreen::MakeSettings(const char* titlePicture) {
   return settings;
 }
 
-CSlotGalleryScreen::CSlotGalleryScreen(const CGallerySettings& settings, std::unique_ptr<CImage32> previous,
+}  // namespace
+
+CSlotGalleryScreen::CSlotGalleryScreen(const char* titlePicture, std::unique_ptr<CImage32> previous,
                                        const CSlotScreenCodes& codes)
-    : CGalleryScreen(settings, std::move(previous)), m_codes(codes) {}
+    : CGalleryScreen(SlotSettings(titlePicture), std::move(previous)), m_codes(codes) {}
 
 void CSlotGalleryScreen::Start(CScreenStack& stack) {
   m_pendingSlot = -1;
@@ -156,12 +160,20 @@ void CSlotGalleryScreen::ShowSlotChanged(int slot) {
   FocusItem(slot);
 }
 
+void CSlotGalleryScreen::RequireSlot(int slot, int line) const {
+  if (!IsSlot(slot)) RaiseScriptInternalError(m_codes.fileCode, line);
+}
+
+void CSlotGalleryScreen::ShowFileError(int line, uint32_t systemError) const {
+  ShowErrorNotice(m_codes.fileCode, line, systemError, "FileI/O Error",
+                  Utf8ToSjis("ファイル処理中に不正な処理を行いました"));
+}
+
 bool CSlotGalleryScreen::DeleteSlot(int slot) {
-  if (!IsSlot(slot)) RaiseScriptInternalError(m_codes.fileCode, m_codes.deleteRangeLine);
+  RequireSlot(slot, m_codes.deleteRangeLine);
   const int error = RemoveFile(GetSlot(slot).path);
   if (error != 0) {
-    ShowErrorNotice(m_codes.fileCode, m_codes.deleteFailLine, static_cast<uint32_t>(error), "FileI/O Error",
-                    Utf8ToSjis("ファイル処理中に不正な処理を行いました"));
+    ShowFileError(m_codes.deleteFailLine, static_cast<uint32_t>(error));
     return false;
   }
   MarkEmpty(slot);
