@@ -14,6 +14,7 @@
 #include "scene/image_node.h"
 #include "scene/move_action.h"
 #include "scene/node.h"
+#include "scene/node_path.h"
 #include "scene/opaque_action.h"
 #include "scene/zoom_action.h"
 #include "script/runtime/button_node.h"
@@ -21,6 +22,7 @@
 #include "script/values/script_errors.h"
 #include "script/values/variant.h"
 #include "sound/sound_channels.h"
+#include "sound/sound_settings.h"
 #include "text/text_node.h"
 
 namespace kvq {
@@ -720,8 +722,7 @@ void CGalleryScreen::EndDrag() {
 int CGalleryScreen::HitTestCell() {
   const std::string hit = GetHitNameAtMouse();
   for (int cell = 0; cell < kCellsPerPage; ++cell) {
-    const std::string n = CellName(cell);
-    if (hit == n || hit.rfind(n + "/", 0) == 0) return GetCellItem(cell) != -1 ? cell : -1;
+    if (IsSameOrSubPath(CellName(cell), hit)) return GetCellItem(cell) != -1 ? cell : -1;
   }
   return -1;
 }
@@ -786,10 +787,7 @@ int CGalleryScreen::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
   return OnMessageAfter(window, message, wParam, lParam);
 }
 
-bool CGalleryScreen::IsHitInCaution() {
-  const std::string hit = GetHitNameAtMouse();
-  return hit == "Caution" || hit.rfind("Caution/", 0) == 0;
-}
+bool CGalleryScreen::IsHitInCaution() { return IsSameOrSubPath("Caution", GetHitNameAtMouse()); }
 
 int CGalleryScreen::OnMessageAfter(HWND /*window*/, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
   const int state = GetState();
