@@ -3,14 +3,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/screen_stack.h"
 #include "foundation/shift_jis.h"
 #include "game/screens/gallery_pages.h"
 #include "game/screens/picture_viewer_screen.h"
 #include "game/state/state_settings.h"
 #include "graphics/image32.h"
-#include "sound/sound_channels.h"
-#include "sound/sound_settings.h"
 
 namespace kvq {
 
@@ -48,11 +45,7 @@ void CCGGalleryScreen::OpenItem(int item) {
   if (!IsUnlocked(item)) return;
   const std::vector<std::string> pictures = PicturesOf({item});
   if (pictures.empty()) return;
-  if (CScreenStack* stack = GetOwner()) {
-    CSoundChannelGroup& system = stack->GetSoundChannels().GetGroup(kSoundGroupSystem);
-    system.Load(0, CFilePath(kOpenSound));
-    system.Play(0, false, 1.0f, 0.0f, 1.0f);
-  }
+  PlayChoiceSound();
   OpenViewer(false, pictures);
 }
 
@@ -65,7 +58,7 @@ std::vector<std::string> CCGGalleryScreen::PicturesOf(const std::vector<int>& it
   std::vector<std::string> pictures;
   for (int item : items) {
     std::vector<std::string> pieces;
-    SplitString(',', EntryAt(item).pictures, pieces);
+    SplitString(',', EntryAt(item).target, pieces);
     for (std::string& piece : pieces) {
       if (!piece.empty()) pictures.push_back(std::move(piece));
     }

@@ -15,7 +15,6 @@ namespace kvq {
 class CCGGalleryScreen : public CDefinitionGalleryScreen<CCGEntry> {
  public:
   static constexpr char kDefinitionPath[] = "System/CG.def";
-  static constexpr char kOpenSound[] = "mn/CA.wav";
 
   explicit CCGGalleryScreen(std::unique_ptr<CImage32> previous);
   CScreenBase* Clone() const override;

@@ -35,7 +35,7 @@ class CDefinitionGalleryScreen : public CGalleryScreen {
   int GetItemCount() const override { return static_cast<int>(m_entries.size()); }
   std::string GetPanelPicture(int /*item*/) override { return m_look.panel; }
   std::string GetThumbPath(int item) override { return IsUnlocked(item) ? EntryAt(item).thumbnail : m_look.lockedThumb; }
-  std::string GetCellComment(int item) override { return IsUnlocked(item) ? EntryText(EntryAt(item)) : std::string(); }
+  std::string GetCellComment(int item) override { return IsUnlocked(item) ? EntryAt(item).comment : std::string(); }
   std::string GetBalloonComment(int item) override { return GetCellComment(item); }
   std::string GetBalloonLogo(int /*cell*/) override { return m_look.logo; }
   bool IsItemEnabled(int item) override { return IsUnlocked(item); }

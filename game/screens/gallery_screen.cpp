@@ -14,6 +14,7 @@
 #include "scene/image_node.h"
 #include "scene/move_action.h"
 #include "scene/node.h"
+#include "scene/node_path.h"
 #include "scene/opaque_action.h"
 #include "scene/zoom_action.h"
 #include "script/runtime/button_node.h"
@@ -21,6 +22,7 @@
 #include "script/values/script_errors.h"
 #include "script/values/variant.h"
 #include "sound/sound_channels.h"
+#include "sound/sound_settings.h"
 #include "text/text_node.h"
 
 namespace kvq {
@@ -53,6 +55,7 @@ constexpr uint32_t kFlashMs = 500;
 constexpr int32_t kSoundGroupSe = 2;
 constexpr int32_t kDropSoundChannel = 1000;
 constexpr char kDropSound[] = "System/kachi01.wav";
+constexpr char kChoiceSound[] = "mn/CA.wav";
 
 // The pad at the right where pieces may rest.
 constexpr int kPadLeft = 720;
@@ -62,14 +65,25 @@ constexpr int kPadBottom = 380;
 
 constexpr char kNumberMarkup[] = "<FONT color=white shadow='#00000001' face='G'>%03d";
 
+constexpr int kDeleteKey = 46;
+
 bool IsExitKey(int key) {
-  return key == 8 || key == 27 || (key >= 33 && key <= 36) || key == 45 || key == 46 || key == 93 ||
+  return key == 8 || key == 27 || (key >= 33 && key <= 36) || key == 45 || key == kDeleteKey || key == 93 ||
          (key >= 112 && key <= 123);
 }
 
 bool InPad(int x, int y) { return x >= kPadLeft && x < kPadRight && y >= kPadTop && y < kPadBottom; }
 
 int WheelSteps(WPARAM wParam) { return GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA; }
+
+// A mouse button, the wheel turned down or a leaving key: what closes a notice or answers a
+// question No.
+bool IsDismissal(UINT message, WPARAM wParam, bool deleteKeyDismisses) {
+  const int key = static_cast<int>(wParam);
+  const bool leavingKey = IsExitKey(key) && (deleteKeyDismisses || key != kDeleteKey);
+  return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
+         (message == WM_MOUSEWHEEL && WheelSteps(wParam) < 0) || (message == WM_ENGINE_KEYDOWN && leavingKey);
+}
 
 std::string Format(const char* pattern, int value) {
   char text[64];
@@ -708,8 +722,7 @@ void CGalleryScreen::EndDrag() {
 int CGalleryScreen::HitTestCell() {
   const std::string hit = GetHitNameAtMouse();
   for (int cell = 0; cell < kCellsPerPage; ++cell) {
-    const std::string n = CellName(cell);
-    if (hit == n || hit.rfind(n + "/", 0) == 0) return GetCellItem(cell) != -1 ? cell : -1;
+    if (IsSameOrSubPath(CellName(cell), hit)) return GetCellItem(cell) != -1 ? cell : -1;
   }
   return -1;
 }
@@ -742,6 +755,14 @@ void CGalleryScreen::PlayClick() {
   se.Play(kDropSoundChannel, false, 1.0f, 0.0f, 1.0f);
 }
 
+void CGalleryScreen::PlayChoiceSound() {
+  CScreenStack* stack = GetOwner();
+  if (!stack) return;
+  CSoundChannelGroup& system = stack->GetSoundChannels().GetGroup(kSoundGroupSystem);
+  system.Load(0, CFilePath(kChoiceSound));
+  system.Play(0, false, 1.0f, 0.0f, 1.0f);
+}
+
 void CGalleryScreen::ReturnPiece() {
   if (m_dragSource == kFromCell) {
     const int item = m_pieceItems[m_draggedSerial];
@@ -766,14 +787,10 @@ int CGalleryScreen::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
   return OnMessageAfter(window, message, wParam, lParam);
 }
 
-bool CGalleryScreen::IsHitInCaution() {
-  const std::string hit = GetHitNameAtMouse();
-  return hit == "Caution" || hit.rfind("Caution/", 0) == 0;
-}
+bool CGalleryScreen::IsHitInCaution() { return IsSameOrSubPath("Caution", GetHitNameAtMouse()); }
 
 int CGalleryScreen::OnMessageAfter(HWND /*window*/, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
   const int state = GetState();
-  const bool exitKey = message == WM_ENGINE_KEYDOWN && IsExitKey(static_cast<int>(wParam));
   if (message == WM_LBUTTONUP && !m_draggedPiece.empty() && state >= kStateIdle && state <= kStateTableCaution) {
     EndDrag();
     return 0;
@@ -789,21 +806,34 @@ int CGalleryScreen::OnMessageAfter(HWND /*window*/, UINT message, WPARAM wParam,
       }
       break;
     case kStateTableSaved:
-      if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
-          (message == WM_MOUSEWHEEL && WheelSteps(wParam) < 0) || exitKey) {
-        ChangeStateWithName(kStateIdle, "EndCaution");
-      }
+      if (IsDismissal(message, wParam, true)) ChangeStateWithName(kStateIdle, "EndCaution");
       break;
-    case kStateTableCaution:
-      if (message == WM_LBUTTONDOWN) {
-        if (!IsHitInCaution()) PushButton("Caution/No");
-      } else if (message == WM_RBUTTONDOWN || (message == WM_MOUSEWHEEL && WheelSteps(wParam) < 0) || exitKey) {
-        PushButton("Caution/No");
-      }
-      break;
+    case kStateTableCaution: AnswerNoByMessage(message, wParam, true); break;
     default: break;
   }
   return 0;
+}
+
+bool CGalleryScreen::AnswerNoByMessage(UINT message, WPARAM wParam, bool deleteKeyAnswers) {
+  const bool answers =
+      IsDismissal(message, wParam, deleteKeyAnswers) && !(message == WM_LBUTTONDOWN && IsHitInCaution());
+  if (answers) PushButton("Caution/No");
+  return answers;
+}
+
+void CGalleryScreen::CancelCaution() {
+  HideWaves();
+  PopStateWithName("CancelCaution");
+}
+
+void CGalleryScreen::FocusCautionYes() {
+  if (GetInputSurroundings()->IsKeyboardInput()) GetRoot().SendCommandTextByPath("Caution/Yes", "ButtonFocus");
+}
+
+void CGalleryScreen::RefocusWaveItem() {
+  if (m_waveItem == -1) return;
+  FocusItem(m_waveItem);
+  ClearWaveItem();
 }
 
 int CGalleryScreen::OnIdleMessage(UINT message, WPARAM wParam) {

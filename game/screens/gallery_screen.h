@@ -64,6 +64,8 @@ class CGalleryScreen : public CGameScreen, public CControlListener {
     kStateClosing = 102,
     kStateTableSaved = 103,
     kStateTableCaution = 104,
+    // A subclass's question on the "Caution" panel, answered by its Yes and No buttons.
+    kStateCaution = 105,
   };
   enum TagKind : int32_t { kTagFrame = 2, kTagThumb = 3, kTagPiece = 4, kTagTab = 5 };
   enum DragSource : int { kFromNowhere = 0, kFromCell = 1, kFromPad = 4 };
@@ -164,6 +166,20 @@ class CGalleryScreen : public CGameScreen, public CControlListener {
   // Adds the node under the root unshown, measures it and centres it on (cx, cy).
   void AddCentred(const std::string& path, std::unique_ptr<CNodeBase> node, int cx, int cy);
   bool IsItem(int item) const { return item >= 0 && item < GetItemCount(); }
+  // The click of an item chosen, on the system sounds.
+  void PlayChoiceSound();
+  // -- Questions on the "Caution" panel --
+  // A click away from the panel, the right button, the wheel turned down or a leaving key
+  // pushes the panel's No button (true). Delete counts as a leaving key only where
+  // deleteKeyAnswers: the slot screens keep it for deleting.
+  bool AnswerNoByMessage(UINT message, WPARAM wParam, bool deleteKeyAnswers);
+  // The question was answered No: the wave marker goes and the question closes.
+  void CancelCaution();
+  // The Yes button takes the focus when the player uses the keyboard.
+  void FocusCautionYes();
+  // Back from a question or what it led to: the item under the wave marker takes the focus again
+  // and the marker is forgotten.
+  void RefocusWaveItem();
 
  private:
   void AddButtons();

@@ -1,23 +1,18 @@
 #include "game/screens/load_screen.h"
 
-#include "foundation/error_box.h"
 #include "game/state/game_config.h"
 #include "game/state/game_records.h"
-#include "platform/sjis_utf8.h"
-#include "script/values/script_errors.h"
 
 namespace kvq {
 
 namespace {
 
-constexpr CSlotScreenCodes kCodes = {30018, 656, 663, 256, kLoadScreenSaveCommentLines};
-constexpr int kLineLoadRange = 638;
-constexpr int kLineLoadFailed = 643;
+constexpr CSlotScreenCodes kLoadCodes = {30018, 656, 663, 638, 643, 256, kLoadScreenSaveCommentLines};
 
 }  // namespace
 
 CLoadScreen::CLoadScreen(std::unique_ptr<CImage32> previous)
-    : CSlotGalleryScreen(MakeSettings("System/load_title.png"), std::move(previous), kCodes) {}
+    : CSlotGalleryScreen("System/load_title.png", std::move(previous), kLoadCodes) {}
 
 CScreenBase* CLoadScreen::Clone() const { return new CLoadScreen(*this); }
 
@@ -44,10 +39,9 @@ void CLoadScreen::OnActing() {
 // A file that fails to read shows a box; the live play data stays as it was (the reader
 // replaces it only when the whole file reads).
 bool CLoadScreen::LoadSlot(int slot) {
-  if (!IsSlot(slot)) RaiseScriptInternalError(kCodes.fileCode, kLineLoadRange);
+  RequireSlot(slot, kLoadCodes.useRangeLine);
   if (!LivePlayData().Load(GetSlot(slot).path)) {
-    ShowErrorNotice(kCodes.fileCode, kLineLoadFailed, 0, "FileI/O Error",
-                    Utf8ToSjis("ファイル処理中に不正な処理を行いました"));
+    ShowFileError(kLoadCodes.useFailLine, 0);
     return false;
   }
   CheckpointPlayData().Assign(LivePlayData());

@@ -8,6 +8,7 @@
 #include "game/screens/gallery_pages.h"
 #include "game/state/state_settings.h"
 #include "graphics/image32.h"
+#include "scene/node_path.h"
 #include "sound/sound_instructions.h"
 #include "sound/sound_channels.h"
 #include "sound/sound_settings.h"
@@ -33,8 +34,6 @@ CGallerySettings MusicSettings() {
 
 constexpr CDefinitionGalleryLook kMusicLook{"System/music_panel.png", "System/thumb_save_nodata.png",
                                        "System/music_logo.png", &g_galleryPages[kPageOfMusic]};
-
-bool IsUnderProjector(const std::string& hit) { return hit == "Projector" || hit.rfind("Projector/", 0) == 0; }
 
 }  // namespace
 
@@ -93,7 +92,7 @@ void CMusicLibraryScreen::PlayNext() {
   m_playIndex = m_playIndex + 1 >= static_cast<int>(m_playList.size()) ? 0 : m_playIndex + 1;
   if (!IsItem(item)) return;
   if (CSoundChannelGroup* music = Music()) {
-    music->Load(kMusicChannel, EntryAt(item).music);
+    music->Load(kMusicChannel, EntryAt(item).target);
     music->Play(kMusicChannel, false, 1.0f, 0.0f, 1.0f);
   }
   m_trackUnheard = true;
@@ -142,7 +141,7 @@ void CMusicLibraryScreen::StopPlaying() {
 
 int CMusicLibraryScreen::OnMessageAfter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if ((message == WM_LBUTTONDOWN || message == WM_ENGINE_KEYDOWN) && m_playing && m_playAll) {
-    if (IsUnderProjector(GetHitNameAtMouse())) {
+    if (IsSameOrSubPath("Projector", GetHitNameAtMouse())) {
       PlayNext();
     } else {
       StopPlaying();

@@ -154,24 +154,23 @@ void CPlayScreen::UpdateMenuIdle(uint32_t ms) {
   m_idleMs += ms;
   if (m_idleMs <= kMenuIdleMs) return;
   m_menuHidden = true;
-  if (CScriptStageNode* menu = GetMenuStage()) {
-    menu->VisitByPath(kMenuBarName, [](CNodeBase& bar) {
-      bar.AttachAction(COpaqueAction(kMenuHideMs, 0.0, false, nullptr));
-      return false;
-    });
-  }
+  FadeMenuBar(kMenuHideMs, 0.0);
 }
 
 void CPlayScreen::ShowMenuAgain() {
   m_idleMs = 0;
   if (!m_menuHidden) return;
   m_menuHidden = false;
-  if (CScriptStageNode* menu = GetMenuStage()) {
-    menu->VisitByPath(kMenuBarName, [](CNodeBase& bar) {
-      bar.AttachAction(COpaqueAction(kMenuShowMs, 1.0, false, nullptr));
-      return false;
-    });
-  }
+  FadeMenuBar(kMenuShowMs, 1.0);
+}
+
+void CPlayScreen::FadeMenuBar(uint32_t ms, double opacity) {
+  CScriptStageNode* menu = GetMenuStage();
+  if (!menu) return;
+  menu->VisitByPath(kMenuBarName, [ms, opacity](CNodeBase& bar) {
+    bar.AttachAction(COpaqueAction(ms, opacity, false, nullptr));
+    return false;
+  });
 }
 
 void CPlayScreen::OnLeave() {

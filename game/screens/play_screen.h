@@ -177,6 +177,8 @@ class CPlayScreen : public CGameScreen {
   void SetClipButton();
   void FadeAll(const std::string& path, double target);
   void UpdateMenuIdle(uint32_t ms);
+  // The menu bar of the idle hiding fades to the opacity over the time.
+  void FadeMenuBar(uint32_t ms, double opacity);
   void EnterControlDisabled();
   // The save or load screen over a picture of this one; back in its state when it closes.
   void OpenSlotScreen(int state);

@@ -1,6 +1,7 @@
 // The play screen's system menu: the six panels under the menu items, the settings their
 // buttons change, and the confirmations that leaving, restarting or a quick load ask for.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -59,22 +60,24 @@ constexpr CPanelButton kExitButtons[] = {
     {"Title", 112, 173, "GoTitle", "mn/exit_exit_a.png", "mn/exit_exit_c.png", "mn/exit_exit_b.png", "", kClick},
     {"Exit", 112, 255, "ExitGame", "mn/exit_exit_a.png", "mn/exit_exit_c.png", "mn/exit_exit_b.png", "", kClick},
 };
-constexpr CPanelButton kSEButtons[] = {
-    {"SE_Off", 15, 266, "SE_Off", "mn/se_00_a.png", "mn/se_00_c.png", "mn/se_00_b.png", "", kClick},
-    {"SE_1", 59, 259, "SE_1", "mn/se_01_a.png", "mn/se_01_c.png", "mn/se_01_b.png", "", kPoi},
-    {"SE_2", 99, 238, "SE_2", "mn/se_02_a.png", "mn/se_02_c.png", "mn/se_02_b.png", "", kPoi},
-    {"SE_3", 130, 210, "SE_3", "mn/se_03_a.png", "mn/se_03_c.png", "mn/se_03_b.png", "", kPoi},
-    {"SE_4", 151, 172, "SE_4", "mn/se_04_a.png", "mn/se_04_c.png", "mn/se_04_b.png", "", kPoi},
-    {"SE_5", 158, 130, "SE_5", "mn/se_05_a.png", "mn/se_05_c.png", "mn/se_05_b.png", "", kPoi},
+
+// The sound-effect and music panels: PREFIX names their buttons and orders ("SE_Off", "SE_1" to
+// "SE_5"), PICTURES begins the names of their pictures. Their buttons lie alike: Off, then the
+// levels 1 to 5 up an arc.
+struct CVolumePanel {
+  const char* prefix;
+  const char* pictures;
 };
-constexpr CPanelButton kBGMButtons[] = {
-    {"BGM_Off", 15, 266, "BGM_Off", "mn/bgm_00_a.png", "mn/bgm_00_c.png", "mn/bgm_00_b.png", "", kClick},
-    {"BGM_1", 59, 259, "BGM_1", "mn/bgm_01_a.png", "mn/bgm_01_c.png", "mn/bgm_01_b.png", "", kPoi},
-    {"BGM_2", 99, 238, "BGM_2", "mn/bgm_02_a.png", "mn/bgm_02_c.png", "mn/bgm_02_b.png", "", kPoi},
-    {"BGM_3", 130, 210, "BGM_3", "mn/bgm_03_a.png", "mn/bgm_03_c.png", "mn/bgm_03_b.png", "", kPoi},
-    {"BGM_4", 151, 172, "BGM_4", "mn/bgm_04_a.png", "mn/bgm_04_c.png", "mn/bgm_04_b.png", "", kPoi},
-    {"BGM_5", 158, 130, "BGM_5", "mn/bgm_05_a.png", "mn/bgm_05_c.png", "mn/bgm_05_b.png", "", kPoi},
+constexpr CVolumePanel kSEPanel{"SE", "mn/se"};
+constexpr CVolumePanel kBGMPanel{"BGM", "mn/bgm"};
+constexpr int32_t kVolumeStep = 20;
+constexpr int kVolumeLevels = 6;
+struct CSpot {
+  double x;
+  double y;
 };
+constexpr CSpot kVolumeSpots[kVolumeLevels] = {{15, 266}, {59, 259}, {99, 238}, {130, 210}, {151, 172}, {158, 130}};
+
 constexpr CPanelButton kEffectButtons[] = {
     {"On", 109, 174, "SetGE_On", "mn/graphic_on_a.png", "mn/graphic_on_c.png", "mn/graphic_on_b.png", "", kClick},
     {"Off", 109, 260, "SetGE_Off", "mn/graphic_off_a.png", "mn/graphic_off_c.png", "mn/graphic_off_b.png", "", kClick},
@@ -136,9 +139,6 @@ constexpr CCaution kCautions[] = {
     {kPlayStateCautionReturn, "End_Return"},   {kPlayStateCautionQuickLoad, "End_ClipLoad"},
 };
 
-constexpr int32_t kVolumeStep = 20;
-constexpr int kVolumeLevels = 6;
-
 bool IsMenuState(int state) {
   return (state >= kPlayStateSystemMenu && state <= kPlayStateExitPanel) || state == kPlayStateSaveLoadPanel;
 }
@@ -147,19 +147,23 @@ bool IsCautionState(int state) {
   return (state >= kPlayStateCautionTitle && state <= kPlayStateCautionReturn) || state == kPlayStateCautionQuickLoad;
 }
 
+// The name and the order of a volume panel's button of the level (0 for Off).
+std::string VolumeButtonName(const CVolumePanel& panel, int level) {
+  return std::string(panel.prefix) + (level == 0 ? "_Off" : "_" + std::to_string(level));
+}
+
 // "SE_Off" gives 0 and "SE_1" to "SE_5" give 20 to 100; -1 for any other order.
-int32_t VolumeOfOrder(const std::string& order, const std::string& prefix) {
-  if (order == prefix + "_Off") return 0;
-  for (int level = 1; level < kVolumeLevels; ++level) {
-    if (order == prefix + "_" + std::to_string(level)) return level * kVolumeStep;
+int32_t VolumeOfOrder(const std::string& order, const CVolumePanel& panel) {
+  for (int level = 0; level < kVolumeLevels; ++level) {
+    if (order == VolumeButtonName(panel, level)) return level * kVolumeStep;
   }
   return -1;
 }
 
 // The button that shows a volume, "" for a volume between the steps.
-std::string ButtonOfVolume(int32_t volume, const std::string& prefix) {
+std::string ButtonOfVolume(int32_t volume, const CVolumePanel& panel) {
   if (volume % kVolumeStep != 0 || volume < 0 || volume / kVolumeStep >= kVolumeLevels) return {};
-  return volume == 0 ? prefix + "_Off" : prefix + "_" + std::to_string(volume / kVolumeStep);
+  return VolumeButtonName(panel, volume / kVolumeStep);
 }
 
 std::string ButtonOfScreenKind(int32_t kind) {
@@ -199,31 +203,47 @@ void AddPanelBack(CPlayScreen& screen, const char* picture) {
   screen.AddObject(std::string(kPanel) + "/Back", std::make_unique<CImageNode>(0, 0, 0, CFilePath(picture), kBlendNormal, false));
 }
 
+void AddPanelButton(CPlayScreen& screen, const CPanelButton& button) {
+  CButtonExLook look;
+  look.normal = PathOrNone(button.normal);
+  look.focus = PathOrNone(button.focus);
+  look.down = PathOrNone(button.down);
+  look.invalid = PathOrNone(button.invalid);
+  look.sound = PathOrNone(button.sound);
+  look.order = CCommandValue(button.order);
+  screen.AddObject(std::string(kPanel) + "/" + button.name,
+                   std::make_unique<CButtonExNode>(button.x, button.y, 0, CFilePath(CPlayScreen::kMenuScriptPath),
+                                                   CCommandValue(), true, 0, 0, 0, look));
+}
+
 template <size_t N>
 void AddPanelButtons(CPlayScreen& screen, const CPanelButton (&buttons)[N]) {
-  for (const CPanelButton& button : buttons) {
-    CButtonExLook look;
-    look.normal = PathOrNone(button.normal);
-    look.focus = PathOrNone(button.focus);
-    look.down = PathOrNone(button.down);
-    look.invalid = PathOrNone(button.invalid);
-    look.sound = PathOrNone(button.sound);
-    look.order = CCommandValue(button.order);
-    screen.AddObject(std::string(kPanel) + "/" + button.name,
-                     std::make_unique<CButtonExNode>(button.x, button.y, 0, CFilePath(CPlayScreen::kMenuScriptPath),
-                                                     CCommandValue(), true, 0, 0, 0, look));
+  for (const CPanelButton& button : buttons) AddPanelButton(screen, button);
+}
+
+// Off sounds the click, each level the sample sound.
+void AddVolumeButtons(CPlayScreen& screen, const CVolumePanel& panel) {
+  for (int level = 0; level < kVolumeLevels; ++level) {
+    const std::string name = VolumeButtonName(panel, level);
+    char stem[32];
+    std::snprintf(stem, sizeof stem, "%s_%02d_", panel.pictures, level);
+    const std::string normal = std::string(stem) + "a.png";
+    const std::string focus = std::string(stem) + "c.png";
+    const std::string down = std::string(stem) + "b.png";
+    const CSpot& spot = kVolumeSpots[level];
+    AddPanelButton(screen, {name.c_str(), spot.x, spot.y, name.c_str(), normal.c_str(), focus.c_str(), down.c_str(),
+                            "", level == 0 ? kClick : kPoi});
   }
 }
 
 // Without sound a volume panel only says so: it has no buttons.
-template <size_t N>
-void AddVolumePanel(CPlayScreen& screen, const char* back, const char* unusable, const CPanelButton (&buttons)[N]) {
+void AddVolumePanel(CPlayScreen& screen, const CVolumePanel& panel) {
   if (!SoundEnabled) {
-    AddPanelBack(screen, unusable);
+    AddPanelBack(screen, (std::string(panel.pictures) + "_cannotuse.png").c_str());
     return;
   }
-  AddPanelBack(screen, back);
-  AddPanelButtons(screen, buttons);
+  AddPanelBack(screen, (std::string(panel.pictures) + "_back.png").c_str());
+  AddVolumeButtons(screen, panel);
 }
 
 }  // namespace
@@ -237,14 +257,14 @@ void CPlayScreen::ShowExitPanel() {
 
 void CPlayScreen::ShowSEPanel() {
   BeginPanel(kPlayStateSEPanel, 275, nullptr);
-  AddVolumePanel(*this, "mn/se_back.png", "mn/se_cannotuse.png", kSEButtons);
+  AddVolumePanel(*this, kSEPanel);
   RefreshSEPanel();
   PauseAll();
 }
 
 void CPlayScreen::ShowBGMPanel() {
   BeginPanel(kPlayStateBGMPanel, 375, nullptr);
-  AddVolumePanel(*this, "mn/bgm_back.png", "mn/bgm_cannotuse.png", kBGMButtons);
+  AddVolumePanel(*this, kBGMPanel);
   RefreshBGMPanel();
   PauseAll();
 }
@@ -290,11 +310,11 @@ void CPlayScreen::MarkPanelButton(const std::string& name) {
 }
 
 void CPlayScreen::RefreshSEPanel() {
-  if (SoundEnabled) MarkPanelButton(ButtonOfVolume(GetSystemConfig().GetSEVolume(), "SE"));
+  if (SoundEnabled) MarkPanelButton(ButtonOfVolume(GetSystemConfig().GetSEVolume(), kSEPanel));
 }
 
 void CPlayScreen::RefreshBGMPanel() {
-  if (SoundEnabled) MarkPanelButton(ButtonOfVolume(GetSystemConfig().GetBGMVolume(), "BGM"));
+  if (SoundEnabled) MarkPanelButton(ButtonOfVolume(GetSystemConfig().GetBGMVolume(), kBGMPanel));
 }
 
 void CPlayScreen::RefreshEffectPanel() { MarkPanelButton(GameConfig().IsUseEffect() ? "On" : "Off"); }
@@ -366,7 +386,7 @@ namespace {
 
 // "Off" is volume 0 with playback on; the system sounds follow the effects.
 void OnSEOrder(CPlayScreen& screen, const std::string& name) {
-  const int32_t volume = VolumeOfOrder(name, "SE");
+  const int32_t volume = VolumeOfOrder(name, kSEPanel);
   if (!SoundEnabled || volume < 0) return;
   CSystemConfig& config = GetSystemConfig();
   config.SetPlaySE(true);
@@ -377,7 +397,7 @@ void OnSEOrder(CPlayScreen& screen, const std::string& name) {
 }
 
 void OnBGMOrder(CPlayScreen& screen, const std::string& name) {
-  const int32_t volume = VolumeOfOrder(name, "BGM");
+  const int32_t volume = VolumeOfOrder(name, kBGMPanel);
   if (!SoundEnabled || volume < 0) return;
   GetSystemConfig().SetPlayBGM(true);
   GetSystemConfig().SetBGMVolume(volume);

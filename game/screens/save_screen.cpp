@@ -4,22 +4,19 @@
 #include "game/screens/save_caution.h"
 #include "game/state/game_config.h"
 #include "game/state/game_records.h"
-#include "script/values/script_errors.h"
 
 namespace kvq {
 
 namespace {
 
-constexpr CSlotScreenCodes kCodes = {30022, 735, 742, 512, kSaveScreenSaveCommentLines};
-constexpr int kLineSaveRange = 699;
-constexpr int kLineSaveFailed = 705;
+constexpr CSlotScreenCodes kSaveCodes = {30022, 735, 742, 699, 705, 512, kSaveScreenSaveCommentLines};
 // The new game's comment sits lower: there is no date under it.
 constexpr int kNewSaveCommentY = 28;
 
 }  // namespace
 
 CSaveScreen::CSaveScreen(std::unique_ptr<CImage32> previous)
-    : CSlotGalleryScreen(MakeSettings("System/save_title.png"), std::move(previous), kCodes) {}
+    : CSlotGalleryScreen("System/save_title.png", std::move(previous), kSaveCodes) {}
 
 CScreenBase* CSaveScreen::Clone() const { return new CSaveScreen(*this); }
 
@@ -53,10 +50,10 @@ void CSaveScreen::OnCautionYes() {
 }
 
 bool CSaveScreen::SaveSlot(int slot) {
-  if (!IsSlot(slot)) RaiseScriptInternalError(kCodes.fileCode, kLineSaveRange);
+  RequireSlot(slot, kSaveCodes.useRangeLine);
   CSaveSlot& record = Slot(slot);
   if (!CheckpointPlayData().Save(record.path)) {
-    ShowSaveError(kCodes.fileCode, kLineSaveFailed, 0, record.path);
+    ShowSaveError(kSaveCodes.fileCode, kSaveCodes.useFailLine, 0, record.path);
     return false;
   }
   // The slot shows what the file now holds, read as the list reads it (without the history).

@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kSceneLibraryScreenFile = 30026;
 constexpr int kLineNoProjector = 399;
-constexpr char kOpenSound[] = "mn/CA.wav";
 constexpr char kCautionMarkup[] = "<FONT face='G' color='RGB(23,30,138)'><B>";
 
 CGallerySettings SceneSettings() {
@@ -44,18 +43,6 @@ CGallerySettings SceneSettings() {
 constexpr CDefinitionGalleryLook kLook{"System/Scene_panel.png", "System/thumb_scene_invalid.bmp",
                                        "System/scene_logo.png", &g_galleryPages[kPageOfScenes]};
 
-bool IsExitKey(int key) {
-  return key == 8 || key == 27 || (key >= 33 && key <= 36) || key == 45 || key == 46 || key == 93 ||
-         (key >= 112 && key <= 123);
-}
-
-// The messages that answer No to the confirmation when they do not reach its panel.
-bool AnswersNo(UINT message, WPARAM wParam) {
-  return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
-         (message == WM_MOUSEWHEEL && GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA < 0) ||
-         (message == WM_ENGINE_KEYDOWN && IsExitKey(static_cast<int>(wParam)));
-}
-
 }  // namespace
 
 CSceneLibraryScreen::CSceneLibraryScreen(std::unique_ptr<CImage32> previous)
@@ -73,11 +60,7 @@ void CSceneLibraryScreen::LoadDefinitions() { m_entries = ReadSceneDefinitions(C
 void CSceneLibraryScreen::OpenItem(int item) {
   if (!IsUnlocked(item)) return;
   m_serial = false;
-  if (CScreenStack* stack = GetOwner()) {
-    CSoundChannelGroup& system = stack->GetSoundChannels().GetGroup(kSoundGroupSystem);
-    system.Load(0, CFilePath(kOpenSound));
-    system.Play(0, false, 1.0f, 0.0f, 1.0f);
-  }
+  PlayChoiceSound();
   m_playList = {item};
   SetWaveItem(item);
   if (GameConfig().IsCautionPlayScene()) {
@@ -118,29 +101,20 @@ void CSceneLibraryScreen::OnCommand(const CCommandValue& command) {
   if (command.GetName() == "Yes") {
     ChangeStateWithName(kStateSetUp, "PlayScene");
   } else if (command.GetName() == "No") {
-    HideWaves();
-    PopStateWithName("CancelCaution");
+    CancelCaution();
   }
 }
 
 int CSceneLibraryScreen::OnMessageAfter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (GetState() != kStateCaution) return CDefinitionGalleryScreen::OnMessageAfter(window, message, wParam, lParam);
-  if (message == WM_LBUTTONDOWN) {
-    const std::string hit = GetHitNameAtMouse();
-    if (hit == "Caution" || hit.rfind("Caution/", 0) == 0) return 0;
-  }
-  if (!AnswersNo(message, wParam)) return CDefinitionGalleryScreen::OnMessageAfter(window, message, wParam, lParam);
-  GetRoot().SendCommandTextByPath("Caution/No", "ButtonPush");
-  return 1;
+  if (GetState() == kStateCaution && AnswerNoByMessage(message, wParam, true)) return 1;
+  return CDefinitionGalleryScreen::OnMessageAfter(window, message, wParam, lParam);
 }
 
 void CSceneLibraryScreen::OnEnterState(int state) {
   CDefinitionGalleryScreen::OnEnterState(state);
   switch (state) {
     case kStateIdle: ReturnFromReplay(); break;
-    case kStateCaution:
-      if (GetInputSurroundings()->IsKeyboardInput()) GetRoot().SendCommandTextByPath("Caution/Yes", "ButtonFocus");
-      break;
+    case kStateCaution: FocusCautionYes(); break;
     case kStateSetUp: SetUpReplay(); break;
     case kStateReplaying:
       UnlockControls();
@@ -152,10 +126,7 @@ void CSceneLibraryScreen::OnEnterState(int state) {
 }
 
 void CSceneLibraryScreen::ReturnFromReplay() {
-  if (GetWaveItem() != -1) {
-    FocusItem(GetWaveItem());
-    ClearWaveItem();
-  }
+  RefocusWaveItem();
   if (m_serial) FocusProjector();
 }
 
@@ -175,7 +146,7 @@ void CSceneLibraryScreen::SetUpReplay() {
     if (!IsUnlocked(item)) continue;
     char label[16];
     std::snprintf(label, sizeof label, "Scene%02d", static_cast<int>(i));
-    flow->AddStatement(std::make_unique<CFlowScenarioEntry>(label, EntryAt(item).scenario));
+    flow->AddStatement(std::make_unique<CFlowScenarioEntry>(label, EntryAt(item).target));
   }
   RemoveObjects("Caution");
   ChangeStateWithName(kStateReplaying, "FadeEnd");

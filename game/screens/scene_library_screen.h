@@ -17,7 +17,7 @@ class CSceneLibraryScreen : public CDefinitionGalleryScreen<CSceneEntry> {
  public:
   static constexpr char kDefinitionPath[] = "System/Scene.def";
   static constexpr char kLibraryMusic[] = "M/00.ogg";
-  enum SceneState : int { kStateCaution = 105, kStateSetUp = 106, kStateReplaying = 107 };
+  enum SceneState : int { kStateSetUp = 106, kStateReplaying = 107 };
 
   explicit CSceneLibraryScreen(std::unique_ptr<CImage32> previous);
   CScreenBase* Clone() const override;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/screen_stack.h"
 #include "foundation/error_box.h"
 #include "foundation/file_stream.h"
 #include "game/screens/gallery_pages.h"
@@ -15,21 +14,14 @@
 #include "game/state/game_records.h"
 #include "game/state/state_settings.h"
 #include "script/values/script_errors.h"
-#include "sound/sound_channels.h"
-#include "sound/sound_settings.h"
 
 namespace kvq {
 
 namespace {
 
 constexpr int kClipSlot = 0;
-constexpr char kChooseSound[] = "mn/CA.wav";
 constexpr char kCellPattern[] = "%s<BR><FONT shadow='#00000001'>%04lld/%02lld/%02d";
 constexpr char kBalloonPattern[] = "%s<BR><FONT shadow='#00000001'>%04lld/%02lld/%02d %2d:%02d";
-
-bool IsCautionKey(int key) {
-  return key == 8 || key == 27 || (key >= 33 && key <= 36) || key == 45 || key == 93 || (key >= 112 && key <= 123);
-}
 
 }  // namespace
 
@@ -42,7 +34,9 @@ CFilePath CSlotGalleryScreen::SlotPath(int slot) {
   return CFilePath(name);
 }
 
-CGallerySettings CSlotGalleryScreen::MakeSettings(const char* titlePicture) {
+namespace {
+
+CGallerySettings SlotSettings(const char* titlePicture) {
   CGallerySettings settings;
   settings.pageTitles = {"System/save_page01.png", "System/save_page02.png", "System/save_page03.png"};
   settings.titlePicture = titlePicture;
@@ -52,9 +46,11 @@ CGallerySettings CSlotGalleryScreen::MakeSettings(const char* titlePicture) {
   return settings;
 }
 
-CSlotGalleryScreen::CSlotGalleryScreen(const CGallerySettings& settings, std::unique_ptr<CImage32> previous,
+}  // namespace
+
+CSlotGalleryScreen::CSlotGalleryScreen(const char* titlePicture, std::unique_ptr<CImage32> previous,
                                        const CSlotScreenCodes& codes)
-    : CGalleryScreen(settings, std::move(previous)), m_codes(codes) {}
+    : CGalleryScreen(SlotSettings(titlePicture), std::move(previous)), m_codes(codes) {}
 
 void CSlotGalleryScreen::Start(CScreenStack& stack) {
   m_pendingSlot = -1;
@@ -146,11 +142,7 @@ std::string CSlotGalleryScreen::GetBalloonComment(int item) { return FormatSlotT
 
 void CSlotGalleryScreen::MarkChosen(int slot) {
   m_pendingSlot = slot;
-  if (CScreenStack* stack = GetOwner()) {
-    CSoundChannelGroup& system = stack->GetSoundChannels().GetGroup(kSoundGroupSystem);
-    system.Load(0, CFilePath(kChooseSound));
-    system.Play(0, false, 1.0f, 0.0f, 1.0f);
-  }
+  PlayChoiceSound();
   SetWaveItem(slot);
 }
 
@@ -168,12 +160,20 @@ void CSlotGalleryScreen::ShowSlotChanged(int slot) {
   FocusItem(slot);
 }
 
+void CSlotGalleryScreen::RequireSlot(int slot, int line) const {
+  if (!IsSlot(slot)) RaiseScriptInternalError(m_codes.fileCode, line);
+}
+
+void CSlotGalleryScreen::ShowFileError(int line, uint32_t systemError) const {
+  ShowErrorNotice(m_codes.fileCode, line, systemError, "FileI/O Error",
+                  Utf8ToSjis("ファイル処理中に不正な処理を行いました"));
+}
+
 bool CSlotGalleryScreen::DeleteSlot(int slot) {
-  if (!IsSlot(slot)) RaiseScriptInternalError(m_codes.fileCode, m_codes.deleteRangeLine);
+  RequireSlot(slot, m_codes.deleteRangeLine);
   const int error = RemoveFile(GetSlot(slot).path);
   if (error != 0) {
-    ShowErrorNotice(m_codes.fileCode, m_codes.deleteFailLine, static_cast<uint32_t>(error), "FileI/O Error",
-                    Utf8ToSjis("ファイル処理中に不正な処理を行いました"));
+    ShowFileError(m_codes.deleteFailLine, static_cast<uint32_t>(error));
     return false;
   }
   MarkEmpty(slot);
@@ -194,11 +194,6 @@ void CSlotGalleryScreen::OnDeleteKey() {
   }
 }
 
-void CSlotGalleryScreen::AnswerNo() {
-  HideWaves();
-  PopStateWithName("CancelCaution");
-}
-
 // -- Commands, states and messages ----------------------------------------------------------------
 
 void CSlotGalleryScreen::OnCommand(const CCommandValue& command) {
@@ -206,13 +201,13 @@ void CSlotGalleryScreen::OnCommand(const CCommandValue& command) {
   const int state = GetState();
   if (state == kStateCaution) {
     if (name == "Yes") OnCautionYes();
-    if (name == "No") AnswerNo();
+    if (name == "No") CancelCaution();
   } else if (state == kStateDeleteCaution) {
     if (name == "Yes") {
       DeleteSlot(m_pendingSlot);
       ChangeStateWithName(kStateDeleted, "OKCaution");
     }
-    if (name == "No") AnswerNo();
+    if (name == "No") CancelCaution();
   } else {
     CGalleryScreen::OnCommand(command);
   }
@@ -221,16 +216,9 @@ void CSlotGalleryScreen::OnCommand(const CCommandValue& command) {
 void CSlotGalleryScreen::OnEnterState(int state) {
   CGalleryScreen::OnEnterState(state);
   switch (state) {
-    case kStateIdle:
-      if (GetWaveItem() != -1) {
-        FocusItem(GetWaveItem());
-        ClearWaveItem();
-      }
-      break;
+    case kStateIdle: RefocusWaveItem(); break;
     case kStateCaution:
-    case kStateDeleteCaution:
-      if (GetInputSurroundings()->IsKeyboardInput()) GetRoot().SendCommandTextByPath("Caution/Yes", "ButtonFocus");
-      break;
+    case kStateDeleteCaution: FocusCautionYes(); break;
     case kStateActing: OnActing(); break;
     case kStateDeleted: PopState(); break;
     default: break;
@@ -239,7 +227,7 @@ void CSlotGalleryScreen::OnEnterState(int state) {
 
 int CSlotGalleryScreen::OnMessageAfter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const int state = GetState();
-  if (state == kStateCaution || state == kStateDeleteCaution) return OnCautionMessage(window, message, wParam, lParam);
+  if ((state == kStateCaution || state == kStateDeleteCaution) && AnswerNoByMessage(message, wParam, false)) return 1;
   if (state == kStateIdle && message == WM_ENGINE_KEYDOWN && wParam == 46) {
     const int slot = GetFocusedItem();
     if (IsSlot(slot) && GetSlot(slot).isUsed) {
@@ -248,24 +236,6 @@ int CSlotGalleryScreen::OnMessageAfter(HWND window, UINT message, WPARAM wParam,
     }
   }
   return CGalleryScreen::OnMessageAfter(window, message, wParam, lParam);
-}
-
-int CSlotGalleryScreen::OnCautionMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  bool answerNo = false;
-  if (message == WM_LBUTTONDOWN) {
-    const std::string hit = GetHitNameAtMouse();
-    if (hit == "Caution" || hit.rfind("Caution/", 0) == 0) return 0;
-    answerNo = true;
-  } else if (message == WM_RBUTTONDOWN) {
-    answerNo = true;
-  } else if (message == WM_MOUSEWHEEL && GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA < 0) {
-    answerNo = true;
-  } else if (message == WM_ENGINE_KEYDOWN && IsCautionKey(static_cast<int>(wParam))) {
-    answerNo = true;
-  }
-  if (!answerNo) return CGalleryScreen::OnMessageAfter(window, message, wParam, lParam);
-  GetRoot().SendCommandTextByPath("Caution/No", "ButtonPush");
-  return 1;
 }
 
 }  // namespace kvq

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ struct CSlotScreenCodes {
   int fileCode;
   int deleteRangeLine;  // a slot outside 0 to 59 to delete
   int deleteFailLine;   // the file could not be deleted
+  int useRangeLine;     // a slot outside 0 to 59 to load or to save
+  int useFailLine;      // the slot could not be loaded or saved
   size_t textLimit;     // the cell and balloon texts are cut to fit this many bytes
   SaveCommentErrorLines commentLines;  // the boxes of System/Save.def
 };
@@ -49,7 +52,6 @@ class CSlotGalleryScreen : public CGalleryScreen {
   static constexpr char kDamagedThumb[] = "System/thumb_save_broken.png";
 
   enum SlotState : int {
-    kStateCaution = 105,
     kStateActing = 106,
     kStateDeleteCaution = 107,
     kStateDeleted = 108,
@@ -84,16 +86,19 @@ class CSlotGalleryScreen : public CGalleryScreen {
   int OnMessageAfter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
-  CSlotGalleryScreen(const CGallerySettings& settings, std::unique_ptr<CImage32> previous,
-                     const CSlotScreenCodes& codes);
+  // titlePicture: the screen's "Logo".
+  CSlotGalleryScreen(const char* titlePicture, std::unique_ptr<CImage32> previous, const CSlotScreenCodes& codes);
   CSlotGalleryScreen(const CSlotGalleryScreen& other) = default;
 
   // The script's confirmation panel, which the screen fills with a saved game.
   static constexpr char kCautionPanel[] = "Caution";
 
-  static CGallerySettings MakeSettings(const char* titlePicture);
   CSaveSlot& Slot(int slot) { return m_slots[static_cast<size_t>(slot)]; }
   bool IsSlot(int item) const { return item >= 0 && item < kSlotCount; }
+  // A number that names no slot is an internal error reported at the line.
+  void RequireSlot(int slot, int line) const;
+  // The box of a slot file that could not be read or removed.
+  void ShowFileError(int line, uint32_t systemError) const;
   // The Save.def entry of a label; none for an empty label or one without an entry.
   const CSaveComment* FindComment(const std::string& label) const;
   void SetPendingSlot(int slot) { m_pendingSlot = slot; }
@@ -114,8 +119,6 @@ class CSlotGalleryScreen : public CGalleryScreen {
  private:
   std::string FormatSlotText(int item, bool withTime);
   void OnDeleteKey();
-  int OnCautionMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  void AnswerNo();
 
   CSlotScreenCodes m_codes;
   std::array<CSaveSlot, kSlotCount> m_slots;

@@ -44,6 +44,15 @@ CGalleryDefinition ReadEntry(CTokenizer& tokenizer, const std::string& condition
   return entry;
 }
 
+// The entries of a file whose targets are file paths.
+std::vector<CGalleryEntry<CFilePath>> ReadFileEntries(const CFilePath& path, const CGalleryDefinitionCodes& codes) {
+  std::vector<CGalleryEntry<CFilePath>> entries;
+  for (CGalleryDefinition& line : ReadGalleryDefinitions(path, codes)) {
+    entries.push_back({line.unlocked, CFilePath(line.target), std::move(line.thumbnail), std::move(line.comment)});
+  }
+  return entries;
+}
+
 }  // namespace
 
 const CGalleryDefinitionCodes kCGDefinitionCodes = {30006, 283, {305, 307, 309, 311, 313, 315, 317}};
@@ -75,28 +84,14 @@ std::vector<CGalleryDefinition> ReadGalleryDefinitions(const CFilePath& path, co
   return ParseGalleryDefinitions(std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize()), codes);
 }
 
-std::vector<CCGEntry> ReadCGDefinitions(const CFilePath& path) {
-  std::vector<CCGEntry> entries;
-  for (CGalleryDefinition& line : ReadGalleryDefinitions(path, kCGDefinitionCodes)) {
-    entries.push_back({line.unlocked, std::move(line.target), std::move(line.thumbnail), std::move(line.comment)});
-  }
-  return entries;
-}
+std::vector<CCGEntry> ReadCGDefinitions(const CFilePath& path) { return ReadGalleryDefinitions(path, kCGDefinitionCodes); }
 
 std::vector<CMusicEntry> ReadMusicDefinitions(const CFilePath& path) {
-  std::vector<CMusicEntry> entries;
-  for (CGalleryDefinition& line : ReadGalleryDefinitions(path, kMusicDefinitionCodes)) {
-    entries.push_back({line.unlocked, CFilePath(line.target), std::move(line.thumbnail), std::move(line.comment)});
-  }
-  return entries;
+  return ReadFileEntries(path, kMusicDefinitionCodes);
 }
 
 std::vector<CSceneEntry> ReadSceneDefinitions(const CFilePath& path) {
-  std::vector<CSceneEntry> entries;
-  for (CGalleryDefinition& line : ReadGalleryDefinitions(path, kSceneDefinitionCodes)) {
-    entries.push_back({line.unlocked, CFilePath(line.target), std::move(line.thumbnail), std::move(line.comment)});
-  }
-  return entries;
+  return ReadFileEntries(path, kSceneDefinitionCodes);
 }
 
 // The percentage is counted in whole numbers: a ratio in floating point would cut 29/100 to 28.

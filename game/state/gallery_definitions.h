@@ -12,12 +12,19 @@ namespace kvq {
 // four tokens separated by commas (condition, what the entry shows or plays, thumbnail, text),
 // each a quoted string, a number or a word. Anything after the fourth token is ignored. The
 // condition is a game condition, evaluated when the file is read.
-struct CGalleryDefinition {
+//
+// An entry of any of the three: TARGET is the CG's picture list, the track's music file or the
+// scene's scenario file; COMMENT is the text its cell and balloon show.
+template <typename Target>
+struct CGalleryEntry {
   bool unlocked = false;
-  std::string target;  // the CG's picture list, the track's music file, the scene's scenario file
+  Target target;
   std::string thumbnail;
   std::string comment;
 };
+
+// A line as the file gives it.
+using CGalleryDefinition = CGalleryEntry<std::string>;
 
 // The report numbers of one definition file: the source code, the line of a failed load and the
 // lines of the seven tokens of an entry (condition, comma, target, comma, thumbnail, comma,
@@ -33,34 +40,11 @@ std::vector<CGalleryDefinition> ParseGalleryDefinitions(const std::string& text,
 // Reads the file from the data archives (no loose file); a failed load is the load-error report.
 std::vector<CGalleryDefinition> ReadGalleryDefinitions(const CFilePath& path, const CGalleryDefinitionCodes& codes);
 
-// An entry of System/CG.def: the pictures the viewer shows, separated by commas.
-struct CCGEntry {
-  bool unlocked = false;
-  std::string pictures;
-  std::string thumbnail;
-  std::string comment;
-};
-
-// An entry of System/Music.def.
-struct CMusicEntry {
-  bool unlocked = false;
-  CFilePath music;
-  std::string thumbnail;
-  std::string title;
-};
-
-// An entry of System/Scene.def: the scenario file a replay plays.
-struct CSceneEntry {
-  bool unlocked = false;
-  CFilePath scenario;
-  std::string thumbnail;
-  std::string comment;
-};
-
-// The text an entry shows in its cell and balloon.
-inline const std::string& EntryText(const CCGEntry& entry) { return entry.comment; }
-inline const std::string& EntryText(const CMusicEntry& entry) { return entry.title; }
-inline const std::string& EntryText(const CSceneEntry& entry) { return entry.comment; }
+// System/CG.def: the pictures the viewer shows, separated by commas.
+using CCGEntry = CGalleryDefinition;
+// System/Music.def and System/Scene.def: the track, the scenario file a replay plays.
+using CMusicEntry = CGalleryEntry<CFilePath>;
+using CSceneEntry = CGalleryEntry<CFilePath>;
 
 extern const CGalleryDefinitionCodes kCGDefinitionCodes;
 extern const CGalleryDefinitionCodes kMusicDefinitionCodes;

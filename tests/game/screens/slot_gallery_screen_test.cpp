@@ -254,6 +254,52 @@ TEST_F(GalleryInputTest, EscLeavesWithoutWritingTheTable) {
   EXPECT_EQ(m_folder.ReadFile("UserData/Table_Save.dat"), before);
 }
 
+// A question answered No by a message: the slot screens keep Delete for deleting, so it answers
+// the table's question only.
+TEST_F(GalleryInputTest, TheMessagesThatAnswerAQuestionNo) {
+  struct Case {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    bool answersLoadQuestion;
+    bool answersTableQuestion;
+  };
+  const Case cases[] = {
+      {"right button", WM_RBUTTONDOWN, 0, true, true},
+      {"click away from the panel", WM_LBUTTONDOWN, 0, true, true},
+      {"wheel down", WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), true, true},
+      {"wheel up", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), false, false},
+      {"Esc", WM_ENGINE_KEYDOWN, VK_ESCAPE, true, true},
+      {"F1", WM_ENGINE_KEYDOWN, 112, true, true},
+      {"Delete", WM_ENGINE_KEYDOWN, 46, false, true},
+      {"A", WM_ENGINE_KEYDOWN, 'A', false, false},
+  };
+  WriteSlot(3, "prologue");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_stack.ClearAll();
+    m_screen = &Open<CLoadScreen>();
+    m_screen->OnCommand(CCommandValue("SelectPanel02"));
+    Frames(10, 17);
+    ASSERT_EQ(m_screen->GetState(), CSlotGalleryScreen::kStateCaution);
+    Post(c.message, c.wParam);
+    EXPECT_EQ(m_screen->GetState(),
+              c.answersLoadQuestion ? CGalleryScreen::kStateIdle : CSlotGalleryScreen::kStateCaution);
+    if (!c.answersLoadQuestion) Post(WM_RBUTTONDOWN, 0);
+    ASSERT_EQ(m_screen->GetState(), CGalleryScreen::kStateIdle);
+
+    std::swap(m_screen->GetTable()[0], m_screen->GetTable()[1]);
+    m_screen->OnCommand(CCommandValue("Exit"));
+    Frames(10, 17);
+    ASSERT_EQ(m_screen->GetState(), CGalleryScreen::kStateTableCaution);
+    Post(c.message, c.wParam);
+    EXPECT_EQ(m_screen->GetState(),
+              c.answersTableQuestion ? CGalleryScreen::kStateClosing : CGalleryScreen::kStateTableCaution);
+  }
+  EXPECT_EQ(LivePlayData().GetLabel(), "") << "nothing was loaded";
+  EXPECT_EQ(ReadTable().GetCells()[0], 0) << "nor the arrangement written";
+}
+
 // An unkept arrangement asks; No leaves it unwritten, Yes writes it.
 TEST_F(GalleryInputTest, LeavingWithAnUnkeptArrangementAsksFirst) {
   for (const char* answer : {"No", "Yes"}) {

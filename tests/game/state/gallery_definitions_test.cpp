@@ -137,17 +137,17 @@ TEST_F(GalleryDefinitionsTest, EachFileFillsItsOwnEntries) {
   WriteSystemArchive("CG.def", "1,\"cg/a.png,cg/b.png\",\"cg/t.png\",Dawn\r\n0,\"cg/c.png\",\"cg/u.png\",Dusk\r\n");
   const std::vector<CCGEntry> pictures = ReadCGDefinitions(CFilePath("System/CG.def"));
   ASSERT_EQ(pictures.size(), 2u);
-  EXPECT_EQ(pictures[0].pictures, "cg/a.png,cg/b.png");
+  EXPECT_EQ(pictures[0].target, "cg/a.png,cg/b.png");
   EXPECT_FALSE(pictures[1].unlocked);
   WriteSystemArchive("Music.def", "1,\"bgm/one.ogg\",\"cg/t.png\",\"Track one\"\r\n");
   const std::vector<CMusicEntry> tracks = ReadMusicDefinitions(CFilePath("System/Music.def"));
   ASSERT_EQ(tracks.size(), 1u);
-  EXPECT_TRUE(tracks[0].music.Equals(CFilePath("bgm/one.ogg")));
-  EXPECT_EQ(tracks[0].title, "Track one");
+  EXPECT_TRUE(tracks[0].target.Equals(CFilePath("bgm/one.ogg")));
+  EXPECT_EQ(tracks[0].comment, "Track one");
   WriteSystemArchive("Scene.def", "1,\"sc/ch1.txt\",\"cg/t.png\",Morning\r\n");
   const std::vector<CSceneEntry> scenes = ReadSceneDefinitions(CFilePath("System/Scene.def"));
   ASSERT_EQ(scenes.size(), 1u);
-  EXPECT_TRUE(scenes[0].scenario.Equals(CFilePath("sc/ch1.txt")));
+  EXPECT_TRUE(scenes[0].target.Equals(CFilePath("sc/ch1.txt")));
   EXPECT_EQ(scenes[0].comment, "Morning");
 }
 
