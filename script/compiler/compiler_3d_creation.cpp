@@ -16,6 +16,7 @@
 #include "script/compiler/maker_slot.h"
 #include "script/compiler/node3d_maker.h"
 #include "script/compiler/script_compiler.h"
+#include "script/compiler/timing_arguments.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
 
@@ -78,15 +79,6 @@ std::unique_ptr<CNodeBase> Made(Make make) {
   return maker ? make(*maker) : std::make_unique<CNode>(0, 0, 0);
 }
 
-
-
-// The arguments every timed 3D motion shares.
-struct Timing3D {
-  std::string to;
-  int32_t time = 0;
-  EasingFunction step = EaseLinear;
-  bool relative = false;
-};
 
 }  // namespace
 
@@ -287,53 +279,42 @@ void CScriptCompiler::CompileCreate3DNumber(const CArgumentList& arguments, CScr
       common);
 }
 
-namespace {
-
-// Reads "to", "time", "step" and "relative" with the motion's own three values.
-std::vector<CArgumentRequest> TimingRequests(Timing3D& timing, std::vector<CArgumentRequest> own) {
-  std::vector<CArgumentRequest> requests = {CArgumentRequest("to", timing.to, kParamObjectNameList),
-                                            CArgumentRequest("time", timing.time),
-                                            CArgumentRequest("step", timing.step)};
-  requests.insert(requests.end(), own.begin(), own.end());
-  requests.emplace_back("relative", timing.relative);
-  return requests;
-}
-
-}  // namespace
-
 // Move3D(to, time, step, x, y, z, relative)
 void CScriptCompiler::CompileMove3D(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing3D t;
+  CTimingArguments t;
   CVariant x = MakeStringVariant("Intact"), y = MakeStringVariant("Intact"), z = MakeStringVariant("Intact");
-  GetArguments(arguments, TimingRequests(t, {CArgumentRequest("x", x), CArgumentRequest("y", y),
-                                             CArgumentRequest("z", z)}));
+  bool relative = false;
+  GetArguments(arguments, t.Requests({CArgumentRequest("x", x), CArgumentRequest("y", y), CArgumentRequest("z", z),
+                                      CArgumentRequest("relative", relative)}));
   const CNode3DMaker* maker = GetNode3DMaker();
   if (IsCheckOnly() || !maker) return;
-  AppendActionInstruction(method, t.to, maker->MakeMove(uint32_t(t.time), x, y, z, t.relative, t.step));
+  AppendActionInstruction(method, t.to, maker->MakeMove(t.Duration(), x, y, z, relative, t.step));
 }
 
 // Zoom3D(to, time, step, sx, sy, sz, relative): percentages handed on as factors.
 void CScriptCompiler::CompileZoom3D(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing3D t;
+  CTimingArguments t;
   float sx = 100, sy = 100, sz = 100;
-  GetArguments(arguments, TimingRequests(t, {CArgumentRequest("sx", sx, kParamPercent),
-                                             CArgumentRequest("sy", sy, kParamPercent),
-                                             CArgumentRequest("sz", sz, kParamPercent)}));
+  bool relative = false;
+  GetArguments(arguments,
+               t.Requests({CArgumentRequest("sx", sx, kParamPercent), CArgumentRequest("sy", sy, kParamPercent),
+                           CArgumentRequest("sz", sz, kParamPercent), CArgumentRequest("relative", relative)}));
   const CNode3DMaker* maker = GetNode3DMaker();
   if (IsCheckOnly() || !maker) return;
   AppendActionInstruction(method, t.to,
-                          maker->MakeZoom(uint32_t(t.time), sx * 0.01, sy * 0.01, sz * 0.01, t.relative, t.step));
+                          maker->MakeZoom(t.Duration(), sx * 0.01, sy * 0.01, sz * 0.01, relative, t.step));
 }
 
 // Rotate3D(to, time, step, rx, ry, rz, relative): degrees.
 void CScriptCompiler::CompileRotate3D(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing3D t;
+  CTimingArguments t;
   float rx = 0, ry = 0, rz = 0;
-  GetArguments(arguments,
-               TimingRequests(t, {CArgumentRequest("rx", rx), CArgumentRequest("ry", ry), CArgumentRequest("rz", rz)}));
+  bool relative = false;
+  GetArguments(arguments, t.Requests({CArgumentRequest("rx", rx), CArgumentRequest("ry", ry),
+                                      CArgumentRequest("rz", rz), CArgumentRequest("relative", relative)}));
   const CNode3DMaker* maker = GetNode3DMaker();
   if (IsCheckOnly() || !maker) return;
-  AppendActionInstruction(method, t.to, maker->MakeRotate(uint32_t(t.time), rx, ry, rz, t.relative, t.step));
+  AppendActionInstruction(method, t.to, maker->MakeRotate(t.Duration(), rx, ry, rz, relative, t.step));
 }
 
 }  // namespace kvq
