@@ -106,6 +106,18 @@ using Drawing = CDrawingArguments;
 
 bool IsEmpty(const CFilePath& path) { return path.GetRawPath().empty(); }
 
+// The size and colour a colour node or a buffer is filled with, and their blend mode.
+struct FillArguments {
+  int32_t w = 0, h = 0;
+  uint32_t color = 0xFF000000u;
+  Drawing drawing;
+
+  std::vector<CArgumentRequest> Requests() {
+    return {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("color", color),
+            drawing.BlendRequest()};
+  }
+};
+
 }  // namespace
 
 // CreateNode(common)
@@ -146,15 +158,12 @@ void CScriptCompiler::CompileCreateImage(const CArgumentList& arguments, CScript
 // CreateColor(common, w, h, color, blend)
 void CScriptCompiler::CompileCreateColor(const CArgumentList& arguments, CScriptMethod& method) {
   CCreationArguments common;
-  int32_t w = 0, h = 0;
-  uint32_t color = 0xFF000000u;
-  Drawing drawing;
-  ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("color", color),
-                         drawing.BlendRequest()});
+  FillArguments fill;
+  ReadCreationArguments(arguments, common, fill.Requests());
   if (IsCheckOnly()) return;
   EmitCreation(method,
-               std::make_unique<CColorNode>(0, 0, common.z, w, h, color, static_cast<BlendMode>(drawing.blend)),
+               std::make_unique<CColorNode>(0, 0, common.z, fill.w, fill.h, fill.color,
+                                            static_cast<BlendMode>(fill.drawing.blend)),
                common);
 }
 
@@ -180,15 +189,15 @@ void CScriptCompiler::CompileCreateLine(const CArgumentList& arguments, CScriptM
 // CreateBuffer(common, w, h, color, blend, sampling)
 void CScriptCompiler::CompileCreateBuffer(const CArgumentList& arguments, CScriptMethod& method) {
   CCreationArguments common;
-  int32_t w = 0, h = 0;
-  uint32_t color = 0xFF000000u;
-  Drawing drawing;
-  ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("color", color),
-                         drawing.BlendRequest(), drawing.SamplingRequest()});
+  FillArguments fill;
+  std::vector<CArgumentRequest> requests = fill.Requests();
+  requests.push_back(fill.drawing.SamplingRequest());
+  ReadCreationArguments(arguments, common, requests);
   if (IsCheckOnly()) return;
+  const Drawing& drawing = fill.drawing;
   EmitCreation(method,
-               std::make_unique<CBufferNode>(0, 0, common.z, w, h, color, drawing.blend, drawing.sampling != 0),
+               std::make_unique<CBufferNode>(0, 0, common.z, fill.w, fill.h, fill.color, drawing.blend,
+                                             drawing.sampling != 0),
                common);
 }
 
