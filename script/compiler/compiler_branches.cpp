@@ -20,7 +20,6 @@ namespace kvq {
 namespace {
 
 constexpr int kCompilerBranchesFile = 20507;
-constexpr int kBlockFileCode = 20503;
 // Fixed report lines of this file.
 enum : int {
   kLineNoLoop = 1,
@@ -176,9 +175,7 @@ void CScriptCompiler::CompileDo(CTokenSource& tokens, CScriptMethod& method) {
 
 // for -> "for" "(" [ declaration | expression ";" | ";" ] [ expression ] ";" [ expression ] ")" body
 void CScriptCompiler::CompileFor(CTokenSource& tokens, CScriptMethod& method) {
-  if (m_nestLevel >= kMaxNestLevel) RaiseScriptSyntaxError(kBlockFileCode, kLineNesting);
-  const int32_t level = ++m_nestLevel;
-  m_scopes.PushScope(level);
+  const int32_t level = OpenNestedScope(kLineNesting);
   if (tokens.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineForOpen);
 
   CScriptMethod init;
@@ -226,16 +223,12 @@ void CScriptCompiler::CompileFor(CTokenSource& tokens, CScriptMethod& method) {
   ResolveLoopExits(
       body, level + 1, [n, hasStep](int32_t i) { return n + hasStep - i; }, [n](int32_t i) { return n - i - 1; });
 
-  const bool ownScope = m_scopes.CountInnermostVariables() > 0;
-  if (ownScope) method.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushScope, level));
-  init.MoveCodeTo(method);
-  if (hasCondition) method.AppendInstruction(std::make_unique<CConditionalJump>(condition, n + hasStep + 1));
-  body.MoveCodeTo(method);
-  if (hasStep) method.AppendInstruction(std::make_unique<CExpressionInstruction>(step));
-  method.AppendInstruction(RelativeJump(-(n + hasStep + 1 + hasCondition)));
-  if (ownScope) method.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPopScopes, level));
-  m_scopes.PopScopes(level);
-  --m_nestLevel;
+  // The loop is laid out after its initialisation, in the scope the initialisation opened.
+  if (hasCondition) init.AppendInstruction(std::make_unique<CConditionalJump>(condition, n + hasStep + 1));
+  body.MoveCodeTo(init);
+  if (hasStep) init.AppendInstruction(std::make_unique<CExpressionInstruction>(step));
+  init.AppendInstruction(RelativeJump(-(n + hasStep + 1 + hasCondition)));
+  CloseNestedScope(init, method);
 }
 
 // switch -> "switch" "(" expression ")" "{" { "case" constant ":" body | "default" ":" body } "}"
