@@ -57,6 +57,26 @@ enum : int {
 
 std::unique_ptr<CInstruction> RelativeJump(int32_t offset) { return std::make_unique<CJumpInstruction>(offset, true); }
 
+// Lays the case bodies of a switch or a select out after its table instruction, each followed by
+// a jump past them all and the tail entries after them; the last one has no jump when jumpFromLast
+// is false (a select, where nothing follows). Hands mark each body's offset and returns the offset
+// past the bodies.
+template <typename Mark>
+int32_t LayOutCaseBodies(const std::vector<std::unique_ptr<CScriptMethod>>& bodies, int32_t tail, bool jumpFromLast,
+                         CScriptMethod& method, Mark mark) {
+  int32_t total = tail + static_cast<int32_t>(bodies.size()) - (jumpFromLast ? 0 : 1);
+  for (const auto& body : bodies) total += body->GetCodeSize();
+  int32_t offset = 0;
+  for (size_t k = 0; k < bodies.size(); ++k) {
+    const int32_t size = bodies[k]->GetCodeSize();
+    mark(k, offset);
+    bodies[k]->MoveCodeTo(method);
+    if (jumpFromLast || k + 1 < bodies.size()) method.AppendInstruction(RelativeJump(total - (offset + size + 1)));
+    offset += size + 1;
+  }
+  return offset;
+}
+
 // Fills the placeholders of a loop body: break and continue by the offsets the loop gives for
 // the entry's index, pop with the level of the body's scopes.
 template <typename BreakOffset, typename ContinueOffset>
@@ -280,20 +300,13 @@ void CScriptCompiler::CompileSwitch(CTokenSource& tokens, CScriptMethod& method)
   }
   if (defaultBody && HasLoopExit(*defaultBody)) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSwitchBreak);
 
-  int32_t total = defaultBody ? defaultBody->GetCodeSize() : 0;
-  for (const auto& body : bodies) total += body->GetCodeSize() + 1;
   auto instruction = std::make_unique<CSwitchInstruction>(expression);
   CSwitchInstruction& switchInstruction = *instruction;
   method.AppendInstruction(std::move(instruction));
-  int32_t offset = 0;
-  for (size_t k = 0; k < bodies.size(); ++k) {
-    const int32_t size = bodies[k]->GetCodeSize();
+  const int32_t tail = defaultBody ? defaultBody->GetCodeSize() : 0;
+  switchInstruction.SetDefault(LayOutCaseBodies(bodies, tail, true, method, [&](size_t k, int32_t offset) {
     switchInstruction.AddCase(values[k], offset);
-    bodies[k]->MoveCodeTo(method);
-    method.AppendInstruction(RelativeJump(total - (offset + size + 1)));
-    offset += size + 1;
-  }
-  switchInstruction.SetDefault(offset);
+  }));
   if (defaultBody) defaultBody->MoveCodeTo(method);
 }
 
@@ -329,19 +342,10 @@ void CScriptCompiler::CompileSelect(CTokenSource& tokens, CScriptMethod& method)
   for (const auto& body : bodies) {
     if (HasLoopExit(*body)) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSelectBreak);
   }
-  int32_t total = static_cast<int32_t>(bodies.size()) - 1;
-  for (const auto& body : bodies) total += body->GetCodeSize();
   auto instruction = std::make_unique<CSelectInstruction>();
   CSelectInstruction& select = *instruction;
   method.AppendInstruction(std::move(instruction));
-  int32_t offset = 0;
-  for (size_t k = 0; k < bodies.size(); ++k) {
-    const int32_t size = bodies[k]->GetCodeSize();
-    select.AddChoice(labels[k], offset);
-    bodies[k]->MoveCodeTo(method);
-    if (k + 1 < bodies.size()) method.AppendInstruction(RelativeJump(total - (offset + size + 1)));
-    offset += size + 1;
-  }
+  LayOutCaseBodies(bodies, 0, false, method, [&](size_t k, int32_t offset) { select.AddChoice(labels[k], offset); });
 }
 
 }  // namespace kvq
