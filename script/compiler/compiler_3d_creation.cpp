@@ -16,6 +16,7 @@
 #include "script/compiler/maker_slot.h"
 #include "script/compiler/node3d_maker.h"
 #include "script/compiler/script_compiler.h"
+#include "script/compiler/timing_arguments.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
 
@@ -43,25 +44,10 @@ enum : int {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-struct Keyword {
-  const char* word;
-  int32_t code;
-};
-
-constexpr Keyword kRenderWords[] = {{"Default", 1},  {"Point", 2}, {"SharpWire", 3}, {"FineWire", 4},
-                                    {"Plane", 5},    {"Flat", 6},  {"Glow", 7}};
-constexpr Keyword kHitWords[] = {{"None", 1}, {"Normal", 2}, {"Detail", 3}};
-constexpr Keyword kProjectionWords[] = {{"Perspective", 0}, {"Ortho", 1}};
-constexpr Keyword kAlignWords[] = {
-    {"Left", kNumberAlignLeft}, {"Center", kNumberAlignCenter}, {"Right", kNumberAlignRight}};
-
-template <size_t N>
-int32_t Keyword3D(const std::string& word, const Keyword (&table)[N], int badLine) {
-  const auto found = std::find_if(std::begin(table), std::end(table), [&](const Keyword& k) { return word == k.word; });
-  if (found == std::end(table))
-    RaiseScriptSyntaxError(kCompiler3dCreationFile, badLine, "\"" + word + "\" is no word of this argument");
-  return found->code;
-}
+constexpr WordCode kRenderWords[] = {{"Default", 1}, {"Point", 2}, {"SharpWire", 3}, {"FineWire", 4},
+                                     {"Plane", 5},   {"Flat", 6},  {"Glow", 7}};
+constexpr WordCode kHitWords[] = {{"None", 1}, {"Normal", 2}, {"Detail", 3}};
+constexpr WordCode kProjectionWords[] = {{"Perspective", 0}, {"Ortho", 1}};
 
 // "Center" or "Middle" halves the size; an int is taken as it is.
 int32_t StageOrigin(const CVariant& value, const char* halfWord, int32_t size, int badWordLine, int badKindLine) {
@@ -74,19 +60,8 @@ int32_t StageOrigin(const CVariant& value, const char* halfWord, int32_t size, i
 // Without a maker (a check of scripts alone) the node is a plain one.
 template <typename Make>
 std::unique_ptr<CNodeBase> Made(Make make) {
-  const CNode3DMaker* maker = GetNode3DMaker();
-  return maker ? make(*maker) : std::make_unique<CNode>(0, 0, 0);
+  return MadeOrPlain(GetNode3DMaker(), 0, make);
 }
-
-
-
-// The arguments every timed 3D motion shares.
-struct Timing3D {
-  std::string to;
-  int32_t time = 0;
-  EasingFunction step = EaseLinear;
-  bool relative = false;
-};
 
 }  // namespace
 
@@ -126,7 +101,7 @@ void CScriptCompiler::EmitCreation3D(CScriptMethod& method, std::unique_ptr<CNod
   } else {
     RaiseScriptSyntaxError(kCompiler3dCreationFile, kLineSort, "\"sort\" must be a bool or an int");
   }
-  placement.hitDetail = Keyword3D(common.hit, kHitWords, kLineHit);
+  placement.hitDetail = CodeOfWord(common.hit, kHitWords, kLineHit);
   prototype->SetAlpha(std::clamp(common.alpha * 0.01, 0.0, 1.0));
   placement.x = common.x;
   placement.y = common.y;
@@ -152,16 +127,15 @@ void CScriptCompiler::CompileCreate3DStage(const CArgumentList& arguments, CScri
                         {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("proj", projection),
                          CArgumentRequest("render", render), CArgumentRequest("origin_x", originX),
                          CArgumentRequest("origin_y", originY)});
-  const bool orthographic = Keyword3D(projection, kProjectionWords, kLineStageProjection) != 0;
+  const bool orthographic = CodeOfWord(projection, kProjectionWords, kLineStageProjection) != 0;
   if (render == "Default") RaiseScriptSyntaxError(kCompiler3dCreationFile, kLineStageRenderDefault);
-  const int32_t renderMode = Keyword3D(render, kRenderWords, kLineStageRender);
+  const int32_t renderMode = CodeOfWord(render, kRenderWords, kLineStageRender);
   const int32_t ox = StageOrigin(originX, "Center", w, kLineStageOriginXWord, kLineStageOriginXKind);
   const int32_t oy = StageOrigin(originY, "Middle", h, kLineStageOriginYWord, kLineStageOriginYKind);
   if (IsCheckOnly()) return;
-  const CNode3DMaker* maker = GetNode3DMaker();
-  EmitCreation(method,
-               maker ? maker->MakeStage(common.z, w, h, ox, oy, orthographic, renderMode)
-                     : std::make_unique<CNode>(0, 0, common.z),
+  EmitCreation(method, MadeOrPlain(GetNode3DMaker(), common.z, [&](const CNode3DMaker& maker) {
+                 return maker.MakeStage(common.z, w, h, ox, oy, orthographic, renderMode);
+               }),
                common);
 }
 
@@ -207,7 +181,7 @@ void CScriptCompiler::CompileCreate3DImage(const CArgumentList& arguments, CScri
                           {CArgumentRequest("image", image), drawing.BlendRequest(), drawing.SamplingRequest(),
                            CArgumentRequest("back", back), CArgumentRequest("ox", ox), CArgumentRequest("oy", oy),
                            CArgumentRequest("render", render)});
-  const int32_t mode = Keyword3D(render, kRenderWords, kLineImageRender);
+  const int32_t mode = CodeOfWord(render, kRenderWords, kLineImageRender);
   if (IsCheckOnly()) return;
   EmitCreation3D(
       method,
@@ -228,7 +202,7 @@ void CScriptCompiler::CompileCreate3DColor(const CArgumentList& arguments, CScri
   ReadCreation3DArguments(arguments, common,
                           {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("color", colour),
                            drawing.BlendRequest(), CArgumentRequest("render", render)});
-  const int32_t mode = Keyword3D(render, kRenderWords, kLineColorRender);
+  const int32_t mode = CodeOfWord(render, kRenderWords, kLineColorRender);
   if (IsCheckOnly()) return;
   EmitCreation3D(method, Made([&](const CNode3DMaker& m) { return m.MakeColor(w, h, colour, mode, drawing.blend); }),
                  common);
@@ -242,7 +216,7 @@ void CScriptCompiler::CompileCreate3DModel(const CArgumentList& arguments, CScri
   std::string render = "Default";
   ReadCreation3DArguments(arguments, common,
                           {CArgumentRequest("model", model), CArgumentRequest("render", render), drawing.BlendRequest()});
-  const int32_t mode = Keyword3D(render, kRenderWords, kLineModelRender);
+  const int32_t mode = CodeOfWord(render, kRenderWords, kLineModelRender);
   if (IsCheckOnly()) return;
   EmitCreation3D(method, Made([&](const CNode3DMaker& m) { return m.MakeModel(model, mode, drawing.blend); }), common);
 }
@@ -268,72 +242,53 @@ void CScriptCompiler::CompileCreate3DAnimation(const CArgumentList& arguments, C
 // Create3DNumber(common 3D, image, blend, sampling, w, h, value, digit, fill, offset, align)
 void CScriptCompiler::CompileCreate3DNumber(const CArgumentList& arguments, CScriptMethod& method) {
   CCreation3DArguments common;
-  CNumberSettings settings;
-  settings.width = MakeStringVariant("Auto");
-  settings.height = MakeStringVariant("Auto");
-  CDrawingArguments drawing;
-  std::string align = "Right";
-  ReadCreation3DArguments(
-      arguments, common,
-      {CArgumentRequest("image", settings.image), drawing.BlendRequest(), drawing.SamplingRequest(),
-       CArgumentRequest("w", settings.width), CArgumentRequest("h", settings.height),
-       CArgumentRequest("value", settings.value), CArgumentRequest("digit", settings.digit),
-       CArgumentRequest("fill", settings.fill), CArgumentRequest("offset", settings.offset),
-       CArgumentRequest("align", align)});
-  settings.align = Keyword3D(align, kAlignWords, kLineNumberAlign);
+  CNumberArguments number;
+  ReadCreation3DArguments(arguments, common, number.Requests());
+  number.ReadAlign(kLineNumberAlign);
   if (IsCheckOnly()) return;
+  const CDrawingArguments& drawing = number.drawing;
   EmitCreation3D(
-      method, Made([&](const CNode3DMaker& m) { return m.MakeNumber(settings, drawing.blend, drawing.sampling != 0); }),
+      method,
+      Made([&](const CNode3DMaker& m) { return m.MakeNumber(number.settings, drawing.blend, drawing.sampling != 0); }),
       common);
 }
 
-namespace {
-
-// Reads "to", "time", "step" and "relative" with the motion's own three values.
-std::vector<CArgumentRequest> TimingRequests(Timing3D& timing, std::vector<CArgumentRequest> own) {
-  std::vector<CArgumentRequest> requests = {CArgumentRequest("to", timing.to, kParamObjectNameList),
-                                            CArgumentRequest("time", timing.time),
-                                            CArgumentRequest("step", timing.step)};
-  requests.insert(requests.end(), own.begin(), own.end());
-  requests.emplace_back("relative", timing.relative);
-  return requests;
-}
-
-}  // namespace
-
 // Move3D(to, time, step, x, y, z, relative)
 void CScriptCompiler::CompileMove3D(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing3D t;
+  CTimingArguments t;
   CVariant x = MakeStringVariant("Intact"), y = MakeStringVariant("Intact"), z = MakeStringVariant("Intact");
-  GetArguments(arguments, TimingRequests(t, {CArgumentRequest("x", x), CArgumentRequest("y", y),
-                                             CArgumentRequest("z", z)}));
+  bool relative = false;
+  GetArguments(arguments, t.Requests({CArgumentRequest("x", x), CArgumentRequest("y", y), CArgumentRequest("z", z),
+                                      CArgumentRequest("relative", relative)}));
   const CNode3DMaker* maker = GetNode3DMaker();
   if (IsCheckOnly() || !maker) return;
-  AppendActionInstruction(method, t.to, maker->MakeMove(uint32_t(t.time), x, y, z, t.relative, t.step));
+  AppendActionInstruction(method, t.to, maker->MakeMove(t.Duration(), x, y, z, relative, t.step));
 }
 
 // Zoom3D(to, time, step, sx, sy, sz, relative): percentages handed on as factors.
 void CScriptCompiler::CompileZoom3D(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing3D t;
+  CTimingArguments t;
   float sx = 100, sy = 100, sz = 100;
-  GetArguments(arguments, TimingRequests(t, {CArgumentRequest("sx", sx, kParamPercent),
-                                             CArgumentRequest("sy", sy, kParamPercent),
-                                             CArgumentRequest("sz", sz, kParamPercent)}));
+  bool relative = false;
+  GetArguments(arguments,
+               t.Requests({CArgumentRequest("sx", sx, kParamPercent), CArgumentRequest("sy", sy, kParamPercent),
+                           CArgumentRequest("sz", sz, kParamPercent), CArgumentRequest("relative", relative)}));
   const CNode3DMaker* maker = GetNode3DMaker();
   if (IsCheckOnly() || !maker) return;
   AppendActionInstruction(method, t.to,
-                          maker->MakeZoom(uint32_t(t.time), sx * 0.01, sy * 0.01, sz * 0.01, t.relative, t.step));
+                          maker->MakeZoom(t.Duration(), sx * 0.01, sy * 0.01, sz * 0.01, relative, t.step));
 }
 
 // Rotate3D(to, time, step, rx, ry, rz, relative): degrees.
 void CScriptCompiler::CompileRotate3D(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing3D t;
+  CTimingArguments t;
   float rx = 0, ry = 0, rz = 0;
-  GetArguments(arguments,
-               TimingRequests(t, {CArgumentRequest("rx", rx), CArgumentRequest("ry", ry), CArgumentRequest("rz", rz)}));
+  bool relative = false;
+  GetArguments(arguments, t.Requests({CArgumentRequest("rx", rx), CArgumentRequest("ry", ry),
+                                      CArgumentRequest("rz", rz), CArgumentRequest("relative", relative)}));
   const CNode3DMaker* maker = GetNode3DMaker();
   if (IsCheckOnly() || !maker) return;
-  AppendActionInstruction(method, t.to, maker->MakeRotate(uint32_t(t.time), rx, ry, rz, t.relative, t.step));
+  AppendActionInstruction(method, t.to, maker->MakeRotate(t.Duration(), rx, ry, rz, relative, t.step));
 }
 
 }  // namespace kvq

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "scene/node.h"
 #include "scene/origin_action.h"
 #include "script/compiler/action_instruction.h"
 #include "script/compiler/balloon_node_maker.h"
@@ -144,17 +143,11 @@ void CScriptCompiler::CompileCreateBalloon(const CArgumentList& arguments, CScri
   balloon.z = common.z;
   balloon.text = creation.text.text;
   balloon.sampling = sampling != 0;
-  if (maker == nullptr) {
-    EmitCreation(method, std::make_unique<CNode>(0, 0, common.z), common);
-    return;
-  }
-  std::unique_ptr<CNodeBase> node = maker->MakeBalloonNode(creation);
-  CNodeBase& prototype = *node;
-  EmitCreation(method, std::move(node), common);
-  if (!IsIntZero(textOx) || !IsIntZero(textOy)) {
+  const bool made = EmitMarkedUpNode(
+      *this, method, maker, [&](const CBalloonNodeMaker& m) { return m.MakeBalloonNode(creation); }, common);
+  if (made && (!IsIntZero(textOx) || !IsIntZero(textOy))) {
     AppendActionInstruction(method, common.name + "/Text", std::make_unique<COriginAction>(textOx, textOy, true));
   }
-  maker->CheckMarkup(prototype);
 }
 
 }  // namespace kvq

@@ -20,7 +20,6 @@ namespace kvq {
 namespace {
 
 constexpr int kCompilerBranchesFile = 20507;
-constexpr int kBlockFileCode = 20503;
 // Fixed report lines of this file.
 enum : int {
   kLineNoLoop = 1,
@@ -57,6 +56,26 @@ enum : int {
 };
 
 std::unique_ptr<CInstruction> RelativeJump(int32_t offset) { return std::make_unique<CJumpInstruction>(offset, true); }
+
+// Lays the case bodies of a switch or a select out after its table instruction, each followed by
+// a jump past them all and the tail entries after them; the last one has no jump when jumpFromLast
+// is false (a select, where nothing follows). Hands mark each body's offset and returns the offset
+// past the bodies.
+template <typename Mark>
+int32_t LayOutCaseBodies(const std::vector<std::unique_ptr<CScriptMethod>>& bodies, int32_t tail, bool jumpFromLast,
+                         CScriptMethod& method, Mark mark) {
+  int32_t total = tail + static_cast<int32_t>(bodies.size()) - (jumpFromLast ? 0 : 1);
+  for (const auto& body : bodies) total += body->GetCodeSize();
+  int32_t offset = 0;
+  for (size_t k = 0; k < bodies.size(); ++k) {
+    const int32_t size = bodies[k]->GetCodeSize();
+    mark(k, offset);
+    bodies[k]->MoveCodeTo(method);
+    if (jumpFromLast || k + 1 < bodies.size()) method.AppendInstruction(RelativeJump(total - (offset + size + 1)));
+    offset += size + 1;
+  }
+  return offset;
+}
 
 // Fills the placeholders of a loop body: break and continue by the offsets the loop gives for
 // the entry's index, pop with the level of the body's scopes.
@@ -176,9 +195,7 @@ void CScriptCompiler::CompileDo(CTokenSource& tokens, CScriptMethod& method) {
 
 // for -> "for" "(" [ declaration | expression ";" | ";" ] [ expression ] ";" [ expression ] ")" body
 void CScriptCompiler::CompileFor(CTokenSource& tokens, CScriptMethod& method) {
-  if (m_nestLevel >= kMaxNestLevel) RaiseScriptSyntaxError(kBlockFileCode, kLineNesting);
-  const int32_t level = ++m_nestLevel;
-  m_scopes.PushScope(level);
+  const int32_t level = OpenNestedScope(kLineNesting);
   if (tokens.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineForOpen);
 
   CScriptMethod init;
@@ -226,16 +243,12 @@ void CScriptCompiler::CompileFor(CTokenSource& tokens, CScriptMethod& method) {
   ResolveLoopExits(
       body, level + 1, [n, hasStep](int32_t i) { return n + hasStep - i; }, [n](int32_t i) { return n - i - 1; });
 
-  const bool ownScope = m_scopes.CountInnermostVariables() > 0;
-  if (ownScope) method.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushScope, level));
-  init.MoveCodeTo(method);
-  if (hasCondition) method.AppendInstruction(std::make_unique<CConditionalJump>(condition, n + hasStep + 1));
-  body.MoveCodeTo(method);
-  if (hasStep) method.AppendInstruction(std::make_unique<CExpressionInstruction>(step));
-  method.AppendInstruction(RelativeJump(-(n + hasStep + 1 + hasCondition)));
-  if (ownScope) method.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPopScopes, level));
-  m_scopes.PopScopes(level);
-  --m_nestLevel;
+  // The loop is laid out after its initialisation, in the scope the initialisation opened.
+  if (hasCondition) init.AppendInstruction(std::make_unique<CConditionalJump>(condition, n + hasStep + 1));
+  body.MoveCodeTo(init);
+  if (hasStep) init.AppendInstruction(std::make_unique<CExpressionInstruction>(step));
+  init.AppendInstruction(RelativeJump(-(n + hasStep + 1 + hasCondition)));
+  CloseNestedScope(init, method);
 }
 
 // switch -> "switch" "(" expression ")" "{" { "case" constant ":" body | "default" ":" body } "}"
@@ -287,20 +300,13 @@ void CScriptCompiler::CompileSwitch(CTokenSource& tokens, CScriptMethod& method)
   }
   if (defaultBody && HasLoopExit(*defaultBody)) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSwitchBreak);
 
-  int32_t total = defaultBody ? defaultBody->GetCodeSize() : 0;
-  for (const auto& body : bodies) total += body->GetCodeSize() + 1;
   auto instruction = std::make_unique<CSwitchInstruction>(expression);
   CSwitchInstruction& switchInstruction = *instruction;
   method.AppendInstruction(std::move(instruction));
-  int32_t offset = 0;
-  for (size_t k = 0; k < bodies.size(); ++k) {
-    const int32_t size = bodies[k]->GetCodeSize();
+  const int32_t tail = defaultBody ? defaultBody->GetCodeSize() : 0;
+  switchInstruction.SetDefault(LayOutCaseBodies(bodies, tail, true, method, [&](size_t k, int32_t offset) {
     switchInstruction.AddCase(values[k], offset);
-    bodies[k]->MoveCodeTo(method);
-    method.AppendInstruction(RelativeJump(total - (offset + size + 1)));
-    offset += size + 1;
-  }
-  switchInstruction.SetDefault(offset);
+  }));
   if (defaultBody) defaultBody->MoveCodeTo(method);
 }
 
@@ -336,19 +342,10 @@ void CScriptCompiler::CompileSelect(CTokenSource& tokens, CScriptMethod& method)
   for (const auto& body : bodies) {
     if (HasLoopExit(*body)) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineSelectBreak);
   }
-  int32_t total = static_cast<int32_t>(bodies.size()) - 1;
-  for (const auto& body : bodies) total += body->GetCodeSize();
   auto instruction = std::make_unique<CSelectInstruction>();
   CSelectInstruction& select = *instruction;
   method.AppendInstruction(std::move(instruction));
-  int32_t offset = 0;
-  for (size_t k = 0; k < bodies.size(); ++k) {
-    const int32_t size = bodies[k]->GetCodeSize();
-    select.AddChoice(labels[k], offset);
-    bodies[k]->MoveCodeTo(method);
-    if (k + 1 < bodies.size()) method.AppendInstruction(RelativeJump(total - (offset + size + 1)));
-    offset += size + 1;
-  }
+  LayOutCaseBodies(bodies, 0, false, method, [&](size_t k, int32_t offset) { select.AddChoice(labels[k], offset); });
 }
 
 }  // namespace kvq

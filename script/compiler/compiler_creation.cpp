@@ -7,6 +7,7 @@
 
 #include "scene/create_entry.h"
 #include "scene/move_action.h"
+#include "scene/number_node.h"
 #include "scene/node_base.h"
 #include "scene/opaque_action.h"
 #include "scene/origin_action.h"
@@ -37,6 +38,9 @@ bool IsPercent(const CVariant& value, double number) {
   return value.GetKind() == kKindPercent && value.GetDouble() == number;
 }
 
+constexpr WordCode kNumberAlignWords[] = {
+    {"Left", kNumberAlignLeft}, {"Center", kNumberAlignCenter}, {"Right", kNumberAlignRight}};
+
 }  // namespace
 
 int HitModeFromName(const std::string& word) {
@@ -46,6 +50,21 @@ int HitModeFromName(const std::string& word) {
   if (word == "Detail") return kHitDetail;
   return 0;
 }
+
+CNumberArguments::CNumberArguments() {
+  settings.width = MakeStringVariant("Auto");
+  settings.height = MakeStringVariant("Auto");
+}
+
+std::vector<CArgumentRequest> CNumberArguments::Requests() {
+  return {CArgumentRequest("image", settings.image),   drawing.BlendRequest(),
+          drawing.SamplingRequest(),                   CArgumentRequest("w", settings.width),
+          CArgumentRequest("h", settings.height),      CArgumentRequest("value", settings.value),
+          CArgumentRequest("digit", settings.digit),   CArgumentRequest("fill", settings.fill),
+          CArgumentRequest("offset", settings.offset), CArgumentRequest("align", align)};
+}
+
+void CNumberArguments::ReadAlign(int badLine) { settings.align = CodeOfWord(align, kNumberAlignWords, badLine); }
 
 int32_t RequireIntArgument(const CVariant& value, int badLine) {
   if (value.GetKind() != kKindInt) RaiseScriptSyntaxError(kCompilerCreationFile, badLine);

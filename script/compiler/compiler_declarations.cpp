@@ -156,7 +156,7 @@ void CScriptCompiler::ReadFilePath(CTokenSource& tokens, CFilePath& result) {
   result = CFilePath(CombinePath(m_currentBasePath, text));
 }
 
-// declarator -> "$" name { "[" "]" } [ "=" expression ] ";"
+// declarator -> "$" name { "[" "]" } [ "=" expression ] ";", of any type but void
 void CScriptCompiler::ReadVariableDeclarator(CTokenSource& tokens, std::string& name, CCompiledExpression& initial,
                                              CScriptType& type) {
   if (tokens.ExpectOperator("$") != kReadSuccess) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineDollar);
@@ -168,13 +168,13 @@ void CScriptCompiler::ReadVariableDeclarator(CTokenSource& tokens, std::string& 
     RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineSemicolon,
                            "expected \";\" after the declaration of " + QuoteForDetail("$" + name));
   }
+  if (type.GetKind() == kKindVoid) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineVoid);
 }
 
 void CScriptCompiler::CompileMemberDeclaration(CTokenSource& tokens, CVariableTable& members, CScriptType type) {
   std::string name;
   CCompiledExpression initial;
   ReadVariableDeclarator(tokens, name, initial, type);
-  if (type.GetKind() == kKindVoid) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineVoid);
   if (members.HasVariable(name)) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineDuplicate);
   CVariable variable = FreshVariable(type);
   if (initial.GetRoot()) {
@@ -200,7 +200,6 @@ void CScriptCompiler::CompileLocalDeclaration(CTokenSource& tokens, CScriptMetho
   std::string name;
   CCompiledExpression initial;
   ReadVariableDeclarator(tokens, name, initial, type);
-  if (type.GetKind() == kKindVoid) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineVoid);
   if (m_scopes.HasVariable(name)) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineDuplicate);
   if (initial.GetRoot() && !IsAssignableType(type, initial.GetType()))
     RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineNotAssignable);

@@ -18,6 +18,7 @@
 #include "scene/zoom_action.h"
 #include "script/compiler/action_instruction.h"
 #include "script/compiler/script_compiler.h"
+#include "script/compiler/timing_arguments.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
 
@@ -78,65 +79,53 @@ bool ReadSubject(const std::string& subject, int badLine) {
   return true;
 }
 
-// The arguments every timed command shares.
-struct Timing {
-  std::string to;
-  int32_t time = 0;
-  EasingFunction step = EaseLinear;
-};
-
 // Rotate, Opaque, Color and Tempo move one value: to, time, step, that value and relative.
-void ReadValueMotion(CScriptCompiler& compiler, const CArgumentList& arguments, Timing& t, const CArgumentRequest& value,
-                     bool& relative) {
-  compiler.GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
-                                    CArgumentRequest("step", t.step), value, CArgumentRequest("relative", relative)});
+void ReadValueMotion(CScriptCompiler& compiler, const CArgumentList& arguments, CTimingArguments& t,
+                     const CArgumentRequest& value, bool& relative) {
+  compiler.GetArguments(arguments, t.Requests({value, CArgumentRequest("relative", relative)}));
 }
 
 }  // namespace
 
 // Move(to, time, step, pitch, x, y, relative, all)
 void CScriptCompiler::CompileMove(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing t;
+  CTimingArguments t;
   int32_t pitch = 1;
   CVariant x = MakeStringVariant("Intact");
   CVariant y = MakeStringVariant("Intact");
   CVariant relative = MakeBoolVariant(false);
   bool all = false;
-  GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
-                           CArgumentRequest("step", t.step), CArgumentRequest("pitch", pitch),
-                           CArgumentRequest("x", x), CArgumentRequest("y", y), CArgumentRequest("relative", relative),
-                           CArgumentRequest("all", all)});
+  GetArguments(arguments, t.Requests({CArgumentRequest("pitch", pitch), CArgumentRequest("x", x),
+                                      CArgumentRequest("y", y), CArgumentRequest("relative", relative),
+                                      CArgumentRequest("all", all)}));
   bool relativeX = false, relativeY = false;
   ReadRelative(relative, kMoveRelative, relativeX, relativeY);
   if (IsCheckOnly()) return;
-  AppendActionInstruction(
-      method, t.to,
-      std::make_unique<CMoveAction>(static_cast<uint32_t>(t.time), x, y, relativeX, relativeY, pitch, all, t.step));
+  AppendActionInstruction(method, t.to,
+                          std::make_unique<CMoveAction>(t.Duration(), x, y, relativeX, relativeY, pitch, all, t.step));
 }
 
 // MoveShake(to, time, step, x, y, w_begin, w_end, h_begin, h_end, interval, relative, save)
 void CScriptCompiler::CompileMoveShake(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing t;
+  CTimingArguments t;
   CVariant x = MakeStringVariant("Intact");
   CVariant y = MakeStringVariant("Intact");
   int32_t widthBegin = 0, widthEnd = 0, heightBegin = 0, heightEnd = 0;
   int32_t interval = 50;
   CVariant relative = MakeBoolVariant(false);
   bool save = false;
-  GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
-                           CArgumentRequest("step", t.step), CArgumentRequest("x", x), CArgumentRequest("y", y),
-                           CArgumentRequest("w_begin", widthBegin), CArgumentRequest("w_end", widthEnd),
-                           CArgumentRequest("h_begin", heightBegin), CArgumentRequest("h_end", heightEnd),
-                           CArgumentRequest("interval", interval), CArgumentRequest("relative", relative),
-                           CArgumentRequest("save", save)});
+  GetArguments(arguments, t.Requests({CArgumentRequest("x", x), CArgumentRequest("y", y),
+                                      CArgumentRequest("w_begin", widthBegin), CArgumentRequest("w_end", widthEnd),
+                                      CArgumentRequest("h_begin", heightBegin), CArgumentRequest("h_end", heightEnd),
+                                      CArgumentRequest("interval", interval), CArgumentRequest("relative", relative),
+                                      CArgumentRequest("save", save)}));
   bool relativeX = false, relativeY = false;
   ReadRelative(relative, kMoveShakeRelative, relativeX, relativeY);
   if (IsCheckOnly()) return;
   // The action refuses a period below 1 and negative amplitudes as it is built.
-  AppendActionInstruction(
-      method, t.to,
-      std::make_unique<CMoveShakeAction>(static_cast<uint32_t>(t.time), x, y, relativeX, relativeY, widthBegin,
-                                         widthEnd, heightBegin, heightEnd, interval, save, t.step));
+  AppendActionInstruction(method, t.to,
+                          std::make_unique<CMoveShakeAction>(t.Duration(), x, y, relativeX, relativeY, widthBegin,
+                                                             widthEnd, heightBegin, heightEnd, interval, save, t.step));
 }
 
 // MoveHoming(to, target, speed, angle, angle_speed): speeds are given per second of 60 ticks.
@@ -160,23 +149,20 @@ using PointReader = void (CScriptCompiler::*)(const std::string&, std::vector<CI
 template <typename Timed, typename Uniform>
 void CompileCurveMove(CScriptCompiler& compiler, PointReader read, const CArgumentList& arguments,
                       CScriptMethod& method) {
-  Timing t;
+  CTimingArguments t;
   std::string text;
   bool relative = false;
   bool uniform = false;
-  compiler.GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList),
-                                    CArgumentRequest("time", t.time), CArgumentRequest("step", t.step),
-                                    CArgumentRequest("points", text), CArgumentRequest("relative", relative),
-                                    CArgumentRequest("uniform", uniform)});
+  compiler.GetArguments(arguments, t.Requests({CArgumentRequest("points", text), CArgumentRequest("relative", relative),
+                                               CArgumentRequest("uniform", uniform)}));
   std::vector<CIntPoint> points;
   (compiler.*read)(text, points);
   if (compiler.IsCheckOnly()) return;
-  const auto time = static_cast<uint32_t>(t.time);
   std::unique_ptr<CAction> action;
   if (uniform) {
-    action = std::make_unique<Uniform>(time, points, relative, t.step);
+    action = std::make_unique<Uniform>(t.Duration(), points, relative, t.step);
   } else {
-    action = std::make_unique<Timed>(time, points, relative, t.step);
+    action = std::make_unique<Timed>(t.Duration(), points, relative, t.step);
   }
   AppendActionInstruction(method, t.to, std::move(action));
 }
@@ -214,13 +200,12 @@ void CScriptCompiler::CompileShake(const CArgumentList& arguments, CScriptMethod
 
 // Rotate(to, time, step, angle, relative)
 void CScriptCompiler::CompileRotate(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing t;
+  CTimingArguments t;
   CVariant angle = MakeIntVariant(0);
   bool relative = false;
   ReadValueMotion(*this, arguments, t, CArgumentRequest("angle", angle), relative);
   if (IsCheckOnly()) return;
-  AppendActionInstruction(method, t.to,
-                          std::make_unique<CRotateAction>(static_cast<uint32_t>(t.time), angle, relative, t.step));
+  AppendActionInstruction(method, t.to, std::make_unique<CRotateAction>(t.Duration(), angle, relative, t.step));
 }
 
 // RotateDirective(to, offset, speed): "Instant" follows the direction at once, a number turns
@@ -248,84 +233,81 @@ void CScriptCompiler::CompileRotateDirective(const CArgumentList& arguments, CSc
 
 // Zoom(to, time, step, sx, sy, relative)
 void CScriptCompiler::CompileZoom(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing t;
+  CTimingArguments t;
   CVariant sx = MakeStringVariant("Intact");
   CVariant sy = MakeStringVariant("Intact");
   CVariant relative = MakeBoolVariant(false);
-  GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
-                           CArgumentRequest("step", t.step), CArgumentRequest("sx", sx), CArgumentRequest("sy", sy),
-                           CArgumentRequest("relative", relative)});
+  GetArguments(arguments, t.Requests({CArgumentRequest("sx", sx), CArgumentRequest("sy", sy),
+                                      CArgumentRequest("relative", relative)}));
   bool relativeX = false, relativeY = false;
   ReadRelative(relative, kZoomRelative, relativeX, relativeY);
   if (IsCheckOnly()) return;
-  AppendActionInstruction(
-      method, t.to, std::make_unique<CZoomAction>(static_cast<uint32_t>(t.time), sx, sy, relativeX, relativeY, t.step));
+  AppendActionInstruction(method, t.to,
+                          std::make_unique<CZoomAction>(t.Duration(), sx, sy, relativeX, relativeY, t.step));
 }
 
 // Opaque(to, time, step, alpha, relative)
 void CScriptCompiler::CompileOpaque(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing t;
+  CTimingArguments t;
   CVariant alpha = MakePercentVariant(100.0);
   bool relative = false;
   ReadValueMotion(*this, arguments, t, CArgumentRequest("alpha", alpha), relative);
   if (IsCheckOnly()) return;
-  AppendActionInstruction(method, t.to,
-                          std::make_unique<COpaqueAction>(static_cast<uint32_t>(t.time), alpha, relative, t.step));
+  AppendActionInstruction(method, t.to, std::make_unique<COpaqueAction>(t.Duration(), alpha, relative, t.step));
 }
 
 // Color(to, time, step, color, relative): "relative" is accepted and means nothing.
 void CScriptCompiler::CompileColor(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing t;
+  CTimingArguments t;
   uint32_t color = 0;
   bool relative = false;
   ReadValueMotion(*this, arguments, t, CArgumentRequest("color", color), relative);
   if (IsCheckOnly()) return;
-  AppendActionInstruction(method, t.to, std::make_unique<CColorAction>(static_cast<uint32_t>(t.time), color, t.step));
+  AppendActionInstruction(method, t.to, std::make_unique<CColorAction>(t.Duration(), color, t.step));
 }
 
 // Tempo(to, time, step, tempo, relative): the tempo is a percent of the normal pace.
 void CScriptCompiler::CompileTempo(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing t;
+  CTimingArguments t;
   float tempo = 100.0f;
   bool relative = false;
   ReadValueMotion(*this, arguments, t, CArgumentRequest("tempo", tempo, kParamPercent), relative);
   if (IsCheckOnly()) return;
-  AppendActionInstruction(
-      method, t.to, std::make_unique<CTempoAction>(static_cast<uint32_t>(t.time), tempo * 0.01, relative, t.step));
+  AppendActionInstruction(method, t.to, std::make_unique<CTempoAction>(t.Duration(), tempo * 0.01, relative, t.step));
 }
 
-// Enter(to, time, step, effect, subject)
+namespace {
+
+// The report lines of Enter's or Exit's refused words.
+struct ShowLines {
+  int badEffect;
+  int badSubject;
+};
+
+// Enter and Exit(to, time, step, effect, subject): "effect" names one of the action's styles.
+template <typename Show>
+void CompileShow(CScriptCompiler& compiler, const CArgumentList& arguments, CScriptMethod& method, ShowLines lines) {
+  CTimingArguments t;
+  t.time = 500;
+  std::string effect = "Instant";
+  std::string subject = "Unit";
+  compiler.GetArguments(arguments,
+                        t.Requests({CArgumentRequest("effect", effect), CArgumentRequest("subject", subject)}));
+  const int style = Show::StyleFromName(effect);
+  if (style == 0) RaiseScriptSyntaxError(kCompilerMotionsFile, lines.badEffect);
+  const bool group = ReadSubject(subject, lines.badSubject);
+  if (compiler.IsCheckOnly()) return;
+  AppendActionInstruction(method, t.to, std::make_unique<Show>(t.Duration(), style, group, t.step));
+}
+
+}  // namespace
+
 void CScriptCompiler::CompileEnter(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing t;
-  t.time = 500;
-  std::string effect = "Instant";
-  std::string subject = "Unit";
-  GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
-                           CArgumentRequest("step", t.step), CArgumentRequest("effect", effect),
-                           CArgumentRequest("subject", subject)});
-  const int style = CEnterAction::StyleFromName(effect);
-  if (style == 0) RaiseScriptSyntaxError(kCompilerMotionsFile, kLineEnterEffect);
-  const bool group = ReadSubject(subject, kLineEnterSubject);
-  if (IsCheckOnly()) return;
-  AppendActionInstruction(method, t.to,
-                          std::make_unique<CEnterAction>(static_cast<uint32_t>(t.time), style, group, t.step));
+  CompileShow<CEnterAction>(*this, arguments, method, {kLineEnterEffect, kLineEnterSubject});
 }
 
-// Exit(to, time, step, effect, subject)
 void CScriptCompiler::CompileExit(const CArgumentList& arguments, CScriptMethod& method) {
-  Timing t;
-  t.time = 500;
-  std::string effect = "Instant";
-  std::string subject = "Unit";
-  GetArguments(arguments, {CArgumentRequest("to", t.to, kParamObjectNameList), CArgumentRequest("time", t.time),
-                           CArgumentRequest("step", t.step), CArgumentRequest("effect", effect),
-                           CArgumentRequest("subject", subject)});
-  const int style = CExitAction::StyleFromName(effect);
-  if (style == 0) RaiseScriptSyntaxError(kCompilerMotionsFile, kLineExitEffect);
-  const bool group = ReadSubject(subject, kLineExitSubject);
-  if (IsCheckOnly()) return;
-  AppendActionInstruction(method, t.to,
-                          std::make_unique<CExitAction>(static_cast<uint32_t>(t.time), style, group, t.step));
+  CompileShow<CExitAction>(*this, arguments, method, {kLineExitEffect, kLineExitSubject});
 }
 
 }  // namespace kvq

@@ -78,8 +78,6 @@ constexpr WordCode kLineShapes[] = {
 constexpr WordCode kLineConnects[] = {{"Normal", kConnectNormal}, {"Loop", kConnectLoop}, {"Break", kConnectBreak}};
 constexpr WordCode kLineQualities[] = {{"Rough", 0}, {"Fine", 1}};
 constexpr WordCode kMovieFlows[] = {{"Once", 0}, {"Repeat", 1}};
-constexpr WordCode kNumberAligns[] = {
-    {"Left", kNumberAlignLeft}, {"Center", kNumberAlignCenter}, {"Right", kNumberAlignRight}};
 constexpr WordCode kTextHAligns[] = {{"Left", 1}, {"Center", 2}, {"BaseLine", 3}, {"Right", 4}, {"JustFit", 5}};
 constexpr WordCode kTextVAligns[] = {{"Top", 1}, {"Middle", 2}, {"BaseLine", 3}, {"Bottom", 4}, {"JustFit", 5}};
 constexpr WordCode kTextDirections[] = {{"Horizonal", 1}, {"Vertical", 0}};
@@ -107,6 +105,18 @@ int ReadDecorStyle(const std::string& name, int badLine) {
 using Drawing = CDrawingArguments;
 
 bool IsEmpty(const CFilePath& path) { return path.GetRawPath().empty(); }
+
+// The size and colour a colour node or a buffer is filled with, and their blend mode.
+struct FillArguments {
+  int32_t w = 0, h = 0;
+  uint32_t color = 0xFF000000u;
+  Drawing drawing;
+
+  std::vector<CArgumentRequest> Requests() {
+    return {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("color", color),
+            drawing.BlendRequest()};
+  }
+};
 
 }  // namespace
 
@@ -148,15 +158,12 @@ void CScriptCompiler::CompileCreateImage(const CArgumentList& arguments, CScript
 // CreateColor(common, w, h, color, blend)
 void CScriptCompiler::CompileCreateColor(const CArgumentList& arguments, CScriptMethod& method) {
   CCreationArguments common;
-  int32_t w = 0, h = 0;
-  uint32_t color = 0xFF000000u;
-  Drawing drawing;
-  ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("color", color),
-                         drawing.BlendRequest()});
+  FillArguments fill;
+  ReadCreationArguments(arguments, common, fill.Requests());
   if (IsCheckOnly()) return;
   EmitCreation(method,
-               std::make_unique<CColorNode>(0, 0, common.z, w, h, color, static_cast<BlendMode>(drawing.blend)),
+               std::make_unique<CColorNode>(0, 0, common.z, fill.w, fill.h, fill.color,
+                                            static_cast<BlendMode>(fill.drawing.blend)),
                common);
 }
 
@@ -182,15 +189,15 @@ void CScriptCompiler::CompileCreateLine(const CArgumentList& arguments, CScriptM
 // CreateBuffer(common, w, h, color, blend, sampling)
 void CScriptCompiler::CompileCreateBuffer(const CArgumentList& arguments, CScriptMethod& method) {
   CCreationArguments common;
-  int32_t w = 0, h = 0;
-  uint32_t color = 0xFF000000u;
-  Drawing drawing;
-  ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("color", color),
-                         drawing.BlendRequest(), drawing.SamplingRequest()});
+  FillArguments fill;
+  std::vector<CArgumentRequest> requests = fill.Requests();
+  requests.push_back(fill.drawing.SamplingRequest());
+  ReadCreationArguments(arguments, common, requests);
   if (IsCheckOnly()) return;
+  const Drawing& drawing = fill.drawing;
   EmitCreation(method,
-               std::make_unique<CBufferNode>(0, 0, common.z, w, h, color, drawing.blend, drawing.sampling != 0),
+               std::make_unique<CBufferNode>(0, 0, common.z, fill.w, fill.h, fill.color, drawing.blend,
+                                             drawing.sampling != 0),
                common);
 }
 
@@ -228,21 +235,13 @@ void CScriptCompiler::CompileCreateCopy(const CArgumentList& arguments, CScriptM
 // CreateNumber(common, image, blend, sampling, w, h, value, digit, fill, offset, align)
 void CScriptCompiler::CompileCreateNumber(const CArgumentList& arguments, CScriptMethod& method) {
   CCreationArguments common;
-  CNumberSettings settings;
-  settings.width = MakeStringVariant("Auto");
-  settings.height = MakeStringVariant("Auto");
-  Drawing drawing;
-  std::string align = "Right";
-  ReadCreationArguments(arguments, common,
-                        {CArgumentRequest("image", settings.image), drawing.BlendRequest(), drawing.SamplingRequest(),
-                         CArgumentRequest("w", settings.width), CArgumentRequest("h", settings.height),
-                         CArgumentRequest("value", settings.value), CArgumentRequest("digit", settings.digit),
-                         CArgumentRequest("fill", settings.fill), CArgumentRequest("offset", settings.offset),
-                         CArgumentRequest("align", align)});
-  settings.align = CodeOfWord(align, kNumberAligns, kLineNumberAlign);
+  CNumberArguments number;
+  ReadCreationArguments(arguments, common, number.Requests());
+  number.ReadAlign(kLineNumberAlign);
   if (IsCheckOnly()) return;
+  const Drawing& drawing = number.drawing;
   EmitCreation(method,
-               std::make_unique<CNumberNode>(0, 0, common.z, settings, drawing.blend, drawing.sampling != 0),
+               std::make_unique<CNumberNode>(0, 0, common.z, number.settings, drawing.blend, drawing.sampling != 0),
                common);
 }
 
@@ -258,11 +257,9 @@ void CScriptCompiler::CompileCreateMovie(const CArgumentList& arguments, CScript
                          CArgumentRequest("audio", audio), CArgumentRequest("flow", flow)});
   const bool repeat = CodeOfWord(flow, kMovieFlows, kLineMovieFlow) != 0;
   if (IsCheckOnly()) return;
-  const CMovieNodeMaker* maker = GetMovieNodeMaker();
-  EmitCreation(method,
-               maker != nullptr
-                   ? maker->MakeMovieNode(common.z, movie, repeat, audio, drawing.blend, drawing.sampling != 0)
-                   : std::make_unique<CNode>(0, 0, common.z),
+  EmitCreation(method, MadeOrPlain(GetMovieNodeMaker(), common.z, [&](const CMovieNodeMaker& maker) {
+                 return maker.MakeMovieNode(common.z, movie, repeat, audio, drawing.blend, drawing.sampling != 0);
+               }),
                common);
 }
 
@@ -329,8 +326,9 @@ void CScriptCompiler::CompileCreateDynamicText(const CArgumentList& arguments, C
   creation.sampling = drawing.sampling != 0;
   creation.style = style;
   creation.scriptVersion = GetOwnerVersion();
-  EmitCreation(method,
-               maker != nullptr ? maker->MakeDynamicText(settings, creation) : std::make_unique<CNode>(0, 0, common.z),
+  EmitCreation(method, MadeOrPlain(maker, common.z, [&](const CDynamicTextMaker& dynamicText) {
+                 return dynamicText.MakeDynamicText(settings, creation);
+               }),
                common);
   AppendActionInstruction(method, common.name, std::make_unique<CTextAddInstruction>(text, std::string()));
 }

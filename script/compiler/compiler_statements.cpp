@@ -185,11 +185,28 @@ void CScriptCompiler::CompileBody(CTokenSource& tokens, CScriptMethod& method) {
   CompileBlock(tokens, method, braced);
 }
 
-void CScriptCompiler::CompileBlock(CTokenSource& tokens, CScriptMethod& method, bool wholeBlock) {
+int32_t CScriptCompiler::OpenNestedScope(int badLine) {
   // Blocks nest by recursion: the depth is bounded before the native stack is.
-  if (m_nestLevel >= kMaxNestLevel) RaiseScriptSyntaxError(kBlockFileCode, kLineNesting);
+  if (m_nestLevel >= kMaxNestLevel) RaiseScriptSyntaxError(kBlockFileCode, badLine);
   ++m_nestLevel;
   m_scopes.PushScope(m_nestLevel);
+  return m_nestLevel;
+}
+
+void CScriptCompiler::CloseNestedScope(CScriptMethod& inner, CScriptMethod& method) {
+  if (m_scopes.CountInnermostVariables() == 0) {
+    inner.MoveCodeTo(method);
+  } else {
+    method.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushScope, m_nestLevel));
+    inner.MoveCodeTo(method);
+    method.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPopScopes, m_nestLevel));
+  }
+  m_scopes.PopScopes(m_nestLevel);
+  --m_nestLevel;
+}
+
+void CScriptCompiler::CompileBlock(CTokenSource& tokens, CScriptMethod& method, bool wholeBlock) {
+  OpenNestedScope(kLineNesting);
   CScriptMethod block;
   if (wholeBlock) {
     for (;;) {
@@ -201,15 +218,7 @@ void CScriptCompiler::CompileBlock(CTokenSource& tokens, CScriptMethod& method, 
   } else {
     CompileStatement(tokens, block);
   }
-  if (m_scopes.CountInnermostVariables() == 0) {
-    block.MoveCodeTo(method);
-  } else {
-    method.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushScope, m_nestLevel));
-    block.MoveCodeTo(method);
-    method.AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPopScopes, m_nestLevel));
-  }
-  m_scopes.PopScopes(m_nestLevel);
-  --m_nestLevel;
+  CloseNestedScope(block, method);
 }
 
 void CScriptCompiler::CompileCommandAt(const CCommandValue& command, const CCompileLocation& location,

@@ -1,11 +1,9 @@
 // CreateText: a rich-text node whose markup is known when the script compiles. Its words are
 // checked before the check-only test, so constant bad words are refused even when another
 // argument is a variable; the node itself comes from the text subsystem's maker.
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "scene/node.h"
 #include "script/compiler/creation_arguments.h"
 #include "script/compiler/script_compiler.h"
 #include "script/compiler/text_creation_arguments.h"
@@ -55,14 +53,7 @@ void CScriptCompiler::CompileCreateText(const CArgumentList& arguments, CScriptM
   textArguments.CheckStyle(maker);
   if (IsCheckOnly()) return;
   textArguments.Finish(common.z, GetCurrentBasePath(), GetOwnerVersion());
-  if (maker == nullptr) {
-    EmitCreation(method, std::make_unique<CNode>(0, 0, common.z), common);
-    return;
-  }
-  std::unique_ptr<CNodeBase> node = maker->MakeTextNode(text);
-  CNodeBase& prototype = *node;
-  EmitCreation(method, std::move(node), common);
-  maker->CheckMarkup(prototype);
+  EmitMarkedUpNode(*this, method, maker, [&](const CTextNodeMaker& m) { return m.MakeTextNode(text); }, common);
 }
 
 }  // namespace kvq

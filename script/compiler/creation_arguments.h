@@ -2,10 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/error_detail.h"
 #include "graphics/blend_mode.h"
+#include "scene/node.h"
+#include "scene/number_node.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
@@ -50,6 +54,27 @@ struct CDrawingArguments {
   CArgumentRequest BlendRequest() { return CArgumentRequest("blend", blend, kParamBlendMode); }
   CArgumentRequest SamplingRequest() { return CArgumentRequest("sampling", sampling); }
 };
+
+// The arguments of a number picture, 2D or 3D, after the common ones: image, blend, sampling, w,
+// h, value, digit, fill, offset and align.
+struct CNumberArguments {
+  CNumberSettings settings;
+  CDrawingArguments drawing;
+  std::string align = "Right";
+
+  CNumberArguments();
+  std::vector<CArgumentRequest> Requests();
+  // Sets the alignment of the word read; another word is refused at that report line.
+  void ReadAlign(int badLine);
+};
+
+// What the maker of an upper layer makes; without one (a check of scripts alone) a plain node at
+// that depth.
+template <typename Maker, typename Make>
+std::unique_ptr<CNodeBase> MadeOrPlain(const Maker* maker, int32_t z, Make make) {
+  if (maker == nullptr) return std::make_unique<CNode>(0, 0, z);
+  return make(*maker);
+}
 
 // "None" 1, "Rect" 2, "Ellipse" 3, "Detail" 4; 0 for any other word.
 int HitModeFromName(const std::string& word);

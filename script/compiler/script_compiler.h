@@ -386,6 +386,11 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   void CompileObjectCommand(CTokenSource& tokens, const std::string& word, CScriptMethod& method);
   // The block of statements up to "}" (the "{" consumed), with its scope instructions.
   void CompileBlock(CTokenSource& tokens, CScriptMethod& method, bool wholeBlock);
+  // A nesting level of blocks with its own scope of locals. Opening refuses nesting deeper than
+  // kMaxNestLevel at that report line and gives the new level; closing moves the code compiled in
+  // it to method, between instructions that push and pop its scope when it declared locals.
+  int32_t OpenNestedScope(int badLine);
+  void CloseNestedScope(CScriptMethod& inner, CScriptMethod& method);
   std::string ReadName(CTokenSource& tokens, int fileCode, int line);
   // break and continue: a pop placeholder and the named one.
   void CompileLoopExit(CTokenSource& tokens, CScriptMethod& method, const char* name);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "script/compiler/creation_arguments.h"
 #include "script/compiler/script_compiler.h"
 #include "script/compiler/text_node_maker.h"
 
@@ -15,6 +18,20 @@ namespace kvq {
 // "w" and "h" of the text and balloon commands: an int gives the size (and given is set), the
 // string "Auto" 0; anything else is refused at the line.
 int32_t ReadBoxSide(const CVariant& value, int badLine, bool& given);
+
+// Registers the node a text or balloon maker makes (a plain node without a maker), then has the
+// maker parse its markup once, so that a fault of a constant text is refused as the script
+// compiles. Gives whether a maker made the node.
+template <typename Maker, typename Make>
+bool EmitMarkedUpNode(CScriptCompiler& compiler, CScriptMethod& method, const Maker* maker, Make make,
+                      const CCreationArguments& common) {
+  std::unique_ptr<CNodeBase> node = MadeOrPlain(maker, common.z, make);
+  CNodeBase& prototype = *node;
+  compiler.EmitCreation(method, std::move(node), common);
+  if (maker == nullptr) return false;
+  maker->CheckMarkup(prototype);
+  return true;
+}
 
 class CTextArguments {
  public:

@@ -194,6 +194,7 @@ TEST(ScriptCompiler, InvalidSourcesAndTheirErrors) {
       {"type mismatch", "motion M() { float $f = 1; }", 20512},
       {"member type mismatch", "int $a = 1.5;", 20512},
       {"void member", "void $v;", 20512},
+      {"void local", "motion M() { void $v; }", 20512},
       {"duplicate member", "int $a;\nint $a;", 20512},
       {"duplicate local", "motion M() { int $a; int $a; }", 20512},
       {"duplicate motion", "motion M() { }\nmotion M() { }", 20503},
