@@ -167,21 +167,25 @@ pixman_image_t* Wrap(u32* bits, int w, int h) {
   return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, bits, w * 4);
 }
 
+// Times pixman compositing the whole destination of w x h, then lets go of both pictures.
+void TimePixmanComposite(benchmark::State& state, pixman_op_t op, pixman_image_t* s, pixman_image_t* mask,
+                         pixman_image_t* d, int w, int h) {
+  for (auto _ : state) {
+    pixman_image_composite32(op, s, mask, d, 0, 0, 0, 0, 0, 0, w, h);
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(s);
+  pixman_image_unref(d);
+  SetPixels(state, w, h);
+}
+
 void RunPixmanOver(benchmark::State& state, pixman_image_t* mask) {
   const int w = int(state.range(0)), h = int(state.range(1));
   CImage32 content, dst;
   FillContent(content, w, h, int(state.range(2)));
   FillOpaque(dst, w, h, 3);
   std::vector<u32> src = Premultiplied(content);
-  pixman_image_t* s = Wrap(src.data(), w, h);
-  pixman_image_t* d = Wrap(dst.GetPixels(), w, h);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d, 0, 0, 0, 0, 0, 0, w, h);
-    benchmark::ClobberMemory();
-  }
-  pixman_image_unref(s);
-  pixman_image_unref(d);
-  SetPixels(state, w, h);
+  TimePixmanComposite(state, PIXMAN_OP_OVER, Wrap(src.data(), w, h), mask, Wrap(dst.GetPixels(), w, h), w, h);
 }
 
 void BM_Ref_BlitNormalAlpha(benchmark::State& state) { RunPixmanOver(state, nullptr); }
@@ -207,13 +211,7 @@ void BM_Ref_StretchImageSmooth(benchmark::State& state) {
   pixman_image_set_transform(s, &back);
   pixman_image_set_filter(s, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_set_repeat(s, PIXMAN_REPEAT_PAD);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, dw, dh);
-    benchmark::ClobberMemory();
-  }
-  pixman_image_unref(s);
-  pixman_image_unref(d);
-  SetPixels(state, dw, dh);
+  TimePixmanComposite(state, PIXMAN_OP_SRC, s, nullptr, d, dw, dh);
 }
 BENCHMARK(BM_Ref_StretchImageSmooth)->Apply(SmoothArgs);
 

@@ -2,14 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/fuzz_support.h"
 #include "graphics/bmp_reader.h"
-#include "graphics/image32.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const kvq::ByteSpan file(data, size);
-  kvq::CImage32 image;
-  kvq::DecodeBmp(image, file);
-  int32_t width = 0, height = 0;
-  kvq::DecodeBmpSize(file, width, height);
+  kvq::fuzz::DecodePictureFile(kvq::ByteSpan(data, size), kvq::DecodeBmp, kvq::DecodeBmpSize);
   return 0;
 }

@@ -11,6 +11,9 @@
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
+#include "graphics/image32.h"
+#include "graphics/picture_bytes.h"
+#include "script/compiler/script_class.h"
 
 // What the fuzz targets share.
 namespace kvq::fuzz {
@@ -29,6 +32,28 @@ void ReadOutsideText(const uint8_t* data, size_t size, Read read) {
     read(std::string(reinterpret_cast<const char*>(data), size));
   } catch (const CException&) {
   }
+}
+
+// Hands the text of a file from outside to a compile of "main.txt" in which every file read, the
+// main one and each it includes, is that text again, so that include chains and cycles are reached
+// too. Files is built from the text and stands in for the files; compile(files, main, compiled)
+// runs the reader over them.
+template <class Files, typename Compile>
+void CompileSameText(const uint8_t* data, size_t size, Compile compile) {
+  ReadOutsideText(data, size, [&compile](const std::string& text) {
+    Files files(text);
+    CScriptClass compiled;
+    compile(files, CFilePath("main.txt"), compiled);
+  });
+}
+
+// A picture file from outside through a format's decoder and its size probe.
+template <typename Decode, typename DecodeSize>
+void DecodePictureFile(ByteSpan file, Decode decode, DecodeSize decodeSize) {
+  CImage32 image;
+  decode(image, file);
+  int32_t width = 0, height = 0;
+  decodeSize(file, width, height);
 }
 
 // Writes the bytes as a loose file of a temporary game folder that lives as
@@ -63,9 +88,23 @@ void CheckConfigRoundTrip(const std::string& relative, const uint8_t* data, size
   if (written(again) != first) std::abort();
 }
 // Packs the bytes as the one entry name of the archive FOLDER.dat in the same temporary game
-// folder, for readers that take their files from the archives only. Returns the entry's
-// engine path, "FOLDER\\name".
+// folder, for readers that take their files from the archives only. Stored, not compressed: the
+// packer's compressor would cost far more than the reader. Returns the entry's engine path,
+// "FOLDER\\name".
 CFilePath WriteArchivedFile(const std::string& folder, const std::string& name, const uint8_t* data, size_t size);
+
+// Hands a file from outside, packed as WriteArchivedFile packs it, to a reader with quiet boxes.
+// A file the reader refuses ends the program after its boxes (CException_Internal): an answer,
+// not a finding.
+template <typename Read>
+void ReadArchivedFile(const std::string& folder, const std::string& name, const uint8_t* data, size_t size, Read read) {
+  QuietBoxes();
+  const CFilePath path = WriteArchivedFile(folder, name, data, size);
+  try {
+    read(path);
+  } catch (const CException_Internal&) {
+  }
+}
 
 // The path of the temporary game folder's file on disk, for readers that take one.
 std::string GameFileSystemPath(const std::string& relative);

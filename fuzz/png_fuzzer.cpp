@@ -5,16 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/image32.h"
+#include "fuzz/fuzz_support.h"
 #include "graphics/png_file.h"
 #include "tests/support/png_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(data, data + size);
   kvq::test::FixPngChunkCrcs(file);
-  kvq::CImage32 image;
-  kvq::DecodePng(image, file);
-  int32_t width = 0, height = 0;
-  kvq::DecodePngSize(file, width, height);
+  kvq::fuzz::DecodePictureFile(file, kvq::DecodePng, kvq::DecodePngSize);
   return 0;
 }

@@ -4,29 +4,20 @@
 // file or end with the format error (CException_Internal).
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-#include "foundation/exception.h"
-#include "foundation/pack_archive.h"
 #include "fuzz/fuzz_support.h"
 #include "graphics/image32.h"
 #include "text/font_definitions.h"
 #include "text/raster_font.h"
-#include "tools/kvqpack/pack_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kvq::fuzz::QuietBoxes();
-  const std::vector<uint8_t> archive = kvq::BuildPackArchive(
-      kvq::kPackFormatV5, "Font.dat", {{"f.rft", std::vector<uint8_t>(data, data + size), false}});
-  kvq::fuzz::WriteGameFile("Font.dat", archive.data(), archive.size());
-  kvq::ClearPackIndexCaches();
-  kvq::ClearRasterFontCache();
-  auto& table = kvq::GetFontDefinitionTable();
-  table.definitions["F"] = kvq::CFontDefinition{1, kvq::CFilePath("Font\\f.rft"), ""};
-  table.loaded = true;
-  kvq::CImage32 picture;
-  picture.CreateFilled(64, 64, 0);
-  try {
+  kvq::fuzz::ReadArchivedFile("Font", "f.rft", data, size, [](const kvq::CFilePath& path) {
+    kvq::ClearRasterFontCache();
+    auto& table = kvq::GetFontDefinitionTable();
+    table.definitions["F"] = kvq::CFontDefinition{1, path, ""};
+    table.loaded = true;
+    kvq::CImage32 picture;
+    picture.CreateFilled(64, 64, 0);
     for (int32_t requested : {16, 8, 20, 0, -3}) {
       for (int32_t code : {0x41, 0x82A0, 0x889F, 0xFC4B}) {
         int32_t advance = 0, ascent = 0, descent = 0;
@@ -34,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         kvq::DrawRasterGlyph(picture, 1, 1, 0xFFFFFFFF, "F", requested, code);
       }
     }
-  } catch (const kvq::CException_Internal&) {
-  }
+  });
   return 0;
 }

@@ -1,13 +1,11 @@
 // Engine script files from outside: the compiler over the text of a file (Shift-JIS, as the
-// engine reads it from its archive). Every file the text includes is the same text again, so
-// include chains and cycles are reached too. A wrong script is a box and an exception, never a
-// crash, a hang or an allocation without bound.
+// engine reads it from its archive), every file it includes the same text again. A wrong script
+// is a box and an exception, never a crash, a hang or an allocation without bound.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/text_reader.h"
 #include "fuzz/fuzz_support.h"
@@ -33,12 +31,11 @@ class CSameTextLoader : public kvq::CScriptFileLoader {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kvq::fuzz::ReadOutsideText(data, size, [](const std::string& text) {
-    CSameTextLoader loader(text);
-    kvq::CScriptCompiler compiler(nullptr, nullptr, 500);
-    compiler.SetFileLoader(&loader);
-    kvq::CScriptClass compiled;
-    compiler.Compile(kvq::CFilePath("main.txt"), compiled);
-  });
+  kvq::fuzz::CompileSameText<CSameTextLoader>(
+      data, size, [](CSameTextLoader& loader, const kvq::CFilePath& main, kvq::CScriptClass& compiled) {
+        kvq::CScriptCompiler compiler(nullptr, nullptr, 500);
+        compiler.SetFileLoader(&loader);
+        compiler.Compile(main, compiled);
+      });
   return 0;
 }

@@ -3,26 +3,15 @@
 // (CException_Internal); anything else that leaves is a finding.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-#include "foundation/exception.h"
-#include "foundation/pack_archive.h"
 #include "fuzz/fuzz_support.h"
 #include "text/font_state.h"
 #include "text/text_style.h"
-#include "tools/kvqpack/pack_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kvq::fuzz::QuietBoxes();
-  const std::vector<uint8_t> archive = kvq::BuildPackArchive(
-      kvq::kPackFormatV5, "System.dat", {{"TextStyle.def", std::vector<uint8_t>(data, data + size), false}});
-  kvq::fuzz::WriteGameFile("System.dat", archive.data(), archive.size());
-  kvq::ClearPackIndexCaches();
   kvq::CTextStyleTable table;
-  try {
-    table.Load(kvq::CFilePath("System\\TextStyle.def"));
-  } catch (const kvq::CException_Internal&) {
-  }
+  kvq::fuzz::ReadArchivedFile("System", "TextStyle.def", data, size,
+                              [&table](const kvq::CFilePath& path) { table.Load(path); });
   // Applying what loaded takes every value as it stands.
   for (const char* name : {"A", "B", "Base", "Talk"}) {
     if (const kvq::CTextStyle* style = table.Find(name)) {

@@ -30,6 +30,19 @@ std::optional<int> CheckOneOutputArgument(const std::vector<std::string>& args, 
   return std::nullopt;
 }
 
+std::optional<int> CheckOneFolderArgument(const std::vector<std::string>& args, const std::string& usage,
+                                          std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    out << "usage: " << usage << "\n";
+    return 0;
+  }
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
+    err << "usage: " << usage << "\n";
+    return 2;
+  }
+  return std::nullopt;
+}
+
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -18,6 +18,12 @@ class CImage32;
 std::optional<int> CheckOneOutputArgument(const std::vector<std::string>& args, const std::string& usage,
                                           std::ostream& out, std::ostream& err);
 
+// The command line of a tool that writes into one folder, "TOOL FOLDER": --help or -h prints
+// "usage: " and the usage to out (exit 0); anything but one argument that does not start with "-"
+// prints it to err (exit 2). Nothing when the tool goes on with args[0].
+std::optional<int> CheckOneFolderArgument(const std::vector<std::string>& args, const std::string& usage,
+                                          std::ostream& out, std::ostream& err);
+
 // The file name of a path without its folders.
 std::string FileNameOf(const std::string& path);
 

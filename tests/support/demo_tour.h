@@ -38,6 +38,13 @@ void CheckDemoTourShots(const CTempGameFolder& folder, const std::vector<int>& s
 // One line of kvqrun's input: the time and what the player does.
 std::string InputAt(int ms, const std::string& action);
 
+// Where the player clicks the title's buttons.
+constexpr char kTitleStart[] = "click 400 320";
+constexpr char kTitleLoad[] = "click 400 362";
+constexpr char kTitleGallery[] = "click 400 402";
+constexpr char kTitleMusic[] = "click 220 402";
+constexpr char kTitleScenes[] = "click 580 402";
+
 // A player's runs of the demo in a temporary folder: the user files kept in FOLDER/ud, the input
 // in FOLDER/input.txt and the sound captured to FOLDER/run.wav.
 class CDemoPlaythrough {

@@ -18,9 +18,6 @@ namespace kvq {
 namespace {
 
 // Where the player clicks.
-constexpr char kTitleGallery[] = "click 400 402";
-constexpr char kTitleMusic[] = "click 220 402";
-constexpr char kTitleScenes[] = "click 580 402";
 constexpr char kFirstThumb[] = "click 112 162";
 constexpr char kSecondThumb[] = "click 229 162";
 constexpr char kYes[] = "click 340 336";
@@ -41,7 +38,7 @@ class DemoGalleriesTest : public testing::Test, protected test::CDemoPlaythrough
 TEST_F(DemoGalleriesTest, ThePictureGalleryShowsItsTotalAndItsViewerOpensAndCloses) {
   MarkStorySeen();
   const std::vector<int> shots = {2500, 4000, 5500};
-  const std::string input = Line(1000, kTitleGallery) + Line(3000, kFirstThumb) + Line(4500, "rclick 400 300");
+  const std::string input = Line(1000, test::kTitleGallery) + Line(3000, kFirstThumb) + Line(4500, "rclick 400 300");
   const test::CDemoTourRun run = Run(6000, input, shots);
   test::ExpectCleanTour(run);
   test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/galleries_cg");
@@ -53,14 +50,14 @@ TEST_F(DemoGalleriesTest, AnEmptyDefinitionFileReadsNoneOfNone) {
   std::filesystem::copy(test::DemoDir(), demo, std::filesystem::copy_options::recursive);
   m_folder.WriteFile("demo/System/CG.def", "// no pictures yet\n");
   const std::vector<int> shots = {2500};
-  test::ExpectCleanTour(Run(3000, Line(1000, kTitleGallery), shots, m_folder.GetPath() + "demo"));
+  test::ExpectCleanTour(Run(3000, Line(1000, test::kTitleGallery), shots, m_folder.GetPath() + "demo"));
   test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/galleries_cg_empty");
 }
 
 // The second track plays from its thumbnail until the right button stops it.
 TEST_F(DemoGalleriesTest, AChosenTrackPlaysUntilTheRightButton) {
   MarkStorySeen();
-  const std::string input = Line(1000, kTitleMusic) + Line(2500, kSecondThumb) + Line(5000, "rclick 400 300");
+  const std::string input = Line(1000, test::kTitleMusic) + Line(2500, kSecondThumb) + Line(5000, "rclick 400 300");
   const test::CDemoTourRun run = Run(6500, input, {3000});
   test::ExpectCleanTour(run);
   test::CheckDemoTourShots(m_folder, {3000}, std::string(test::GoldenDir()) + "/galleries_music");
@@ -74,7 +71,7 @@ TEST_F(DemoGalleriesTest, ASceneReplaysAndReturnsToTheLibraryWithItsMusic) {
   MarkStorySeen();
   const std::vector<int> shots = {3000, 5000, 8000};
   const std::string input =
-      Line(1000, kTitleScenes) + Line(2500, kFirstThumb) + Line(3500, kYes) + Line(6000, "click 400 300");
+      Line(1000, test::kTitleScenes) + Line(2500, kFirstThumb) + Line(3500, kYes) + Line(6000, "click 400 300");
   const test::CDemoTourRun run = Run(9000, input, shots);
   test::ExpectCleanTour(run);
   test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/galleries_scene");

@@ -19,8 +19,6 @@ namespace kvq {
 namespace {
 
 // Where the player clicks.
-constexpr char kTitleStart[] = "click 400 320";
-constexpr char kTitleLoad[] = "click 400 362";
 constexpr char kMenu[] = "click 744 586";     // the menu bar's MENU
 constexpr char kData[] = "click 675 556";     // the system menu's save and load panel
 constexpr char kPanelSave[] = "click 690 285";
@@ -65,10 +63,10 @@ std::string Line(int ms, const std::string& action) { return std::to_string(ms) 
 // saveload_14000: the load screen from the title with slot 3 used.
 // saveload_17000: the loaded game resumes at the chapter's start.
 TEST_F(DemoSaveLoadTest, SaveInThePlayThenLoadFromTheTitleResumesAtTheCheckpoint) {
-  const std::string input = Line(2000, kTitleStart) + Line(3800, kMenu) + Line(4600, kData) +
+  const std::string input = Line(2000, test::kTitleStart) + Line(3800, kMenu) + Line(4600, kData) +
                             Line(5400, kPanelSave) + Line(7000, std::string("click ") + kSlot3) + Line(7500, kYes) +
                             Line(9000, kExit) + Line(10000, kLeave) + Line(10800, kToTitle) +
-                            Line(11400, "click 330 342") + Line(13000, kTitleLoad) +
+                            Line(11400, "click 330 342") + Line(13000, test::kTitleLoad) +
                             Line(14500, std::string("click ") + kSlot3) + Line(15000, kYes);
   const std::vector<int> shots = {6500, 8500, 14000, 17000};
   const test::CDemoTourRun run = Run(17500, input, shots);
@@ -90,7 +88,7 @@ TEST_F(DemoSaveLoadTest, SaveInThePlayThenLoadFromTheTitleResumesAtTheCheckpoint
 // night chapter in place of the first.
 TEST_F(DemoSaveLoadTest, LoadingDuringThePlayResumesTheLoadedGame) {
   WriteSlot(3, "night");
-  const std::string input = Line(2000, kTitleStart) + Line(3800, kMenu) + Line(4600, kData) +
+  const std::string input = Line(2000, test::kTitleStart) + Line(3800, kMenu) + Line(4600, kData) +
                             Line(5400, kPanelLoad) + Line(7000, std::string("click ") + kSlot3) + Line(7500, kYes);
   const std::vector<int> shots = {8500};
   const test::CDemoTourRun run = Run(9000, input, shots);
@@ -102,7 +100,7 @@ TEST_F(DemoSaveLoadTest, LoadingDuringThePlayResumesTheLoadedGame) {
 // no confirmation (the shot after the click is the shot before it).
 TEST_F(DemoSaveLoadTest, AGarbageSlotShowsADisabledCellAndNoBox) {
   m_folder.WriteFile(UserData("Play0007.dat"), std::string("not a saved game at all"));
-  const std::string input = Line(2000, kTitleLoad) + Line(3500, "click 229 277");
+  const std::string input = Line(2000, test::kTitleLoad) + Line(3500, "click 229 277");
   const std::vector<int> shots = {3000, 4500};
   const test::CDemoTourRun run = Run(5000, input, shots);
   test::ExpectCleanTour(run);
@@ -115,7 +113,7 @@ TEST_F(DemoSaveLoadTest, AGarbageSlotShowsADisabledCellAndNoBox) {
 TEST_F(DemoSaveLoadTest, DeleteOnAUsedSlotRemovesItsFile) {
   WriteSlot(3);
   WriteSlot(4);
-  const std::string input = Line(2000, kTitleLoad) + Line(3000, std::string("move ") + kSlot3) +
+  const std::string input = Line(2000, test::kTitleLoad) + Line(3000, std::string("move ") + kSlot3) +
                             Line(3200, "key DELETE") + Line(3800, kYes);
   test::ExpectCleanTour(Run(4500, input, {}));
   EXPECT_FALSE(m_folder.Exists(UserData("Play0003.dat")));
@@ -125,7 +123,7 @@ TEST_F(DemoSaveLoadTest, DeleteOnAUsedSlotRemovesItsFile) {
 // Slot 1 goes to the pad, slot 2 into slot 1's cell, the piece from the pad into slot 2's
 // cell; the arrangement is kept and the next run of the game reads it back.
 TEST_F(DemoSaveLoadTest, ADraggedArrangementSurvivesARestart) {
-  const std::string first = Line(2000, kTitleLoad) + Line(3000, "press 70 120") + Line(3100, "move 400 300") +
+  const std::string first = Line(2000, test::kTitleLoad) + Line(3000, "press 70 120") + Line(3100, "move 400 300") +
                             Line(3200, "release 720 100") + Line(3400, "press 187 120") +
                             Line(3500, "move 300 200") + Line(3600, "release 70 120") + Line(3800, "press 755 140") +
                             Line(3900, "move 300 200") + Line(4000, "release 187 120") +
@@ -138,7 +136,7 @@ TEST_F(DemoSaveLoadTest, ADraggedArrangementSurvivesARestart) {
   EXPECT_EQ(table.GetCells()[2], 2);
 
   const std::vector<int> shots = {3000};
-  test::ExpectCleanTour(Run(3500, Line(2000, kTitleLoad), shots));
+  test::ExpectCleanTour(Run(3500, Line(2000, test::kTitleLoad), shots));
   test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/saveload_arranged");
 }
 

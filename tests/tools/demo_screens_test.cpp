@@ -25,8 +25,6 @@ namespace {
 // Where the player clicks and what the story does when: the title is up at 1 s; START at 2 s
 // shows the room's line from about 3 s and the cards of the choice after the next click.
 constexpr char kStart[] = "2000 click 400 320\n";
-constexpr char kTitleGallery[] = "click 400 402";
-constexpr char kTitleMusic[] = "click 220 402";
 constexpr char kAll[] = "761 569";
 constexpr char kSavedDate[] = "2026-12-18T10:30";
 
@@ -136,7 +134,7 @@ TEST_F(DemoScreensTest, AQuickSaveThatFailsShowsNoSign) {
 TEST_F(DemoScreensTest, AllInThePictureGalleryShowsEveryUnlockedPictureInTurn) {
   MarkStorySeen();
   const std::vector<int> shots = {2900, 4000, 5500, 7000};
-  const std::string input = At(1000, kTitleGallery) + At(2500, std::string("move ") + kAll) +
+  const std::string input = At(1000, test::kTitleGallery) + At(2500, std::string("move ") + kAll) +
                             At(3000, std::string("click ") + kAll) + At(4500, "click 400 300") +
                             At(6000, "click 400 300");
   test::ExpectCleanTour(Run(7500, input, shots));
@@ -159,8 +157,8 @@ TEST_F(DemoScreensTest, AllInTheMusicLibraryPlaysEveryUnlockedTrackInTurn) {
   music += "\"$1 == 1\", \"M/00.ogg\", \"cg/thumb_room.png\", \"Second\"\n";
   m_folder.WriteFile("demo/System/Music.def", music);
   const std::vector<int> shots = {4000, 6000};
-  const std::string input = At(1000, kTitleMusic) + At(3000, std::string("click ") + kAll) + At(5000, std::string("click ") + kAll) +
-                            At(7000, "click 400 500");
+  const std::string input = At(1000, test::kTitleMusic) + At(3000, std::string("click ") + kAll) +
+                            At(5000, std::string("click ") + kAll) + At(7000, "click 400 500");
   test::ExpectCleanTour(Run(8500, input, shots, demo.string()));
   CheckShots(shots, "demo_all_music");
   EXPECT_GT(Level(3.0, 4.5), -30.0) << "the first track";

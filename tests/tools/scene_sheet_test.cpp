@@ -26,18 +26,24 @@ std::string RegionDigest(const CImage32& sheet, const CIntRect& area) {
   return Md5Hex(bytes);
 }
 
+// A part of a sheet and the digest of its pixels as reviewed by eye.
+struct CSheetPart {
+  const char* what;
+  CIntRect area;
+  const char* digest;
+};
+
+void ExpectReviewedParts(void (*make)(CImage32&), int width, int height, const std::vector<CSheetPart>& parts) {
+  CImage32 sheet;
+  make(sheet);
+  ASSERT_EQ(sheet.GetWidth(), width);
+  ASSERT_EQ(sheet.GetHeight(), height);
+  for (const CSheetPart& part : parts) EXPECT_EQ(RegionDigest(sheet, part.area), part.digest) << part.what;
+}
+
 // The digests of the sheet reviewed by eye; a change to any node kind's drawing shows here.
 TEST(SceneSheetTest, PartsMatchTheirReviewedDigests) {
-  CImage32 sheet;
-  MakeSceneSheet(sheet);
-  ASSERT_EQ(sheet.GetWidth(), 800);
-  ASSERT_EQ(sheet.GetHeight(), 1200);
-  struct Part {
-    const char* what;
-    CIntRect area;
-    const char* digest;
-  };
-  const std::vector<Part> parts = {
+  const std::vector<CSheetPart> parts = {
       {"outline styles", {0, 0, 800, 216}, "d6983f90d02029ac585a13d26b7718a4"},
       {"line shapes", {0, 216, 800, 432}, "9fc4af13969361104ed77b051cb5f82f"},
       {"zoomed outlines", {0, 432, 400, 600}, "93de4e059d255b42f01c43446353e2d0"},
@@ -45,43 +51,25 @@ TEST(SceneSheetTest, PartsMatchTheirReviewedDigests) {
       {"layered picture trees", {0, 600, 800, 852}, "04f2da98eb62808848116ad1e551a7ef"},
       {"sequence animations at fixed times", {0, 852, 800, 1200}, "abcc22b998edb5fb578c2922c7a93a8c"},
   };
-  for (const Part& part : parts) EXPECT_EQ(RegionDigest(sheet, part.area), part.digest) << part.what;
+  ExpectReviewedParts(MakeSceneSheet, 800, 1200, parts);
 }
 
 TEST(SceneSheetTest, EffectPartsMatchTheirReviewedDigests) {
-  CImage32 sheet;
-  MakeEffectSheet(sheet);
-  ASSERT_EQ(sheet.GetWidth(), 800);
-  ASSERT_EQ(sheet.GetHeight(), 600);
-  struct Part {
-    const char* what;
-    CIntRect area;
-    const char* digest;
-  };
-  const std::vector<Part> parts = {
+  const std::vector<CSheetPart> parts = {
       {"buffers", {0, 0, 800, 200}, "1a51178337f553045b9db2f4e430c1a7"},
       {"filters", {0, 200, 800, 400}, "883a2aebaa77831a13d8a9442d25b8b9"},
       {"rain", {0, 400, 800, 600}, "1fff55d6514720f61cd877fa6af7982a"},
   };
-  for (const Part& part : parts) EXPECT_EQ(RegionDigest(sheet, part.area), part.digest) << part.what;
+  ExpectReviewedParts(MakeEffectSheet, 800, 600, parts);
 }
 
 TEST(SceneSheetTest, PictureEffectPartsMatchTheirReviewedDigests) {
-  CImage32 sheet;
-  MakeParticleSheet(sheet);
-  ASSERT_EQ(sheet.GetWidth(), 800);
-  ASSERT_EQ(sheet.GetHeight(), 600);
-  struct Part {
-    const char* what;
-    CIntRect area;
-    const char* digest;
-  };
-  const std::vector<Part> parts = {
+  const std::vector<CSheetPart> parts = {
       {"snow and bubbles", {0, 0, 800, 200}, "71ed2d757beab92dfc6eeaf7421c67bb"},
       {"swarm, fall, landscape and tunnel", {0, 200, 800, 400}, "649d7e0223826615ba60f609644cbb93"},
       {"sphere, noises and mask", {0, 400, 800, 600}, "c77a58f37dcb467836458f9b586cb34d"},
   };
-  for (const Part& part : parts) EXPECT_EQ(RegionDigest(sheet, part.area), part.digest) << part.what;
+  ExpectReviewedParts(MakeParticleSheet, 800, 600, parts);
 }
 
 // The second page needs a temporary game folder; without one the tool says so and writes nothing.

@@ -1,13 +1,11 @@
 #include "tools/demo_button/demo_button.h"
 
 #include <cstdint>
-#include <span>
 
-#include "graphics/draw_transform.h"
-#include "graphics/fill_blended.h"
 #include "graphics/image32.h"
+#include "tools/drawing/picture_tools.h"
+#include "tools/drawing/tool_fills.h"
 #include "tools/fixtures/block_letters.h"
-#include "tools/tool_arguments.h"
 
 namespace kvq {
 namespace {
@@ -33,11 +31,6 @@ CButtonColours ColoursOf(DemoButtonLook look) {
   }
 }
 
-void Fill(CImage32& picture, uint32_t colour, double x, double y, int width, int height) {
-  CTransformParams place(x, y, 1.0, 1.0, 1.0, 0.0);
-  FillBlended(picture, colour, place.GetDrawTransform(), width, height, nullptr, kBlendNormal);
-}
-
 // Each dot is a square of this many pixels; a letter and the gap after it take six dots.
 constexpr int kDot = 2;
 constexpr int kAdvance = (kBlockLetterColumns + 1) * kDot;
@@ -47,14 +40,6 @@ bool IsDrawable(const std::string& label) {
     if (c != ' ' && (c < 'A' || c > 'Z')) return false;
   }
   return label.size() * kAdvance <= static_cast<size_t>(kDemoButtonWidth - 12);
-}
-
-// The label centred on the plate, a dot-sized square per lit dot.
-void DrawLabel(CImage32& picture, const std::string& label, uint32_t colour, int shift) {
-  const int width = static_cast<int>(label.size()) * kAdvance - kDot;
-  const int left = (kDemoButtonWidth - width) / 2 + shift;
-  const int top = (kDemoButtonHeight - kBlockLetterRows * kDot) / 2 + shift;
-  DrawBlockLetters(picture, label, left, top, kDot, colour);
 }
 
 constexpr DemoButtonLook kLooks[] = {DemoButtonLook::kNormal, DemoButtonLook::kFocus, DemoButtonLook::kDown,
@@ -80,21 +65,18 @@ void MakeDemoButton(CImage32& picture, DemoButtonLook look, const std::string& l
   const CButtonColours colours = ColoursOf(look);
   picture.Create(kDemoButtonWidth, kDemoButtonHeight);
   picture.SetHasAlpha(false);
-  Fill(picture, colours.frame, 0, 0, kDemoButtonWidth, kDemoButtonHeight);
-  Fill(picture, colours.plate, 3, 3, kDemoButtonWidth - 6, kDemoButtonHeight - 6);
+  FillPlaced(picture, colours.frame, 0, 0, kDemoButtonWidth, kDemoButtonHeight);
+  FillPlaced(picture, colours.plate, 3, 3, kDemoButtonWidth - 6, kDemoButtonHeight - 6);
   // A pressed plate is lit from below, the others from above.
   const double edgeY = look == DemoButtonLook::kDown ? kDemoButtonHeight - 7 : 3;
-  Fill(picture, colours.edge, 3, edgeY, kDemoButtonWidth - 6, 4);
+  FillPlaced(picture, colours.edge, 3, edgeY, kDemoButtonWidth - 6, 4);
   const int shift = look == DemoButtonLook::kDown ? 1 : 0;
   if (label.empty()) {
-    Fill(picture, colours.label, 40 + shift, 19 + shift, kDemoButtonWidth - 80, 6);
+    FillPlaced(picture, colours.label, 40 + shift, 19 + shift, kDemoButtonWidth - 80, 6);
   } else {
-    DrawLabel(picture, label, colours.label, shift);
+    DrawCentredBlockLetters(picture, label, kDot, colours.label, shift);
   }
-  // The fills' accelerated sets leave their own alpha bytes behind.
-  for (int y = 0; y < kDemoButtonHeight; ++y) {
-    for (uint32_t& pixel : std::span(picture.GetRow(y), kDemoButtonWidth)) pixel |= 0xFF000000u;
-  }
+  MakeOpaque(picture);
 }
 
 std::string DemoButtonFileName(DemoButtonLook look, const std::string& label) {
@@ -131,17 +113,10 @@ bool MakeDemoButtonForFileName(CImage32& picture, const std::string& fileName) {
 }
 
 int RunDemoButton(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const std::string usage =
-      "demo_button OUT.png (named btn_LOOK.png or btn_LABEL_LOOK.png; LOOK normal, focus, down or invalid, "
-      "LABEL letters and hyphens)";
-  if (const auto exit = CheckOneOutputArgument(args, usage, out, err)) return *exit;
-  const std::string name = FileNameOf(args[0]);
-  CImage32 picture;
-  if (!MakeDemoButtonForFileName(picture, name)) {
-    err << "usage: " << usage << "\n";
-    return 2;
-  }
-  return WritePngOutput(picture, args[0], "demo_button", err);
+  return RunNamedPictureTool(args,
+                             "demo_button OUT.png (named btn_LOOK.png or btn_LABEL_LOOK.png; LOOK normal, focus, "
+                             "down or invalid, LABEL letters and hyphens)",
+                             MakeDemoButtonForFileName, out, err);
 }
 
 }  // namespace kvq

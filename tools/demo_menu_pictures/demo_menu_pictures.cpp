@@ -1,16 +1,13 @@
 #include "tools/demo_menu_pictures/demo_menu_pictures.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <span>
 #include <string>
 #include <utility>
 
-#include "graphics/draw_transform.h"
-#include "graphics/fill_blended.h"
 #include "graphics/image32.h"
+#include "tools/drawing/picture_tools.h"
+#include "tools/drawing/tool_fills.h"
 #include "tools/fixtures/block_letters.h"
-#include "tools/tool_arguments.h"
 
 namespace kvq {
 namespace {
@@ -34,30 +31,16 @@ CColours ColoursOf(Look look) {
 }
 
 constexpr int kMenuDot = 2;
-constexpr int kMenuAdvance = (kBlockLetterColumns + 1) * kMenuDot;
-
-void Fill(CImage32& picture, uint32_t colour, int x, int y, int width, int height) {
-  CTransformParams place(x, y, 1.0, 1.0, 1.0, 0.0);
-  FillBlended(picture, colour, place.GetDrawTransform(), width, height, nullptr, kBlendNormal);
-}
 
 void Frame(CImage32& picture, int width, int height, uint32_t frame, uint32_t plate) {
   picture.Create(width, height);
   picture.SetHasAlpha(false);
-  Fill(picture, frame, 0, 0, width, height);
-  Fill(picture, plate, 2, 2, width - 4, height - 4);
+  FillPlaced(picture, frame, 0, 0, width, height);
+  FillPlaced(picture, plate, 2, 2, width - 4, height - 4);
 }
 
 void Label(CImage32& picture, const std::string& text, int top, uint32_t colour) {
-  const int width = static_cast<int>(text.size()) * kMenuAdvance - kMenuDot;
-  DrawBlockLetters(picture, text, (picture.GetWidth() - width) / 2, top, kMenuDot, colour);
-}
-
-// The fills' accelerated sets leave their own alpha bytes behind.
-void MakeOpaque(CImage32& picture) {
-  for (int y = 0; y < picture.GetHeight(); ++y) {
-    for (uint32_t& pixel : std::span(picture.GetRow(y), static_cast<size_t>(picture.GetWidth()))) pixel |= 0xFF000000u;
-  }
+  DrawBlockLettersCentredAcross(picture, text, top, kMenuDot, colour);
 }
 
 // A button plate with its label, or with bars rising to a volume level when bars is 0 to 5.
@@ -66,16 +49,16 @@ void Plate(CImage32& picture, int width, int height, Look look, const std::strin
   Frame(picture, width, height, colours.frame, colours.plate);
   const int shift = look == Look::kDown ? 1 : 0;
   if (bars == 0) {
-    Fill(picture, colours.label, 8 + shift, height / 2 - 2 + shift, width - 16, 4);
+    FillPlaced(picture, colours.label, 8 + shift, height / 2 - 2 + shift, width - 16, 4);
   } else if (bars > 0) {
     for (int bar = 0; bar < bars; ++bar) {
       const int barHeight = 4 + bar * (height - 12) / 5;
-      Fill(picture, colours.label, 5 + bar * 5 + shift, height - 5 - barHeight + shift, 3, barHeight);
+      FillPlaced(picture, colours.label, 5 + bar * 5 + shift, height - 5 - barHeight + shift, 3, barHeight);
     }
   } else if (!text.empty()) {
     Label(picture, text, (height - kBlockLetterRows * kMenuDot) / 2 + shift, colours.label);
   } else {
-    Fill(picture, colours.label, width / 4 + shift, height / 2 - 2 + shift, width / 2, 4);
+    FillPlaced(picture, colours.label, width / 4 + shift, height / 2 - 2 + shift, width / 2, 4);
   }
   MakeOpaque(picture);
 }
@@ -83,7 +66,7 @@ void Plate(CImage32& picture, int width, int height, Look look, const std::strin
 // A panel's background: its title at the top and a label beside each button row.
 void Panel(CImage32& picture, const std::string& title, bool usable, std::initializer_list<std::pair<const char*, int>> rows) {
   Frame(picture, 240, 320, usable ? 0xFF90A0D0u : 0xFF707070u, usable ? 0xFF101838u : 0xFF282828u);
-  Fill(picture, usable ? 0xFF405890u : 0xFF484848u, 2, 2, 236, 30);
+  FillPlaced(picture, usable ? 0xFF405890u : 0xFF484848u, 2, 2, 236, 30);
   Label(picture, title, 10, usable ? 0xFFFFE8A0u : 0xFFA0A0A0u);
   for (const auto& [text, top] : rows) DrawBlockLetters(picture, text, 12, top, kMenuDot, 0xFFC0C8E0u);
   MakeOpaque(picture);
@@ -95,9 +78,8 @@ constexpr uint32_t kCautionInk = 0xFF1C2450u;
 
 // A confirmation's question, dark on the plate, as wide as the plate's inside.
 void Question(CImage32& picture, const std::string& text) {
-  picture.CreateFilled(340, 24, kCautionPaper);
-  picture.SetHasAlpha(false);
-  Label(picture, text, (24 - kBlockLetterRows * kMenuDot) / 2, kCautionInk);
+  StartPicture(picture, 340, 24, kCautionPaper);
+  DrawCentredBlockLetters(picture, text, kMenuDot, kCautionInk);
   MakeOpaque(picture);
 }
 
@@ -227,23 +209,8 @@ std::vector<std::string> DemoMenuPictureNames() {
 }
 
 int RunDemoMenuPictures(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const std::string usage = "demo_menu_pictures OUT_DIR (writes the demo menu's pictures into the folder)";
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    out << "usage: " << usage << "\n";
-    return 0;
-  }
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-' || !std::filesystem::is_directory(args[0])) {
-    err << "usage: " << usage << "\n";
-    return 2;
-  }
-  for (const std::string& name : DemoMenuPictureNames()) {
-    CImage32 picture;
-    MakeDemoMenuPicture(picture, name);
-    if (const int code = WritePngOutput(picture, (std::filesystem::path(args[0]) / name).string(), "demo_menu_pictures", err)) {
-      return code;
-    }
-  }
-  return 0;
+  return RunPictureFolderTool(args, "demo_menu_pictures OUT_DIR (writes the demo menu's pictures into the folder)",
+                              FolderRule::kMustExist, DemoMenuPictureNames(), MakeDemoMenuPicture, out, err);
 }
 
 }  // namespace kvq

@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <span>
 
-#include "graphics/draw_transform.h"
-#include "graphics/fill_blended.h"
 #include "graphics/image32.h"
 #include "tools/demo_music/demo_music.h"
+#include "tools/drawing/tool_fills.h"
 #include "tools/movie_fixture/movie_writer.h"
 #include "tools/tool_arguments.h"
 
@@ -33,8 +32,7 @@ void Square(CImage32& picture, uint32_t colour, double cx, double cy, double siz
   // The corner from which the turned square's centre lies at (cx, cy).
   const double x = cx - half * (std::cos(radians) + std::sin(radians));
   const double y = cy - half * (std::cos(radians) - std::sin(radians));
-  CTransformParams place(x, y, 1.0, 1.0, 1.0, angle);
-  FillBlended(picture, colour, place.GetDrawTransform(), int32_t(size), int32_t(size), nullptr, mode);
+  FillPlaced(picture, colour, x, y, int32_t(size), int32_t(size), angle, mode);
 }
 
 void Sky(CImage32& picture) {
@@ -70,12 +68,9 @@ void Lanterns(CImage32& picture, double seconds) {
 }
 
 void Hills(CImage32& picture) {
-  CTransformParams far(-60, 250, 1.0, 1.0, 1.0, 5);
-  FillBlended(picture, 0xFF181028u, far.GetDrawTransform(), 520, 160, nullptr, kBlendNormal);
-  CTransformParams near(-60, 225, 1.0, 1.0, 1.0, -4);
-  FillBlended(picture, 0xFF100A18u, near.GetDrawTransform(), 300, 160, nullptr, kBlendNormal);
-  CTransformParams ground(-10, 280, 1.0, 1.0, 1.0, 0);
-  FillBlended(picture, 0xFF0A0610u, ground.GetDrawTransform(), kDemoMovieWidth + 20, 40, nullptr, kBlendNormal);
+  FillPlaced(picture, 0xFF181028u, -60, 250, 520, 160, 5);
+  FillPlaced(picture, 0xFF100A18u, -60, 225, 300, 160, -4);
+  FillPlaced(picture, 0xFF0A0610u, -10, 280, kDemoMovieWidth + 20, 40);
 }
 
 // The share of light at a time: up from black at the start, down to black at the end.
@@ -144,14 +139,10 @@ void MakeDemoMovieFrame(CImage32& picture, int frame) {
   const double length = double(DemoMovieFrameCount() - 1) / kDemoMovieFramesPerSecond;
   const auto light = uint32_t(std::lround(255 * Light(seconds, length)));
   if (light < 255) {
-    CTransformParams all(0, 0, 1.0, 1.0, 1.0, 0);
-    FillBlended(picture, 0xFF000000u | light << 16 | light << 8 | light, all.GetDrawTransform(), kDemoMovieWidth,
-                kDemoMovieHeight, nullptr, kBlendMultiply);
+    FillPlaced(picture, 0xFF000000u | light << 16 | light << 8 | light, 0, 0, kDemoMovieWidth, kDemoMovieHeight, 0,
+               kBlendMultiply);
   }
-  // The fills' accelerated sets leave their own alpha bytes behind.
-  for (int y = 0; y < kDemoMovieHeight; ++y) {
-    for (uint32_t& pixel : std::span(picture.GetRow(y), kDemoMovieWidth)) pixel |= 0xFF000000u;
-  }
+  MakeOpaque(picture);
 }
 
 bool WriteDemoMovie(const std::string& path, std::string& error) {

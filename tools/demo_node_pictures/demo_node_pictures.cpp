@@ -4,23 +4,18 @@
 
 #include "graphics/image32.h"
 #include "graphics/int_rect.h"
-#include "tools/tool_arguments.h"
+#include "tools/drawing/picture_tools.h"
+#include "tools/drawing/tool_fills.h"
 
 namespace kvq {
 namespace {
 
-constexpr uint32_t kClear = 0x00000000u;
 constexpr uint32_t kGold = 0xFFFFD060u;
 constexpr uint32_t kEmber = 0x30FFD060u;
 constexpr uint32_t kMoonLit = 0xFFF8E8A8u;
 constexpr uint32_t kMoonDark = 0xFF303860u;
 constexpr uint32_t kLampOn = 0xFF60F0C0u;
 constexpr uint32_t kLampOff = 0xFF205048u;
-
-void Clear(CImage32& picture, int width, int height) {
-  picture.CreateFilled(width, height, kClear);
-  picture.SetHasAlpha(true);
-}
 
 bool InsideCircle(int x, int y, int cx, int cy, int radius) {
   return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
@@ -45,7 +40,7 @@ void DrawDigit(CImage32& picture, int left, int digit) {
 }
 
 void MakeDigits(CImage32& picture) {
-  Clear(picture, kDigitWidth * 10, kDigitHeight);
+  StartPicture(picture, kDigitWidth * 10, kDigitHeight);
   for (int digit = 0; digit < 10; ++digit) DrawDigit(picture, digit * kDigitWidth, digit);
 }
 
@@ -69,7 +64,7 @@ void MakeRule(CImage32& picture) {
 
 // Phase 0 to 3: the shadow slides across the disc from the left to the right.
 void MakeOrb(CImage32& picture, int phase) {
-  Clear(picture, kOrbSide, kOrbSide);
+  StartPicture(picture, kOrbSide, kOrbSide);
   constexpr int kCentre = kOrbSide / 2, kRadius = 26;
   const int shadow = kCentre - 40 + phase * 18;
   for (int y = 0; y < kOrbSide; ++y) {
@@ -82,7 +77,7 @@ void MakeOrb(CImage32& picture, int phase) {
 
 // Cell k lights the quarter of the ring that lies k quarter turns clockwise from the top right.
 void MakeLamp(CImage32& picture) {
-  Clear(picture, kLampSide * 4, kLampSide);
+  StartPicture(picture, kLampSide * 4, kLampSide);
   constexpr int kCentre = kLampSide / 2;
   for (int cell = 0; cell < 4; ++cell) {
     for (int y = 0; y < kLampSide; ++y) {
@@ -119,15 +114,9 @@ bool MakeDemoNodePicture(const std::string& name, CImage32& picture) {
 }
 
 int RunDemoNodePictures(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const std::string usage = "demo_node_pictures OUT.png (named digits, rule, orb0 to orb3 or lamp)";
-  if (const auto exit = CheckOneOutputArgument(args, usage, out, err)) return *exit;
-  const std::string name = FileNameOf(args[0]);
-  CImage32 picture;
-  if (!MakeDemoNodePicture(name, picture)) {
-    err << "usage: " << usage << "\n";
-    return 2;
-  }
-  return WritePngOutput(picture, args[0], "demo_node_pictures", err);
+  return RunNamedPictureTool(args, "demo_node_pictures OUT.png (named digits, rule, orb0 to orb3 or lamp)",
+                             [](CImage32& picture, const std::string& name) { return MakeDemoNodePicture(name, picture); },
+                             out, err);
 }
 
 }  // namespace kvq

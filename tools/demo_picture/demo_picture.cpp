@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 
-#include "graphics/draw_transform.h"
-#include "graphics/fill_blended.h"
 #include "graphics/image32.h"
-#include "tools/tool_arguments.h"
+#include "tools/drawing/picture_tools.h"
+#include "tools/drawing/tool_fills.h"
 
 namespace kvq {
 namespace {
@@ -43,11 +41,6 @@ void Sun(CImage32& picture, double cx, double cy, double radius, uint32_t colour
   }
 }
 
-void Fill(CImage32& picture, uint32_t colour, double x, double y, double angle, int width, int height, BlendMode mode) {
-  CTransformParams place(x, y, 1.0, 1.0, 1.0, angle);
-  FillBlended(picture, colour, place.GetDrawTransform(), width, height, nullptr, mode);
-}
-
 }  // namespace
 
 void MakeDemoPicture(CImage32& picture) {
@@ -56,17 +49,14 @@ void MakeDemoPicture(CImage32& picture) {
   Sky(picture);
   Sun(picture, 560, 300, 90, 0xFFFFE8A0u);
   // A tilted translucent frame and a few screened squares over the sky.
-  Fill(picture, 0x90FFFFFFu, 120, 90, 12, 260, 170, kBlendNormal);
-  Fill(picture, 0xFF203060u, 132, 104, 12, 236, 146, kBlendNormal);
-  for (int i = 0; i < 5; ++i) Fill(picture, 0xFF306090u, 150 + i * 40, 130 + i * 12, 12 + i * 9, 30, 30, kBlendScreen);
+  FillPlaced(picture, 0x90FFFFFFu, 120, 90, 260, 170, 12);
+  FillPlaced(picture, 0xFF203060u, 132, 104, 236, 146, 12);
+  for (int i = 0; i < 5; ++i) FillPlaced(picture, 0xFF306090u, 150 + i * 40, 130 + i * 12, 30, 30, 12 + i * 9, kBlendScreen);
   // Hills: large rotated rectangles, the far ones lighter.
-  Fill(picture, 0xFF3A2848u, -100, 420, -8, 700, 400, kBlendNormal);
-  Fill(picture, 0xFF2A1C38u, 380, 380, 10, 700, 400, kBlendNormal);
-  Fill(picture, 0xFF180E20u, -50, 500, 3, 1000, 300, kBlendNormal);
-  // The fills' accelerated sets leave their own alpha bytes behind.
-  for (int y = 0; y < kHeight; ++y) {
-    for (uint32_t& pixel : std::span(picture.GetRow(y), kWidth)) pixel |= 0xFF000000u;
-  }
+  FillPlaced(picture, 0xFF3A2848u, -100, 420, 700, 400, -8);
+  FillPlaced(picture, 0xFF2A1C38u, 380, 380, 700, 400, 10);
+  FillPlaced(picture, 0xFF180E20u, -50, 500, 1000, 300, 3);
+  MakeOpaque(picture);
 }
 
 void MakeStoryPicture(CImage32& picture, int width, int height, uint32_t top, uint32_t bottom) {
@@ -81,17 +71,17 @@ void MakeDemoPictureForFileName(CImage32& picture, const std::string& fileName) 
   if (fileName == "room.png") {
     // A room at dusk: a wall, a window with the evening sky and a floor.
     MakeStoryPicture(picture, kWidth, kHeight, 0xFF5A4A3Cu, 0xFF2E241Cu);
-    Fill(picture, 0xFF101848u, 460, 80, 0, 240, 200, kBlendNormal);
-    Fill(picture, 0xFFF08838u, 460, 200, 0, 240, 80, kBlendNormal);
-    Fill(picture, 0xFFD8C8A8u, 570, 80, 0, 20, 200, kBlendNormal);
-    Fill(picture, 0xFF3A2C20u, 0, 470, 0, kWidth, 130, kBlendNormal);
+    FillPlaced(picture, 0xFF101848u, 460, 80, 240, 200);
+    FillPlaced(picture, 0xFFF08838u, 460, 200, 240, 80);
+    FillPlaced(picture, 0xFFD8C8A8u, 570, 80, 20, 200);
+    FillPlaced(picture, 0xFF3A2C20u, 0, 470, kWidth, 130);
     return;
   }
   if (fileName == "street.png") {
     // A street at night: the sky, a row of houses and a lamp.
     MakeStoryPicture(picture, kWidth, kHeight, 0xFF080C28u, 0xFF283058u);
-    for (int i = 0; i < 4; ++i) Fill(picture, 0xFF181828u, 40 + i * 200, 260 - i % 2 * 40, 0, 160, 400, kBlendNormal);
-    Fill(picture, 0xFF101010u, 380, 300, 0, 12, 220, kBlendNormal);
+    for (int i = 0; i < 4; ++i) FillPlaced(picture, 0xFF181828u, 40 + i * 200, 260 - i % 2 * 40, 160, 400);
+    FillPlaced(picture, 0xFF101010u, 380, 300, 12, 220);
     Sun(picture, 386, 296, 26, 0xFFFFE8A0u);
     return;
   }
@@ -106,31 +96,30 @@ void MakeDemoPictureForFileName(CImage32& picture, const std::string& fileName) 
         }
       }
     } else {
-      Fill(picture, 0xFFFFF0D8u, 100, 40, 45, 50, 50, kBlendNormal);
+      FillPlaced(picture, 0xFFFFF0D8u, 100, 40, 50, 50, 45);
     }
     // A pale rim inside a dark edge sets the card apart from a background of its own colour.
     const auto rim = [&](int inset, int width, uint32_t colour) {
       const int side = 150 - 2 * inset;
-      Fill(picture, colour, inset, inset, 0, 200 - 2 * inset, width, kBlendNormal);
-      Fill(picture, colour, inset, 150 - inset - width, 0, 200 - 2 * inset, width, kBlendNormal);
-      Fill(picture, colour, inset, inset, 0, width, side, kBlendNormal);
-      Fill(picture, colour, 200 - inset - width, inset, 0, width, side, kBlendNormal);
+      FillPlaced(picture, colour, inset, inset, 200 - 2 * inset, width);
+      FillPlaced(picture, colour, inset, 150 - inset - width, 200 - 2 * inset, width);
+      FillPlaced(picture, colour, inset, inset, width, side);
+      FillPlaced(picture, colour, 200 - inset - width, inset, width, side);
     };
     rim(0, 2, 0xFF201810u);
     rim(2, 4, 0xFFFFF0D8u);
-    for (int y = 0; y < 150; ++y) {
-      for (uint32_t& pixel : std::span(picture.GetRow(y), 200)) pixel |= 0xFF000000u;
-    }
+    MakeOpaque(picture);
     return;
   }
   MakeDemoPicture(picture);
 }
 
 int RunDemoPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (const auto exit = CheckOneOutputArgument(args, "demo_picture OUT.png", out, err)) return *exit;
-  CImage32 picture;
-  MakeDemoPictureForFileName(picture, FileNameOf(args[0]));
-  return WritePngOutput(picture, args[0], "demo_picture", err);
+  const auto draw = [](CImage32& picture, const std::string& name) {
+    MakeDemoPictureForFileName(picture, name);
+    return true;
+  };
+  return RunNamedPictureTool(args, "demo_picture OUT.png", draw, out, err);
 }
 
 }  // namespace kvq

@@ -2,17 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <span>
 
 #include "graphics/blit_kernels.h"
-#include "graphics/draw_transform.h"
-#include "graphics/fill_blended.h"
 #include "graphics/image32.h"
+#include "graphics/int_rect.h"
 #include "tools/demo_picture/demo_picture.h"
+#include "tools/drawing/picture_table.h"
+#include "tools/drawing/picture_tools.h"
+#include "tools/drawing/tool_fills.h"
 #include "tools/fixtures/block_letters.h"
-#include "tools/tool_arguments.h"
 
 namespace kvq {
 namespace {
@@ -30,47 +28,17 @@ constexpr uint32_t kControlPlate = 0xFF2A2E3Au;
 constexpr uint32_t kControlDown = 0xFF1A1C24u;
 constexpr uint32_t kControlLitPlate = 0xFF4A5064u;
 
-void Fill(CImage32& picture, uint32_t colour, int x, int y, int width, int height) {
-  CTransformParams place(x, y, 1.0, 1.0, 1.0, 0.0);
-  FillBlended(picture, colour, place.GetDrawTransform(), width, height, nullptr, kBlendNormal);
-}
-
-// A new picture of the size, transparent, or filled with an opaque colour.
-void Start(CImage32& picture, int width, int height, uint32_t colour = 0) {
-  picture.CreateFilled(width, height, colour);
-  picture.SetHasAlpha((colour >> 24) != 0xFF);
-}
-
-// The fills' accelerated sets leave their own alpha bytes behind: opaque pictures are made so again.
-void MakeOpaque(CImage32& picture) {
-  for (int y = 0; y < picture.GetHeight(); ++y) {
-    for (uint32_t& pixel : std::span(picture.GetRow(y), static_cast<size_t>(picture.GetWidth()))) {
-      pixel |= 0xFF000000u;
-    }
-  }
-}
-
 // A framed plate: frame colour around, plate colour inside.
 void Plate(CImage32& picture, int width, int height, uint32_t frame, uint32_t plate, int border = 2) {
-  Start(picture, width, height, frame);
-  Fill(picture, plate, border, border, width - 2 * border, height - 2 * border);
+  StartPicture(picture, width, height, frame);
+  FillPlaced(picture, plate, border, border, width - 2 * border, height - 2 * border);
   MakeOpaque(picture);
-}
-
-int TextWidth(const std::string& text, int dot) {
-  return static_cast<int>(text.size()) * (kBlockLetterColumns + 1) * dot - dot;
-}
-
-void Centred(CImage32& picture, const std::string& text, int dot, uint32_t colour, int shift = 0) {
-  const int left = (picture.GetWidth() - TextWidth(text, dot)) / 2 + shift;
-  const int top = (picture.GetHeight() - kBlockLetterRows * dot) / 2 + shift;
-  DrawBlockLetters(picture, text, left, top, dot, colour);
 }
 
 void Labelled(CImage32& picture, int width, int height, uint32_t frame, uint32_t plate, const std::string& text,
               uint32_t colour, int shift = 0) {
   Plate(picture, width, height, frame, plate);
-  Centred(picture, text, kDot, colour, shift);
+  DrawCentredBlockLetters(picture, text, kDot, colour, shift);
   MakeOpaque(picture);
 }
 
@@ -80,7 +48,7 @@ void Tab(CImage32& picture, int page, const char* text, bool focus) {
   CImage32 tab;
   Labelled(tab, 50, 28, focus ? kLight : kControlFrame, focus ? kControlLitPlate : kControlPlate, text,
            focus ? kLight : kPaper);
-  Start(picture, 50, 88, 0);
+  StartPicture(picture, 50, 88, 0);
   for (int y = 0; y < 28; ++y) {
     const uint32_t* from = tab.GetRow(y);
     std::copy(from, from + 50, picture.GetRow(30 * page + y));
@@ -104,33 +72,30 @@ void Panel(CImage32& picture, uint32_t frame, uint32_t plate) {
   Plate(picture, 108, 108, frame, plate, 3);
   picture.SetHasAlpha(true);
   // The window: the thumbnail shows through.
-  for (int y = 20; y < 83; ++y) {
-    for (uint32_t& pixel : std::span(picture.GetRow(y) + 12, 84)) pixel = 0;
-  }
+  const CIntRect window{12, 20, 12 + 84, 20 + 63};
+  picture.Fill(0, &window);
 }
 
 void Thumb(CImage32& picture, const char* first, const char* second, uint32_t plate) {
-  Start(picture, 84, 63, plate);
+  StartPicture(picture, 84, 63, plate);
   MakeOpaque(picture);
-  const int left1 = (84 - TextWidth(first, 1)) / 2;
-  const int left2 = (84 - TextWidth(second, 1)) / 2;
-  DrawBlockLetters(picture, first, left1, 20, 1, kDim);
-  DrawBlockLetters(picture, second, left2, 34, 1, kDim);
+  DrawBlockLettersCentredAcross(picture, first, 20, 1, kDim);
+  DrawBlockLettersCentredAcross(picture, second, 34, 1, kDim);
   MakeOpaque(picture);
 }
 
 void Title(CImage32& picture, const char* text) {
-  Start(picture, 240, 40, 0);
-  Fill(picture, kInk, 0, 0, 240, 40);
-  Fill(picture, kAccent, 0, 34, 240, 6);
-  Centred(picture, text, 3, kPaper);
+  StartPicture(picture, 240, 40, 0);
+  FillPlaced(picture, kInk, 0, 0, 240, 40);
+  FillPlaced(picture, kAccent, 0, 34, 240, 6);
+  DrawCentredBlockLetters(picture, text, 3, kPaper);
   MakeOpaque(picture);
 }
 
 // The question of a confirmation panel, dark letters on the panel's paper.
 void Question(CImage32& picture, const char* text) {
-  Start(picture, 280, 24, kPaper);
-  Centred(picture, text, kDot, kInk);
+  StartPicture(picture, 280, 24, kPaper);
+  DrawCentredBlockLetters(picture, text, kDot, kInk);
   MakeOpaque(picture);
 }
 
@@ -146,10 +111,8 @@ void SceneThumb(CImage32& picture, const char* scene) {
   MakeOpaque(picture);
 }
 
-using Painter = std::function<void(CImage32&)>;
-
-const std::map<std::string, Painter>& Painters() {
-  static const std::map<std::string, Painter> painters = {
+const CPictureTable& Pictures() {
+  static const CPictureTable pictures({
       {"graphic_tab01.png", [](CImage32& p) { Tab(p, 0, "I", false); }},
       {"graphic_tab01_f.png", [](CImage32& p) { Tab(p, 0, "I", true); }},
       {"graphic_tab02.png", [](CImage32& p) { Tab(p, 1, "II", false); }},
@@ -194,40 +157,19 @@ const std::map<std::string, Painter>& Painters() {
       {"caution_yes_f.png", [](CImage32& p) { Labelled(p, 80, 24, kLight, kAccent, "YES", kLight); }},
       {"caution_no.png", [](CImage32& p) { Labelled(p, 80, 24, kAccent, kInk, "NO", kPaper); }},
       {"caution_no_f.png", [](CImage32& p) { Labelled(p, 80, 24, kLight, kAccent, "NO", kLight); }},
-  };
-  return painters;
+  });
+  return pictures;
 }
 
 }  // namespace
 
-const std::vector<std::string>& DemoSavePictureNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> all;
-    for (const auto& [name, painter] : Painters()) all.push_back(name);
-    return all;
-  }();
-  return names;
-}
+const std::vector<std::string>& DemoSavePictureNames() { return Pictures().GetNames(); }
 
-bool MakeDemoSavePicture(CImage32& picture, const std::string& name) {
-  const auto found = Painters().find(name);
-  if (found == Painters().end()) return false;
-  found->second(picture);
-  return true;
-}
+bool MakeDemoSavePicture(CImage32& picture, const std::string& name) { return Pictures().Draw(picture, name); }
 
 int RunDemoSavePictures(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) {
-    err << "usage: demo_save_pictures FOLDER\n";
-    return 2;
-  }
-  for (const std::string& name : DemoSavePictureNames()) {
-    CImage32 picture;
-    MakeDemoSavePicture(picture, name);
-    if (WritePngOutput(picture, args[0] + "/" + name, "demo_save_pictures", err) != 0) return 1;
-    out << name << "\n";
-  }
-  return 0;
+  return RunPictureFolderTool(args, "demo_save_pictures FOLDER", FolderRule::kMustExist, DemoSavePictureNames(),
+                              MakeDemoSavePicture, out, err);
 }
 
 }  // namespace kvq

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/movie_fixture/movie_writer.h"
+#include "tools/tool_arguments.h"
 
 namespace kvq {
 
@@ -51,15 +52,8 @@ bool WriteMovieFixture(const std::string& path, const MovieClip& clip, std::stri
 int RunMovieFixture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const char* usage =
       "movie_fixture OUT_DIR: writes clip.avi and clip.mkv (64 x 48, 10 fps, 2 s, frame i one colour, "
-      "a 440 Hz tone), video_only.avi, audio_only.avi and clip.mpg (an AVI under another extension)\n";
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    out << usage;
-    return 0;
-  }
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
-    err << usage;
-    return 2;
-  }
+      "a 440 Hz tone), video_only.avi, audio_only.avi and clip.mpg (an AVI under another extension)";
+  if (const auto exit = CheckOneFolderArgument(args, usage, out, err)) return *exit;
   MovieClip avi, mkv, videoOnly, audioOnly;
   mkv.container = "matroska";
   videoOnly.audio = false;

@@ -2,7 +2,7 @@
 
 #include "engine/program_icon.h"
 #include "graphics/image32.h"
-#include "tools/tool_arguments.h"
+#include "tools/drawing/picture_tools.h"
 
 namespace kvq {
 
@@ -14,16 +14,13 @@ std::optional<int> ProgramIconSizeOfName(const std::string& fileName) {
 }
 
 int RunProgramIcon(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const std::string usage = "program_icon OUT.png (named icon_16.png, icon_32.png or icon_48.png)";
-  if (const auto exit = CheckOneOutputArgument(args, usage, out, err)) return *exit;
-  const auto size = ProgramIconSizeOfName(FileNameOf(args[0]));
-  if (!size) {
-    err << "usage: " << usage << "\n";
-    return 2;
-  }
-  CImage32 picture;
-  DrawProgramIcon(picture, *size);
-  return WritePngOutput(picture, args[0], "program_icon", err);
+  const auto draw = [](CImage32& picture, const std::string& name) {
+    const auto size = ProgramIconSizeOfName(name);
+    if (size) DrawProgramIcon(picture, *size);
+    return size.has_value();
+  };
+  return RunNamedPictureTool(args, "program_icon OUT.png (named icon_16.png, icon_32.png or icon_48.png)", draw, out,
+                             err);
 }
 
 }  // namespace kvq
