@@ -48,7 +48,7 @@ int32_t Truncated(double v) {
 }  // namespace
 
 CBalloonNode::CBalloonNode(const BalloonSettings& settings)
-    : CSurfaceNodeBase(0, 0, settings.z, settings.blend, settings.sampling),
+    : CTextSurfaceNodeBase(0, 0, settings.z, settings.blend, settings.sampling),
       m_settings(settings),
       m_textTemplate(0, 0, 0, 0, 0, settings.text) {
   if (settings.width < 0) RaiseFatalInternalError(kNodeFileCode, kLineNegativeWidth);
@@ -56,7 +56,7 @@ CBalloonNode::CBalloonNode(const BalloonSettings& settings)
 }
 
 CBalloonNode::CBalloonNode(const CBalloonNode& other)
-    : CSurfaceNodeBase(other),
+    : CTextSurfaceNodeBase(other),
       m_settings(other.m_settings),
       m_autoWidth(other.m_autoWidth),
       m_autoHeight(other.m_autoHeight),
@@ -255,13 +255,7 @@ int CBalloonNode::LoadResources() {
 
 void CBalloonNode::Start() {
   if (!m_laidOut) LoadResources();
-  if (CScriptObject* stage = GetStage()) m_alphaLink.Join(stage->GetTextAlphaGroup(), this);
-  CSurfaceNodeBase::Start();
-}
-
-void CBalloonNode::Stop() {
-  m_alphaLink.Leave();
-  CSurfaceNodeBase::Stop();
+  CTextSurfaceNodeBase::Start();
 }
 
 void CBalloonNode::DropEffect() {
@@ -273,7 +267,7 @@ void CBalloonNode::Finalize() {
   m_picture.Destroy();
   m_rendered = false;
   DropEffect();
-  CSurfaceNodeBase::Finalize();
+  CTextSurfaceNodeBase::Finalize();
 }
 
 std::unique_ptr<CNodeBase> CBalloonNode::Clone() const {
@@ -282,7 +276,7 @@ std::unique_ptr<CNodeBase> CBalloonNode::Clone() const {
 
 void CBalloonNode::AttachAction(const CAction& action) {
   if (action.GetKind() != kActionDrawEffect) {
-    CSurfaceNodeBase::AttachAction(action);
+    CTextSurfaceNodeBase::AttachAction(action);
     return;
   }
   std::unique_ptr<CAction> copy = action.Clone();
@@ -315,12 +309,12 @@ bool CBalloonNode::HasContent(const CDrawTransform& transform) const {
 }
 
 bool CBalloonNode::IsBusy(int type) const {
-  if (CSurfaceNodeBase::IsBusy(type)) return true;
+  if (CTextSurfaceNodeBase::IsBusy(type)) return true;
   return AsksAppearance(type) && m_drawEffect && m_drawEffect->IsRunning();
 }
 
 uint32_t CBalloonNode::GetRestTime(int type) const {
-  uint32_t rest = CSurfaceNodeBase::GetRestTime(type);
+  uint32_t rest = CTextSurfaceNodeBase::GetRestTime(type);
   if (AsksAppearance(type) && m_drawEffect) rest = std::max(rest, m_drawEffect->GetRestTime());
   return rest;
 }
@@ -367,14 +361,6 @@ void CBalloonNode::ExitDone() {
   if (CTextNode* text = FindTextChild()) text->SetVisible(false, false);
 }
 
-CDrawTransform CBalloonNode::GetChildTransform() const {
-  return WithStageTextAlpha(CSurfaceNodeBase::GetChildTransform(), *this);
-}
-
-CDrawTransform CBalloonNode::GetLocalTransform() const {
-  return WithStageTextAlpha(CSurfaceNodeBase::GetLocalTransform(), *this);
-}
-
 void CBalloonNode::UpdateActions(int ms) {
   if (m_drawEffect) {
     m_drawEffect->Update(*this, static_cast<uint32_t>(std::max(ms, 0)));
@@ -383,7 +369,7 @@ void CBalloonNode::UpdateActions(int ms) {
       SetDirtyFlag();
     }
   }
-  CSurfaceNodeBase::UpdateActions(ms);
+  CTextSurfaceNodeBase::UpdateActions(ms);
 }
 
 void CBalloonNode::DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {

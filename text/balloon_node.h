@@ -6,13 +6,12 @@
 
 #include "foundation/mersenne_twister.h"
 #include "graphics/image32.h"
-#include "scene/surface_node_base.h"
-#include "scene/text_alpha_group.h"
 #include "script/compiler/balloon_node_maker.h"
 #include "script/values/command_value.h"
 #include "text/balloon_padding_table.h"
 #include "text/balloon_shape_builder.h"
 #include "text/text_node.h"
+#include "text/text_surface_node_base.h"
 
 // The display node (kind 1006) of a speech balloon: an outline chosen by its
 // shape, with an optional tail, filled with a body colour and finished with a
@@ -23,7 +22,7 @@ namespace kvq {
 
 class CDrawEffect;
 
-class CBalloonNode : public CSurfaceNodeBase {
+class CBalloonNode : public CTextSurfaceNodeBase {
  public:
   // A negative width or height is an internal error.
   explicit CBalloonNode(const BalloonSettings& settings);
@@ -57,7 +56,6 @@ class CBalloonNode : public CSurfaceNodeBase {
 
   int LoadResources() override;
   void Start() override;
-  void Stop() override;
   void Finalize() override;
   std::unique_ptr<CNodeBase> Clone() const override;
   void AttachAction(const CAction& action) override;
@@ -71,8 +69,6 @@ class CBalloonNode : public CSurfaceNodeBase {
   void Enter(int ms) override;
   void EnterDone(int ms) override;
   void ExitDone() override;
-  CDrawTransform GetChildTransform() const override;
-  CDrawTransform GetLocalTransform() const override;
   void UpdateActions(int ms) override;
   void DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) override;
   void AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* clip) override;
@@ -107,7 +103,6 @@ class CBalloonNode : public CSurfaceNodeBase {
   BalloonShape m_shape;
   CMersenneTwister m_random;
   std::unique_ptr<CDrawEffect> m_drawEffect;
-  CTextAlphaLink m_alphaLink;
 };
 
 }  // namespace kvq

@@ -30,7 +30,7 @@ int32_t SaturatedSize(double value) {
 }  // namespace
 
 CTextNode::CTextNode(double x, double y, int z, int32_t width, int32_t height, const std::string& markup)
-    : CSurfaceNodeBase(x, y, z, kBlendNormal, false), m_markup(markup) {
+    : CTextSurfaceNodeBase(x, y, z, kBlendNormal, false), m_markup(markup) {
   m_layout.boxWidth = width;
   m_layout.boxHeight = height;
   m_typing.baseFont.size = kDefaultFontSize;
@@ -39,7 +39,7 @@ CTextNode::CTextNode(double x, double y, int z, int32_t width, int32_t height, c
 }
 
 CTextNode::CTextNode(const CTextNode& other)
-    : CSurfaceNodeBase(other),
+    : CTextSurfaceNodeBase(other),
       m_markup(other.m_markup),
       m_layout(other.m_layout),
       m_typing(other.m_typing),
@@ -209,21 +209,19 @@ int CTextNode::LoadResources() {
 
 void CTextNode::Start() {
   if (!m_built) LoadResources();
-  if (CScriptObject* stage = GetStage()) m_alphaLink.Join(stage->GetTextAlphaGroup(), this);
-  CSurfaceNodeBase::Start();
+  CTextSurfaceNodeBase::Start();
 }
 
 void CTextNode::Stop() {
-  m_alphaLink.Leave();
   if (m_notifyStage) {
     if (CScriptObject* stage = GetStage()) stage->OnTextNodeStop(this);
   }
-  CSurfaceNodeBase::Stop();
+  CTextSurfaceNodeBase::Stop();
 }
 
 void CTextNode::Finalize() {
   DestroyBuild();
-  CSurfaceNodeBase::Finalize();
+  CTextSurfaceNodeBase::Finalize();
 }
 
 void CTextNode::OnCommand(const CCommandValue& command) {
@@ -256,7 +254,7 @@ void CTextNode::SetTypingState(int32_t state) {
 
 void CTextNode::AttachAction(const CAction& action) {
   if (action.GetKind() != kActionDrawEffect) {
-    CSurfaceNodeBase::AttachAction(action);
+    CTextSurfaceNodeBase::AttachAction(action);
     return;
   }
   std::unique_ptr<CAction> copy = action.Clone();
@@ -289,13 +287,13 @@ bool CTextNode::HasContent(const CDrawTransform& transform) const {
 }
 
 bool CTextNode::IsBusy(int type) const {
-  if (CSurfaceNodeBase::IsBusy(type)) return true;
+  if (CTextSurfaceNodeBase::IsBusy(type)) return true;
   if (!AsksAppearance(type)) return false;
   return (m_drawEffect && m_drawEffect->IsRunning()) || m_state == kTextTyping;
 }
 
 uint32_t CTextNode::GetRestTime(int type) const {
-  uint32_t rest = CSurfaceNodeBase::GetRestTime(type);
+  uint32_t rest = CTextSurfaceNodeBase::GetRestTime(type);
   if (!AsksAppearance(type)) return rest;
   if (m_drawEffect) rest = std::max(rest, m_drawEffect->GetRestTime());
   if (m_state != kTextTyping) return rest;
@@ -327,7 +325,7 @@ void CTextNode::UpdateActions(int ms) {
       break;
     default: m_elapsed = static_cast<int32_t>(std::min<int64_t>(int64_t{m_elapsed} + dt, INT32_MAX)); break;
   }
-  CSurfaceNodeBase::UpdateActions(ms);
+  CTextSurfaceNodeBase::UpdateActions(ms);
 }
 
 void CTextNode::EndTyping() {
@@ -358,14 +356,6 @@ void CTextNode::ReportTypedOut() {
   if (!m_notifyStage) return;
   const CIntPoint point{m_layoutEndX, m_layoutEndY + (m_textBottom - m_layoutEndY) / 2};
   stage->OnTextPageEnd(this, point, m_charCount);
-}
-
-CDrawTransform CTextNode::GetChildTransform() const {
-  return WithStageTextAlpha(CSurfaceNodeBase::GetChildTransform(), *this);
-}
-
-CDrawTransform CTextNode::GetLocalTransform() const {
-  return WithStageTextAlpha(CSurfaceNodeBase::GetLocalTransform(), *this);
 }
 
 }  // namespace kvq

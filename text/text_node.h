@@ -7,13 +7,12 @@
 #include "foundation/file_path.h"
 #include "foundation/point.h"
 #include "graphics/image32.h"
-#include "scene/surface_node_base.h"
-#include "scene/text_alpha_group.h"
 #include "script/compiler/text_node_maker.h"
 #include "text/font_state.h"
 #include "text/text_element.h"
 #include "text/text_layout.h"
 #include "text/text_markup.h"
+#include "text/text_surface_node_base.h"
 
 // The display node (kind 1005) of one piece of rich text: its markup is
 // parsed into elements, laid out into lines or vertical columns, rendered
@@ -27,7 +26,7 @@ class CDrawEffect;
 
 enum TextTypingState : int32_t { kTextErased = 1, kTextTyping = 2, kTextTypedOut = 3, kTextDrawEffect = 4 };
 
-class CTextNode : public CSurfaceNodeBase {
+class CTextNode : public CTextSurfaceNodeBase {
  public:
   // Width and height are the box, 0 for "Auto". The node starts typing and
   // builds itself when it starts.
@@ -126,8 +125,6 @@ class CTextNode : public CSurfaceNodeBase {
   void CommitDirtyRects() override;
   void UpdateActions(int ms) override;
   void Enter(int ms) override;
-  CDrawTransform GetChildTransform() const override;
-  CDrawTransform GetLocalTransform() const override;
 
  private:
   CTextLayoutSettings LayoutSettings() const;
@@ -192,7 +189,6 @@ class CTextNode : public CSurfaceNodeBase {
   CIntRect m_pendingRect;
   CIntRect m_previousTextRect;
   std::unique_ptr<CDrawEffect> m_drawEffect;
-  CTextAlphaLink m_alphaLink;
 };
 
 }  // namespace kvq
