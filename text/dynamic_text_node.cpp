@@ -10,6 +10,7 @@
 #include "script/values/command_value.h"
 #include "script/values/script_object.h"
 #include "text/saturated_sum.h"
+#include "text/text_node_factory.h"
 #include "text/text_style.h"
 
 namespace kvq {
@@ -30,13 +31,7 @@ class CDynamicTextFactory : public CDynamicTextMaker {
   std::unique_ptr<CNodeBase> MakeDynamicText(const CDynamicTextSettings& settings,
                                              const CDynamicTextCreation& creation) const override {
     auto node = std::make_unique<CDynamicTextNode>(0, 0, creation.z, settings.width, settings.height);
-    if (const CTextStyle* style = creation.style.empty() ? nullptr : GetTextStyleTable().Find(creation.style)) {
-      style->ApplyTo(node->GetFontState(), 1.0);
-    }
-    node->SetFontSize(16.0);
-    node->SetTypeEffect(1);
-    node->SetTypeInterval(100);
-    node->SetTypeSpeed(200);
+    ApplyCreationFont(node->GetFontState(), creation.style);
     node->SetBlend(creation.blend);
     node->SetSampling(creation.sampling ? 1 : 0);
     node->SetSettings(settings);
