@@ -65,7 +65,7 @@ CBalloonNode::CBalloonNode(const CBalloonNode& other)
       m_padding(other.m_padding) {}
 
 CBalloonNode::~CBalloonNode() {
-  DropEffect();
+  m_drawEffect.Drop(*this);
 }
 
 void CBalloonNode::SetAutoSize(bool width, bool height) {
@@ -258,15 +258,11 @@ void CBalloonNode::Start() {
   CTextSurfaceNodeBase::Start();
 }
 
-void CBalloonNode::DropEffect() {
-  if (std::unique_ptr<CDrawEffect> leaving = std::move(m_drawEffect)) leaving->Detach(*this);
-}
-
 void CBalloonNode::Finalize() {
   m_shape = BalloonShape{};
   m_picture.Destroy();
   m_rendered = false;
-  DropEffect();
+  m_drawEffect.Drop(*this);
   CTextSurfaceNodeBase::Finalize();
 }
 
@@ -279,14 +275,7 @@ void CBalloonNode::AttachAction(const CAction& action) {
     CTextSurfaceNodeBase::AttachAction(action);
     return;
   }
-  std::unique_ptr<CAction> copy = action.Clone();
-  auto* effect = dynamic_cast<CDrawEffect*>(copy.get());
-  if (effect == nullptr) return;
-  DropEffect();
-  copy.release();
-  m_drawEffect.reset(effect);
-  m_drawEffect->Start(*this);
-  SetDirtyFlag();
+  if (m_drawEffect.Attach(action, *this)) SetDirtyFlag();
 }
 
 CIntRect CBalloonNode::GetDrawRect() const {
@@ -310,12 +299,12 @@ bool CBalloonNode::HasContent(const CDrawTransform& transform) const {
 
 bool CBalloonNode::IsBusy(int type) const {
   if (CTextSurfaceNodeBase::IsBusy(type)) return true;
-  return AsksAppearance(type) && m_drawEffect && m_drawEffect->IsRunning();
+  return AsksAppearance(type) && m_drawEffect.IsRunning();
 }
 
 uint32_t CBalloonNode::GetRestTime(int type) const {
   uint32_t rest = CTextSurfaceNodeBase::GetRestTime(type);
-  if (AsksAppearance(type) && m_drawEffect) rest = std::max(rest, m_drawEffect->GetRestTime());
+  if (AsksAppearance(type)) rest = std::max(rest, m_drawEffect.GetRestTime());
   return rest;
 }
 
@@ -363,11 +352,8 @@ void CBalloonNode::ExitDone() {
 
 void CBalloonNode::UpdateActions(int ms) {
   if (m_drawEffect) {
-    m_drawEffect->Update(*this, static_cast<uint32_t>(std::max(ms, 0)));
-    if (m_drawEffect && m_drawEffect->IsFinished()) {
-      DropEffect();
-      SetDirtyFlag();
-    }
+    m_drawEffect.Update(*this, ms);
+    if (!m_drawEffect) SetDirtyFlag();
   }
   CTextSurfaceNodeBase::UpdateActions(ms);
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/mersenne_twister.h"
 #include "graphics/image32.h"
+#include "scene/draw_effect_slot.h"
 #include "script/compiler/balloon_node_maker.h"
 #include "script/values/command_value.h"
 #include "text/balloon_padding_table.h"
@@ -19,8 +20,6 @@
 // itself to the text, or fits the text into a given size, and renders its
 // picture once when it starts.
 namespace kvq {
-
-class CDrawEffect;
 
 class CBalloonNode : public CTextSurfaceNodeBase {
  public:
@@ -83,7 +82,6 @@ class CBalloonNode : public CTextSurfaceNodeBase {
   void SizeForText(int32_t tw, int32_t th, int32_t& textX, int32_t& textY);
   void TextAreaForSize(int32_t w, int32_t h, int32_t& aw, int32_t& ah);
   CTextNode& AddTextChild();
-  void DropEffect();
   CDrawTransform CombinedTransform(const CDrawTransform& transform) const;
 
   BalloonSettings m_settings;
@@ -102,7 +100,7 @@ class CBalloonNode : public CTextSurfaceNodeBase {
   CImage32 m_picture;
   BalloonShape m_shape;
   CMersenneTwister m_random;
-  std::unique_ptr<CDrawEffect> m_drawEffect;
+  CDrawEffectSlot m_drawEffect;
 };
 
 }  // namespace kvq

@@ -48,7 +48,7 @@ CTextNode::CTextNode(const CTextNode& other)
       m_notifyStage(other.m_notifyStage),
       m_log(other.m_log) {}
 
-CTextNode::~CTextNode() { DropEffect(); }
+CTextNode::~CTextNode() { m_drawEffect.Drop(*this); }
 
 std::unique_ptr<CNodeBase> CTextNode::Clone() const { return std::make_unique<CTextNode>(*this); }
 
@@ -184,15 +184,11 @@ void CTextNode::MakePicture() {
   m_picture.SetHasAlpha(true);
 }
 
-void CTextNode::DropEffect() {
-  if (std::unique_ptr<CDrawEffect> leaving = std::move(m_drawEffect)) leaving->Detach(*this);
-}
-
 // What a build made goes: the elements, the picture and the draw effect.
 void CTextNode::DestroyBuild() {
   m_elements.clear();
   m_picture.Destroy();
-  DropEffect();
+  m_drawEffect.Drop(*this);
 }
 
 void CTextNode::RemoveRubyChildren() {
@@ -257,13 +253,7 @@ void CTextNode::AttachAction(const CAction& action) {
     CTextSurfaceNodeBase::AttachAction(action);
     return;
   }
-  std::unique_ptr<CAction> copy = action.Clone();
-  auto* effect = dynamic_cast<CDrawEffect*>(copy.get());
-  if (effect == nullptr) return;
-  DropEffect();
-  copy.release();
-  m_drawEffect.reset(effect);
-  m_drawEffect->Start(*this);
+  if (!m_drawEffect.Attach(action, *this)) return;
   m_state = kTextDrawEffect;
   SetDirtyFlag();
 }
@@ -289,13 +279,13 @@ bool CTextNode::HasContent(const CDrawTransform& transform) const {
 bool CTextNode::IsBusy(int type) const {
   if (CTextSurfaceNodeBase::IsBusy(type)) return true;
   if (!AsksAppearance(type)) return false;
-  return (m_drawEffect && m_drawEffect->IsRunning()) || m_state == kTextTyping;
+  return m_drawEffect.IsRunning() || m_state == kTextTyping;
 }
 
 uint32_t CTextNode::GetRestTime(int type) const {
   uint32_t rest = CTextSurfaceNodeBase::GetRestTime(type);
   if (!AsksAppearance(type)) return rest;
-  if (m_drawEffect) rest = std::max(rest, m_drawEffect->GetRestTime());
+  rest = std::max(rest, m_drawEffect.GetRestTime());
   if (m_state != kTextTyping) return rest;
   if (m_totalTime < 0) return 0xFFFFFFFFu;
   return std::max(rest, static_cast<uint32_t>(std::max(0, m_totalTime - m_elapsed)));
@@ -316,11 +306,8 @@ void CTextNode::UpdateActions(int ms) {
     case kTextDrawEffect:
       m_elapsed = static_cast<int32_t>(std::min<int64_t>(int64_t{m_elapsed} + dt, INT32_MAX));
       if (m_drawEffect) {
-        m_drawEffect->Update(*this, static_cast<uint32_t>(dt));
-        if (m_drawEffect && m_drawEffect->IsFinished()) {
-          DropEffect();
-          SetDirtyFlag();
-        }
+        m_drawEffect.Update(*this, dt);
+        if (!m_drawEffect) SetDirtyFlag();
       }
       break;
     default: m_elapsed = static_cast<int32_t>(std::min<int64_t>(int64_t{m_elapsed} + dt, INT32_MAX)); break;

@@ -7,6 +7,7 @@
 #include "foundation/file_path.h"
 #include "foundation/point.h"
 #include "graphics/image32.h"
+#include "scene/draw_effect_slot.h"
 #include "script/compiler/text_node_maker.h"
 #include "text/font_state.h"
 #include "text/text_element.h"
@@ -21,8 +22,6 @@
 // typing sound), typed out, or through a draw effect. When typing ends the
 // node tells its stage.
 namespace kvq {
-
-class CDrawEffect;
 
 enum TextTypingState : int32_t { kTextErased = 1, kTextTyping = 2, kTextTypedOut = 3, kTextDrawEffect = 4 };
 
@@ -133,7 +132,6 @@ class CTextNode : public CTextSurfaceNodeBase {
   void MakeRubyChildren(const CTextLayout& layout);
   void MakePicture();
   void DestroyBuild();
-  void DropEffect();
   void RemoveRubyChildren();
   void EndTyping();
   void ReportTypedOut();
@@ -188,7 +186,7 @@ class CTextNode : public CTextSurfaceNodeBase {
   int64_t m_lastSettled = -1;
   CIntRect m_pendingRect;
   CIntRect m_previousTextRect;
-  std::unique_ptr<CDrawEffect> m_drawEffect;
+  CDrawEffectSlot m_drawEffect;
 };
 
 }  // namespace kvq
