@@ -241,6 +241,10 @@ void CTextNode::SetTypingState(int32_t state) {
     if (state == m_state) return;
     SendToRubies("TypeOut");
   }
+  EnterState(state);
+}
+
+void CTextNode::EnterState(int32_t state) {
   m_state = state;
   m_elapsed = 0;
   m_lastFired = -1;
@@ -317,11 +321,7 @@ void CTextNode::UpdateActions(int ms) {
 
 void CTextNode::EndTyping() {
   SendToRubies("TypeOut");
-  m_state = kTextTypedOut;
-  m_elapsed = 0;
-  m_lastFired = -1;
-  m_lastSettled = -1;
-  SetDirtyFlag();
+  EnterState(kTextTypedOut);
   ReportTypedOut();
 }
 

@@ -133,6 +133,8 @@ class CTextNode : public CTextSurfaceNodeBase {
   void MakePicture();
   void DestroyBuild();
   void RemoveRubyChildren();
+  // The state starts over: its clock at 0, nothing fired or settled yet, and a redraw.
+  void EnterState(int32_t state);
   void EndTyping();
   void ReportTypedOut();
   void SendToRubies(const char* command);
