@@ -45,6 +45,19 @@ int32_t Truncated(double v) {
   return std::max(TruncToInt(v), 0);
 }
 
+// The balloon's size along one axis and where its text starts on it.
+struct AxisFit {
+  int32_t size;
+  int32_t textStart;
+};
+
+// An automatic size wraps the text in the space before and after it; a given
+// size centres the text.
+AxisFit FitAxis(bool automatic, int32_t given, int32_t text, int64_t before, int64_t after) {
+  if (automatic) return {Clamped(before + after + text), static_cast<int32_t>(before)};
+  return {given, given / 2 - text / 2};
+}
+
 }  // namespace
 
 CBalloonNode::CBalloonNode(const BalloonSettings& settings)
@@ -130,20 +143,14 @@ void CBalloonNode::SizeForText(int32_t tw, int32_t th, int32_t& textX, int32_t& 
     margins = {margins.left + extra->left, margins.right + extra->right, margins.top + extra->top,
                margins.bottom + extra->bottom};
   }
-  if (m_autoWidth) {
-    m_width = Clamped(int64_t{m_padding.left} + m_padding.right + margins.left + margins.right + tw);
-    textX = margins.left + m_padding.left;
-  } else {
-    m_width = m_settings.width;
-    textX = m_width / 2 - tw / 2;
-  }
-  if (m_autoHeight) {
-    m_height = Clamped(int64_t{m_padding.top} + m_padding.bottom + margins.top + margins.bottom + th);
-    textY = margins.top + m_padding.top;
-  } else {
-    m_height = m_settings.height;
-    textY = m_height / 2 - th / 2;
-  }
+  const AxisFit across = FitAxis(m_autoWidth, m_settings.width, tw, int64_t{margins.left} + m_padding.left,
+                                 int64_t{margins.right} + m_padding.right);
+  const AxisFit down = FitAxis(m_autoHeight, m_settings.height, th, int64_t{margins.top} + m_padding.top,
+                               int64_t{margins.bottom} + m_padding.bottom);
+  m_width = across.size;
+  textX = across.textStart;
+  m_height = down.size;
+  textY = down.textStart;
 }
 
 void CBalloonNode::TextAreaForSize(int32_t w, int32_t h, int32_t& aw, int32_t& ah) {
