@@ -45,10 +45,23 @@ int32_t Truncated(double v) {
   return std::max(TruncToInt(v), 0);
 }
 
+// The balloon's size along one axis and where its text starts on it.
+struct AxisFit {
+  int32_t size;
+  int32_t textStart;
+};
+
+// An automatic size wraps the text in the space before and after it; a given
+// size centres the text.
+AxisFit FitAxis(bool automatic, int32_t given, int32_t text, int64_t before, int64_t after) {
+  if (automatic) return {Clamped(before + after + text), static_cast<int32_t>(before)};
+  return {given, given / 2 - text / 2};
+}
+
 }  // namespace
 
 CBalloonNode::CBalloonNode(const BalloonSettings& settings)
-    : CSurfaceNodeBase(0, 0, settings.z, settings.blend, settings.sampling),
+    : CTextSurfaceNodeBase(0, 0, settings.z, settings.blend, settings.sampling),
       m_settings(settings),
       m_textTemplate(0, 0, 0, 0, 0, settings.text) {
   if (settings.width < 0) RaiseFatalInternalError(kNodeFileCode, kLineNegativeWidth);
@@ -56,7 +69,7 @@ CBalloonNode::CBalloonNode(const BalloonSettings& settings)
 }
 
 CBalloonNode::CBalloonNode(const CBalloonNode& other)
-    : CSurfaceNodeBase(other),
+    : CTextSurfaceNodeBase(other),
       m_settings(other.m_settings),
       m_autoWidth(other.m_autoWidth),
       m_autoHeight(other.m_autoHeight),
@@ -65,7 +78,7 @@ CBalloonNode::CBalloonNode(const CBalloonNode& other)
       m_padding(other.m_padding) {}
 
 CBalloonNode::~CBalloonNode() {
-  DropEffect();
+  m_drawEffect.Drop(*this);
 }
 
 void CBalloonNode::SetAutoSize(bool width, bool height) {
@@ -130,20 +143,14 @@ void CBalloonNode::SizeForText(int32_t tw, int32_t th, int32_t& textX, int32_t& 
     margins = {margins.left + extra->left, margins.right + extra->right, margins.top + extra->top,
                margins.bottom + extra->bottom};
   }
-  if (m_autoWidth) {
-    m_width = Clamped(int64_t{m_padding.left} + m_padding.right + margins.left + margins.right + tw);
-    textX = margins.left + m_padding.left;
-  } else {
-    m_width = m_settings.width;
-    textX = m_width / 2 - tw / 2;
-  }
-  if (m_autoHeight) {
-    m_height = Clamped(int64_t{m_padding.top} + m_padding.bottom + margins.top + margins.bottom + th);
-    textY = margins.top + m_padding.top;
-  } else {
-    m_height = m_settings.height;
-    textY = m_height / 2 - th / 2;
-  }
+  const AxisFit across = FitAxis(m_autoWidth, m_settings.width, tw, int64_t{margins.left} + m_padding.left,
+                                 int64_t{margins.right} + m_padding.right);
+  const AxisFit down = FitAxis(m_autoHeight, m_settings.height, th, int64_t{margins.top} + m_padding.top,
+                               int64_t{margins.bottom} + m_padding.bottom);
+  m_width = across.size;
+  textX = across.textStart;
+  m_height = down.size;
+  textY = down.textStart;
 }
 
 void CBalloonNode::TextAreaForSize(int32_t w, int32_t h, int32_t& aw, int32_t& ah) {
@@ -255,25 +262,15 @@ int CBalloonNode::LoadResources() {
 
 void CBalloonNode::Start() {
   if (!m_laidOut) LoadResources();
-  if (CScriptObject* stage = GetStage()) m_alphaLink.Join(stage->GetTextAlphaGroup(), this);
-  CSurfaceNodeBase::Start();
-}
-
-void CBalloonNode::Stop() {
-  m_alphaLink.Leave();
-  CSurfaceNodeBase::Stop();
-}
-
-void CBalloonNode::DropEffect() {
-  if (std::unique_ptr<CDrawEffect> leaving = std::move(m_drawEffect)) leaving->Detach(*this);
+  CTextSurfaceNodeBase::Start();
 }
 
 void CBalloonNode::Finalize() {
   m_shape = BalloonShape{};
   m_picture.Destroy();
   m_rendered = false;
-  DropEffect();
-  CSurfaceNodeBase::Finalize();
+  m_drawEffect.Drop(*this);
+  CTextSurfaceNodeBase::Finalize();
 }
 
 std::unique_ptr<CNodeBase> CBalloonNode::Clone() const {
@@ -282,17 +279,10 @@ std::unique_ptr<CNodeBase> CBalloonNode::Clone() const {
 
 void CBalloonNode::AttachAction(const CAction& action) {
   if (action.GetKind() != kActionDrawEffect) {
-    CSurfaceNodeBase::AttachAction(action);
+    CTextSurfaceNodeBase::AttachAction(action);
     return;
   }
-  std::unique_ptr<CAction> copy = action.Clone();
-  auto* effect = dynamic_cast<CDrawEffect*>(copy.get());
-  if (effect == nullptr) return;
-  DropEffect();
-  copy.release();
-  m_drawEffect.reset(effect);
-  m_drawEffect->Start(*this);
-  SetDirtyFlag();
+  if (m_drawEffect.Attach(action, *this)) SetDirtyFlag();
 }
 
 CIntRect CBalloonNode::GetDrawRect() const {
@@ -315,13 +305,13 @@ bool CBalloonNode::HasContent(const CDrawTransform& transform) const {
 }
 
 bool CBalloonNode::IsBusy(int type) const {
-  if (CSurfaceNodeBase::IsBusy(type)) return true;
-  return AsksAppearance(type) && m_drawEffect && m_drawEffect->IsRunning();
+  if (CTextSurfaceNodeBase::IsBusy(type)) return true;
+  return AsksAppearance(type) && m_drawEffect.IsRunning();
 }
 
 uint32_t CBalloonNode::GetRestTime(int type) const {
-  uint32_t rest = CSurfaceNodeBase::GetRestTime(type);
-  if (AsksAppearance(type) && m_drawEffect) rest = std::max(rest, m_drawEffect->GetRestTime());
+  uint32_t rest = CTextSurfaceNodeBase::GetRestTime(type);
+  if (AsksAppearance(type)) rest = std::max(rest, m_drawEffect.GetRestTime());
   return rest;
 }
 
@@ -367,23 +357,12 @@ void CBalloonNode::ExitDone() {
   if (CTextNode* text = FindTextChild()) text->SetVisible(false, false);
 }
 
-CDrawTransform CBalloonNode::GetChildTransform() const {
-  return WithStageTextAlpha(CSurfaceNodeBase::GetChildTransform(), *this);
-}
-
-CDrawTransform CBalloonNode::GetLocalTransform() const {
-  return WithStageTextAlpha(CSurfaceNodeBase::GetLocalTransform(), *this);
-}
-
 void CBalloonNode::UpdateActions(int ms) {
   if (m_drawEffect) {
-    m_drawEffect->Update(*this, static_cast<uint32_t>(std::max(ms, 0)));
-    if (m_drawEffect && m_drawEffect->IsFinished()) {
-      DropEffect();
-      SetDirtyFlag();
-    }
+    m_drawEffect.Update(*this, ms);
+    if (!m_drawEffect) SetDirtyFlag();
   }
-  CSurfaceNodeBase::UpdateActions(ms);
+  CTextSurfaceNodeBase::UpdateActions(ms);
 }
 
 void CBalloonNode::DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {

@@ -6,13 +6,13 @@
 
 #include "foundation/mersenne_twister.h"
 #include "graphics/image32.h"
-#include "scene/surface_node_base.h"
-#include "scene/text_alpha_group.h"
+#include "scene/draw_effect_slot.h"
 #include "script/compiler/balloon_node_maker.h"
 #include "script/values/command_value.h"
 #include "text/balloon_padding_table.h"
 #include "text/balloon_shape_builder.h"
 #include "text/text_node.h"
+#include "text/text_surface_node_base.h"
 
 // The display node (kind 1006) of a speech balloon: an outline chosen by its
 // shape, with an optional tail, filled with a body colour and finished with a
@@ -21,9 +21,7 @@
 // picture once when it starts.
 namespace kvq {
 
-class CDrawEffect;
-
-class CBalloonNode : public CSurfaceNodeBase {
+class CBalloonNode : public CTextSurfaceNodeBase {
  public:
   // A negative width or height is an internal error.
   explicit CBalloonNode(const BalloonSettings& settings);
@@ -57,7 +55,6 @@ class CBalloonNode : public CSurfaceNodeBase {
 
   int LoadResources() override;
   void Start() override;
-  void Stop() override;
   void Finalize() override;
   std::unique_ptr<CNodeBase> Clone() const override;
   void AttachAction(const CAction& action) override;
@@ -71,8 +68,6 @@ class CBalloonNode : public CSurfaceNodeBase {
   void Enter(int ms) override;
   void EnterDone(int ms) override;
   void ExitDone() override;
-  CDrawTransform GetChildTransform() const override;
-  CDrawTransform GetLocalTransform() const override;
   void UpdateActions(int ms) override;
   void DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) override;
   void AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* clip) override;
@@ -87,7 +82,6 @@ class CBalloonNode : public CSurfaceNodeBase {
   void SizeForText(int32_t tw, int32_t th, int32_t& textX, int32_t& textY);
   void TextAreaForSize(int32_t w, int32_t h, int32_t& aw, int32_t& ah);
   CTextNode& AddTextChild();
-  void DropEffect();
   CDrawTransform CombinedTransform(const CDrawTransform& transform) const;
 
   BalloonSettings m_settings;
@@ -106,8 +100,7 @@ class CBalloonNode : public CSurfaceNodeBase {
   CImage32 m_picture;
   BalloonShape m_shape;
   CMersenneTwister m_random;
-  std::unique_ptr<CDrawEffect> m_drawEffect;
-  CTextAlphaLink m_alphaLink;
+  CDrawEffectSlot m_drawEffect;
 };
 
 }  // namespace kvq

@@ -257,9 +257,9 @@ void CBalloonPainter::DrawStroke(CImage32& work, int32_t scale, double inner, do
            scale * StrokeY(outer, theta), coverage, nullptr);
 }
 
-void CBalloonPainter::DrawRimStrokes(double density, const RimStroke& stroke) {
+void CBalloonPainter::DrawRimStrokes(double density, const RimStep& step) {
   const int n = StrokeCount(density);
-  for (int i = 0; i < n; ++i) stroke(2 * kPi * i / n, n);
+  for (int i = 0; i < n; ++i) step(2 * kPi * i / n, n);
 }
 
 void CBalloonPainter::PaintPopUrchinRim(uint32_t color) {
@@ -276,16 +276,20 @@ void CBalloonPainter::PaintPopUrchinRim(uint32_t color) {
   DrawCoverageUnder(m_picture, work, color & kRgbMask);
 }
 
-void CBalloonPainter::PaintPeakedUrchinRim(uint32_t color) {
+void CBalloonPainter::PaintStrokes2x(uint32_t color, double density, const RimStroke& stroke) {
   CImage32 work;
   if (!MakeRimWork(work, 2)) return;
-  DrawRimStrokes(kPi, [&](double theta, int) {
+  DrawRimStrokes(density, [&](double theta, int n) { stroke(work, theta, n); });
+  DrawCoverage2x2Over(m_picture, work, color & kRgbMask);
+}
+
+void CBalloonPainter::PaintPeakedUrchinRim(uint32_t color) {
+  PaintStrokes2x(color, kPi, [&](CImage32& work, double theta, int) {
     const int32_t a = m_random.Next();
     const int32_t b = m_random.Next();
     DrawStroke(work, 2, 0.6 + (a % 100) * std::sin(48 * theta) * 0.001, 0.8 + (b % 100) * std::sin(64 * theta) * 0.002,
                theta, AlphaOf(color));
   });
-  DrawCoverage2x2Over(m_picture, work, color & kRgbMask);
 }
 
 void CBalloonPainter::PaintUrchinRim(uint32_t color) {
@@ -302,50 +306,45 @@ void CBalloonPainter::PaintUrchinRim(uint32_t color) {
 }
 
 void CBalloonPainter::PaintGasRim(uint32_t color) {
-  CImage32 work;
-  if (!MakeRimWork(work, 2)) return;
-  DrawRimStrokes(2 * kPi, [&](double theta, int) {
+  PaintStrokes2x(color, 2 * kPi, [&](CImage32& work, double theta, int) {
     const double e = (Draw(30) + 60) * 0.01;
     const int32_t r = TruncToInt(Draw(6) * (e - 0.6) * 3.3333333333333335);
     const int32_t cx = 2 * static_cast<int32_t>(StrokeX(e, theta));
     const int32_t cy = 2 * static_cast<int32_t>(StrokeY(e, theta));
     CRegion::FromEllipse({cx - r, cy - r, cx + r, cy + r}).Fill(work, AlphaOf(color));
   });
-  DrawCoverage2x2Over(m_picture, work, color & kRgbMask);
 }
 
-void CBalloonPainter::PaintHuskyUrchinRim(uint32_t color) {
-  CImage32 work;
-  if (!MakeRimWork(work, 2)) return;
-  double phiA = Draw(1000) * 2 * kPi / 1000;
-  double phiB = Draw(1000) * 2 * kPi / 1000;
-  DrawRimStrokes(kPi, [&](double theta, int) {
-    phiA += Draw(5000) * 2 * kPi / 5000;
-    phiB += Draw(2500) * 2 * kPi / 2500;
-    double inner = Draw(100) * std::sin(48 * phiB) * 0.001 + 0.8;
-    double outer = Draw(100) * std::sin(64 * phiA) * 0.001 + 0.9;
-    if (Draw(5) == 0) inner -= Draw(10) * 0.01;
-    if (Draw(5) == 0) outer += Draw(10) * 0.01;
-    DrawStroke(work, 2, inner, outer, theta, AlphaOf(color));
-  });
-  DrawCoverage2x2Over(m_picture, work, color & kRgbMask);
-}
-
-void CBalloonPainter::PaintBurstRim(uint32_t color) {
+// The phases start at random places round the circle; each stroke drifts
+// them on, then its ends swing on them and now and then reach further.
+void CBalloonPainter::PaintSwingingRim(uint32_t color, const SwingingRim& rim, const PhaseDrift& drift) {
   CImage32 work;
   if (!MakeRimWork(work, 2)) return;
   double phiA = Draw(1000) * 2 * kPi / 1000;
   double phiB = Draw(1000) * 2 * kPi / 1000;
   DrawRimStrokes(kPi, [&](double theta, int n) {
-    phiA += Draw(100) * (2 * kPi / n) * 0.01;
-    phiB += Draw(100) * (2 * kPi / n) * 0.01;
-    double inner = Draw(100) * std::sin(24 * phiB) * 0.001 + 0.7;
-    double outer = Draw(100) * std::sin(32 * phiA) * 0.002 + 0.8;
+    drift(phiA, phiB, n);
+    double inner = Draw(100) * std::sin(rim.innerWaves * phiB) * rim.innerSwing + rim.innerBase;
+    double outer = Draw(100) * std::sin(rim.outerWaves * phiA) * rim.outerSwing + rim.outerBase;
     if (Draw(5) == 0) inner -= Draw(10) * 0.01;
-    if (Draw(3) == 0) outer += Draw(10) * 0.01;
+    if (Draw(rim.outerReachOdds) == 0) outer += Draw(10) * 0.01;
     DrawStroke(work, 2, inner, outer, theta, AlphaOf(color));
   });
   DrawCoverage2x2Over(m_picture, work, color & kRgbMask);
+}
+
+void CBalloonPainter::PaintHuskyUrchinRim(uint32_t color) {
+  PaintSwingingRim(color, {48, 0.001, 0.8, 64, 0.001, 0.9, 5}, [this](double& phiA, double& phiB, int) {
+    phiA += Draw(5000) * 2 * kPi / 5000;
+    phiB += Draw(2500) * 2 * kPi / 2500;
+  });
+}
+
+void CBalloonPainter::PaintBurstRim(uint32_t color) {
+  PaintSwingingRim(color, {24, 0.001, 0.7, 32, 0.002, 0.8, 3}, [this](double& phiA, double& phiB, int n) {
+    phiA += Draw(100) * (2 * kPi / n) * 0.01;
+    phiB += Draw(100) * (2 * kPi / n) * 0.01;
+  });
 }
 
 }  // namespace kvq

@@ -66,9 +66,27 @@ class CBalloonPainter {
   int32_t Draw(int32_t k);
   int StrokeCount(double factor) const;
   // One stroke per step round the circle, the count of strokes set by the density (strokes per
-  // pixel of width plus height); stroke(theta, count) draws one.
-  using RimStroke = std::function<void(double theta, int count)>;
-  void DrawRimStrokes(double density, const RimStroke& stroke);
+  // pixel of width plus height); step(theta, count) draws one.
+  using RimStep = std::function<void(double theta, int count)>;
+  void DrawRimStrokes(double density, const RimStep& step);
+  // DrawRimStrokes on a work picture of twice the size, whose coverage is then
+  // drawn over the picture in the colour; stroke(work, theta, count) draws one.
+  using RimStroke = std::function<void(CImage32& work, double theta, int count)>;
+  void PaintStrokes2x(uint32_t color, double density, const RimStroke& stroke);
+  // The ends of a swinging rim's strokes: count * sin(waves * phase) * swing +
+  // base, count from 0 to 99; the outer end reaches further out once in odds strokes.
+  struct SwingingRim {
+    int innerWaves;
+    double innerSwing;
+    double innerBase;
+    int outerWaves;
+    double outerSwing;
+    double outerBase;
+    int32_t outerReachOdds;
+  };
+  // Moves the two phases on before a stroke (of count).
+  using PhaseDrift = std::function<void(double& phiA, double& phiB, int count)>;
+  void PaintSwingingRim(uint32_t color, const SwingingRim& rim, const PhaseDrift& drift);
 
   CImage32& m_picture;
   const BalloonShape& m_shape;

@@ -335,7 +335,7 @@ void CDynamicTextNode::UpdateTypingDirtyRects() {
 }
 
 void CDynamicTextNode::CollectDirtyRects(CDirtyGrid& grid, const CDrawTransform& transform, const CIntRect* clip) {
-  CSurfaceNodeBase::CollectDirtyRects(grid, transform, clip);
+  CTextSurfaceNodeBase::CollectDirtyRects(grid, transform, clip);
   CIntRect animated{};
   RectUnion(animated, m_pendingDirty, m_previousDirty);
   if (!animated.IsEmpty()) grid.AddRect(ClipRect(MapRectOutward(animated, transform), clip));
@@ -343,14 +343,14 @@ void CDynamicTextNode::CollectDirtyRects(CDirtyGrid& grid, const CDrawTransform&
 
 void CDynamicTextNode::TakeDirtyRects(std::vector<CIntRect>& rects, const CDrawTransform& transform,
                                       const CIntRect* clip) {
-  CSurfaceNodeBase::TakeDirtyRects(rects, transform, clip);
+  CTextSurfaceNodeBase::TakeDirtyRects(rects, transform, clip);
   if (m_previousDirty.IsEmpty()) return;
   rects.push_back(ClipRect(MapRectOutward(m_previousDirty, transform), clip));
   m_previousDirty = CIntRect{};
 }
 
 void CDynamicTextNode::CommitDirtyRects() {
-  CSurfaceNodeBase::CommitDirtyRects();
+  CTextSurfaceNodeBase::CommitDirtyRects();
   m_previousDirty = m_pendingDirty;
   m_pendingDirty = CIntRect{};
 }

@@ -10,6 +10,7 @@
 #include "script/values/command_value.h"
 #include "script/values/script_object.h"
 #include "text/saturated_sum.h"
+#include "text/text_node_factory.h"
 #include "text/text_style.h"
 
 namespace kvq {
@@ -30,13 +31,7 @@ class CDynamicTextFactory : public CDynamicTextMaker {
   std::unique_ptr<CNodeBase> MakeDynamicText(const CDynamicTextSettings& settings,
                                              const CDynamicTextCreation& creation) const override {
     auto node = std::make_unique<CDynamicTextNode>(0, 0, creation.z, settings.width, settings.height);
-    if (const CTextStyle* style = creation.style.empty() ? nullptr : GetTextStyleTable().Find(creation.style)) {
-      style->ApplyTo(node->GetFontState(), 1.0);
-    }
-    node->SetFontSize(16.0);
-    node->SetTypeEffect(1);
-    node->SetTypeInterval(100);
-    node->SetTypeSpeed(200);
+    ApplyCreationFont(node->GetFontState(), creation.style);
     node->SetBlend(creation.blend);
     node->SetSampling(creation.sampling ? 1 : 0);
     node->SetSettings(settings);
@@ -55,13 +50,13 @@ void RegisterDynamicTextNodes() {
 }
 
 CDynamicTextNode::CDynamicTextNode(double x, double y, int z, int32_t width, int32_t height)
-    : CSurfaceNodeBase(x, y, z, kBlendNormal, false), m_font(InitialFont()) {
+    : CTextSurfaceNodeBase(x, y, z, kBlendNormal, false), m_font(InitialFont()) {
   m_settings.width = width;
   m_settings.height = height;
 }
 
 CDynamicTextNode::CDynamicTextNode(const CDynamicTextNode& other)
-    : CSurfaceNodeBase(other), CEditText(other), m_settings(other.m_settings), m_font(other.m_font),
+    : CTextSurfaceNodeBase(other), CEditText(other), m_settings(other.m_settings), m_font(other.m_font),
       m_hangMarks(other.m_hangMarks) {}
 
 CDynamicTextNode::~CDynamicTextNode() = default;
@@ -287,21 +282,19 @@ int CDynamicTextNode::LoadResources() {
 void CDynamicTextNode::Start() {
   m_state = kDynamicTextErased;
   if (!m_resourcesLoaded) LoadResources();
-  if (CScriptObject* stage = GetStage()) m_alphaLink.Join(stage->GetTextAlphaGroup(), this);
-  CSurfaceNodeBase::Start();
+  CTextSurfaceNodeBase::Start();
 }
 
 void CDynamicTextNode::Stop() {
-  m_alphaLink.Leave();
   if (m_settings.notifyStage) {
     if (CScriptObject* stage = GetStage()) stage->OnTextNodeStop(this);
   }
-  CSurfaceNodeBase::Stop();
+  CTextSurfaceNodeBase::Stop();
 }
 
 void CDynamicTextNode::Finalize() {
   DeleteElements();
-  CSurfaceNodeBase::Finalize();
+  CTextSurfaceNodeBase::Finalize();
 }
 
 void CDynamicTextNode::OnCommand(const CCommandValue& command) {
@@ -331,7 +324,7 @@ void CDynamicTextNode::AttachAction(const CAction& action) {
   } else if (action.GetTypeId() == CTextInstruction::kTextClearTypeId) {
     Clear();
   } else {
-    CSurfaceNodeBase::AttachAction(action);
+    CTextSurfaceNodeBase::AttachAction(action);
   }
 }
 
@@ -357,12 +350,12 @@ bool CDynamicTextNode::HasContent(const CDrawTransform& transform) const {
 }
 
 bool CDynamicTextNode::IsBusy(int type) const {
-  if (CSurfaceNodeBase::IsBusy(type)) return true;
+  if (CTextSurfaceNodeBase::IsBusy(type)) return true;
   return AsksAppearance(type) && m_state == kDynamicTextTyping;
 }
 
 uint32_t CDynamicTextNode::GetRestTime(int type) const {
-  uint32_t rest = CSurfaceNodeBase::GetRestTime(type);
+  uint32_t rest = CTextSurfaceNodeBase::GetRestTime(type);
   if (AsksAppearance(type) && (m_state == kDynamicTextTyping || m_state == kDynamicTextWaiting)) {
     rest = std::max(rest, static_cast<uint32_t>(std::max(0, m_totalTime - m_elapsed)));
   }
@@ -378,17 +371,13 @@ void CDynamicTextNode::Enter(int ms) {
   m_elapsed = ms;
 }
 
+// Dynamic text takes the text opacity only while it runs, and none where it does not propagate.
 CDrawTransform CDynamicTextNode::GetChildTransform() const {
-  if (!IsPropagating()) return CDrawTransform();
-  CDrawTransform transform = GetPlacementTransform();
-  if (const CTextAlphaGroup* group = m_alphaLink.GetGroup()) transform.opacity *= group->GetAlpha();
-  return transform;
+  return IsPropagating() ? WithJoinedTextAlpha(GetPlacementTransform()) : CDrawTransform();
 }
 
 CDrawTransform CDynamicTextNode::GetLocalTransform() const {
-  CDrawTransform transform = CSurfaceNodeBase::GetLocalTransform();
-  if (const CTextAlphaGroup* group = m_alphaLink.GetGroup()) transform.opacity *= group->GetAlpha();
-  return transform;
+  return WithJoinedTextAlpha(CSurfaceNodeBase::GetLocalTransform());
 }
 
 // The typing clock.
@@ -407,7 +396,7 @@ void CDynamicTextNode::UpdateActions(int ms) {
   } else if (m_state == kDynamicTextTypedOut) {
     m_elapsed = SaturatedSum(m_elapsed, ms);
   }
-  CSurfaceNodeBase::UpdateActions(ms);
+  CTextSurfaceNodeBase::UpdateActions(ms);
 }
 
 bool CDynamicTextNode::HasShadow() const { return (m_settings.shadow >> 24) != 0 && m_settings.shadowThick > 0; }

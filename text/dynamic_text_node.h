@@ -10,11 +10,10 @@
 #include "graphics/int_rect.h"
 #include "scene/dynamic_text_maker.h"
 #include "scene/edit_text.h"
-#include "scene/surface_node_base.h"
-#include "scene/text_alpha_group.h"
 #include "text/dynamic_text_element.h"
 #include "text/dynamic_text_markup.h"
 #include "text/font_state.h"
+#include "text/text_surface_node_base.h"
 
 // The dynamic text node (kind 3002): rich text that scripts append piece by
 // piece and that is typed out character by character. Each piece of markup
@@ -55,7 +54,7 @@ struct CTextLayoutCursor {
   int32_t endY = 0;
 };
 
-class CDynamicTextNode : public CSurfaceNodeBase, public CEditText {
+class CDynamicTextNode : public CTextSurfaceNodeBase, public CEditText {
  public:
   // A blurred shadow spreads at most this far: its pictures grow with the
   // square of the spread and its passes with the spread.
@@ -261,7 +260,6 @@ class CDynamicTextNode : public CSurfaceNodeBase, public CEditText {
   CIntRect m_pendingDirty{};
   CIntRect m_previousDirty{};
   std::string m_lastLabel;
-  CTextAlphaLink m_alphaLink;
   mutable CTimelineTotals m_totals;
 };
 

@@ -1,45 +1,18 @@
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
-#include "foundation/mersenne_twister.h"
 #include "graphics/draw_transform.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_object.h"
 #include "script/values/sound_channel_status.h"
 #include "text/dynamic_text_node.h"
 #include "text/saturated_sum.h"
+#include "text/text_typing.h"
 
 namespace kvq {
 namespace {
 
 constexpr int kEffectFileCode = 20042;
 constexpr int kLineBadEffect = 1167;
-constexpr int32_t kBangShakeTime = 250;
-
-enum TypeEffect : int32_t {
-  kEffectNormal = 1,
-  kEffectSpit,
-  kEffectBang,
-  kEffectJump,
-  kEffectFade,
-  kEffectShutter,
-  kEffectFlicker,
-  kEffectStretch,
-  kEffectOffCenter,
-  kEffectRise,
-  kEffectWave,
-  kEffectSpring,
-  kEffectSplash,
-};
-
-struct CEffectValues {
-  double dx = 0;
-  double dy = 0;
-  double sx = 1;
-  double sy = 1;
-  double alpha = 1;
-};
 
 }  // namespace
 
@@ -118,69 +91,16 @@ int32_t CDynamicTextNode::GetTotalTypingTime() const {
 
 int32_t CDynamicTextNode::ApplyTypeEffect(int32_t effect, int32_t duration, int32_t t, CDrawTransform& transform,
                                           const CIntRect& rect, const CFontState& font) const {
-  if (duration == 0 || (t >= duration && effect != kEffectBang)) return 0;
-  const double r = std::min(1.0, static_cast<double>(t) / duration);
-  constexpr double kPi = std::numbers::pi;
-  CEffectValues v;
-  int32_t remaining = SaturatedDifference(duration, t);
-  switch (effect) {
-    case kEffectNormal: break;
-    case kEffectSpit: {
-      const double f = std::cos(r * kPi / 2);
-      v.alpha = 1 - f;
-      v.sx = v.sy = 2 * f + 1;
-      break;
-    }
-    case kEffectBang:
-      v.sx = v.sy = 2 - r * r;
-      if (duration <= t && t < SaturatedSum(duration, kBangShakeTime)) {
-        CMersenneTwister random;
-        random.Seed(static_cast<uint32_t>(t) + static_cast<uint32_t>(m_elapsed));
-        v.dx = -((random.Next() % 5) - 2);
-        v.dy = -((random.Next() % 5) - 2);
-      }
-      remaining = SaturatedSum(remaining, kBangShakeTime);
-      break;
-    case kEffectJump: v.dy = std::trunc(std::sin(r * kPi) * -8); break;
-    case kEffectFade: v.alpha = 1 - std::cos(r * kPi / 2); break;
-    case kEffectShutter: v.sx = std::sin(r * kPi / 2); break;
-    case kEffectFlicker: v.sx = v.sy = std::sin(2 * kPi * r) + 1; break;
-    case kEffectStretch: v.sx = v.sy = 0.5 * std::sin(2 * kPi * r) + 1; break;
-    case kEffectOffCenter: {
-      v.alpha = r;
-      CMersenneTwister random;
-      random.Seed(static_cast<uint32_t>(m_elapsed));
-      const int l = 1 + static_cast<int>((1 - r) * 32);
-      const int h = static_cast<int>((1 - r) * 16);
-      v.dx = random.Next() % l - h;
-      v.dy = random.Next() % l - h;
-      break;
-    }
-    case kEffectRise:
-      v.alpha = std::sin(r * kPi / 2);
-      v.dy = std::trunc(std::cos(r * kPi / 2) * SaturatedDifference(rect.bottom, rect.top));
-      break;
-    case kEffectWave: v.dy = std::trunc(std::sin(2 * kPi * r) * -3); break;
-    case kEffectSpring:
-      if (r < 1) {
-        v.dx = std::sin(r * kPi) * font.size * 0.2;
-        v.sx = std::sin(r * kPi) * 1.2 + 1;
-      }
-      break;
-    case kEffectSplash: {
-      const double g = std::sin(r * kPi) * font.size * 0.25;
-      v.dx = g;
-      v.dy = -g;
-      v.sx = v.sy = 0.3 * std::sin(r * kPi) + 1;
-      break;
-    }
-    default: RaiseScriptInternalError(kEffectFileCode, kLineBadEffect);
-  }
-  const int32_t hw = SaturatedDifference(rect.right, rect.left) / 2;
-  const int32_t hh = SaturatedDifference(rect.bottom, rect.top) / 2;
-  transform.Combine(CTransformParams(hw, hh, v.alpha, v.sx, v.sy, 0.0).GetDrawTransform());
-  transform.Combine(TranslationTransform(v.dx - hw, v.dy - hh));
-  return std::max(remaining, 0);
+  if (duration == 0 || (t >= duration && effect != kTypeEffectBang)) return 0;
+  if (!IsTypeEffect(effect)) RaiseScriptInternalError(kEffectFileCode, kLineBadEffect);
+  // Bang's shake changes every millisecond; OffCenter's jitter with the node's clock.
+  const uint32_t seed = static_cast<uint32_t>(m_elapsed) + (effect == kTypeEffectBang ? static_cast<uint32_t>(t) : 0u);
+  const CTypeEffectPlace place{.height = SaturatedDifference(rect.bottom, rect.top),
+                               .halfWidth = static_cast<double>(SaturatedDifference(rect.right, rect.left) / 2),
+                               .halfHeight = static_cast<double>(SaturatedDifference(rect.bottom, rect.top) / 2),
+                               .fontSize = font.size,
+                               .seed = seed};
+  return CombineTypeEffect(effect, duration, t, place, transform);
 }
 
 void CDynamicTextNode::FireTypingEvents() {

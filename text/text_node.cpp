@@ -30,7 +30,7 @@ int32_t SaturatedSize(double value) {
 }  // namespace
 
 CTextNode::CTextNode(double x, double y, int z, int32_t width, int32_t height, const std::string& markup)
-    : CSurfaceNodeBase(x, y, z, kBlendNormal, false), m_markup(markup) {
+    : CTextSurfaceNodeBase(x, y, z, kBlendNormal, false), m_markup(markup) {
   m_layout.boxWidth = width;
   m_layout.boxHeight = height;
   m_typing.baseFont.size = kDefaultFontSize;
@@ -39,7 +39,7 @@ CTextNode::CTextNode(double x, double y, int z, int32_t width, int32_t height, c
 }
 
 CTextNode::CTextNode(const CTextNode& other)
-    : CSurfaceNodeBase(other),
+    : CTextSurfaceNodeBase(other),
       m_markup(other.m_markup),
       m_layout(other.m_layout),
       m_typing(other.m_typing),
@@ -48,7 +48,7 @@ CTextNode::CTextNode(const CTextNode& other)
       m_notifyStage(other.m_notifyStage),
       m_log(other.m_log) {}
 
-CTextNode::~CTextNode() { DropEffect(); }
+CTextNode::~CTextNode() { m_drawEffect.Drop(*this); }
 
 std::unique_ptr<CNodeBase> CTextNode::Clone() const { return std::make_unique<CTextNode>(*this); }
 
@@ -184,15 +184,11 @@ void CTextNode::MakePicture() {
   m_picture.SetHasAlpha(true);
 }
 
-void CTextNode::DropEffect() {
-  if (std::unique_ptr<CDrawEffect> leaving = std::move(m_drawEffect)) leaving->Detach(*this);
-}
-
 // What a build made goes: the elements, the picture and the draw effect.
 void CTextNode::DestroyBuild() {
   m_elements.clear();
   m_picture.Destroy();
-  DropEffect();
+  m_drawEffect.Drop(*this);
 }
 
 void CTextNode::RemoveRubyChildren() {
@@ -209,21 +205,19 @@ int CTextNode::LoadResources() {
 
 void CTextNode::Start() {
   if (!m_built) LoadResources();
-  if (CScriptObject* stage = GetStage()) m_alphaLink.Join(stage->GetTextAlphaGroup(), this);
-  CSurfaceNodeBase::Start();
+  CTextSurfaceNodeBase::Start();
 }
 
 void CTextNode::Stop() {
-  m_alphaLink.Leave();
   if (m_notifyStage) {
     if (CScriptObject* stage = GetStage()) stage->OnTextNodeStop(this);
   }
-  CSurfaceNodeBase::Stop();
+  CTextSurfaceNodeBase::Stop();
 }
 
 void CTextNode::Finalize() {
   DestroyBuild();
-  CSurfaceNodeBase::Finalize();
+  CTextSurfaceNodeBase::Finalize();
 }
 
 void CTextNode::OnCommand(const CCommandValue& command) {
@@ -247,6 +241,10 @@ void CTextNode::SetTypingState(int32_t state) {
     if (state == m_state) return;
     SendToRubies("TypeOut");
   }
+  EnterState(state);
+}
+
+void CTextNode::EnterState(int32_t state) {
   m_state = state;
   m_elapsed = 0;
   m_lastFired = -1;
@@ -256,16 +254,10 @@ void CTextNode::SetTypingState(int32_t state) {
 
 void CTextNode::AttachAction(const CAction& action) {
   if (action.GetKind() != kActionDrawEffect) {
-    CSurfaceNodeBase::AttachAction(action);
+    CTextSurfaceNodeBase::AttachAction(action);
     return;
   }
-  std::unique_ptr<CAction> copy = action.Clone();
-  auto* effect = dynamic_cast<CDrawEffect*>(copy.get());
-  if (effect == nullptr) return;
-  DropEffect();
-  copy.release();
-  m_drawEffect.reset(effect);
-  m_drawEffect->Start(*this);
+  if (!m_drawEffect.Attach(action, *this)) return;
   m_state = kTextDrawEffect;
   SetDirtyFlag();
 }
@@ -289,15 +281,15 @@ bool CTextNode::HasContent(const CDrawTransform& transform) const {
 }
 
 bool CTextNode::IsBusy(int type) const {
-  if (CSurfaceNodeBase::IsBusy(type)) return true;
+  if (CTextSurfaceNodeBase::IsBusy(type)) return true;
   if (!AsksAppearance(type)) return false;
-  return (m_drawEffect && m_drawEffect->IsRunning()) || m_state == kTextTyping;
+  return m_drawEffect.IsRunning() || m_state == kTextTyping;
 }
 
 uint32_t CTextNode::GetRestTime(int type) const {
-  uint32_t rest = CSurfaceNodeBase::GetRestTime(type);
+  uint32_t rest = CTextSurfaceNodeBase::GetRestTime(type);
   if (!AsksAppearance(type)) return rest;
-  if (m_drawEffect) rest = std::max(rest, m_drawEffect->GetRestTime());
+  rest = std::max(rest, m_drawEffect.GetRestTime());
   if (m_state != kTextTyping) return rest;
   if (m_totalTime < 0) return 0xFFFFFFFFu;
   return std::max(rest, static_cast<uint32_t>(std::max(0, m_totalTime - m_elapsed)));
@@ -318,25 +310,18 @@ void CTextNode::UpdateActions(int ms) {
     case kTextDrawEffect:
       m_elapsed = static_cast<int32_t>(std::min<int64_t>(int64_t{m_elapsed} + dt, INT32_MAX));
       if (m_drawEffect) {
-        m_drawEffect->Update(*this, static_cast<uint32_t>(dt));
-        if (m_drawEffect && m_drawEffect->IsFinished()) {
-          DropEffect();
-          SetDirtyFlag();
-        }
+        m_drawEffect.Update(*this, dt);
+        if (!m_drawEffect) SetDirtyFlag();
       }
       break;
     default: m_elapsed = static_cast<int32_t>(std::min<int64_t>(int64_t{m_elapsed} + dt, INT32_MAX)); break;
   }
-  CSurfaceNodeBase::UpdateActions(ms);
+  CTextSurfaceNodeBase::UpdateActions(ms);
 }
 
 void CTextNode::EndTyping() {
   SendToRubies("TypeOut");
-  m_state = kTextTypedOut;
-  m_elapsed = 0;
-  m_lastFired = -1;
-  m_lastSettled = -1;
-  SetDirtyFlag();
+  EnterState(kTextTypedOut);
   ReportTypedOut();
 }
 
@@ -358,14 +343,6 @@ void CTextNode::ReportTypedOut() {
   if (!m_notifyStage) return;
   const CIntPoint point{m_layoutEndX, m_layoutEndY + (m_textBottom - m_layoutEndY) / 2};
   stage->OnTextPageEnd(this, point, m_charCount);
-}
-
-CDrawTransform CTextNode::GetChildTransform() const {
-  return WithStageTextAlpha(CSurfaceNodeBase::GetChildTransform(), *this);
-}
-
-CDrawTransform CTextNode::GetLocalTransform() const {
-  return WithStageTextAlpha(CSurfaceNodeBase::GetLocalTransform(), *this);
 }
 
 }  // namespace kvq

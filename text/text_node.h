@@ -7,13 +7,13 @@
 #include "foundation/file_path.h"
 #include "foundation/point.h"
 #include "graphics/image32.h"
-#include "scene/surface_node_base.h"
-#include "scene/text_alpha_group.h"
+#include "scene/draw_effect_slot.h"
 #include "script/compiler/text_node_maker.h"
 #include "text/font_state.h"
 #include "text/text_element.h"
 #include "text/text_layout.h"
 #include "text/text_markup.h"
+#include "text/text_surface_node_base.h"
 
 // The display node (kind 1005) of one piece of rich text: its markup is
 // parsed into elements, laid out into lines or vertical columns, rendered
@@ -23,11 +23,9 @@
 // node tells its stage.
 namespace kvq {
 
-class CDrawEffect;
-
 enum TextTypingState : int32_t { kTextErased = 1, kTextTyping = 2, kTextTypedOut = 3, kTextDrawEffect = 4 };
 
-class CTextNode : public CSurfaceNodeBase {
+class CTextNode : public CTextSurfaceNodeBase {
  public:
   // Width and height are the box, 0 for "Auto". The node starts typing and
   // builds itself when it starts.
@@ -126,8 +124,6 @@ class CTextNode : public CSurfaceNodeBase {
   void CommitDirtyRects() override;
   void UpdateActions(int ms) override;
   void Enter(int ms) override;
-  CDrawTransform GetChildTransform() const override;
-  CDrawTransform GetLocalTransform() const override;
 
  private:
   CTextLayoutSettings LayoutSettings() const;
@@ -136,8 +132,9 @@ class CTextNode : public CSurfaceNodeBase {
   void MakeRubyChildren(const CTextLayout& layout);
   void MakePicture();
   void DestroyBuild();
-  void DropEffect();
   void RemoveRubyChildren();
+  // The state starts over: its clock at 0, nothing fired or settled yet, and a redraw.
+  void EnterState(int32_t state);
   void EndTyping();
   void ReportTypedOut();
   void SendToRubies(const char* command);
@@ -191,8 +188,7 @@ class CTextNode : public CSurfaceNodeBase {
   int64_t m_lastSettled = -1;
   CIntRect m_pendingRect;
   CIntRect m_previousTextRect;
-  std::unique_ptr<CDrawEffect> m_drawEffect;
-  CTextAlphaLink m_alphaLink;
+  CDrawEffectSlot m_drawEffect;
 };
 
 }  // namespace kvq

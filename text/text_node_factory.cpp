@@ -5,37 +5,53 @@
 
 namespace kvq {
 
+namespace {
+
+// The creation's whole-number settings and the setters that take them, in the command's order.
+struct CTextIntSetting {
+  int32_t CTextCreation::*value;
+  void (CTextNode::*set)(int32_t);
+};
+
+constexpr CTextIntSetting kTextIntSettings[] = {
+    {&CTextCreation::lineSpace, &CTextNode::SetLineSpace},
+    {&CTextCreation::lineMin, &CTextNode::SetLineMin},
+    {&CTextCreation::vAlign, &CTextNode::SetVAlign},
+    {&CTextCreation::hAlign, &CTextNode::SetHAlign},
+    {&CTextCreation::charSpace, &CTextNode::SetCharSpace},
+    {&CTextCreation::baseSize, &CTextNode::SetBaseSize},
+    {&CTextCreation::baseSpeed, &CTextNode::SetBaseSpeed},
+    {&CTextCreation::baseInterval, &CTextNode::SetBaseInterval},
+    {&CTextCreation::shortWait, &CTextNode::SetShortWait},
+    {&CTextCreation::longWait, &CTextNode::SetLongWait},
+    {&CTextCreation::rubySize, &CTextNode::SetRubySize},
+    {&CTextCreation::rubyOffset, &CTextNode::SetRubyOffset},
+    {&CTextCreation::indentHead, &CTextNode::SetIndentHead},
+    {&CTextCreation::indentNext, &CTextNode::SetIndentNext},
+};
+
+}  // namespace
+
+void ApplyCreationFont(CFontState& font, const std::string& style) {
+  if (const CTextStyle* found = style.empty() ? nullptr : GetTextStyleTable().Find(style)) found->ApplyTo(font, 1.0);
+  font.size = 16;
+  font.effect = 1;
+  font.interval = 100;
+  font.speed = 200;
+}
+
 void ConfigureTextNode(CTextNode& node, const CTextCreation& creation) {
-  if (const CTextStyle* style = creation.style.empty() ? nullptr : GetTextStyleTable().Find(creation.style)) {
-    style->ApplyTo(node.GetFontState(), 1.0);
-  }
-  // The fixed starting values come first, so the base values below decide the size, speed
-  // and interval the text starts with, and typing starts Normal whatever the style said.
+  // The creation font comes first, so the base values below decide the size, speed
+  // and interval the text starts with.
+  ApplyCreationFont(node.GetFontState(), creation.style);
   node.SetHorizontal(creation.horizontal);
-  node.SetFontSize(16.0f);
-  node.SetTypeEffect(1);
-  node.SetTypeInterval(100);
-  node.SetTypeSpeed(200);
   node.SetBasePath(creation.basePath);
   node.SetFixedWidth(creation.fixedWidth);
-  node.SetLineSpace(creation.lineSpace);
-  node.SetLineMin(creation.lineMin);
-  node.SetVAlign(creation.vAlign);
-  node.SetHAlign(creation.hAlign);
-  node.SetCharSpace(creation.charSpace);
   node.SetBlend(creation.blend);
   node.SetSampling(creation.sampling ? 1 : 0);
   const CTextLogVoice& log = creation.log;
   node.SetVoice(log.id, log.voice, log.bracket, log.voiceRepeats, log.voiceVolume, log.voicePan, log.voiceFrequency);
-  node.SetBaseSize(creation.baseSize);
-  node.SetBaseSpeed(creation.baseSpeed);
-  node.SetBaseInterval(creation.baseInterval);
-  node.SetShortWait(creation.shortWait);
-  node.SetLongWait(creation.longWait);
-  node.SetRubySize(creation.rubySize);
-  node.SetRubyOffset(creation.rubyOffset);
-  node.SetIndentHead(creation.indentHead);
-  node.SetIndentNext(creation.indentNext);
+  for (const CTextIntSetting& setting : kTextIntSettings) (node.*setting.set)(creation.*setting.value);
   node.SetScriptVersion(creation.version);
 }
 

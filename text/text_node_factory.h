@@ -7,8 +7,8 @@
 
 namespace kvq {
 
-// Makes CreateText's nodes: the style, the settings in the command's order,
-// then a check of the markup.
+// Makes CreateText's nodes: the style, the settings, then a check of the markup.
+class CFontState;
 class CTextNode;
 
 class CTextNodeFactory : public CTextNodeMaker {
@@ -18,7 +18,12 @@ class CTextNodeFactory : public CTextNodeMaker {
   void CheckMarkup(CNodeBase& node) const override;
 };
 
-// The style and the settings of the creation, in the command's order, on a text node.
+// The font a created text or dynamic text starts with: the style's (none when
+// the name is empty or unknown), then 16 pixels, typing Normal every 100 ms at
+// speed 200, whatever the style said.
+void ApplyCreationFont(CFontState& font, const std::string& style);
+
+// The creation font and the settings of the creation on a text node.
 void ConfigureTextNode(CTextNode& node, const CTextCreation& creation);
 
 // Hands the factory to the script compiler.

@@ -212,13 +212,13 @@ void CTextNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect*
 }
 
 void CTextNode::CommitDirtyRects() {
-  CSurfaceNodeBase::CommitDirtyRects();
+  CTextSurfaceNodeBase::CommitDirtyRects();
   m_previousTextRect = m_pendingRect;
   m_pendingRect = CIntRect{};
 }
 
 void CTextNode::TakeDirtyRects(std::vector<CIntRect>& rects, const CDrawTransform& transform, const CIntRect* clip) {
-  CSurfaceNodeBase::TakeDirtyRects(rects, transform, clip);
+  CTextSurfaceNodeBase::TakeDirtyRects(rects, transform, clip);
   if (m_previousTextRect.IsEmpty()) return;
   const CIntRect mapped = ClipRect(MapRectOutward(m_previousTextRect, transform), clip);
   if (!mapped.IsEmpty()) rects.push_back(mapped);
@@ -226,7 +226,7 @@ void CTextNode::TakeDirtyRects(std::vector<CIntRect>& rects, const CDrawTransfor
 }
 
 void CTextNode::CollectDirtyRects(CDirtyGrid& grid, const CDrawTransform& transform, const CIntRect* clip) {
-  CSurfaceNodeBase::CollectDirtyRects(grid, transform, clip);
+  CTextSurfaceNodeBase::CollectDirtyRects(grid, transform, clip);
   CIntRect both;
   RectUnion(both, m_pendingRect, m_previousTextRect);
   if (!both.IsEmpty()) grid.AddRect(ClipRect(MapRectOutward(both, transform), clip));

@@ -81,6 +81,22 @@ void Downsample(CImage32& target, const CIntRect& cell, int32_t k, uint32_t colo
   }
 }
 
+// The mean coverage of each k x k block.
+template <int32_t K>
+void DownsampleMean(CImage32& target, const CIntRect& cell, const CImage32& buffer, uint32_t color) {
+  Downsample(target, cell, K, color,
+             [&buffer](int32_t bx, int32_t by, bool) { return SampleSum(buffer, bx, by, K, K) / (K * K); });
+}
+
+// Thin faces: a quarter more than the mean, at most full coverage.
+template <int32_t K>
+void DownsampleThin(CImage32& target, const CIntRect& cell, const CImage32& buffer, uint32_t color) {
+  Downsample(target, cell, K, color, [&buffer](int32_t bx, int32_t by, bool) {
+    const uint32_t t = SampleSum(buffer, bx, by, K, K);
+    return std::min<uint32_t>(255, (t + (t >> 2)) / (K * K));
+  });
+}
+
 bool IsEmptyCell(const CIntRect& cell) { return cell.Width() <= 0 || cell.Height() <= 0; }
 
 // A cleared picture of k times the cell, or false when it cannot be made.
@@ -314,9 +330,9 @@ void CTextRenderer::DrawSystemSupersampled(CImage32& target, const std::string& 
     DrawFaceAt(face, buffer, state.color, x + shift, y + shift);
     const bool thin = state.size <= 16 && IsMinchoFace(scale == 2 ? state.face : face.GetFaceName());
     if (scale == 2) {
-      (thin ? Downsample2xThin : Downsample2x)(target, cell, buffer, state.color);
+      (thin ? DownsampleThin<2> : DownsampleMean<2>)(target, cell, buffer, state.color);
     } else {
-      (bold ? Downsample4xBold : thin ? Downsample4xThin : Downsample4x)(target, cell, buffer, state.color);
+      (bold ? Downsample4xBold : thin ? DownsampleThin<4> : DownsampleMean<4>)(target, cell, buffer, state.color);
     }
   }
   int rimOffsets = kRimOffsets2x;
@@ -339,32 +355,6 @@ void CTextRenderer::DrawSystemSupersampled(CImage32& target, const std::string& 
     DrawFaceAt(face, buffer, state.shadow, x + o, y + o);
     CompositeUnder2x(target, cell, buffer, state.shadow);
   }
-}
-
-void CTextRenderer::Downsample2x(CImage32& target, const CIntRect& cell, const CImage32& buffer, uint32_t color) {
-  Downsample(target, cell, 2, color,
-             [&buffer](int32_t bx, int32_t by, bool) { return SampleSum(buffer, bx, by, 2, 2) >> 2; });
-}
-
-void CTextRenderer::Downsample2xThin(CImage32& target, const CIntRect& cell, const CImage32& buffer,
-                                     uint32_t color) {
-  Downsample(target, cell, 2, color, [&buffer](int32_t bx, int32_t by, bool) {
-    const uint32_t t = SampleSum(buffer, bx, by, 2, 2);
-    return std::min<uint32_t>(255, (t + (t >> 2)) >> 2);
-  });
-}
-
-void CTextRenderer::Downsample4x(CImage32& target, const CIntRect& cell, const CImage32& buffer, uint32_t color) {
-  Downsample(target, cell, 4, color,
-             [&buffer](int32_t bx, int32_t by, bool) { return SampleSum(buffer, bx, by, 4, 4) >> 4; });
-}
-
-void CTextRenderer::Downsample4xThin(CImage32& target, const CIntRect& cell, const CImage32& buffer,
-                                     uint32_t color) {
-  Downsample(target, cell, 4, color, [&buffer](int32_t bx, int32_t by, bool) {
-    const uint32_t t = SampleSum(buffer, bx, by, 4, 4);
-    return std::min<uint32_t>(255, (t + (t >> 2)) >> 4);
-  });
 }
 
 // Bold widens each pixel's block by two sample columns to the right; the last

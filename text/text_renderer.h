@@ -34,12 +34,8 @@ class CTextRenderer {
   void SetupFontFace(CFontFace& face, const CFontState& state, const std::string& character, int32_t scale,
                      bool& bold, int32_t& x, int32_t& y, bool horizontal) const;
 
-  // The filters from a k x k supersampled buffer (coverage in the low byte of
-  // each sample) into the cell of the target.
-  static void Downsample2x(CImage32& target, const CIntRect& cell, const CImage32& buffer, uint32_t color);
-  static void Downsample2xThin(CImage32& target, const CIntRect& cell, const CImage32& buffer, uint32_t color);
-  static void Downsample4x(CImage32& target, const CIntRect& cell, const CImage32& buffer, uint32_t color);
-  static void Downsample4xThin(CImage32& target, const CIntRect& cell, const CImage32& buffer, uint32_t color);
+  // The bold filter from a 4 x 4 supersampled buffer (coverage in the low
+  // byte of each sample) into the cell of the target.
   static void Downsample4xBold(CImage32& target, const CIntRect& cell, const CImage32& buffer, uint32_t color);
   // Paints the colour behind the cell's pixels with 2 x 2 coverage.
   static void CompositeUnder2x(CImage32& target, const CIntRect& cell, const CImage32& buffer, uint32_t color);

@@ -7,6 +7,7 @@
 #include "foundation/mersenne_twister.h"
 #include "graphics/draw_transform.h"
 #include "script/values/script_errors.h"
+#include "text/saturated_sum.h"
 
 namespace kvq {
 namespace {
@@ -15,10 +16,6 @@ constexpr int kTextTypingFile = 20108;
 constexpr int kLineBadEffect = 808;
 // Bang shakes the character this long after it has grown to its size.
 constexpr int32_t kBangShake = 250;
-
-enum Effect : int32_t {
-  kNormal = 1, kSpit, kBang, kJump, kFade, kShutter, kFlicker, kStretch, kOffCenter, kRise, kWave, kSpring, kSplash
-};
 
 // What an effect changes at one moment.
 struct CEffectChange {
@@ -29,60 +26,67 @@ struct CEffectChange {
   double alpha = 1;
 };
 
-int32_t Trunc(double value) {
-  if (!(value > -2147483648.0)) return INT32_MIN;
-  if (value >= 2147483647.0) return INT32_MAX;
-  return static_cast<int32_t>(value);
+// The first two numbers of the jitter's generator.
+struct CJitter {
+  int first = 0;
+  int second = 0;
+};
+
+CJitter SeededJitter(uint32_t seed) {
+  CMersenneTwister random;
+  random.Seed(seed);
+  CJitter jitter;
+  jitter.first = random.Next();
+  jitter.second = random.Next();
+  return jitter;
 }
 
-// A jitter of r mod m - offset from one 31-bit number.
-double Jitter(int r, int m, int offset) { return static_cast<double>(r % m - offset); }
-
-void Change(int32_t effect, double q, const CIntRect& rect, const CFontState& font, int r1, int r2,
-            CEffectChange& c) {
+CEffectChange Change(int32_t effect, double q, const CTypeEffectPlace& place) {
+  CEffectChange c;
   switch (effect) {
-    case kNormal: break;
-    case kSpit: {
+    case kTypeEffectSpit: {
       const double cq = std::cos(q * kPi / 2);
       c.alpha = 1 - cq;
       c.sx = c.sy = 2 * cq + 1;
       break;
     }
-    case kBang: c.sx = c.sy = 2 - q * q; break;
-    case kJump: c.dy = Trunc(std::sin(q * kPi) * -8); break;
-    case kFade: c.alpha = 1 - std::cos(q * kPi / 2); break;
-    case kShutter: c.sx = std::sin(q * kPi / 2); break;
-    case kFlicker: c.sx = c.sy = std::sin(q * 2 * kPi) + 1; break;
-    case kStretch: c.sx = c.sy = std::sin(q * 2 * kPi) * 0.5 + 1; break;
-    case kOffCenter: {
+    case kTypeEffectBang: c.sx = c.sy = 2 - q * q; break;
+    case kTypeEffectJump: c.dy = std::trunc(std::sin(q * kPi) * -8); break;
+    case kTypeEffectFade: c.alpha = 1 - std::cos(q * kPi / 2); break;
+    case kTypeEffectShutter: c.sx = std::sin(q * kPi / 2); break;
+    case kTypeEffectFlicker: c.sx = c.sy = std::sin(q * 2 * kPi) + 1; break;
+    case kTypeEffectStretch: c.sx = c.sy = std::sin(q * 2 * kPi) * 0.5 + 1; break;
+    case kTypeEffectOffCenter: {
       c.alpha = q;
-      const int m = 1 + Trunc(32 * (1 - q));
-      const int l = Trunc(16 * (1 - q));
-      c.dx = Jitter(r1, m, l);
-      c.dy = Jitter(r2, m, l);
+      const int m = 1 + static_cast<int>(32 * (1 - q));
+      const int l = static_cast<int>(16 * (1 - q));
+      const CJitter jitter = SeededJitter(place.seed);
+      c.dx = jitter.first % m - l;
+      c.dy = jitter.second % m - l;
       break;
     }
-    case kRise:
+    case kTypeEffectRise:
       c.alpha = std::sin(q * kPi / 2);
-      c.dy = Trunc(std::cos(q * kPi / 2) * (rect.bottom - rect.top));
+      c.dy = std::trunc(std::cos(q * kPi / 2) * place.height);
       break;
-    case kWave: c.dy = Trunc(std::sin(q * 2 * kPi) * -3); break;
-    case kSpring:
+    case kTypeEffectWave: c.dy = std::trunc(std::sin(q * 2 * kPi) * -3); break;
+    case kTypeEffectSpring:
       if (q < 1) {
         const double s = std::sin(q * kPi);
-        c.dx = s * font.size * 0.2;
+        c.dx = s * place.fontSize * 0.2;
         c.sx = 1.2 * s + 1;
       }
       break;
-    case kSplash: {
+    case kTypeEffectSplash: {
       const double s = std::sin(q * kPi);
-      c.dx = s * font.size * 0.25;
+      c.dx = s * place.fontSize * 0.25;
       c.dy = -c.dx;
       c.sx = c.sy = 0.3 * s + 1;
       break;
     }
-    default: RaiseScriptInternalError(kTextTypingFile, kLineBadEffect);
+    default: break;  // Normal changes nothing
   }
+  return c;
 }
 
 }  // namespace
@@ -97,7 +101,7 @@ const CTextCell* CellOf(const CTextElement& element) {
 
 int32_t EffectDuration(int32_t effect, int32_t speed) {
   if (speed <= 0) return 0;
-  return effect == kBang ? speed + kBangShake : speed;
+  return effect == kTypeEffectBang ? speed + kBangShake : speed;
 }
 
 int32_t ComputeTypingTime(const CTextElementList& elements, const CFontState& base) {
@@ -119,30 +123,34 @@ int32_t ComputeTypingTime(const CTextElementList& elements, const CFontState& ba
   return static_cast<int32_t>(std::clamp<int64_t>(sum + tail, 0, INT32_MAX));
 }
 
+int32_t CombineTypeEffect(int32_t effect, int32_t duration, int32_t t, const CTypeEffectPlace& place,
+                          CDrawTransform& glyph) {
+  const double q = std::min(1.0, static_cast<double>(t) / duration);
+  CEffectChange c = Change(effect, q, place);
+  int32_t remaining = SaturatedDifference(duration, t);
+  if (effect == kTypeEffectBang) {
+    if (duration <= t && t < SaturatedSum(duration, kBangShake)) {
+      const CJitter jitter = SeededJitter(place.seed);
+      c.dx = -(jitter.first % 5 - 2);
+      c.dy = -(jitter.second % 5 - 2);
+    }
+    remaining = SaturatedSum(remaining, kBangShake);
+  }
+  glyph.Combine(CTransformParams(place.halfWidth, place.halfHeight, c.alpha, c.sx, c.sy, 0).GetDrawTransform());
+  glyph.Combine(TranslationTransform(c.dx - place.halfWidth, c.dy - place.halfHeight));
+  return std::max(remaining, 0);
+}
+
 int32_t ApplyTypeEffect(int32_t effect, int32_t speed, int32_t t, CDrawTransform& glyph, const CIntRect& rect,
                         const CFontState& font, uint32_t seed) {
-  if (effect < kNormal || effect > kSplash) RaiseScriptInternalError(kTextTypingFile, kLineBadEffect);
-  if (speed <= 0 || (effect != kBang && t >= speed)) return 0;
-  const double q = std::min(1.0, static_cast<double>(t) / speed);
-  int64_t remaining = int64_t{speed} - t;
-  CMersenneTwister random;
-  random.Seed(seed);
-  const int r1 = random.Next();
-  const int r2 = random.Next();
-  CEffectChange c;
-  Change(effect, q, rect, font, r1, r2, c);
-  if (effect == kBang) {
-    if (speed <= t && t < speed + kBangShake) {
-      c.dx = -(r1 % 5 - 2);
-      c.dy = -(r2 % 5 - 2);
-    }
-    remaining += kBangShake;
-  }
-  const double halfWidth = (rect.right - rect.left) / 2.0;
-  const double halfHeight = (rect.bottom - rect.top) / 2.0;
-  glyph.Combine(CTransformParams(halfWidth, halfHeight, c.alpha, c.sx, c.sy, 0).GetDrawTransform());
-  glyph.Combine(CTransformParams(c.dx - halfWidth, c.dy - halfHeight, 1, 1, 1, 0).GetDrawTransform());
-  return static_cast<int32_t>(std::max<int64_t>(0, remaining));
+  if (!IsTypeEffect(effect)) RaiseScriptInternalError(kTextTypingFile, kLineBadEffect);
+  if (speed <= 0 || (effect != kTypeEffectBang && t >= speed)) return 0;
+  const CTypeEffectPlace place{.height = SaturatedDifference(rect.bottom, rect.top),
+                               .halfWidth = (rect.right - rect.left) / 2.0,
+                               .halfHeight = (rect.bottom - rect.top) / 2.0,
+                               .fontSize = font.size,
+                               .seed = seed};
+  return CombineTypeEffect(effect, speed, t, place, glyph);
 }
 
 }  // namespace kvq

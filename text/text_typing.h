@@ -49,16 +49,49 @@ bool WalkTyping(const CTextElementList& elements, const CFontState& base, int32_
   return true;
 }
 
+// The appearance effects of typed characters.
+enum TypeEffect : int32_t {
+  kTypeEffectNormal = 1,
+  kTypeEffectSpit,
+  kTypeEffectBang,
+  kTypeEffectJump,
+  kTypeEffectFade,
+  kTypeEffectShutter,
+  kTypeEffectFlicker,
+  kTypeEffectStretch,
+  kTypeEffectOffCenter,
+  kTypeEffectRise,
+  kTypeEffectWave,
+  kTypeEffectSpring,
+  kTypeEffectSplash,
+};
+
+inline bool IsTypeEffect(int32_t effect) { return effect >= kTypeEffectNormal && effect <= kTypeEffectSplash; }
+
+// Where an effect plays: the character it changes and the jitter it draws on.
+struct CTypeEffectPlace {
+  int32_t height = 0;     // of the character: Rise climbs it
+  double halfWidth = 0;   // the point it scales about, from the character's corner
+  double halfHeight = 0;
+  int32_t fontSize = 0;   // Spring and Splash swing in proportion to it
+  uint32_t seed = 0;      // the jitter of Bang and OffCenter
+};
+
+// Multiplies the scale, offset and opacity of effect (one of TypeEffect) at t
+// ms of its duration (the speed) into the glyph transform and answers the
+// milliseconds the effect still runs; Bang shakes for 250 ms after its duration.
+int32_t CombineTypeEffect(int32_t effect, int32_t duration, int32_t t, const CTypeEffectPlace& place,
+                          CDrawTransform& glyph);
+
 // The milliseconds the whole text takes to type: every interval and wait,
 // then whatever the last effects still run.
 int32_t ComputeTypingTime(const CTextElementList& elements, const CFontState& base);
 // How long a character's effect lasts from its start: the speed, 250 ms more
 // for Bang, 0 without speed.
 int32_t EffectDuration(int32_t effect, int32_t speed);
-// Multiplies the effect's scale, offset and opacity at t ms into the glyph
-// transform and answers the milliseconds the effect still runs. seed feeds
-// the jitter of Bang and OffCenter. A code outside 1 to 13 is an internal
-// error.
+// CombineTypeEffect of a text node's character while its effect runs, about
+// the centre of rect. seed feeds the jitter of Bang and OffCenter. A code
+// outside 1 to 13 is an internal error.
 int32_t ApplyTypeEffect(int32_t effect, int32_t speed, int32_t t, CDrawTransform& glyph, const CIntRect& rect,
                         const CFontState& font, uint32_t seed);
 

@@ -114,6 +114,61 @@ TEST(TextTypingTest, EffectsLeaveTheGlyphAloneWhenDone) {
   }
 }
 
+// The centre of a 20 x 10 character, 20-pixel font, through each effect at a moment of its
+// 200 ms: the scale is about the centre, so only the offsets move it, scaled with the character.
+TEST(TextTypingTest, CombinedEffectsMoveTheCentreFadeAndTellTheRestOfTheirTime) {
+  struct Case {
+    int32_t effect;
+    int32_t t;
+    CDoublePoint centre;
+    double opacity;
+    int32_t remaining;
+  };
+  const double halfRoot = std::sqrt(0.5);
+  const Case cases[] = {
+      {kTypeEffectNormal, 100, {10, 5}, 1, 100},
+      {kTypeEffectSpit, 100, {10, 5}, 1 - halfRoot, 100},
+      {kTypeEffectBang, 100, {10, 5}, 1, 350},
+      {kTypeEffectJump, 100, {10, -3}, 1, 100},
+      {kTypeEffectFade, 100, {10, 5}, 1 - halfRoot, 100},
+      {kTypeEffectShutter, 100, {10, 5}, 1, 100},
+      {kTypeEffectFlicker, 50, {10, 5}, 1, 150},
+      {kTypeEffectStretch, 50, {10, 5}, 1, 150},
+      {kTypeEffectRise, 100, {10, 12}, halfRoot, 100},
+      {kTypeEffectWave, 50, {10, 2}, 1, 150},
+      {kTypeEffectSpring, 100, {10 + 2.2 * 4, 5}, 1, 100},
+      {kTypeEffectSplash, 100, {10 + 1.3 * 5, 5 - 1.3 * 5}, 1, 100},
+      {kTypeEffectSplash, 250, {10, 5}, 1, 0},
+  };
+  const CTypeEffectPlace place{.height = 10, .halfWidth = 10, .halfHeight = 5, .fontSize = 20, .seed = 7};
+  for (const Case& c : cases) {
+    CDrawTransform glyph;
+    EXPECT_EQ(CombineTypeEffect(c.effect, 200, c.t, place, glyph), c.remaining) << c.effect;
+    CDoublePoint centre{10, 5};
+    glyph.TransformPoint(centre);
+    EXPECT_NEAR(centre.x, c.centre.x, 1e-9) << c.effect;
+    EXPECT_NEAR(centre.y, c.centre.y, 1e-9) << c.effect;
+    EXPECT_NEAR(glyph.opacity, c.opacity, 1e-9) << c.effect;
+  }
+  // The jitter of Bang's shake and of OffCenter comes from the seed alone.
+  for (int32_t effect : {kTypeEffectBang, kTypeEffectOffCenter}) {
+    const int32_t t = effect == kTypeEffectBang ? 300 : 50;
+    CDrawTransform first;
+    CDrawTransform again;
+    CombineTypeEffect(effect, 200, t, place, first);
+    CombineTypeEffect(effect, 200, t, place, again);
+    CDoublePoint a{10, 5};
+    CDoublePoint b{10, 5};
+    first.TransformPoint(a);
+    again.TransformPoint(b);
+    EXPECT_EQ(a.x, b.x) << effect;
+    EXPECT_EQ(a.y, b.y) << effect;
+    const double reach = effect == kTypeEffectBang ? 2 : 16;
+    EXPECT_LE(std::abs(a.x - 10), reach) << effect;
+    EXPECT_LE(std::abs(a.y - 5), reach) << effect;
+  }
+}
+
 TEST(TextTypingTest, AnUnknownEffectIsAnInternalError) {
   ResetErrorBoxFlags();
   for (int32_t effect : {0, 14}) {
