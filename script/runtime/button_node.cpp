@@ -42,7 +42,8 @@ std::unique_ptr<CNodeBase> CButtonNode::Clone() const { return std::make_unique<
 
 void CButtonNode::Start() {
   m_enabled = true;
-  m_pressed = m_focused = m_pressLocked = m_hoverRequested = m_hoverRunning = false;
+  m_pressed = m_focused = m_pressLocked = false;
+  m_hover.Reset();
   CControlNode::Start();
   OnCreate();
 }
@@ -78,11 +79,7 @@ void CButtonNode::Update(uint32_t elapsed) {
 }
 
 void CButtonNode::UpdateActions(int ms) {
-  CInputSurroundings* input = Input();
-  if (m_hoverRequested && !(input && input->IsKeyboardInput())) {
-    m_hoverRequested = false;
-    HoverTest();
-  }
+  if (m_hover.TakeDue(Input(), false)) HoverTest();
   CControlNode::UpdateActions(ms);
 }
 
@@ -263,14 +260,13 @@ void CButtonNode::HoverTest() {
     if (!input->IsWindowActive() && input->IsAutoPause()) return;
     if (input->IsCursorHidden()) return;
   }
-  if (m_hoverRunning) return;
-  m_hoverRunning = true;
-  const std::string hit = screen->GetHitNameAtMouse();
-  const std::string path = CNodeBase::GetPath();
-  // The game's screens take any hit path that merely begins with the button's.
-  const bool over = oldStage ? !path.empty() && hit.compare(0, path.size(), path) == 0 : IsSameOrSubPath(path, hit);
-  over ? Focus() : UnFocus();
-  m_hoverRunning = false;
+  m_hover.Run([this, screen, oldStage] {
+    const std::string hit = screen->GetHitNameAtMouse();
+    const std::string path = CNodeBase::GetPath();
+    // The game's screens take any hit path that merely begins with the button's.
+    const bool over = oldStage ? !path.empty() && hit.compare(0, path.size(), path) == 0 : IsSameOrSubPath(path, hit);
+    over ? Focus() : UnFocus();
+  });
 }
 
 bool CButtonNode::MousePress(int message, int x, int y) {

@@ -6,6 +6,7 @@
 
 #include "script/runtime/control_input.h"
 #include "script/runtime/control_node.h"
+#include "script/runtime/hover_test.h"
 
 namespace kvq {
 
@@ -99,8 +100,7 @@ class CSliderNode : public CControlNode {
   bool m_barPressed = false;
   bool m_headHovered = false;
   bool m_barHovered = false;
-  bool m_hoverRequested = false;
-  bool m_hoverRunning = false;
+  CHoverTest m_hover;
   CDoublePoint m_grab{};
   CControlCapture m_capture;
 };
