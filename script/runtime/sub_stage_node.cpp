@@ -333,7 +333,8 @@ bool CSubStageNode::AcceptsKey(int key) {
 }
 
 bool CSubStageNode::AcceptsSelectMouseMessage(int message) {
-  return AskEnclosing(&CScriptObject::AcceptsSelectMouseMessage, CScriptObject::AcceptsSelectMouseMessage(message), message);
+  return AskEnclosing(&CScriptObject::AcceptsSelectMouseMessage, CScriptObject::AcceptsSelectMouseMessage(message),
+                      message);
 }
 
 bool CSubStageNode::AcceptsSelectKey(int key) {
@@ -341,7 +342,8 @@ bool CSubStageNode::AcceptsSelectKey(int key) {
 }
 
 bool CSubStageNode::AcceptsControlMouseMessage(int message) {
-  return AskEnclosing(&CScriptObject::AcceptsControlMouseMessage, CScriptObject::AcceptsControlMouseMessage(message), message);
+  return AskEnclosing(&CScriptObject::AcceptsControlMouseMessage, CScriptObject::AcceptsControlMouseMessage(message),
+                      message);
 }
 
 bool CSubStageNode::AcceptsControlKey(int key) {
