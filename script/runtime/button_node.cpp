@@ -300,60 +300,37 @@ void CButtonNode::UpdateRepeat() {
 
 // -- State handlers ---------------------------------------------------------------------
 
-void CButtonNode::OnCreate() {
-  RaiseEvent("OnButton_Create");
-  if (m_handler) m_handler->OnCreate(m_tag);
-}
+void CButtonNode::OnCreate() { Notify("OnButton_Create", &CButtonHandler::OnCreate); }
 
-void CButtonNode::OnDestroy() {
-  RaiseEvent("OnButton_Destroy");
-  if (m_handler) m_handler->OnDestroy(m_tag);
-}
+void CButtonNode::OnDestroy() { Notify("OnButton_Destroy", &CButtonHandler::OnDestroy); }
 
 void CButtonNode::OnFinalize() { ReleaseTagOnce(); }
 
-void CButtonNode::OnDisable() {
-  if (m_handler) m_handler->OnDisable(m_tag);
+void CButtonNode::OnDisable() { TellHandler(&CButtonHandler::OnDisable); }
+
+void CButtonNode::OnEnable() { Notify(IsOldStage() ? "OnEnable" : "OnButton_Enable", &CButtonHandler::OnEnable); }
+
+void CButtonNode::OnFocus() { Notify(IsOldStage() ? "OnHover" : "OnButton_Focus", &CButtonHandler::OnFocus); }
+
+void CButtonNode::OnUnFocus() { Notify(IsOldStage() ? "OnOutside" : "OnButton_UnFocus", &CButtonHandler::OnUnFocus); }
+
+void CButtonNode::OnDown() { Notify(IsOldStage() ? "OnDown" : "OnButton_Down", &CButtonHandler::OnDown); }
+
+void CButtonNode::OnUp() { Notify(IsOldStage() ? "OnUp" : "OnButton_Up", &CButtonHandler::OnUp); }
+
+void CButtonNode::OnPress() { Notify("OnButton_Press", &CButtonHandler::OnPress); }
+
+void CButtonNode::OnPressLock() { Notify("OnButton_PressLock", &CButtonHandler::OnPressLock); }
+
+void CButtonNode::OnPressRelease() { Notify("OnButton_PressRelease", &CButtonHandler::OnPressRelease); }
+
+void CButtonNode::Notify(const std::string& event, HandlerCall call) {
+  RaiseEvent(event);
+  TellHandler(call);
 }
 
-void CButtonNode::OnEnable() {
-  RaiseEvent(IsOldStage() ? "OnEnable" : "OnButton_Enable");
-  if (m_handler) m_handler->OnEnable(m_tag);
-}
-
-void CButtonNode::OnFocus() {
-  RaiseEvent(IsOldStage() ? "OnHover" : "OnButton_Focus");
-  if (m_handler) m_handler->OnFocus(m_tag);
-}
-
-void CButtonNode::OnUnFocus() {
-  RaiseEvent(IsOldStage() ? "OnOutside" : "OnButton_UnFocus");
-  if (m_handler) m_handler->OnUnFocus(m_tag);
-}
-
-void CButtonNode::OnDown() {
-  RaiseEvent(IsOldStage() ? "OnDown" : "OnButton_Down");
-  if (m_handler) m_handler->OnDown(m_tag);
-}
-
-void CButtonNode::OnUp() {
-  RaiseEvent(IsOldStage() ? "OnUp" : "OnButton_Up");
-  if (m_handler) m_handler->OnUp(m_tag);
-}
-
-void CButtonNode::OnPress() {
-  RaiseEvent("OnButton_Press");
-  if (m_handler) m_handler->OnPress(m_tag);
-}
-
-void CButtonNode::OnPressLock() {
-  RaiseEvent("OnButton_PressLock");
-  if (m_handler) m_handler->OnPressLock(m_tag);
-}
-
-void CButtonNode::OnPressRelease() {
-  RaiseEvent("OnButton_PressRelease");
-  if (m_handler) m_handler->OnPressRelease(m_tag);
+void CButtonNode::TellHandler(HandlerCall call) {
+  if (m_handler) (m_handler->*call)(m_tag);
 }
 
 // -- Focus target ------------------------------------------------------------------------

@@ -116,6 +116,10 @@ class CButtonNode : public CControlNode {
   CFocusNavigator* Navigator() { return GetFocusNavigator(); }
   bool HasNavigatorFocus();
   void ReleaseTagOnce();
+  // A state change: its event on the button, then the handler's call with the tag.
+  using HandlerCall = void (CButtonHandler::*)(intptr_t);
+  void Notify(const std::string& event, HandlerCall call);
+  void TellHandler(HandlerCall call);
 
   CButtonHandler* m_handler = nullptr;
   intptr_t m_tag = 0;
