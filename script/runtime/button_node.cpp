@@ -171,7 +171,7 @@ void CButtonNode::SetHandler(CButtonHandler* handler, intptr_t tag) {
 
 void CButtonNode::SetFocus() {
   if (!IsActiveStateOk() || m_focused) return;
-  if (CFocusNavigator* navigator = Navigator()) navigator->SetFocus(&GetFocusTarget());
+  TakeNavigatorFocus();
   m_focused = true;
 }
 
@@ -195,14 +195,14 @@ void CButtonNode::Release() {
 
 void CButtonNode::Focus() {
   if (!IsActiveStateOk() || m_focused) return;
-  if (CFocusNavigator* navigator = Navigator()) navigator->SetFocus(&GetFocusTarget());
+  TakeNavigatorFocus();
   m_focused = true;
   OnFocus();
 }
 
 void CButtonNode::UnFocus() {
   if (!IsActiveStateOk() || !m_focused) return;
-  if (CFocusNavigator* navigator = Navigator()) navigator->ClearFocusIf(&GetFocusTarget());
+  DropNavigatorFocus();
   m_focused = false;
   OnUnFocus();
 }
@@ -385,7 +385,7 @@ void CButtonNode::DropPress() {
 }
 
 bool CButtonNode::HasNavigatorFocus() {
-  CFocusNavigator* navigator = Navigator();
+  CFocusNavigator* navigator = GetFocusNavigator();
   return navigator && navigator->GetFocus() == &GetFocusTarget();
 }
 

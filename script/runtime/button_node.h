@@ -113,7 +113,6 @@ class CButtonNode : public CControlNode {
   bool EndCapture();
   // Releases a press without its event.
   void DropPress();
-  CFocusNavigator* Navigator() { return GetFocusNavigator(); }
   bool HasNavigatorFocus();
   void ReleaseTagOnce();
   // A state change: its event on the button, then the handler's call with the tag.

@@ -69,14 +69,14 @@ void CEditNode::EnableByGroup() {
 
 void CEditNode::Focus() {
   if (!IsOperable() || m_editing || m_focused) return;
-  if (CFocusNavigator* navigator = NavigatorOf(*this)) navigator->SetFocus(&GetFocusTarget());
+  TakeNavigatorFocus();
   m_focused = true;
   SendEvent("OnEdit_Focus");
 }
 
 void CEditNode::UnFocus() {
   if (!IsOperable() || m_editing || !m_focused) return;
-  if (CFocusNavigator* navigator = NavigatorOf(*this)) navigator->ClearFocusIf(&GetFocusTarget());
+  DropNavigatorFocus();
   m_focused = false;
   SendEvent("OnEdit_UnFocus");
 }

@@ -317,28 +317,19 @@ void CSliderNode::HoverTest() {
     const std::string path = GetPath();
     const bool headHit = IsSameOrSubPath(path + "/Head", hit);
     const bool barHit = IsSameOrSubPath(path + "/Bar", hit);
-    CFocusNavigator* navigator = NavigatorOf(*this);
-    if (!headHit && m_headHovered) {
-      if (navigator) navigator->ClearFocusIf(&GetFocusTarget());
-      SendEvent("OnSlider_HeadUnFocus");
-      m_headHovered = false;
-    }
-    if (!barHit && m_barHovered) {
-      if (navigator) navigator->ClearFocusIf(&GetFocusTarget());
-      SendEvent("OnSlider_BarUnFocus");
-      m_barHovered = false;
-    }
-    if (headHit && !m_headHovered) {
-      if (navigator) navigator->SetFocus(&GetFocusTarget());
-      SendEvent("OnSlider_HeadFocus");
-      m_headHovered = true;
-    }
-    if (barHit && !m_barHovered) {
-      if (navigator) navigator->SetFocus(&GetFocusTarget());
-      SendEvent("OnSlider_BarFocus");
-      m_barHovered = true;
-    }
+    // The parts the mouse left go first, so that the part it entered keeps the focus.
+    if (!headHit) HoverPart(m_headHovered, false, "OnSlider_HeadUnFocus");
+    if (!barHit) HoverPart(m_barHovered, false, "OnSlider_BarUnFocus");
+    if (headHit) HoverPart(m_headHovered, true, "OnSlider_HeadFocus");
+    if (barHit) HoverPart(m_barHovered, true, "OnSlider_BarFocus");
   });
+}
+
+void CSliderNode::HoverPart(bool& hovered, bool over, const char* event) {
+  if (hovered == over) return;
+  over ? TakeNavigatorFocus() : DropNavigatorFocus();
+  SendEvent(event);
+  hovered = over;
 }
 
 }  // namespace kvq

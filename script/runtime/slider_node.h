@@ -92,6 +92,9 @@ class CSliderNode : public CControlNode {
   void Release();
   // The capture ends without a word: stopping, suspending.
   void DropPress();
+  // One part's hover follows the mouse: a change moves the navigator's focus and raises the
+  // part's event.
+  void HoverPart(bool& hovered, bool over, const char* event);
 
   CSliderSettings m_settings;
   int32_t m_value = 0;
