@@ -141,15 +141,8 @@ void CClassNode::Enter(int /*ms*/) { OnCommand(CCommandValue("OnEnter")); }
 void CClassNode::OnStageAttach() {
   CNode::OnStageAttach();
   if (m_command.GetName().empty()) return;
-  CClassRegistry* registry = GetClassRegistry();
-  if (!registry) Raise(GetErrorSites().attachNoRegistry);
-  registry->GetClass(m_scriptPath);
-  CScriptClass* fileClass = registry->Find(m_scriptPath);
-  if (!fileClass) Raise(GetErrorSites().attachNoFile);
-  CMemberTable* nodeClass = fileClass->FindClass(m_command.GetName());
-  if (!nodeClass) Raise(GetErrorSites().attachNoClass);
-  m_fileClass = fileClass;
-  m_nodeClass = nodeClass;
+  const CClassNodeErrorSites& sites = GetErrorSites();
+  LinkClass(true, sites.attachNoRegistry, sites.attachNoFile, sites.attachNoClass);
 }
 
 void CClassNode::OnStageDetach() {
@@ -319,14 +312,23 @@ void CClassNode::LoadClass() {
     SetRunning(false);
     return;
   }
-  CClassRegistry* registry = GetClassRegistry();
-  if (!registry) Raise(GetErrorSites().startNoRegistry);
-  m_fileClass = registry->Find(m_scriptPath);
-  if (!m_fileClass) Raise(GetErrorSites().startNoFile);
-  m_nodeClass = m_fileClass->FindClass(m_command.GetName());
-  if (!m_nodeClass) Raise(GetErrorSites().startNoClass);
+  const CClassNodeErrorSites& sites = GetErrorSites();
+  LinkClass(false, sites.startNoRegistry, sites.startNoFile, sites.startNoClass);
   m_members = m_nodeClass->GetDeclarations();
   SetRunning(true);
+}
+
+void CClassNode::LinkClass(bool compile, const CErrorSite& noRegistry, const CErrorSite& noFile,
+                           const CErrorSite& noClass) {
+  CClassRegistry* registry = GetClassRegistry();
+  if (!registry) Raise(noRegistry);
+  if (compile) registry->GetClass(m_scriptPath);
+  CScriptClass* fileClass = registry->Find(m_scriptPath);
+  if (!fileClass) Raise(noFile);
+  CMemberTable* nodeClass = fileClass->FindClass(m_command.GetName());
+  if (!nodeClass) Raise(noClass);
+  m_fileClass = fileClass;
+  m_nodeClass = nodeClass;
 }
 
 void CClassNode::ClearClassLinks() {

@@ -131,6 +131,9 @@ class CClassNode : public CNestedScriptNode {
 
  private:
   void LoadClass();
+  // Links the file's class and the command's class in it from the stage's registry (compiling
+  // the file first when asked); a missing piece is the internal error of its site.
+  void LinkClass(bool compile, const CErrorSite& noRegistry, const CErrorSite& noFile, const CErrorSite& noClass);
   void ClearClassLinks();
   // The command's method replaces whatever ran; it runs when the node's time next comes.
   void BeginMethod(const CCommandValue& command);
