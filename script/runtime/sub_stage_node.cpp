@@ -395,8 +395,8 @@ void CSubStageNode::CallFunction(CVariant& result, const CFunctionCall& call) {
     m_structCall.RunSibling(result, *this, *sibling, call.arguments);
     return;
   }
-  CScriptClass* current = CurrentClass(kLineCallClass);
-  if (const CScriptMethod* function = current ? current->GetMembers().FindFunction(call.name) : nullptr) {
+  // No sibling answered: the function found is the running class's own.
+  if (const CScriptMethod* function = FindOwnFunction(call.name, FunctionQuery::kCall)) {
     m_structCall.RunOutside(result, *this, *function, call.arguments);
     return;
   }
