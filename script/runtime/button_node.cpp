@@ -42,7 +42,8 @@ std::unique_ptr<CNodeBase> CButtonNode::Clone() const { return std::make_unique<
 
 void CButtonNode::Start() {
   m_enabled = true;
-  m_pressed = m_focused = m_pressLocked = m_hoverRequested = m_hoverRunning = false;
+  m_pressed = m_focused = m_pressLocked = false;
+  m_hover.Reset();
   CControlNode::Start();
   OnCreate();
 }
@@ -78,11 +79,7 @@ void CButtonNode::Update(uint32_t elapsed) {
 }
 
 void CButtonNode::UpdateActions(int ms) {
-  CInputSurroundings* input = Input();
-  if (m_hoverRequested && !(input && input->IsKeyboardInput())) {
-    m_hoverRequested = false;
-    HoverTest();
-  }
+  if (m_hover.TakeDue(Input(), false)) HoverTest();
   CControlNode::UpdateActions(ms);
 }
 
@@ -174,7 +171,7 @@ void CButtonNode::SetHandler(CButtonHandler* handler, intptr_t tag) {
 
 void CButtonNode::SetFocus() {
   if (!IsActiveStateOk() || m_focused) return;
-  if (CFocusNavigator* navigator = Navigator()) navigator->SetFocus(&GetFocusTarget());
+  TakeNavigatorFocus();
   m_focused = true;
 }
 
@@ -198,14 +195,14 @@ void CButtonNode::Release() {
 
 void CButtonNode::Focus() {
   if (!IsActiveStateOk() || m_focused) return;
-  if (CFocusNavigator* navigator = Navigator()) navigator->SetFocus(&GetFocusTarget());
+  TakeNavigatorFocus();
   m_focused = true;
   OnFocus();
 }
 
 void CButtonNode::UnFocus() {
   if (!IsActiveStateOk() || !m_focused) return;
-  if (CFocusNavigator* navigator = Navigator()) navigator->ClearFocusIf(&GetFocusTarget());
+  DropNavigatorFocus();
   m_focused = false;
   OnUnFocus();
 }
@@ -263,14 +260,13 @@ void CButtonNode::HoverTest() {
     if (!input->IsWindowActive() && input->IsAutoPause()) return;
     if (input->IsCursorHidden()) return;
   }
-  if (m_hoverRunning) return;
-  m_hoverRunning = true;
-  const std::string hit = screen->GetHitNameAtMouse();
-  const std::string path = CNodeBase::GetPath();
-  // The game's screens take any hit path that merely begins with the button's.
-  const bool over = oldStage ? !path.empty() && hit.compare(0, path.size(), path) == 0 : IsSameOrSubPath(path, hit);
-  over ? Focus() : UnFocus();
-  m_hoverRunning = false;
+  m_hover.Run([this, screen, oldStage] {
+    const std::string hit = screen->GetHitNameAtMouse();
+    const std::string path = CNodeBase::GetPath();
+    // The game's screens take any hit path that merely begins with the button's.
+    const bool over = oldStage ? !path.empty() && hit.compare(0, path.size(), path) == 0 : IsSameOrSubPath(path, hit);
+    over ? Focus() : UnFocus();
+  });
 }
 
 bool CButtonNode::MousePress(int message, int x, int y) {
@@ -304,60 +300,37 @@ void CButtonNode::UpdateRepeat() {
 
 // -- State handlers ---------------------------------------------------------------------
 
-void CButtonNode::OnCreate() {
-  RaiseEvent("OnButton_Create");
-  if (m_handler) m_handler->OnCreate(m_tag);
-}
+void CButtonNode::OnCreate() { Notify("OnButton_Create", &CButtonHandler::OnCreate); }
 
-void CButtonNode::OnDestroy() {
-  RaiseEvent("OnButton_Destroy");
-  if (m_handler) m_handler->OnDestroy(m_tag);
-}
+void CButtonNode::OnDestroy() { Notify("OnButton_Destroy", &CButtonHandler::OnDestroy); }
 
 void CButtonNode::OnFinalize() { ReleaseTagOnce(); }
 
-void CButtonNode::OnDisable() {
-  if (m_handler) m_handler->OnDisable(m_tag);
+void CButtonNode::OnDisable() { TellHandler(&CButtonHandler::OnDisable); }
+
+void CButtonNode::OnEnable() { Notify(IsOldStage() ? "OnEnable" : "OnButton_Enable", &CButtonHandler::OnEnable); }
+
+void CButtonNode::OnFocus() { Notify(IsOldStage() ? "OnHover" : "OnButton_Focus", &CButtonHandler::OnFocus); }
+
+void CButtonNode::OnUnFocus() { Notify(IsOldStage() ? "OnOutside" : "OnButton_UnFocus", &CButtonHandler::OnUnFocus); }
+
+void CButtonNode::OnDown() { Notify(IsOldStage() ? "OnDown" : "OnButton_Down", &CButtonHandler::OnDown); }
+
+void CButtonNode::OnUp() { Notify(IsOldStage() ? "OnUp" : "OnButton_Up", &CButtonHandler::OnUp); }
+
+void CButtonNode::OnPress() { Notify("OnButton_Press", &CButtonHandler::OnPress); }
+
+void CButtonNode::OnPressLock() { Notify("OnButton_PressLock", &CButtonHandler::OnPressLock); }
+
+void CButtonNode::OnPressRelease() { Notify("OnButton_PressRelease", &CButtonHandler::OnPressRelease); }
+
+void CButtonNode::Notify(const std::string& event, HandlerCall call) {
+  RaiseEvent(event);
+  TellHandler(call);
 }
 
-void CButtonNode::OnEnable() {
-  RaiseEvent(IsOldStage() ? "OnEnable" : "OnButton_Enable");
-  if (m_handler) m_handler->OnEnable(m_tag);
-}
-
-void CButtonNode::OnFocus() {
-  RaiseEvent(IsOldStage() ? "OnHover" : "OnButton_Focus");
-  if (m_handler) m_handler->OnFocus(m_tag);
-}
-
-void CButtonNode::OnUnFocus() {
-  RaiseEvent(IsOldStage() ? "OnOutside" : "OnButton_UnFocus");
-  if (m_handler) m_handler->OnUnFocus(m_tag);
-}
-
-void CButtonNode::OnDown() {
-  RaiseEvent(IsOldStage() ? "OnDown" : "OnButton_Down");
-  if (m_handler) m_handler->OnDown(m_tag);
-}
-
-void CButtonNode::OnUp() {
-  RaiseEvent(IsOldStage() ? "OnUp" : "OnButton_Up");
-  if (m_handler) m_handler->OnUp(m_tag);
-}
-
-void CButtonNode::OnPress() {
-  RaiseEvent("OnButton_Press");
-  if (m_handler) m_handler->OnPress(m_tag);
-}
-
-void CButtonNode::OnPressLock() {
-  RaiseEvent("OnButton_PressLock");
-  if (m_handler) m_handler->OnPressLock(m_tag);
-}
-
-void CButtonNode::OnPressRelease() {
-  RaiseEvent("OnButton_PressRelease");
-  if (m_handler) m_handler->OnPressRelease(m_tag);
+void CButtonNode::TellHandler(HandlerCall call) {
+  if (m_handler) (m_handler->*call)(m_tag);
 }
 
 // -- Focus target ------------------------------------------------------------------------
@@ -412,7 +385,7 @@ void CButtonNode::DropPress() {
 }
 
 bool CButtonNode::HasNavigatorFocus() {
-  CFocusNavigator* navigator = Navigator();
+  CFocusNavigator* navigator = GetFocusNavigator();
   return navigator && navigator->GetFocus() == &GetFocusTarget();
 }
 

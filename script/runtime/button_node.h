@@ -8,6 +8,7 @@
 #include "script/runtime/button_handler.h"
 #include "script/runtime/control_input.h"
 #include "script/runtime/control_node.h"
+#include "script/runtime/hover_test.h"
 
 namespace kvq {
 
@@ -65,13 +66,13 @@ class CButtonNode : public CControlNode {
   bool MousePress(int message, int x, int y);
   // A stalled frame fires one repeat for all it missed, unless the kind catches up.
   void UpdateRepeat();
-  void RequestHoverTest() { m_hoverRequested = true; }
+  void RequestHoverTest() { m_hover.Request(); }
 
   bool IsEnabled() const { return m_enabled; }
   bool IsPressed() const { return m_pressed; }
   bool IsFocused() const { return m_focused; }
   bool IsPressLocked() const { return m_pressLocked; }
-  bool IsHoverTestRequested() const { return m_hoverRequested; }
+  bool IsHoverTestRequested() const { return m_hover.IsRequested(); }
   int GetRepeatCount() const { return m_repeatCount; }
 
  protected:
@@ -112,9 +113,12 @@ class CButtonNode : public CControlNode {
   bool EndCapture();
   // Releases a press without its event.
   void DropPress();
-  CFocusNavigator* Navigator() { return GetFocusNavigator(); }
   bool HasNavigatorFocus();
   void ReleaseTagOnce();
+  // A state change: its event on the button, then the handler's call with the tag.
+  using HandlerCall = void (CButtonHandler::*)(intptr_t);
+  void Notify(const std::string& event, HandlerCall call);
+  void TellHandler(HandlerCall call);
 
   CButtonHandler* m_handler = nullptr;
   intptr_t m_tag = 0;
@@ -125,8 +129,7 @@ class CButtonNode : public CControlNode {
   bool m_pressed = false;
   bool m_focused = false;
   bool m_pressLocked = false;
-  bool m_hoverRequested = false;
-  bool m_hoverRunning = false;
+  CHoverTest m_hover;
   uint32_t m_pressTime = 0;
   int m_repeatCount = 0;
   CControlCapture m_capture;

@@ -1,8 +1,5 @@
 #include "script/runtime/class_node.h"
 
-#include <cmath>
-#include <limits>
-
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "script/compiler/class_registry.h"
@@ -13,7 +10,6 @@
 #include "script/runtime/node_action_instruction.h"
 #include "script/runtime/ready_runner.h"
 #include "script/runtime/stage_links.h"
-#include "script/values/name_scope.h"
 #include "script/values/script_errors.h"
 
 namespace kvq {
@@ -28,14 +24,9 @@ constexpr int kLineGlobalX = 154;
 constexpr int kLineGlobalY = 178;
 constexpr uint32_t kEntriesBeforeLoopWarning = 1000000;
 
-// Instruction kinds that the host stage runs.
-constexpr int32_t kKindHostStage = 21;
-constexpr int32_t kKindHostStageOther = 22;
+// Instruction types of the skippable regions.
 constexpr uint32_t kTypeRegionStart = 30019;
 constexpr uint32_t kTypeRegionEnd = 30020;
-
-// Busy and rest-time types that also count the running script.
-bool CountsScript(int type) { return type == 1 || type == 6; }
 
 [[noreturn]] void Raise(const CErrorSite& site) { RaiseScriptInternalError(site.fileCode, site.line); }
 
@@ -68,15 +59,12 @@ const CClassNodeErrorSites& CClassNode::GetErrorSites() const {
 const CDecorBuiltins& CClassNode::GetBuiltins() const { return RegisterClassBuiltins(); }
 
 CClassNode::CClassNode(double x, double y, int z, const CFilePath& scriptPath, const CCommandValue& command)
-    : CNode(x, y, z), m_scriptPath(scriptPath), m_command(command) {
+    : CNestedScriptNode(x, y, z), m_scriptPath(scriptPath), m_command(command) {
   RegisterClassBuiltins();
 }
 
 CClassNode::CClassNode(const CClassNode& other)
-    : CNode(other),
-      CScriptRunner(),
-      CObjectScope(),
-      CFunctionResolver(),
+    : CNestedScriptNode(other),
       m_scriptPath(other.m_scriptPath),
       m_command(other.m_command),
       m_silent(other.m_silent) {}
@@ -99,9 +87,7 @@ void CClassNode::Start() {
 }
 
 void CClassNode::Stop() {
-  EndWaiter();
-  GetThread().Reset();
-  m_scopes.Clear();
+  ResetForRun();
   CNode::Stop();
 }
 
@@ -115,12 +101,7 @@ void CClassNode::Finalize() {
 
 void CClassNode::Update(uint32_t elapsed) {
   AdvanceTempoAction(elapsed);
-  const double scaled = std::trunc(static_cast<double>(elapsed) * GetTempo());
-  const uint32_t ms = scaled <= 0.0 ? 0u
-                      : scaled >= static_cast<double>(std::numeric_limits<uint32_t>::max())
-                          ? std::numeric_limits<uint32_t>::max()
-                          : static_cast<uint32_t>(scaled);
-  UpdateScript(ms);
+  UpdateScript(TempoTime(elapsed));
 }
 
 void CClassNode::OnCommand(const CCommandValue& command) {
@@ -146,12 +127,12 @@ void CClassNode::Unlock() {
 bool CClassNode::IsBusy(int type) const {
   if (m_silent) return false;
   if (CNode::IsBusy(type)) return true;
-  return CountsScript(type) && !GetThread().IsFinished();
+  return IsScriptBusy(type);
 }
 
 uint32_t CClassNode::GetRestTime(int type) const {
   if (m_silent) return 0;
-  if (CountsScript(type) && !GetThread().IsFinished()) return kEndlessRestTime;
+  if (IsScriptBusy(type)) return kEndlessRestTime;
   return CNode::GetRestTime(type);
 }
 
@@ -160,15 +141,8 @@ void CClassNode::Enter(int /*ms*/) { OnCommand(CCommandValue("OnEnter")); }
 void CClassNode::OnStageAttach() {
   CNode::OnStageAttach();
   if (m_command.GetName().empty()) return;
-  CClassRegistry* registry = GetClassRegistry();
-  if (!registry) Raise(GetErrorSites().attachNoRegistry);
-  registry->GetClass(m_scriptPath);
-  CScriptClass* fileClass = registry->Find(m_scriptPath);
-  if (!fileClass) Raise(GetErrorSites().attachNoFile);
-  CMemberTable* nodeClass = fileClass->FindClass(m_command.GetName());
-  if (!nodeClass) Raise(GetErrorSites().attachNoClass);
-  m_fileClass = fileClass;
-  m_nodeClass = nodeClass;
+  const CClassNodeErrorSites& sites = GetErrorSites();
+  LinkClass(true, sites.attachNoRegistry, sites.attachNoFile, sites.attachNoClass);
 }
 
 void CClassNode::OnStageDetach() {
@@ -178,25 +152,15 @@ void CClassNode::OnStageDetach() {
   CNode::OnStageDetach();
 }
 
-CScriptObject* CClassNode::GetScriptOwner() const {
-  return const_cast<CClassNode*>(this);
-}
-
 // -- Script object ---------------------------------------------------------------
 
 CVariant CClassNode::Evaluate(const CCompiledExpression& expression) {
   if (!GetClassRegistry()) Raise(GetErrorSites().evaluateNoRegistry);
-  CNameScope scope(this, this);
-  CVariant value = scope.Evaluate(expression);
-  if (value.GetKind() == kKindNone) RefuseMissingValue();
-  return value;
+  return CNestedScriptNode::Evaluate(expression);
 }
 
 bool CClassNode::LendNames(CObjectScope*& variables, CFunctionResolver*& functions) {
-  if (!GetClassRegistry()) return false;
-  variables = this;
-  functions = this;
-  return true;
+  return GetClassRegistry() && CNestedScriptNode::LendNames(variables, functions);
 }
 
 void CClassNode::RefuseMissingValue() { Raise(GetErrorSites().evaluateNoValue); }
@@ -205,13 +169,7 @@ bool CClassNode::RestartFrameClock() {
   // In a timing mode the request counts as granted and the slice runs on.
   if (IsFrameClockFixed()) return true;
   EndSlice();
-  CScriptObject* stage = GetStage();
-  return stage ? stage->RestartFrameClock() : false;
-}
-
-bool CClassNode::IsFrameClockFixed() {
-  CScriptObject* stage = GetStage();
-  return stage ? stage->IsFrameClockFixed() : CScriptRunner::IsFrameClockFixed();
+  return AskEnclosing(&CScriptObject::RestartFrameClock, false);
 }
 
 void CClassNode::RunCommand(const CCommandValue& command) {
@@ -228,9 +186,7 @@ void CClassNode::RunPushedCall() {
 }
 
 void CClassNode::BeginMethod(const CCommandValue& command) {
-  EndWaiter();
-  GetThread().Reset();
-  m_scopes.Clear();
+  ResetForRun();
   SetRunning(true);
   CScriptRunner::RunCommand(command);
 }
@@ -240,89 +196,28 @@ void CClassNode::StartMethod(const CCommandValue& command) {
   RunPushedCall();
 }
 
-CClassRegistry* CClassNode::GetClassRegistry() {
-  CScriptObject* stage = GetStage();
-  return stage ? stage->GetClassRegistry() : nullptr;
-}
-
-void CClassNode::PostCommand(const CCommandValue& command) {
-  if (CScriptObject* stage = GetStage()) stage->PostCommand(command);
-}
+CClassRegistry* CClassNode::GetClassRegistry() { return AskEnclosing(&CScriptObject::GetClassRegistry, nullptr); }
 
 void CClassNode::Execute(const std::string& target, CInstruction& instruction) {
-  if (!target.empty()) {
-    ExecuteOnNodes(target, instruction);
-    return;
-  }
   const uint32_t type = instruction.GetTypeId();
-  // Skippable regions belong to stages; a class node's script runs through them.
-  if (type == kTypeRegionStart || type == kTypeRegionEnd) return;
-  const int32_t kind = instruction.GetKind();
-  if (kind == kKindHostStage || kind == kKindHostStageOther) {
-    if (CScriptObject* host = GetHostStage()) host->Execute(instruction);
-    return;
-  }
-  CScriptRunner::Execute(target, instruction);
+  if (target.empty() && (type == kTypeRegionStart || type == kTypeRegionEnd)) return;
+  CNestedScriptNode::Execute(target, instruction);
 }
 
 void CClassNode::AddMessageListener(CMessageListener* listener, int priority) {
-  if (CScriptObject* stage = GetStage()) stage->AddMessageListener(listener, priority);
+  TellEnclosing(&CScriptObject::AddMessageListener, listener, priority);
 }
 
 void CClassNode::RemoveMessageListener(CMessageListener* listener) {
-  if (CScriptObject* stage = GetStage()) stage->RemoveMessageListener(listener);
+  TellEnclosing(&CScriptObject::RemoveMessageListener, listener);
 }
 
-CScriptObject* CClassNode::GetTopStage() {
-  CScriptObject* stage = GetStage();
-  return stage ? stage->GetHostStage() : nullptr;
-}
-
-CScriptObject* CClassNode::GetHostStage() { return GetTopStage(); }
-
-CScreenStackControl* CClassNode::GetScreenStack() {
-  CScriptObject* stage = GetStage();
-  return stage ? stage->GetScreenStack() : nullptr;
-}
-
-CTextAlphaGroup* CClassNode::GetTextAlphaGroup() {
-  CScriptObject* stage = GetStage();
-  return stage ? stage->GetTextAlphaGroup() : nullptr;
-}
-
-CFocusNavigator* CClassNode::GetFocusNavigator() {
-  CScriptObject* stage = GetStage();
-  return stage ? stage->GetFocusNavigator() : nullptr;
-}
-
-CControlGroupRegistry* CClassNode::GetControlGroupRegistry() {
-  CScriptObject* stage = GetStage();
-  return stage ? stage->GetControlGroupRegistry() : nullptr;
-}
-
-CSoundChannelStatus* CClassNode::GetSoundChannels() {
-  CScriptObject* stage = GetStage();
-  return stage ? stage->GetSoundChannels() : nullptr;
-}
-
-CInputSurroundings* CClassNode::GetInputSurroundings() {
-  CScriptObject* stage = GetStage();
-  return stage ? stage->GetInputSurroundings() : nullptr;
-}
-
-void CClassNode::Trace(const std::string& text, bool flag) {
-  if (CScriptObject* stage = GetStage()) stage->Trace(text, flag);
-}
-
-void CClassNode::OnActionFinished(int group) {
-  CScriptRunner::OnActionFinished(group);
-  if (CScriptObject* stage = GetStage()) stage->OnActionFinished(group);
-}
+CTextAlphaGroup* CClassNode::GetTextAlphaGroup() { return AskEnclosing(&CScriptObject::GetTextAlphaGroup, nullptr); }
 
 // -- Object scope and functions -----------------------------------------------------
 
 CVariable* CClassNode::FindVariable(const std::string& name) {
-  if (CVariable* local = m_scopes.FindVariable(name)) return local;
+  if (CVariable* local = GetScopeStack().FindVariable(name)) return local;
   if (CVariable* member = m_members.Find(name)) return member;
   if (m_fileClass) {
     if (CVariable* fileMember = m_fileClass->GetMembers().GetDeclarations().Find(name)) return fileMember;
@@ -331,7 +226,7 @@ CVariable* CClassNode::FindVariable(const std::string& name) {
 }
 
 CVariable* CClassNode::ResolveVariable(const std::string& name, CVariableSlot& slot) {
-  if (CVariable* own = ResolveLocalOrMember(m_scopes, &m_members, name, slot)) return own;
+  if (CVariable* own = ResolveLocalOrMember(GetScopeStack(), &m_members, name, slot)) return own;
   return CObjectScope::ResolveVariable(name, slot);
 }
 
@@ -340,12 +235,7 @@ CVariable* CClassNode::GetSlotVariable(const CVariableSlot& slot) {
   if (slot.place == CVariableSlot::kMember && slot.depth == 1) {
     return m_fileClass ? m_fileClass->GetMembers().GetDeclarations().At(slot) : nullptr;
   }
-  return ReachLocalOrMember(m_scopes, &m_members, slot);
-}
-
-CVariable* CClassNode::FindOuterVariable(const std::string& name) {
-  CObjectScope* scope = ScopeOfStage(GetStage());
-  return scope ? scope->FindOuterVariable(name) : nullptr;
+  return ReachLocalOrMember(GetScopeStack(), &m_members, slot);
 }
 
 const CStructDeclaration* CClassNode::FindStruct(const std::string& className) {
@@ -353,57 +243,16 @@ const CStructDeclaration* CClassNode::FindStruct(const std::string& className) {
   return scope ? scope->FindStruct(className) : nullptr;
 }
 
-int32_t CClassNode::GetScriptVersion() {
-  CObjectScope* scope = ScopeOfStage(GetStage());
-  return scope ? scope->GetScriptVersion() : CNode::GetScriptVersion();
-}
-
-const CScriptMethod* CClassNode::FindOwnFunction(const std::string& name) const {
+const CScriptMethod* CClassNode::FindOwnFunction(const std::string& name, FunctionQuery /*query*/) {
   return m_nodeClass ? m_nodeClass->FindFunction(name) : nullptr;
 }
 
-bool CClassNode::HasFunction(const std::string& name) {
-  if (FindOwnFunction(name) || GetBuiltins().Find(name)) return true;
-  CFunctionResolver* stage = ResolverOfStage(GetStage());
-  return stage && stage->HasFunction(name);
-}
-
-CScriptType CClassNode::GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) {
-  if (const CScriptMethod* function = FindOwnFunction(name)) {
-    CScriptType result;
-    function->CheckArguments(result, argumentTypes);
-    return result;
-  }
-  if (GetBuiltins().Find(name)) return GetBuiltins().GetSignature(name, argumentTypes, nullptr);
-  CFunctionResolver* stage = ResolverOfStage(GetStage());
-  return stage ? stage->GetCallType(name, argumentTypes) : CScriptType();
-}
-
-bool CClassNode::GetSideEffect(const std::string& name, bool& flag) {
-  if (FindOwnFunction(name)) {
-    flag = true;
-    return true;
-  }
-  if (const auto* builtin = GetBuiltins().Find(name)) {
-    flag = builtin->HasSideEffect();
-    return true;
-  }
-  CFunctionResolver* stage = ResolverOfStage(GetStage());
-  return stage && stage->GetSideEffect(name, flag);
-}
-
 void CClassNode::CallFunction(CVariant& result, const CFunctionCall& call) {
-  if (const CScriptMethod* function = FindOwnFunction(call.name)) {
+  if (const CScriptMethod* function = FindOwnFunction(call.name, FunctionQuery::kCall)) {
     function->CallFunction(result, *this, call.arguments);
     return;
   }
-  if (GetBuiltins().Find(call.name)) {
-    GetBuiltins().Call(result, *this, call);
-    return;
-  }
-  CFunctionResolver* stage = ResolverOfStage(GetStage());
-  if (!stage) throw CException_Operate();
-  stage->CallFunction(result, call);
+  CallBuiltinOrEnclosing(result, call);
 }
 
 bool CClassNode::CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) {
@@ -446,39 +295,40 @@ void CClassNode::ReportEndlessLoop() {
   ShowInfiniteLoopError(site.fileCode, site.line, 0);
 }
 
-void CClassNode::AdvanceNodes(uint32_t elapsed) {
-  UpdateChildren(elapsed);
-  UpdateActions(static_cast<int>(std::min<uint32_t>(elapsed, std::numeric_limits<int>::max())));
-}
-
 void CClassNode::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
   if (target.empty()) {
     // Actions of the node itself, one per kind.
     if (const CAction* action = CarriedAction(instruction)) CNode::AttachAction(*action);
     return;
   }
-  VisitByPath(target, [&instruction](CNodeBase& node) {
-    DeliverToNode(node, instruction);
-    return false;
-  });
+  DeliverByPath(target, instruction);
 }
 
 void CClassNode::LoadClass() {
   if (m_command.GetName().empty()) {
     ClearClassLinks();
     GetThread().Reset();
-    m_scopes.Clear();
+    GetScopeStack().Clear();
     SetRunning(false);
     return;
   }
-  CClassRegistry* registry = GetClassRegistry();
-  if (!registry) Raise(GetErrorSites().startNoRegistry);
-  m_fileClass = registry->Find(m_scriptPath);
-  if (!m_fileClass) Raise(GetErrorSites().startNoFile);
-  m_nodeClass = m_fileClass->FindClass(m_command.GetName());
-  if (!m_nodeClass) Raise(GetErrorSites().startNoClass);
+  const CClassNodeErrorSites& sites = GetErrorSites();
+  LinkClass(false, sites.startNoRegistry, sites.startNoFile, sites.startNoClass);
   m_members = m_nodeClass->GetDeclarations();
   SetRunning(true);
+}
+
+void CClassNode::LinkClass(bool compile, const CErrorSite& noRegistry, const CErrorSite& noFile,
+                           const CErrorSite& noClass) {
+  CClassRegistry* registry = GetClassRegistry();
+  if (!registry) Raise(noRegistry);
+  if (compile) registry->GetClass(m_scriptPath);
+  CScriptClass* fileClass = registry->Find(m_scriptPath);
+  if (!fileClass) Raise(noFile);
+  CMemberTable* nodeClass = fileClass->FindClass(m_command.GetName());
+  if (!nodeClass) Raise(noClass);
+  m_fileClass = fileClass;
+  m_nodeClass = nodeClass;
 }
 
 void CClassNode::ClearClassLinks() {

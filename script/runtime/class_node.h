@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "foundation/file_path.h"
-#include "scene/node.h"
 #include "script/runtime/decor_builtins.h"
-#include "script/runtime/script_runner.h"
+#include "script/runtime/nested_script_node.h"
 #include "script/values/command_value.h"
-#include "script/values/scope_stack.h"
 #include "script/values/variable_table.h"
 
 namespace kvq {
@@ -44,7 +42,7 @@ struct CClassNodeErrorSites {
 // stage: it and its children belong to its parent's stage, to which it forwards the stage's
 // queries. Time reaches its script, its children and its actions only through its update, in
 // the slices between the statements, so a wait ends at its exact millisecond inside a frame.
-class CClassNode : public CNode, public CScriptRunner, public CObjectScope, public CFunctionResolver {
+class CClassNode : public CNestedScriptNode {
  public:
   // The command names the class and carries the constructor's arguments.
   CClassNode(double x, double y, int z, const CFilePath& scriptPath, const CCommandValue& command);
@@ -71,51 +69,33 @@ class CClassNode : public CNode, public CScriptRunner, public CObjectScope, publ
   void OnStageAttach() override;
   void OnStageDetach() override;
   CScriptObject* GetStage() const override { return CNode::GetStage(); }
-  CScriptObject* GetScriptOwner() const override;
 
   // -- Script object -----------------------------------------------------------
+  // Without the stage's class registry the node has no names to evaluate or lend.
   CVariant Evaluate(const CCompiledExpression& expression) override;
   bool LendNames(CObjectScope*& variables, CFunctionResolver*& functions) override;
   void RefuseMissingValue() override;
   bool RestartFrameClock() override;
-  bool IsFrameClockFixed() override;
   // Pushes the call of the command's method on the running thread; outside the node's own
   // slice the new call runs at once, inside it the running loop goes on with it.
   void RunCommand(const CCommandValue& command) override;
   void RunCommandAt(const CFilePath& scriptPath, const CCommandValue& command) override;
   const CMemberTable* GetMemberTable() override { return m_nodeClass; }
   CClassRegistry* GetClassRegistry() override;
-  CScopeStack& GetScopeStack() override { return m_scopes; }
-  void PostCommand(const CCommandValue& command) override;
+  // Skippable regions belong to stages; a class node's script runs through them.
   void Execute(const std::string& target, CInstruction& instruction) override;
-  using CScriptRunner::Execute;
+  using CNestedScriptNode::Execute;
   void AddMessageListener(CMessageListener* listener, int priority) override;
   void RemoveMessageListener(CMessageListener* listener) override;
-  CNodeBase* GetRootNode() override { return this; }
   CScriptObject* GetStage() override { return CNode::GetStage(); }
   CScriptObject* GetParentStage() override { return CNode::GetStage(); }
-  CScriptObject* GetTopStage() override;
-  CScriptObject* GetHostStage() override;
-  CScreenStackControl* GetScreenStack() override;
   CTextAlphaGroup* GetTextAlphaGroup() override;
-  CFocusNavigator* GetFocusNavigator() override;
-  CControlGroupRegistry* GetControlGroupRegistry() override;
-  CSoundChannelStatus* GetSoundChannels() override;
-  CInputSurroundings* GetInputSurroundings() override;
-  void Trace(const std::string& text, bool flag) override;
-  void OnActionFinished(int group) override;
 
   // -- Object scope and functions ----------------------------------------------
   CVariable* FindVariable(const std::string& name) override;
-  CVariable* FindOuterVariable(const std::string& name) override;
   CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) override;
   CVariable* GetSlotVariable(const CVariableSlot& slot) override;
-  CScopeStack* GetLocalSlots() override { return &m_scopes; }
   const CStructDeclaration* FindStruct(const std::string& className) override;
-  int32_t GetScriptVersion() override;
-  bool HasFunction(const std::string& name) override;
-  CScriptType GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) override;
-  bool GetSideEffect(const std::string& name, bool& flag) override;
   void CallFunction(CVariant& result, const CFunctionCall& call) override;
   bool CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) override;
   void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
@@ -140,23 +120,25 @@ class CClassNode : public CNode, public CScriptRunner, public CObjectScope, publ
  protected:
   // The kind's error sites and decor queries; a node kind built on this one reports its own.
   virtual const CClassNodeErrorSites& GetErrorSites() const;
-  virtual const CDecorBuiltins& GetBuiltins() const;
+  const CDecorBuiltins& GetBuiltins() const override;
+  const CScriptMethod* FindOwnFunction(const std::string& name, FunctionQuery query) override;
 
   const CCodeEntry* FetchNextEntry() override;
   const CScriptMethod& FindMethod(const CFilePath& scriptPath, const std::string& name) override;
   CFilePath GetOwnScriptPath() override { return CFilePath(); }
-  void AdvanceNodes(uint32_t elapsed) override;
   void ReportEndlessLoop() override;
   void ExecuteOnNodes(const std::string& target, CInstruction& instruction) override;
 
  private:
   void LoadClass();
+  // Links the file's class and the command's class in it from the stage's registry (compiling
+  // the file first when asked); a missing piece is the internal error of its site.
+  void LinkClass(bool compile, const CErrorSite& noRegistry, const CErrorSite& noFile, const CErrorSite& noClass);
   void ClearClassLinks();
   // The command's method replaces whatever ran; it runs when the node's time next comes.
   void BeginMethod(const CCommandValue& command);
   // The call just pushed runs at once unless the node's own loop is running.
   void RunPushedCall();
-  const CScriptMethod* FindOwnFunction(const std::string& name) const;
 
   CFilePath m_scriptPath;
   CCommandValue m_command;
@@ -165,7 +147,6 @@ class CClassNode : public CNode, public CScriptRunner, public CObjectScope, publ
   bool m_locked = false;
   bool m_prepared = false;
   bool m_silent = false;
-  CScopeStack m_scopes;
   CVariableTable m_members;
 };
 

@@ -11,11 +11,6 @@ CInputSurroundings* InputOf(const CControlNode& control) {
   return stage ? stage->GetInputSurroundings() : nullptr;
 }
 
-CFocusNavigator* NavigatorOf(const CControlNode& control) {
-  CScriptObject* stage = control.GetStage();
-  return stage ? stage->GetFocusNavigator() : nullptr;
-}
-
 bool HoverInputAllowed(const CControlNode& control) {
   CInputSurroundings* input = InputOf(control);
   return control.GetOwnerScreen() && input && !input->IsMouseCaptured() &&

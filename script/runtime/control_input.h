@@ -7,12 +7,10 @@
 namespace kvq {
 
 class CControlNode;
-class CFocusNavigator;
 class CInputSurroundings;
 
 // The stage's input surroundings, or null without a stage.
 CInputSurroundings* InputOf(const CControlNode& control);
-CFocusNavigator* NavigatorOf(const CControlNode& control);
 // A hover test may run: the control is on a screen, no window holds the mouse capture, and
 // the window is active or the game does not pause in the background.
 bool HoverInputAllowed(const CControlNode& control);

@@ -114,6 +114,14 @@ bool CControlNode::CanFocus() const {
   return m_keyFocusable && IsEffectivelyVisible() && !IsLocked() && !m_groupDisabled;
 }
 
+void CControlNode::TakeNavigatorFocus() {
+  if (CFocusNavigator* navigator = GetFocusNavigator()) navigator->SetFocus(&m_focusTarget);
+}
+
+void CControlNode::DropNavigatorFocus() {
+  if (CFocusNavigator* navigator = GetFocusNavigator()) navigator->ClearFocusIf(&m_focusTarget);
+}
+
 CNodeBase* CControlNode::ResolveTargetBase() {
   return GetParent() ? ResolveBaseNode(*GetParent(), m_keyTargetBase) : nullptr;
 }

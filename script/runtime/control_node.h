@@ -82,6 +82,10 @@ class CControlNode : public CObjectNode, public CControlGroupMember {
   // An arrow key whose key target is set: the navigator moves the focus along that target,
   // resolved from the root of the nearest script object enclosing the control; true then.
   bool FollowKeyTarget(CFocusNavigator& navigator, int virtualKey);
+  // The stage's focus navigator puts its focus on the control, or takes it off the control
+  // that has it; nothing without a navigator.
+  void TakeNavigatorFocus();
+  void DropNavigatorFocus();
   // Where the control's target paths start: the root of the nearest script object enclosing
   // it (a class node is its own script object, so the search starts at the parent).
   CNodeBase* ResolveTargetBase();

@@ -35,7 +35,8 @@ std::unique_ptr<CNodeBase> CEditNode::Clone() const { return std::make_unique<CE
 
 void CEditNode::Start() {
   m_enabled = true;
-  m_focused = m_editing = m_hoverRequested = m_hoverRunning = false;
+  m_focused = m_editing = false;
+  m_hover.Reset();
   CControlNode::Start();
   AddChild("Text", CreateEditText(0, m_settings.width, m_settings.height));
   CNodeBase* node = FindChildByPath("Text");
@@ -57,29 +58,25 @@ CNodeBase* CEditNode::TextNode() {
 CEditText* CEditNode::Text() { return dynamic_cast<CEditText*>(TextNode()); }
 
 void CEditNode::UpdateActions(int ms) {
-  CInputSurroundings* input = InputOf(*this);
-  if (m_hoverRequested && input && !input->IsKeyboardInput()) {
-    m_hoverRequested = false;
-    HoverTest();
-  }
+  if (m_hover.TakeDue(InputOf(*this), true)) HoverTest();
   CControlNode::UpdateActions(ms);
 }
 
 void CEditNode::EnableByGroup() {
   CControlNode::EnableByGroup();
-  m_hoverRequested = true;
+  m_hover.Request();
 }
 
 void CEditNode::Focus() {
   if (!IsOperable() || m_editing || m_focused) return;
-  if (CFocusNavigator* navigator = NavigatorOf(*this)) navigator->SetFocus(&GetFocusTarget());
+  TakeNavigatorFocus();
   m_focused = true;
   SendEvent("OnEdit_Focus");
 }
 
 void CEditNode::UnFocus() {
   if (!IsOperable() || m_editing || !m_focused) return;
-  if (CFocusNavigator* navigator = NavigatorOf(*this)) navigator->ClearFocusIf(&GetFocusTarget());
+  DropNavigatorFocus();
   m_focused = false;
   SendEvent("OnEdit_UnFocus");
 }
@@ -137,17 +134,14 @@ void CEditNode::PlaceComposition() {
 
 void CEditNode::HoverTest() {
   CInputSurroundings* input = InputOf(*this);
-  if (IsGroupDisabled() || !IsShown() || !IsOperable() || !HoverInputAllowed(*this) || input->IsCursorHidden() ||
-      m_hoverRunning) {
-    return;
-  }
-  m_hoverRunning = true;
-  if (IsSameOrSubPath(GetPath(), HitNameAtMouse(*this))) {
-    Focus();
-  } else {
-    UnFocus();
-  }
-  m_hoverRunning = false;
+  if (IsGroupDisabled() || !IsShown() || !IsOperable() || !HoverInputAllowed(*this) || input->IsCursorHidden()) return;
+  m_hover.Run([this] {
+    if (IsSameOrSubPath(GetPath(), HitNameAtMouse(*this))) {
+      Focus();
+    } else {
+      UnFocus();
+    }
+  });
 }
 
 int CEditNode::MousePress(int message, int x, int y) {
@@ -211,7 +205,7 @@ int CEditNode::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   switch (message) {
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
-      m_hoverRequested = true;
+      m_hover.Request();
       return 0;
     case WM_CHAR:
       OnCharacter(static_cast<unsigned char>(wParam & 0xFF));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "script/runtime/control_node.h"
+#include "script/runtime/hover_test.h"
 
 namespace kvq {
 
@@ -82,8 +83,7 @@ class CEditNode : public CControlNode {
   bool m_focused = false;
   bool m_enabled = true;
   bool m_editing = false;
-  bool m_hoverRequested = false;
-  bool m_hoverRunning = false;
+  CHoverTest m_hover;
   int m_caret = 0;
 };
 

@@ -19,7 +19,8 @@ std::unique_ptr<CNodeBase> CHitNode::Clone() const { return std::make_unique<CHi
 
 void CHitNode::Start() {
   m_enabled = true;
-  m_hovered = m_hoverRequested = m_hoverRunning = false;
+  m_hovered = false;
+  m_hover.Reset();
   CObjectNode::Start();
 }
 
@@ -32,21 +33,17 @@ void CHitNode::Suspend() {
 }
 
 void CHitNode::Resume() {
-  m_hoverRequested = true;
+  m_hover.Request();
   CObjectNode::Resume();
 }
 
 void CHitNode::UpdateActions(int ms) {
-  CInputSurroundings* input = GetInputSurroundings();
-  if (m_hoverRequested && !(input && input->IsKeyboardInput())) {
-    m_hoverRequested = false;
-    HoverTest();
-  }
+  if (m_hover.TakeDue(GetInputSurroundings(), false)) HoverTest();
   CObjectNode::UpdateActions(ms);
 }
 
 void CHitNode::UpdateTransform(const CDrawTransform& transform) {
-  if (NeedsRedraw()) m_hoverRequested = true;
+  if (NeedsRedraw()) m_hover.Request();
   CObjectNode::UpdateTransform(transform);
 }
 
@@ -74,7 +71,7 @@ void CHitNode::OnCommand(const CCommandValue& command) {
 }
 
 int CHitNode::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_ACTIVATE || message == WM_ACTIVATEAPP) m_hoverRequested = true;
+  if (message == WM_ACTIVATE || message == WM_ACTIVATEAPP) m_hover.Request();
   if (message == WM_MOUSEMOVE) HoverTest();
   return CObjectNode::OnMessage(window, message, wParam, lParam);
 }
@@ -85,17 +82,16 @@ void CHitNode::HoverTest() {
   if (input && !input->IsWindowActive() && input->IsAutoPause()) return;
   if (GetCreationCommand().GetName().empty()) return;
   if (input && input->IsCursorHidden()) return;
-  if (m_hoverRunning) return;
-  m_hoverRunning = true;
-  const bool over = IsMouseOver();
-  if (over && !m_hovered) {
-    m_hovered = true;
-    RaiseEvent("OnHit_Focus");
-  } else if (!over && m_hovered) {
-    m_hovered = false;
-    RaiseEvent("OnHit_UnFocus");
-  }
-  m_hoverRunning = false;
+  m_hover.Run([this] {
+    const bool over = IsMouseOver();
+    if (over && !m_hovered) {
+      m_hovered = true;
+      RaiseEvent("OnHit_Focus");
+    } else if (!over && m_hovered) {
+      m_hovered = false;
+      RaiseEvent("OnHit_UnFocus");
+    }
+  });
 }
 
 bool CHitNode::IsMouseOver() {

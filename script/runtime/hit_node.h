@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "script/runtime/hover_test.h"
 #include "script/runtime/object_node.h"
 
 namespace kvq {
@@ -26,7 +27,7 @@ class CHitNode : public CObjectNode {
   void UpdateActions(int ms) override;
   void UpdateTransform(const CDrawTransform& transform) override;
   void OnCommand(const CCommandValue& command) override;
-  void OnUnlock() override { m_hoverRequested = true; }
+  void OnUnlock() override { m_hover.Request(); }
   int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   int GetKind() const override { return kNodeKindHit; }
   CIntSize GetSize() const override { return {m_width, m_height}; }
@@ -39,7 +40,7 @@ class CHitNode : public CObjectNode {
   bool IsMouseOver();
   bool IsEnabled() const { return m_enabled; }
   bool IsHovered() const { return m_hovered; }
-  bool IsHoverTestRequested() const { return m_hoverRequested; }
+  bool IsHoverTestRequested() const { return m_hover.IsRequested(); }
 
  private:
   // The shape of the hit mode at a point of the area's own space (floored).
@@ -51,8 +52,7 @@ class CHitNode : public CObjectNode {
   bool m_hold;
   bool m_enabled = true;
   bool m_hovered = false;
-  bool m_hoverRequested = false;
-  bool m_hoverRunning = false;
+  CHoverTest m_hover;
 };
 
 }  // namespace kvq

@@ -131,26 +131,20 @@ bool CSelectInstruction::ChooseLabel(const std::string& label) {
   return Choose();
 }
 
-void CSelectInstruction::FocusNext() {
-  if (m_choices.empty()) return;
-  if (m_focus.empty()) {
-    SetFocus(m_choices.front().label);
-    return;
-  }
-  const int index = IndexOfFocus();
-  if (index < 0) return;
-  SetFocus(m_choices[(static_cast<size_t>(index) + 1) % m_choices.size()].label);
-}
+void CSelectInstruction::FocusNext() { StepFocus(true); }
 
-void CSelectInstruction::FocusPrevious() {
+void CSelectInstruction::FocusPrevious() { StepFocus(false); }
+
+void CSelectInstruction::StepFocus(bool forward) {
   if (m_choices.empty()) return;
   if (m_focus.empty()) {
-    SetFocus(m_choices.back().label);
+    SetFocus(forward ? m_choices.front().label : m_choices.back().label);
     return;
   }
   const int index = IndexOfFocus();
   if (index < 0) return;
-  SetFocus(m_choices[(static_cast<size_t>(index) + m_choices.size() - 1) % m_choices.size()].label);
+  const size_t count = m_choices.size();
+  SetFocus(m_choices[(static_cast<size_t>(index) + (forward ? 1 : count - 1)) % count].label);
 }
 
 bool CSelectInstruction::CanLocate(const std::string& label) const {

@@ -54,6 +54,9 @@ class CSelectInstruction : public CBlockingInstruction, public CMessageListener 
  private:
   void Send(const std::string& label, const char* event) const;
   int IndexOfFocus() const;
+  // The focus moves one choice on (or back), round the ends; with none it takes the first (or
+  // the last).
+  void StepFocus(bool forward);
   // The node of the label exists and has one position.
   bool CanLocate(const std::string& label) const;
   bool InputCounts() const;

@@ -37,7 +37,7 @@ std::unique_ptr<CNodeBase> CSliderNode::Clone() const { return std::make_unique<
 
 void CSliderNode::Start() {
   m_headPressed = m_barPressed = m_headHovered = m_barHovered = false;
-  m_hoverRequested = m_hoverRunning = false;
+  m_hover.Reset();
   m_enabled = true;
   m_value = m_settings.init;
   CControlNode::Start();
@@ -62,20 +62,16 @@ void CSliderNode::Suspend() {
 
 void CSliderNode::Resume() {
   CControlNode::Resume();
-  m_hoverRequested = true;
+  m_hover.Request();
 }
 
 void CSliderNode::EnableByGroup() {
   CControlNode::EnableByGroup();
-  m_hoverRequested = true;
+  m_hover.Request();
 }
 
 void CSliderNode::UpdateActions(int ms) {
-  CInputSurroundings* input = InputOf(*this);
-  if (m_hoverRequested && input && !input->IsKeyboardInput()) {
-    m_hoverRequested = false;
-    HoverTest();
-  }
+  if (m_hover.TakeDue(InputOf(*this), true)) HoverTest();
   CControlNode::UpdateActions(ms);
 }
 
@@ -102,7 +98,7 @@ bool CSliderNode::SetValue(double value, bool forced) {
   } else {
     head->SetPosition(offset, position.y);
   }
-  m_hoverRequested = true;
+  m_hover.Request();
   return true;
 }
 
@@ -129,7 +125,7 @@ void CSliderNode::OnCommand(const CCommandValue& command) {
     if (m_enabled) return;
     m_enabled = true;
     SendEvent("OnSlider_Enable");
-    m_hoverRequested = true;
+    m_hover.Request();
   } else if (name == "Disable") {
     Disable();
   } else if (name == "Dec" || name == "Down") {
@@ -196,7 +192,7 @@ bool CSliderNode::OnFocusKeyDown(CFocusNavigator& navigator, int virtualKey) {
 int CSliderNode::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ACTIVATE || message == WM_ACTIVATEAPP) {
     Release();
-    m_hoverRequested = true;
+    m_hover.Request();
     return 0;
   }
   if (message == WM_MOUSEMOVE) {
@@ -299,12 +295,12 @@ void CSliderNode::Release() {
   if (m_headPressed) {
     m_headPressed = false;
     m_capture.End();
-    m_hoverRequested = true;
+    m_hover.Request();
     if (tell) SendEvent("OnSlider_HeadUp");
   } else if (m_barPressed) {
     m_barPressed = false;
     m_capture.End();
-    m_hoverRequested = true;
+    m_hover.Request();
     if (tell) SendEvent("OnSlider_BarUp");
   }
 }
@@ -315,34 +311,25 @@ void CSliderNode::DropPress() {
 }
 
 void CSliderNode::HoverTest() {
-  if (IsGroupDisabled() || !m_enabled || IsLocked() || !HoverInputAllowed(*this) || m_hoverRunning) return;
-  m_hoverRunning = true;
-  const std::string hit = HitNameAtMouse(*this);
-  const std::string path = GetPath();
-  const bool headHit = IsSameOrSubPath(path + "/Head", hit);
-  const bool barHit = IsSameOrSubPath(path + "/Bar", hit);
-  CFocusNavigator* navigator = NavigatorOf(*this);
-  if (!headHit && m_headHovered) {
-    if (navigator) navigator->ClearFocusIf(&GetFocusTarget());
-    SendEvent("OnSlider_HeadUnFocus");
-    m_headHovered = false;
-  }
-  if (!barHit && m_barHovered) {
-    if (navigator) navigator->ClearFocusIf(&GetFocusTarget());
-    SendEvent("OnSlider_BarUnFocus");
-    m_barHovered = false;
-  }
-  if (headHit && !m_headHovered) {
-    if (navigator) navigator->SetFocus(&GetFocusTarget());
-    SendEvent("OnSlider_HeadFocus");
-    m_headHovered = true;
-  }
-  if (barHit && !m_barHovered) {
-    if (navigator) navigator->SetFocus(&GetFocusTarget());
-    SendEvent("OnSlider_BarFocus");
-    m_barHovered = true;
-  }
-  m_hoverRunning = false;
+  if (IsGroupDisabled() || !m_enabled || IsLocked() || !HoverInputAllowed(*this)) return;
+  m_hover.Run([this] {
+    const std::string hit = HitNameAtMouse(*this);
+    const std::string path = GetPath();
+    const bool headHit = IsSameOrSubPath(path + "/Head", hit);
+    const bool barHit = IsSameOrSubPath(path + "/Bar", hit);
+    // The parts the mouse left go first, so that the part it entered keeps the focus.
+    if (!headHit) HoverPart(m_headHovered, false, "OnSlider_HeadUnFocus");
+    if (!barHit) HoverPart(m_barHovered, false, "OnSlider_BarUnFocus");
+    if (headHit) HoverPart(m_headHovered, true, "OnSlider_HeadFocus");
+    if (barHit) HoverPart(m_barHovered, true, "OnSlider_BarFocus");
+  });
+}
+
+void CSliderNode::HoverPart(bool& hovered, bool over, const char* event) {
+  if (hovered == over) return;
+  over ? TakeNavigatorFocus() : DropNavigatorFocus();
+  SendEvent(event);
+  hovered = over;
 }
 
 }  // namespace kvq

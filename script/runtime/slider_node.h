@@ -6,6 +6,7 @@
 
 #include "script/runtime/control_input.h"
 #include "script/runtime/control_node.h"
+#include "script/runtime/hover_test.h"
 
 namespace kvq {
 
@@ -91,6 +92,9 @@ class CSliderNode : public CControlNode {
   void Release();
   // The capture ends without a word: stopping, suspending.
   void DropPress();
+  // One part's hover follows the mouse: a change moves the navigator's focus and raises the
+  // part's event.
+  void HoverPart(bool& hovered, bool over, const char* event);
 
   CSliderSettings m_settings;
   int32_t m_value = 0;
@@ -99,8 +103,7 @@ class CSliderNode : public CControlNode {
   bool m_barPressed = false;
   bool m_headHovered = false;
   bool m_barHovered = false;
-  bool m_hoverRequested = false;
-  bool m_hoverRunning = false;
+  CHoverTest m_hover;
   CDoublePoint m_grab{};
   CControlCapture m_capture;
 };

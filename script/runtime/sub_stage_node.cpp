@@ -1,17 +1,11 @@
 #include "script/runtime/sub_stage_node.h"
 
-#include <cmath>
-#include <limits>
-
 #include "foundation/error_box.h"
-#include "foundation/exception.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/blocking_instruction.h"
 #include "script/runtime/node_action_instruction.h"
-#include "script/runtime/stage_links.h"
-#include "script/values/name_scope.h"
 #include "script/values/script_errors.h"
 
 namespace kvq {
@@ -38,8 +32,6 @@ constexpr int kLineBindNoClass = 377;
 constexpr int kLineBindNoMethod = 380;
 
 constexpr int32_t kKindStageAction = 15;
-constexpr int32_t kKindHostStage = 21;
-constexpr int32_t kKindHostStageOther = 22;
 
 const char kDefaultPage[] = "Main";
 
@@ -56,17 +48,8 @@ bool IsControlInput(UINT message) {
   }
 }
 
-bool CountsScript(int type) { return type == 1 || type == 6; }
-
 CCommandValue PageOrMain(const CCommandValue& page) {
   return page.GetName().empty() ? CCommandValue(kDefaultPage) : page;
-}
-
-uint32_t ScaledTime(uint32_t elapsed, double factor) {
-  const double scaled = std::trunc(static_cast<double>(elapsed) * factor);
-  if (scaled <= 0.0) return 0;
-  if (scaled >= static_cast<double>(std::numeric_limits<uint32_t>::max())) return std::numeric_limits<uint32_t>::max();
-  return static_cast<uint32_t>(scaled);
 }
 
 // Advances a stage action; one that has ended is detached and deleted.
@@ -97,15 +80,12 @@ int CSubStageNode::CStageListenerList::OnMessage(HWND window, UINT message, WPAR
 }
 
 CSubStageNode::CSubStageNode(double x, double y, int z, const CFilePath& scriptPath, const CCommandValue& page)
-    : CNode(x, y, z), m_scriptPath(scriptPath), m_page(page), m_layers{PlainLayer(), PlainLayer()} {
+    : CNestedScriptNode(x, y, z), m_scriptPath(scriptPath), m_page(page), m_layers{PlainLayer(), PlainLayer()} {
   RegisterSubStageBuiltins();
 }
 
 CSubStageNode::CSubStageNode(const CSubStageNode& other)
-    : CNode(other),
-      CScriptRunner(),
-      CObjectScope(),
-      CFunctionResolver(),
+    : CNestedScriptNode(other),
       m_scriptPath(other.m_scriptPath),
       m_page(other.m_page),
       m_listenerPriority(other.m_listenerPriority),
@@ -145,7 +125,7 @@ void CSubStageNode::ClearScript() {
   m_holdAction.reset();
   m_ready.Clear();
   GetThread().Reset();
-  m_scopes.Clear();
+  GetScopeStack().Clear();
   LeaveEnclosing();
 }
 
@@ -171,10 +151,10 @@ void CSubStageNode::Update(uint32_t elapsed) {
   AdvanceStageAction(m_stageAlphaAction, *this, elapsed);
   AdvanceStageAction(m_textAlphaAction, *this, elapsed);
   if (GetTempo() != 0.0 && m_holdAction) {
-    m_holdAction->Update(*this, m_holdTempoScaled ? ScaledTime(elapsed, GetTempo()) : elapsed);
+    m_holdAction->Update(*this, m_holdTempoScaled ? TempoTime(elapsed) : elapsed);
     if (!m_holdAction->IsRunning()) m_holdAction.reset();
   }
-  UpdateScript(ScaledTime(elapsed, GetTempo()));
+  UpdateScript(TempoTime(elapsed));
 }
 
 void CSubStageNode::OnCommand(const CCommandValue& command) {
@@ -202,7 +182,7 @@ void CSubStageNode::Resume() {
 }
 
 bool CSubStageNode::IsBusy(int type) const {
-  return CNode::IsBusy(type) || (CountsScript(type) && !GetThread().IsFinished());
+  return CNode::IsBusy(type) || IsScriptBusy(type);
 }
 
 uint32_t CSubStageNode::GetRestTime(int type) const {
@@ -211,8 +191,6 @@ uint32_t CSubStageNode::GetRestTime(int type) const {
 }
 
 CScriptObject* CSubStageNode::GetStageForChildren() const { return const_cast<CSubStageNode*>(this); }
-
-CScriptObject* CSubStageNode::GetScriptOwner() const { return const_cast<CSubStageNode*>(this); }
 
 void CSubStageNode::OnStageDetach() {
   LeaveEnclosing();
@@ -234,13 +212,6 @@ void CSubStageNode::LeaveEnclosing() {
 }
 
 // -- Own operations ------------------------------------------------------------------
-
-void CSubStageNode::ResetForRun() {
-  // A waiter of the old script would otherwise hand its rest time or its wake-up to the new one.
-  EndWaiter();
-  GetThread().Reset();
-  m_scopes.Clear();
-}
 
 void CSubStageNode::Restart(const CCommandValue& command) {
   ResetForRun();
@@ -322,19 +293,6 @@ void CSubStageNode::AttachStageAction(const CAction& action) {
 
 // -- Script object -------------------------------------------------------------------
 
-CVariant CSubStageNode::Evaluate(const CCompiledExpression& expression) {
-  CNameScope scope(this, this);
-  CVariant value = scope.Evaluate(expression);
-  if (value.GetKind() == kKindNone) RefuseMissingValue();
-  return value;
-}
-
-bool CSubStageNode::LendNames(CObjectScope*& variables, CFunctionResolver*& functions) {
-  variables = this;
-  functions = this;
-  return true;
-}
-
 void CSubStageNode::RefuseMissingValue() { RaiseScriptInternalError(kLookupCode, kLineEvaluateNoValue); }
 
 bool CSubStageNode::RestartFrameClock() {
@@ -342,133 +300,60 @@ bool CSubStageNode::RestartFrameClock() {
   return false;
 }
 
-bool CSubStageNode::IsFrameClockFixed() {
-  CScriptObject* enclosing = Enclosing();
-  return enclosing ? enclosing->IsFrameClockFixed() : CScriptRunner::IsFrameClockFixed();
-}
-
 CScriptClass* CSubStageNode::CurrentClass(int missingLine) { return RunningClass(m_registry, kLookupCode, missingLine); }
 
 const CMemberTable* CSubStageNode::GetMemberTable() { return RunningMembers(m_registry); }
 
-void CSubStageNode::PostCommand(const CCommandValue& command) {
-  if (CScriptObject* enclosing = Enclosing()) enclosing->PostCommand(command);
-}
-
-void CSubStageNode::Execute(const std::string& target, CInstruction& instruction) {
-  if (target.empty()) {
-    const int32_t kind = instruction.GetKind();
-    if (kind == kKindHostStage || kind == kKindHostStageOther) {
-      if (CScriptObject* host = GetHostStage()) host->Execute(instruction);
-      return;
-    }
-  }
-  CScriptRunner::Execute(target, instruction);
-}
-
-CScriptObject* CSubStageNode::GetTopStage() { return GetHostStage(); }
-
-CScriptObject* CSubStageNode::GetHostStage() {
-  CScriptObject* enclosing = Enclosing();
-  return enclosing ? enclosing->GetHostStage() : nullptr;
-}
-
-CScreenStackControl* CSubStageNode::GetScreenStack() {
-  CScriptObject* enclosing = Enclosing();
-  return enclosing ? enclosing->GetScreenStack() : nullptr;
-}
-
-CFocusNavigator* CSubStageNode::GetFocusNavigator() {
-  CScriptObject* enclosing = Enclosing();
-  return enclosing ? enclosing->GetFocusNavigator() : nullptr;
-}
-
-CControlGroupRegistry* CSubStageNode::GetControlGroupRegistry() {
-  CScriptObject* enclosing = Enclosing();
-  return enclosing ? enclosing->GetControlGroupRegistry() : nullptr;
-}
-
-CSoundChannelStatus* CSubStageNode::GetSoundChannels() {
-  CScriptObject* enclosing = Enclosing();
-  return enclosing ? enclosing->GetSoundChannels() : nullptr;
-}
-
-CInputSurroundings* CSubStageNode::GetInputSurroundings() {
-  CScriptObject* enclosing = Enclosing();
-  return enclosing ? enclosing->GetInputSurroundings() : nullptr;
-}
-
-void CSubStageNode::Trace(const std::string& text, bool flag) {
-  if (CScriptObject* enclosing = Enclosing()) enclosing->Trace(text, flag);
-}
-
-bool CSubStageNode::CanReady() {
-  CScriptObject* enclosing = Enclosing();
-  return enclosing && enclosing->CanReady();
-}
-
-void CSubStageNode::OnActionFinished(int group) {
-  CScriptRunner::OnActionFinished(group);
-  if (CScriptObject* enclosing = Enclosing()) enclosing->OnActionFinished(group);
-}
+bool CSubStageNode::CanReady() { return AskEnclosing(&CScriptObject::CanReady, false); }
 
 void CSubStageNode::OnTextLine(const std::string& id, const std::string& text, const std::string& voicePath,
                                bool bracketed, int sameLabel) {
-  CScriptObject* enclosing = Enclosing();
-  if (m_forwardTextHooks && enclosing) enclosing->OnTextLine(id, text, voicePath, bracketed, sameLabel);
+  if (m_forwardTextHooks) TellEnclosing(&CScriptObject::OnTextLine, id, text, voicePath, bracketed, sameLabel);
 }
 
 void CSubStageNode::OnTextPageBegin(CNodeBase* textNode) {
-  CScriptObject* enclosing = Enclosing();
-  if (m_forwardTextHooks && enclosing) enclosing->OnTextPageBegin(textNode);
+  if (m_forwardTextHooks) TellEnclosing(&CScriptObject::OnTextPageBegin, textNode);
 }
 
 void CSubStageNode::OnTextPageEnd(CNodeBase* textNode, const CIntPoint& endPoint, int count) {
-  CScriptObject* enclosing = Enclosing();
-  if (m_forwardTextHooks && enclosing) enclosing->OnTextPageEnd(textNode, endPoint, count);
+  if (m_forwardTextHooks) TellEnclosing(&CScriptObject::OnTextPageEnd, textNode, endPoint, count);
 }
 
 void CSubStageNode::OnTextNodeStop(CNodeBase* node) {
-  CScriptObject* enclosing = Enclosing();
-  if (m_forwardTextHooks && enclosing) enclosing->OnTextNodeStop(node);
+  if (m_forwardTextHooks) TellEnclosing(&CScriptObject::OnTextNodeStop, node);
 }
 
 // The accept tests are the enclosing stage's; alone, the sub-stage keeps the defaults.
 bool CSubStageNode::AcceptsMouseMessage(int message) {
-  CScriptObject* enclosing = Enclosing();
-  return enclosing ? enclosing->AcceptsMouseMessage(message) : CScriptObject::AcceptsMouseMessage(message);
+  return AskEnclosing(&CScriptObject::AcceptsMouseMessage, CScriptObject::AcceptsMouseMessage(message), message);
 }
 
 bool CSubStageNode::AcceptsKey(int key) {
-  CScriptObject* enclosing = Enclosing();
-  return enclosing ? enclosing->AcceptsKey(key) : CScriptObject::AcceptsKey(key);
+  return AskEnclosing(&CScriptObject::AcceptsKey, CScriptObject::AcceptsKey(key), key);
 }
 
 bool CSubStageNode::AcceptsSelectMouseMessage(int message) {
-  CScriptObject* enclosing = Enclosing();
-  return enclosing ? enclosing->AcceptsSelectMouseMessage(message) : CScriptObject::AcceptsSelectMouseMessage(message);
+  return AskEnclosing(&CScriptObject::AcceptsSelectMouseMessage, CScriptObject::AcceptsSelectMouseMessage(message),
+                      message);
 }
 
 bool CSubStageNode::AcceptsSelectKey(int key) {
-  CScriptObject* enclosing = Enclosing();
-  return enclosing ? enclosing->AcceptsSelectKey(key) : CScriptObject::AcceptsSelectKey(key);
+  return AskEnclosing(&CScriptObject::AcceptsSelectKey, CScriptObject::AcceptsSelectKey(key), key);
 }
 
 bool CSubStageNode::AcceptsControlMouseMessage(int message) {
-  CScriptObject* enclosing = Enclosing();
-  return enclosing ? enclosing->AcceptsControlMouseMessage(message)
-                   : CScriptObject::AcceptsControlMouseMessage(message);
+  return AskEnclosing(&CScriptObject::AcceptsControlMouseMessage, CScriptObject::AcceptsControlMouseMessage(message),
+                      message);
 }
 
 bool CSubStageNode::AcceptsControlKey(int key) {
-  CScriptObject* enclosing = Enclosing();
-  return enclosing ? enclosing->AcceptsControlKey(key) : CScriptObject::AcceptsControlKey(key);
+  return AskEnclosing(&CScriptObject::AcceptsControlKey, CScriptObject::AcceptsControlKey(key), key);
 }
 
 // -- Object scope and functions --------------------------------------------------------
 
 CVariable* CSubStageNode::FindVariable(const std::string& name) {
-  if (CVariable* local = m_scopes.FindVariable(name)) return local;
+  if (CVariable* local = GetScopeStack().FindVariable(name)) return local;
   if (CVariable* member = m_structCall.FindMember(name)) return member;
   if (CScriptClass* current = CurrentClass(kLineVariableClass)) {
     if (CVariable* member = current->GetMembers().GetDeclarations().Find(name)) return member;
@@ -480,7 +365,7 @@ CVariable* CSubStageNode::ResolveVariable(const std::string& name, CVariableSlot
   // Inside a struct function the places are the struct's; a name is then reached directly.
   if (m_structCall.IsActive()) return CObjectScope::ResolveVariable(name, slot);
   CScriptClass* current = CurrentClass(kLineVariableClass);
-  if (CVariable* own = ResolveLocalOrMember(m_scopes, current ? &current->GetMembers().GetDeclarations() : nullptr, name, slot)) {
+  if (CVariable* own = ResolveLocalOrMember(GetScopeStack(), current ? &current->GetMembers().GetDeclarations() : nullptr, name, slot)) {
     return own;
   }
   return CObjectScope::ResolveVariable(name, slot);
@@ -488,12 +373,7 @@ CVariable* CSubStageNode::ResolveVariable(const std::string& name, CVariableSlot
 
 CVariable* CSubStageNode::GetSlotVariable(const CVariableSlot& slot) {
   CScriptClass* current = CurrentClass(kLineVariableClass);
-  return m_structCall.Reach(m_scopes, current ? &current->GetMembers().GetDeclarations() : nullptr, slot);
-}
-
-CVariable* CSubStageNode::FindOuterVariable(const std::string& name) {
-  CObjectScope* scope = ScopeOfStage(Enclosing());
-  return scope ? scope->FindOuterVariable(name) : nullptr;
+  return m_structCall.Reach(GetScopeStack(), current ? &current->GetMembers().GetDeclarations() : nullptr, slot);
 }
 
 const CStructDeclaration* CSubStageNode::FindStruct(const std::string& className) {
@@ -501,45 +381,13 @@ const CStructDeclaration* CSubStageNode::FindStruct(const std::string& className
   return current ? current->FindStruct(className) : nullptr;
 }
 
-int32_t CSubStageNode::GetScriptVersion() {
-  CObjectScope* scope = ScopeOfStage(Enclosing());
-  return scope ? scope->GetScriptVersion() : CNode::GetScriptVersion();
-}
-
-const CScriptMethod* CSubStageNode::FindOwnFunction(const std::string& name, int missingLine) {
+const CScriptMethod* CSubStageNode::FindOwnFunction(const std::string& name, FunctionQuery query) {
   if (const CScriptMethod* sibling = m_structCall.FindFunction(name)) return sibling;
+  const int missingLine = query == FunctionQuery::kCallType ? kLineCallTypeClass
+                          : query == FunctionQuery::kCall   ? kLineCallClass
+                                                            : kLineHasFunctionClass;
   CScriptClass* current = CurrentClass(missingLine);
   return current ? current->GetMembers().FindFunction(name) : nullptr;
-}
-
-bool CSubStageNode::HasFunction(const std::string& name) {
-  if (FindOwnFunction(name, kLineHasFunctionClass) || RegisterSubStageBuiltins().Find(name)) return true;
-  CFunctionResolver* enclosing = ResolverOfStage(Enclosing());
-  return enclosing && enclosing->HasFunction(name);
-}
-
-CScriptType CSubStageNode::GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) {
-  if (const CScriptMethod* function = FindOwnFunction(name, kLineCallTypeClass)) {
-    CScriptType result;
-    function->CheckArguments(result, argumentTypes);
-    return result;
-  }
-  if (RegisterSubStageBuiltins().Find(name)) return RegisterSubStageBuiltins().GetSignature(name, argumentTypes, nullptr);
-  CFunctionResolver* enclosing = ResolverOfStage(Enclosing());
-  return enclosing ? enclosing->GetCallType(name, argumentTypes) : CScriptType();
-}
-
-bool CSubStageNode::GetSideEffect(const std::string& name, bool& flag) {
-  if (FindOwnFunction(name, kLineHasFunctionClass)) {
-    flag = true;
-    return true;
-  }
-  if (const auto* builtin = RegisterSubStageBuiltins().Find(name)) {
-    flag = builtin->HasSideEffect();
-    return true;
-  }
-  CFunctionResolver* enclosing = ResolverOfStage(Enclosing());
-  return enclosing && enclosing->GetSideEffect(name, flag);
 }
 
 void CSubStageNode::CallFunction(CVariant& result, const CFunctionCall& call) {
@@ -547,18 +395,12 @@ void CSubStageNode::CallFunction(CVariant& result, const CFunctionCall& call) {
     m_structCall.RunSibling(result, *this, *sibling, call.arguments);
     return;
   }
-  CScriptClass* current = CurrentClass(kLineCallClass);
-  if (const CScriptMethod* function = current ? current->GetMembers().FindFunction(call.name) : nullptr) {
+  // No sibling answered: the function found is the running class's own.
+  if (const CScriptMethod* function = FindOwnFunction(call.name, FunctionQuery::kCall)) {
     m_structCall.RunOutside(result, *this, *function, call.arguments);
     return;
   }
-  if (RegisterSubStageBuiltins().Find(call.name)) {
-    RegisterSubStageBuiltins().Call(result, *this, call);
-    return;
-  }
-  CFunctionResolver* enclosing = ResolverOfStage(Enclosing());
-  if (!enclosing) throw CException_Operate();
-  enclosing->CallFunction(result, call);
+  CallBuiltinOrEnclosing(result, call);
 }
 
 bool CSubStageNode::CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) {
@@ -589,20 +431,12 @@ void CSubStageNode::ReportEndlessLoop() { ShowInfiniteLoopError(kStageCode, kLin
 
 void CSubStageNode::RefuseStrayRegionEnd() { RaiseScriptInternalError(kRegionCode, kLineStrayRegionEnd); }
 
-void CSubStageNode::AdvanceNodes(uint32_t elapsed) {
-  UpdateChildren(elapsed);
-  UpdateActions(static_cast<int>(std::min<uint32_t>(elapsed, std::numeric_limits<int>::max())));
-}
-
 void CSubStageNode::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
   if (target.empty()) {
     if (const CAction* action = CarriedAction(instruction)) AttachAction(*action);
     return;
   }
-  VisitByPath(target, [&instruction](CNodeBase& node) {
-    DeliverToNode(node, instruction);
-    return false;
-  });
+  DeliverByPath(target, instruction);
 }
 
 }  // namespace kvq

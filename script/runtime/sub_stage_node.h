@@ -9,15 +9,13 @@
 #include "foundation/file_path.h"
 #include "foundation/message_listener.h"
 #include "graphics/draw_transform.h"
-#include "scene/node.h"
 #include "scene/text_alpha_group.h"
 #include "script/compiler/class_registry.h"
 #include "script/runtime/decor_builtins.h"
 #include "script/runtime/ready_runner.h"
-#include "script/runtime/script_runner.h"
+#include "script/runtime/nested_script_node.h"
 #include "script/runtime/struct_call.h"
 #include "script/values/command_value.h"
-#include "script/values/scope_stack.h"
 
 namespace kvq {
 
@@ -38,7 +36,7 @@ enum StageActionTypeId : int {
 // it as their stage; focus, control groups, sound, the screen stack and the accept tests come
 // from the stage that encloses it. Children with z below 0 are drawn in a layer of their own
 // that the stage's opacity does not touch.
-class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, public CFunctionResolver {
+class CSubStageNode : public CNestedScriptNode {
  public:
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
@@ -68,7 +66,6 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
   // The enclosing stage, as a node sees it.
   CScriptObject* GetStage() const override { return CNode::GetStage(); }
   CScriptObject* GetStageForChildren() const override;
-  CScriptObject* GetScriptOwner() const override;
   void OnStageDetach() override;
 
   // -- Own operations -------------------------------------------------------------
@@ -100,35 +97,18 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
   CMessageListener& GetListenerList() { return m_listeners; }
 
   // -- Script object -----------------------------------------------------------------
-  CVariant Evaluate(const CCompiledExpression& expression) override;
-  bool LendNames(CObjectScope*& variables, CFunctionResolver*& functions) override;
   void RefuseMissingValue() override;
   bool RestartFrameClock() override;
-  bool IsFrameClockFixed() override;
   const CMemberTable* GetMemberTable() override;
   CClassRegistry* GetClassRegistry() override { return &m_registry; }
-  CScopeStack& GetScopeStack() override { return m_scopes; }
-  void PostCommand(const CCommandValue& command) override;
-  void Execute(const std::string& target, CInstruction& instruction) override;
-  using CScriptRunner::Execute;
   void AddMessageListener(CMessageListener* listener, int priority) override { m_listeners.Add(listener, priority); }
   void RemoveMessageListener(CMessageListener* listener) override { m_listeners.Remove(listener); }
-  CNodeBase* GetRootNode() override { return this; }
   CScriptObject* GetStage() override { return this; }
   CScriptObject* GetParentStage() override { return Enclosing(); }
-  CScriptObject* GetTopStage() override;
-  CScriptObject* GetHostStage() override;
-  CScreenStackControl* GetScreenStack() override;
   CTextAlphaGroup* GetTextAlphaGroup() override { return &m_textAlpha; }
-  CFocusNavigator* GetFocusNavigator() override;
-  CControlGroupRegistry* GetControlGroupRegistry() override;
-  CSoundChannelStatus* GetSoundChannels() override;
-  CInputSurroundings* GetInputSurroundings() override;
-  void Trace(const std::string& text, bool flag) override;
   bool BeginReady(int32_t time) override { return m_ready.Begin(time); }
   void EndReady() override { m_ready.End(); }
   bool CanReady() override;
-  void OnActionFinished(int group) override;
   void OnTextLine(const std::string& id, const std::string& text, const std::string& voicePath, bool bracketed,
                   int sameLabel) override;
   void OnTextPageBegin(CNodeBase* textNode) override;
@@ -143,15 +123,9 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
 
   // -- Object scope and functions ------------------------------------------------------
   CVariable* FindVariable(const std::string& name) override;
-  CVariable* FindOuterVariable(const std::string& name) override;
   CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) override;
   CVariable* GetSlotVariable(const CVariableSlot& slot) override;
-  CScopeStack* GetLocalSlots() override { return &m_scopes; }
   const CStructDeclaration* FindStruct(const std::string& className) override;
-  int32_t GetScriptVersion() override;
-  bool HasFunction(const std::string& name) override;
-  CScriptType GetCallType(const std::string& name, const std::vector<CScriptType>& argumentTypes) override;
-  bool GetSideEffect(const std::string& name, bool& flag) override;
   void CallFunction(CVariant& result, const CFunctionCall& call) override;
   bool CallResolved(CVariant& result, const CResolvedFunction& function, const CFunctionCall& call) override;
   void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
@@ -161,11 +135,13 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
   const CCodeEntry* FetchNextEntry() override { return GetThread().FetchViaRegistry(m_registry); }
   const CScriptMethod& FindMethod(const CFilePath& scriptPath, const std::string& name) override;
   CFilePath GetOwnScriptPath() override { return m_scriptPath; }
-  void AdvanceNodes(uint32_t elapsed) override;
   void ReportEndlessLoop() override;
   void RefuseStrayRegionEnd() override;
   void ExecuteOnNodes(const std::string& target, CInstruction& instruction) override;
   CReadyRunner* GetReadyRunner() override { return &m_ready; }
+  const CDecorBuiltins& GetBuiltins() const override { return RegisterSubStageBuiltins(); }
+  // A function of the running struct first, then one of the class the current frame runs.
+  const CScriptMethod* FindOwnFunction(const std::string& name, FunctionQuery query) override;
   const CDrawTransform& ChildLayerTransform(const CDrawTransform& children, const CNodeBase& child,
                                             CDrawTransform& scratch) const override;
 
@@ -177,22 +153,17 @@ class CSubStageNode : public CNode, public CScriptRunner, public CObjectScope, p
     bool locked = false;
   };
 
-  CScriptObject* Enclosing() const { return CNode::GetStage(); }
   // The class of the script the current frame runs; null when the thread has finished.
   CScriptClass* CurrentClass(int missingLine);
-  const CScriptMethod* FindOwnFunction(const std::string& name, int missingLine);
-  void JoinEnclosing();
-  void LeaveEnclosing();
   // What Stop and Finalize share: waiter, stage actions, ready block, thread and locals go.
   void ClearScript();
-  // The start of a script run: the old waiter ends, the thread and locals are reset.
-  void ResetForRun();
+  void JoinEnclosing();
+  void LeaveEnclosing();
   void AttachStageAction(const CAction& action);
 
   CFilePath m_scriptPath;
   CCommandValue m_page;
   CClassRegistry m_registry;
-  CScopeStack m_scopes;
   CStructCall m_structCall;
   CReadyRunner m_ready;
   int m_listenerPriority = 0;
