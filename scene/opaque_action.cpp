@@ -15,7 +15,8 @@ constexpr int kLineCheckType = 42;
 }  // namespace
 
 COpaqueAction::COpaqueAction(uint32_t duration, const CVariant& target, bool relative, EasingFunction easing)
-    : CTweenAction<>(duration, easing, 1), m_target(target), m_relative(relative) {}
+    : CTargetTweenAction(duration, easing, target, relative, {false, 0.01},
+                         {kOpaqueActionFile, kLineStartWord, kLineStartType}) {}
 
 COpaqueAction::COpaqueAction(uint32_t duration, double opacity, bool relative, EasingFunction easing)
     : COpaqueAction(duration, MakePercentVariant(opacity * 100.0), relative, easing) {}
@@ -26,22 +27,8 @@ void COpaqueAction::CheckValue(const CVariant& value) {
   if (value.GetString() != "Intact") RaiseScriptSyntaxError(kOpaqueActionFile, kLineCheckWord);
 }
 
-bool COpaqueAction::Start(CNodeBase& node) {
-  m_start = node.GetAlpha();
-  if (m_target.GetKind() == kKindPercent) {
-    m_end = m_target.GetDouble() * 0.01 + (m_relative ? m_start : 0.0);
-  } else if (m_target.GetKind() != kKindString) {
-    RaiseScriptInternalError(kOpaqueActionFile, kLineStartType);
-  } else if (m_target.GetString() != "Intact") {
-    RaiseScriptInternalError(kOpaqueActionFile, kLineStartWord);
-  } else {
-    m_end = m_start;
-  }
-  return true;
-}
+double COpaqueAction::ReadValue(CNodeBase& node) const { return node.GetAlpha(); }
 
-void COpaqueAction::Update(CNodeBase& node, uint32_t ms) {
-  node.SetAlpha(AdvanceBetween(ms, m_start, m_end));
-}
+void COpaqueAction::WriteValue(CNodeBase& node, double value) const { node.SetAlpha(value); }
 
 }  // namespace kvq

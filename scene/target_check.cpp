@@ -31,4 +31,25 @@ void CheckNumberOrWord(const CVariant& value, const std::function<bool(const std
   }
 }
 
+double NumberOrIntactEnd(const CVariant& target, double start, bool relative, const CTargetScale& scale,
+                         const CTargetRefusals& refusals) {
+  const double base = relative ? start : 0.0;
+  switch (target.GetKind()) {
+    case kKindInt:
+      if (!scale.takesNumbers) break;
+      return base + target.GetInt();
+    case kKindFloat:
+      if (!scale.takesNumbers) break;
+      return base + target.GetDouble();
+    case kKindPercent:
+      return base + target.GetDouble() * scale.perPercent;
+    case kKindString:
+      if (!IsIntact(target.GetString())) RaiseScriptInternalError(refusals.fileCode, refusals.wordLine);
+      return start;
+    default:
+      break;
+  }
+  RaiseScriptInternalError(refusals.fileCode, refusals.typeLine);
+}
+
 }  // namespace kvq
