@@ -1,5 +1,6 @@
 #include "scene/target_check.h"
 
+#include "foundation/error_box.h"
 #include "foundation/error_detail.h"
 #include "script/values/script_errors.h"
 
@@ -50,6 +51,25 @@ double NumberOrIntactEnd(const CVariant& target, double start, bool relative, co
       break;
   }
   RaiseScriptInternalError(refusals.fileCode, refusals.typeLine);
+}
+
+double PlaceOnAxis(const CVariant& value, double low, double high, std::initializer_list<CAxisWord> words,
+                   const CTargetRefusals& refusals) {
+  switch (value.GetKind()) {
+    case kKindInt:
+      return value.GetInt();
+    case kKindFloat:
+      return value.GetDouble();
+    case kKindPercent:
+      return low + value.GetDouble() * (high - low) * 0.01;
+    case kKindString:
+      for (const CAxisWord& entry : words) {
+        if (value.GetString() == entry.word) return entry.place;
+      }
+      RaiseFatalInternalError(refusals.fileCode, refusals.wordLine);
+    default:
+      RaiseFatalInternalError(refusals.fileCode, refusals.typeLine);
+  }
 }
 
 }  // namespace kvq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "script/values/variant.h"
@@ -8,7 +9,7 @@
 // The compile-time check that the position, scale, rotation and origin actions make of a
 // target: a number (int, real or percent) passes, a string must be one of the target's words,
 // and anything else is refused. Each refusal is a syntax error of the action's own file code.
-// And the reading of a number or "Intact" target when a change towards it starts.
+// And the reading of a target when the change towards it starts or the place it names is taken.
 namespace kvq {
 
 struct CTargetRefusals {
@@ -39,5 +40,17 @@ struct CTargetScale {
 // file code and line (the details are not used).
 double NumberOrIntactEnd(const CVariant& target, double start, bool relative, const CTargetScale& scale,
                          const CTargetRefusals& refusals);
+
+// A word of one axis and the place it stands for.
+struct CAxisWord {
+  const char* word;
+  double place;
+};
+
+// The place a value names on an axis that spans low to high: ints and reals stand as they are,
+// a percent counts from low across the span, a word stands where its entry says. Any other
+// word or kind is a fatal internal error of the refusal's file code and line.
+double PlaceOnAxis(const CVariant& value, double low, double high, std::initializer_list<CAxisWord> words,
+                   const CTargetRefusals& refusals);
 
 }  // namespace kvq

@@ -1,4 +1,4 @@
-// The reading of a number or "Intact" target when a timed change starts.
+// The reading of a target when a timed change starts, and of a place on an axis.
 #include <gtest/gtest.h>
 
 #include "scene/target_check.h"
@@ -55,6 +55,42 @@ TEST(TargetEndTest, RefusedTargetsAreInternalErrorsOfTheirLines) {
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
     ExpectInternalError([&] { NumberOrIntactEnd(c.target, 0.0, false, c.scale, kRefusals); }, 31000, c.line);
+  }
+}
+
+struct PlaceCase {
+  const char* name;
+  CVariant value;
+  double place;
+};
+
+TEST(PlaceOnAxisTest, NumbersPercentsOfTheSpanAndWords) {
+  const PlaceCase cases[] = {
+      {"int as it is", MakeIntVariant(-7), -7.0},
+      {"real as it is", MakeFloatVariant(2.25), 2.25},
+      {"percent from low", MakePercentVariant(25.0), 15.0},
+      {"percent past the span", MakePercentVariant(150.0), 40.0},
+      {"first word", MakeStringVariant("Low"), 10.0},
+      {"second word", MakeStringVariant("Mid"), 20.5},
+  };
+  for (const PlaceCase& c : cases) {
+    EXPECT_DOUBLE_EQ(PlaceOnAxis(c.value, 10.0, 30.0, {{"Low", 10.0}, {"Mid", 20.5}}, kRefusals), c.place) << c.name;
+  }
+}
+
+TEST(PlaceOnAxisTest, UnknownWordsAndKindsAreFatalInternalErrors) {
+  const struct {
+    const char* name;
+    CVariant value;
+    int line;
+  } cases[] = {
+      {"unknown word", MakeStringVariant("High"), 7},
+      {"word in another case", MakeStringVariant("low"), 7},
+      {"no value", CVariant(), 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectInternalError([&] { PlaceOnAxis(c.value, 0.0, 1.0, {{"Low", 0.0}}, kRefusals); }, 31000, c.line);
   }
 }
 
