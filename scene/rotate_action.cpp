@@ -9,20 +9,15 @@ namespace kvq {
 namespace {
 
 constexpr int kRotateActionFile = 20242;
-constexpr int kLineStartWord = 71;
-constexpr int kLineStartType = 75;
-constexpr int kLineCheckWord = 41;
-constexpr int kLineCheckType = 45;
+constexpr CTargetRefusals kRotateStart{kRotateActionFile, 71, 75};
+constexpr CTargetRefusals kRotateCheck{kRotateActionFile, 41, 45};
 
 }  // namespace
 
 CRotateAction::CRotateAction(uint32_t duration, const CVariant& target, bool relative, EasingFunction easing)
-    : CTargetTweenAction(duration, easing, target, relative, {true, 3.6},
-                         {kRotateActionFile, kLineStartWord, kLineStartType}) {}
+    : CTargetTweenAction(duration, easing, target, relative, {true, 3.6}, kRotateStart) {}
 
-void CRotateAction::CheckValue(const CVariant& value) {
-  CheckNumberOrWord(value, IsIntact, {kRotateActionFile, kLineCheckWord, kLineCheckType});
-}
+void CRotateAction::CheckValue(const CVariant& value) { CheckNumberOrWord(value, IsIntact, kRotateCheck); }
 
 double CRotateAction::ReadValue(CNodeBase& node) const { return node.GetAngle(); }
 
