@@ -13,7 +13,7 @@ constexpr CTargetRefusals kOpaqueCheck{kOpaqueActionFile, 38, 42};
 }  // namespace
 
 COpaqueAction::COpaqueAction(uint32_t duration, const CVariant& target, bool relative, EasingFunction easing)
-    : CTargetTweenAction(duration, easing, target, relative, {false, 0.01}, kOpaqueStart) {}
+    : CTargetTweenAction(duration, easing, target, relative, {false, true, 0.01}, kOpaqueStart) {}
 
 COpaqueAction::COpaqueAction(uint32_t duration, double opacity, bool relative, EasingFunction easing)
     : COpaqueAction(duration, MakePercentVariant(opacity * 100.0), relative, easing) {}

@@ -15,7 +15,7 @@ constexpr CTargetRefusals kRotateCheck{kRotateActionFile, 41, 45};
 }  // namespace
 
 CRotateAction::CRotateAction(uint32_t duration, const CVariant& target, bool relative, EasingFunction easing)
-    : CTargetTweenAction(duration, easing, target, relative, {true, 3.6}, kRotateStart) {}
+    : CTargetTweenAction(duration, easing, target, relative, {true, true, 3.6}, kRotateStart) {}
 
 void CRotateAction::CheckValue(const CVariant& value) { CheckNumberOrWord(value, IsIntact, kRotateCheck); }
 

@@ -43,6 +43,7 @@ double NumberOrIntactEnd(const CVariant& target, double start, bool relative, co
       if (!scale.takesNumbers) break;
       return base + target.GetDouble();
     case kKindPercent:
+      if (!scale.takesPercents) break;
       return base + target.GetDouble() * scale.perPercent;
     case kKindString:
       if (!IsIntact(target.GetString())) RaiseScriptInternalError(refusals.fileCode, refusals.wordLine);

@@ -28,10 +28,11 @@ inline bool IsIntact(const std::string& word) { return word == "Intact"; }
 void CheckNumberOrWord(const CVariant& value, const std::function<bool(const std::string&)>& isWord,
                        const CTargetRefusals& refusals);
 
-// What a number target is worth: ints and reals count as they are when taken at all, a
+// Which number targets are taken and what they are worth: ints and reals count as they are, a
 // percent counts perPercent for each 1 %.
 struct CTargetScale {
   bool takesNumbers;
+  bool takesPercents;
   double perPercent;
 };
 

@@ -9,8 +9,9 @@ namespace kvq {
 namespace {
 
 constexpr CTargetRefusals kRefusals{31000, 7, 9};
-constexpr CTargetScale kNumbersAndTurns{true, 3.6};
-constexpr CTargetScale kPercentsOnly{false, 0.01};
+constexpr CTargetScale kNumbersAndTurns{true, true, 3.6};
+constexpr CTargetScale kPercentsOnly{false, true, 0.01};
+constexpr CTargetScale kNumbersOnly{true, false, 0.0};
 
 struct EndCase {
   const char* name;
@@ -31,6 +32,7 @@ TEST(TargetEndTest, NumbersPercentsAndIntactFromAStart) {
       {"percent relative", MakePercentVariant(25.0), true, kPercentsOnly, 40.25},
       {"intact", MakeStringVariant("Intact"), false, kPercentsOnly, 40.0},
       {"intact relative", MakeStringVariant("Intact"), true, kNumbersAndTurns, 40.0},
+      {"number where percents are not taken", MakeIntVariant(3), true, kNumbersOnly, 43.0},
   };
   for (const EndCase& c : cases) {
     EXPECT_DOUBLE_EQ(NumberOrIntactEnd(c.target, start, c.relative, c.scale, kRefusals), c.end) << c.name;
@@ -50,6 +52,7 @@ TEST(TargetEndTest, RefusedTargetsAreInternalErrorsOfTheirLines) {
       {"word in another case", MakeStringVariant("intact"), kPercentsOnly, 7},
       {"int where numbers are not taken", MakeIntVariant(1), kPercentsOnly, 9},
       {"real where numbers are not taken", MakeFloatVariant(0.5), kPercentsOnly, 9},
+      {"percent where percents are not taken", MakePercentVariant(50.0), kNumbersOnly, 9},
       {"no value", CVariant(), kNumbersAndTurns, 9},
   };
   for (const RefusalCase& c : cases) {
