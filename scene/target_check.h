@@ -6,10 +6,10 @@
 
 #include "script/values/variant.h"
 
-// The compile-time check that the position, scale, rotation and origin actions make of a
-// target: a number (int, real or percent) passes, a string must be one of the target's words,
-// and anything else is refused. Each refusal is a syntax error of the action's own file code.
-// And the reading of a target when the change towards it starts or the place it names is taken.
+// How the position, scale, rotation and origin actions take their targets. The compile-time
+// check: a number (int, real or percent) passes, a string must be one of the target's words, and
+// anything else is refused, each refusal a syntax error of the action's own file code. Then the
+// reading of a target into a value when a change towards it starts or the place it names is taken.
 namespace kvq {
 
 struct CTargetRefusals {
