@@ -6,7 +6,6 @@
 #include "foundation/curves.h"
 #include "graphics/fill_blended.h"
 #include "scene/draw_effect.h"
-#include "scene/scene_rects.h"
 
 namespace kvq {
 namespace {
@@ -39,18 +38,10 @@ void CColorNode::Finalize() {
   CNode::Finalize();
 }
 
-CIntRect CColorNode::GetDrawRect() const {
-  return m_drawEffect ? m_drawEffect->GetDrawRect(m_width, m_height) : CIntRect{0, 0, m_width, m_height};
-}
-
-CDrawTransform CColorNode::FillTransform(const CDrawTransform& transform) const {
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
-  return combined;
-}
+CIntRect CColorNode::GetDrawRect() const { return m_drawEffect.GetDrawRect({m_width, m_height}); }
 
 void CColorNode::DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {
-  const CDrawTransform combined = FillTransform(transform);
+  const CDrawTransform combined = CombineLocalTransform(transform);
   const BlendMode blend = static_cast<BlendMode>(m_blend);
   if (m_drawEffect) {
     m_drawEffect->Fill(target, m_color, combined, m_width, m_height, clip, blend);
@@ -60,12 +51,12 @@ void CColorNode::DrawSelf(CImage32& target, const CDrawTransform& transform, con
 }
 
 void CColorNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* /*clip*/) {
-  if (HasContent(transform)) AddDirtyRect(MapRectOutward(GetDrawRect(), GetLocalTransform()));
+  AddDrawRectIfShown(transform);
 }
 
 bool CColorNode::HasContent(const CDrawTransform& transform) const {
   if (!IsEffectivelyVisible()) return false;
-  CDrawTransform combined = FillTransform(transform);
+  CDrawTransform combined = CombineLocalTransform(transform);
   combined.opacity *= ColorAlpha(m_color);
   if (m_drawEffect && !m_drawEffect->ShowsContent(combined)) return false;
   return combined.IsVisible();
@@ -74,7 +65,7 @@ bool CColorNode::HasContent(const CDrawTransform& transform) const {
 bool CColorNode::IsOpaque(const CDrawTransform& transform) const {
   if (!IsEffectivelyVisible()) return false;
   if (m_width <= kLargestUncoveringSide && m_height <= kLargestUncoveringSide) return false;
-  CDrawTransform combined = FillTransform(transform);
+  CDrawTransform combined = CombineLocalTransform(transform);
   if (combined.HasRotation()) return false;
   combined.opacity *= ColorAlpha(m_color);
   if (std::fabs(combined.opacity - 1.0) >= kTransformEpsilon) return false;
@@ -86,7 +77,7 @@ bool CColorNode::IsOpaque(const CDrawTransform& transform) const {
 
 bool CColorNode::ContainsPoint(double x, double y, const CDrawTransform& transform, bool forced) const {
   if (!(forced || GetHitMode() != kHitNone) || !IsEffectivelyVisible()) return false;
-  const CDrawTransform combined = FillTransform(transform);
+  const CDrawTransform combined = CombineLocalTransform(transform);
   if (!combined.IsVisible() || (m_color >> 24) == 0) return false;
   if (m_drawEffect && !m_drawEffect->AllowsHits(combined)) return false;
   combined.InverseTransformPoint(x, y);

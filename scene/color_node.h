@@ -46,9 +46,6 @@ class CColorNode : public CNode, public CBlendInterface, public CColorInterface 
   void SetColor(uint32_t color) override;
 
  private:
-  // The transform the node fills through, its opacity scaled by the colour's alpha.
-  CDrawTransform FillTransform(const CDrawTransform& transform) const;
-
   uint32_t m_color;
   int m_blend;
   int32_t m_width;

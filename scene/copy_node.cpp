@@ -3,7 +3,6 @@
 #include "foundation/error_box.h"
 #include "graphics/image32.h"
 #include "scene/node_path.h"
-#include "scene/scene_rects.h"
 #include "script/values/command_value.h"
 #include "script/values/script_object.h"
 
@@ -90,7 +89,7 @@ void CCopyNode::DrawSelf(CImage32& target, const CDrawTransform& transform, cons
 }
 
 void CCopyNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* /*clip*/) {
-  if (HasContent(transform)) AddDirtyRect(MapRectOutward(GetDrawRect(), GetLocalTransform()));
+  AddDrawRectIfShown(transform);
 }
 
 bool CCopyNode::HasContent(const CDrawTransform& transform) const {

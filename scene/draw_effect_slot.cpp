@@ -27,4 +27,9 @@ void CDrawEffectSlot::Drop(CNodeBase& node) {
   if (leaving) leaving->Detach(node);
 }
 
+CIntRect CDrawEffectSlot::GetDrawRect(CIntSize size) const {
+  if (m_effect) return m_effect->GetDrawRect(size.width, size.height);
+  return {0, 0, size.width, size.height};
+}
+
 }  // namespace kvq

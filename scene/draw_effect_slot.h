@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/point.h"
+#include "graphics/int_rect.h"
 #include "scene/draw_effect.h"
 
 // The one draw effect a node holds. A new effect replaces the old one, which first hears that
@@ -28,6 +30,8 @@ class CDrawEffectSlot {
   bool IsRunning() const { return m_effect && m_effect->IsRunning(); }
   // 0 without an effect.
   uint32_t GetRestTime() const { return m_effect ? m_effect->GetRestTime() : 0; }
+  // Where a node of that size draws: where the effect draws it, else its own rectangle.
+  CIntRect GetDrawRect(CIntSize size) const;
 
  private:
   std::unique_ptr<CDrawEffect> m_effect;

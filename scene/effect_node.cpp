@@ -4,7 +4,6 @@
 
 #include "foundation/curves.h"
 #include "foundation/error_box.h"
-#include "scene/scene_rects.h"
 
 namespace kvq {
 namespace {
@@ -59,15 +58,9 @@ void CEffectNode::UpdateTransform(const CDrawTransform& transform) {
   if (m_renderer) m_renderer->Apply();
 }
 
-CDrawTransform CEffectNode::CombinedTransform(const CDrawTransform& transform) const {
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
-  return combined;
-}
-
 void CEffectNode::DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {
   if (!m_renderer) return;
-  const CDrawTransform combined = CombinedTransform(transform);
+  const CDrawTransform combined = CombineLocalTransform(transform);
   CIntRect area = GetDrawRect();
   combined.TransformRect(area);
   if (clip && !IntersectIntRects(area, area, *clip)) area = {};
@@ -75,16 +68,16 @@ void CEffectNode::DrawSelf(CImage32& target, const CDrawTransform& transform, co
 }
 
 void CEffectNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* /*clip*/) {
-  if (HasContent(transform)) AddDirtyRect(MapRectOutward(GetDrawRect(), GetLocalTransform()));
+  AddDrawRectIfShown(transform);
 }
 
 bool CEffectNode::HasContent(const CDrawTransform& transform) const {
-  return IsEffectivelyVisible() && CombinedTransform(transform).IsVisible();
+  return IsEffectivelyVisible() && CombineLocalTransform(transform).IsVisible();
 }
 
 bool CEffectNode::ContainsPoint(double x, double y, const CDrawTransform& transform, bool forced) const {
   if (!(forced || GetHitMode() != kHitNone) || !IsEffectivelyVisible()) return false;
-  const CDrawTransform combined = CombinedTransform(transform);
+  const CDrawTransform combined = CombineLocalTransform(transform);
   if (!combined.IsVisible()) return false;
   combined.InverseTransformPoint(x, y);
   const double px = std::floor(x);

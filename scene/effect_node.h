@@ -42,8 +42,6 @@ class CEffectNode : public CNode {
   CEffectRenderer* GetRenderer() const { return m_renderer.get(); }
 
  private:
-  CDrawTransform CombinedTransform(const CDrawTransform& transform) const;
-
   CCommandValue m_effect;
   std::string m_basePath;
   int32_t m_width;

@@ -19,15 +19,13 @@ constexpr int kShakeFileCode = 20230;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kDirectionEpsilon = 0x1p-23;
 
-// Report lines: one per axis, for a bad word and for a bad type.
-struct AxisLines {
-  int badWord;
-  int badType;
-};
-constexpr AxisLines kStartLinesX{119, 125};
-constexpr AxisLines kStartLinesY{161, 167};
-constexpr AxisLines kCheckLinesX{62, 66};
-constexpr AxisLines kCheckLinesY{86, 90};
+// The refusals of each axis, for a bad word and for a bad type.
+constexpr CTargetRefusals kMoveStartX{kMoveFileCode, 119, 125};
+constexpr CTargetRefusals kMoveStartY{kMoveFileCode, 161, 167};
+constexpr const char* kBadWordDetail = " is no place word";
+constexpr const char* kBadTypeDetail = "a position must be a number, a percent or a place word";
+constexpr CTargetRefusals kMoveCheckX{kMoveFileCode, 62, 66, kBadWordDetail, kBadTypeDetail};
+constexpr CTargetRefusals kMoveCheckY{kMoveFileCode, 86, 90, kBadWordDetail, kBadTypeDetail};
 // The move-shake's refusals, tested in this order.
 constexpr int kLinePeriod = 35;
 constexpr int kLineAmplitudes[] = {38, 41, 44, 47};
@@ -84,15 +82,13 @@ bool IsLayoutWord(const std::string& word, const AxisWords& words) {
   return word == "Intact" || WordEnd(word, words, Axis{}, unused);
 }
 
-void CheckAxis(const CVariant& value, const AxisWords& words, const AxisLines& lines) {
-  CheckNumberOrWord(value, [&words](const std::string& word) { return IsLayoutWord(word, words); },
-                    {kMoveFileCode, lines.badWord, lines.badType, " is no place word",
-                     "a position must be a number, a percent or a place word"});
+void CheckAxis(const CVariant& value, const AxisWords& words, const CTargetRefusals& refusals) {
+  CheckNumberOrWord(value, [&words](const std::string& word) { return IsLayoutWord(word, words); }, refusals);
 }
 
 // The end of one axis from its target; base is added to numbers only.
 double AxisEnd(const CVariant& target, double start, double base, const Axis& a, const AxisWords& words,
-               const AxisLines& lines) {
+               const CTargetRefusals& refusals) {
   switch (target.GetKind()) {
     case kKindInt:
       return base + target.GetInt();
@@ -104,11 +100,11 @@ double AxisEnd(const CVariant& target, double start, double base, const Axis& a,
       const std::string& word = target.GetString();
       if (word == "Intact") return start;
       double end = 0.0;
-      if (!WordEnd(word, words, a, end)) RaiseScriptInternalError(kMoveFileCode, lines.badWord);
+      if (!WordEnd(word, words, a, end)) RaiseScriptInternalError(refusals.fileCode, refusals.wordLine);
       return end;
     }
     default:
-      RaiseScriptInternalError(kMoveFileCode, lines.badType);
+      RaiseScriptInternalError(refusals.fileCode, refusals.typeLine);
   }
 }
 
@@ -154,9 +150,9 @@ CMoveAction CMoveAction::CMoveActionTo(uint32_t duration, int32_t x, int32_t y, 
   return CMoveAction(duration, MakeIntVariant(x), MakeIntVariant(y), false, false, 1, false, easing);
 }
 
-void CMoveAction::CheckX(const CVariant& value) { CheckAxis(value, kWordsX, kCheckLinesX); }
+void CMoveAction::CheckX(const CVariant& value) { CheckAxis(value, kWordsX, kMoveCheckX); }
 
-void CMoveAction::CheckY(const CVariant& value) { CheckAxis(value, kWordsY, kCheckLinesY); }
+void CMoveAction::CheckY(const CVariant& value) { CheckAxis(value, kWordsY, kMoveCheckY); }
 
 bool CMoveAction::Start(CNodeBase& node) {
   double width = 800.0, height = 600.0, qx = 0.0, qy = 0.0;
@@ -187,8 +183,8 @@ bool CMoveAction::Start(CNodeBase& node) {
     w = size.width;
     h = size.height;
   }
-  m_endX = AxisEnd(m_targetX, start.x, m_relativeX ? start.x : 0.0, Axis{width, qx, ox, w}, kWordsX, kStartLinesX);
-  m_endY = AxisEnd(m_targetY, start.y, m_relativeY ? start.y : 0.0, Axis{height, qy, oy, h}, kWordsY, kStartLinesY);
+  m_endX = AxisEnd(m_targetX, start.x, m_relativeX ? start.x : 0.0, Axis{width, qx, ox, w}, kWordsX, kMoveStartX);
+  m_endY = AxisEnd(m_targetY, start.y, m_relativeY ? start.y : 0.0, Axis{height, qy, oy, h}, kWordsY, kMoveStartY);
   if (IsRunning()) SetPathDirectionFrom(node, m_endX - m_startX, m_endY - m_startY);
   return true;
 }

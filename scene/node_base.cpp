@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/node_screen.h"
+#include "scene/scene_rects.h"
 
 // Placement, transforms, visibility and stage of CNodeBase. The tree and its
 // paths are in node_tree.cpp, the frame passes in node_frame.cpp.
@@ -175,6 +176,16 @@ CDrawTransform CNodeBase::CombineChildTransform(const CDrawTransform& transform)
   CDrawTransform combined = transform;
   combined.Combine(GetChildTransform());
   return combined;
+}
+
+CDrawTransform CNodeBase::CombineLocalTransform(const CDrawTransform& transform) const {
+  CDrawTransform combined = transform;
+  combined.Combine(GetLocalTransform());
+  return combined;
+}
+
+void CNodeBase::AddDrawRectIfShown(const CDrawTransform& transform) {
+  if (HasContent(transform)) AddDirtyRect(MapRectOutward(GetDrawRect(), GetLocalTransform()));
 }
 
 CDrawTransform CNodeBase::GetChildGlobalTransform() const {

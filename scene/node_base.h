@@ -333,6 +333,11 @@ class CNodeBase {
   bool NeedsRedrawFlag() const { return m_needsRedraw; }
   // transform then the child transform: the space the children live in.
   CDrawTransform CombineChildTransform(const CDrawTransform& transform) const;
+  // transform then the local transform: the space the node draws itself in.
+  CDrawTransform CombineLocalTransform(const CDrawTransform& transform) const;
+  // The kinds that draw inside their draw rectangle mark it, mapped by the local transform, as
+  // their own dirty area while they show anything.
+  void AddDrawRectIfShown(const CDrawTransform& transform);
   // The node's own share of the redraw assignment, without its children.
   void AssignOwnRedrawRects(const CDrawTransform& transform, std::vector<CIntRect>& rects, const CIntRect* clip);
   // The space of one child within the children's space: the children's space itself, unless a

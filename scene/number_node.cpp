@@ -10,7 +10,6 @@
 #include "graphics/image32.h"
 #include "graphics/image_cache.h"
 #include "scene/node_constants.h"
-#include "scene/scene_rects.h"
 #include "script/values/command_value.h"
 #include "script/values/script_type.h"
 
@@ -142,19 +141,16 @@ CIntRect CNumberNode::GetDrawRect() const {
 
 bool CNumberNode::HasContent(const CDrawTransform& transform) const {
   if (!IsEffectivelyVisible()) return false;
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
-  return combined.IsVisible();
+  return CombineLocalTransform(transform).IsVisible();
 }
 
 void CNumberNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* /*clip*/) {
-  if (HasContent(transform)) AddDirtyRect(MapRectOutward(GetDrawRect(), GetLocalTransform()));
+  AddDrawRectIfShown(transform);
 }
 
 bool CNumberNode::ContainsPoint(double x, double y, const CDrawTransform& transform, bool forced) const {
   if (!IsEffectivelyVisible() || (GetHitMode() == kHitNone && !forced)) return false;
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
+  const CDrawTransform combined = CombineLocalTransform(transform);
   if (!combined.IsVisible() || !m_strip) return false;
   combined.InverseTransformPoint(x, y);
   const double px = std::floor(x);
@@ -186,8 +182,7 @@ bool CNumberNode::ContainsPoint(double x, double y, const CDrawTransform& transf
 
 void CNumberNode::DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {
   if (!m_strip) return;
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
+  const CDrawTransform combined = CombineLocalTransform(transform);
   const int32_t count = DrawnDigitCount();
   const std::vector<int32_t> digits = DigitsOf(m_settings.value, count);
   const BlendMode blend = static_cast<BlendMode>(GetBlend());

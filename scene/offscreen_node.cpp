@@ -1,15 +1,12 @@
 #include "scene/offscreen_node.h"
 
-#include <algorithm>
 
 #include "foundation/error_box.h"
 #include "graphics/blit_kernels.h"
-#include "graphics/draw_image_blended.h"
 #include "graphics/image_cache.h"
 #include "graphics/rect_fills.h"
 #include "platform/sjis_utf8.h"
 #include "scene/dirty_grid.h"
-#include "scene/draw_effect.h"
 #include "scene/node_constants.h"
 #include "scene/scene_rects.h"
 
@@ -27,11 +24,11 @@ constexpr int kMaskCreateLine = 522;
 // -- The shared design ----------------------------------------------------------
 
 COffscreenNode::COffscreenNode(double x, double y, int z, int blend, bool sampling)
-    : CSurfaceNodeBase(x, y, z, blend, sampling) {}
+    : CPictureSurfaceNode(x, y, z, blend, sampling) {}
 
-COffscreenNode::COffscreenNode(const COffscreenNode& other) : CSurfaceNodeBase(other) {}
+COffscreenNode::COffscreenNode(const COffscreenNode& other) : CPictureSurfaceNode(other) {}
 
-COffscreenNode::~COffscreenNode() { m_drawEffect.Drop(*this); }
+COffscreenNode::~COffscreenNode() { DropEffect(); }
 
 void COffscreenNode::Start() {
   if (!m_loaded) LoadResources();
@@ -41,8 +38,8 @@ void COffscreenNode::Start() {
 void COffscreenNode::Finalize() {
   ReleaseResources();
   m_loaded = false;
-  m_drawEffect.Drop(*this);
-  CSurfaceNodeBase::Finalize();
+  DropEffect();
+  CPictureSurfaceNode::Finalize();
 }
 
 void COffscreenNode::CreateSurface(int32_t width, int32_t height, int fileCode, int line) {
@@ -90,55 +87,19 @@ void COffscreenNode::Repaint() {
   m_needsRepaint = false;
 }
 
-CDrawTransform COffscreenNode::CombinedTransform(const CDrawTransform& transform) const {
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
-  return combined;
-}
-
 void COffscreenNode::DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {
   if (m_needsRepaint && CanRepaint()) Repaint();
   if (!m_surface.IsValid()) return;
-  const CDrawTransform combined = CombinedTransform(transform);
-  const BlendMode blend = static_cast<BlendMode>(GetBlend());
-  if (m_drawEffect) {
-    m_drawEffect->DrawImage(target, &m_surface, combined, nullptr, clip, blend, GetSampling(), GetColor());
-    return;
-  }
-  DrawImageBlended(target, m_surface, combined, nullptr, clip, blend, GetSampling(), false, false, GetColor());
-}
-
-void COffscreenNode::AttachAction(const CAction& action) {
-  if (action.GetKind() != kActionDrawEffect) {
-    CSurfaceNodeBase::AttachAction(action);
-    return;
-  }
-  if (m_drawEffect.Attach(action, *this)) SetDirtyFlag();
+  DrawPicture(target, m_surface, CombineLocalTransform(transform), nullptr, clip, false, false);
 }
 
 void COffscreenNode::UpdateActions(int ms) {
-  CSurfaceNodeBase::UpdateActions(ms);
-  m_drawEffect.Update(*this, ms);
-}
-
-bool COffscreenNode::IsBusy(int type) const {
-  if (CSurfaceNodeBase::IsBusy(type)) return true;
-  return AsksAppearance(type) && m_drawEffect.IsRunning();
-}
-
-uint32_t COffscreenNode::GetRestTime(int type) const {
-  const uint32_t rest = CSurfaceNodeBase::GetRestTime(type);
-  return AsksAppearance(type) ? std::max(rest, m_drawEffect.GetRestTime()) : rest;
-}
-
-CIntRect COffscreenNode::GetDrawRect() const {
-  const CIntSize size = GetSize();
-  if (m_drawEffect) return m_drawEffect->GetDrawRect(size.width, size.height);
-  return {0, 0, size.width, size.height};
+  CPictureSurfaceNode::UpdateActions(ms);
+  UpdateDrawEffect(ms);
 }
 
 bool COffscreenNode::HasContent(const CDrawTransform& transform) const {
-  return CombinedTransform(transform).IsVisible();
+  return CombineLocalTransform(transform).IsVisible();
 }
 
 bool COffscreenNode::GetClipRect(CIntRect& out) const {
@@ -148,12 +109,12 @@ bool COffscreenNode::GetClipRect(CIntRect& out) const {
 }
 
 void COffscreenNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* /*clip*/) {
-  if (HasContent(transform)) AddDirtyRect(MapRectOutward(GetDrawRect(), GetLocalTransform()));
+  AddDrawRectIfShown(transform);
 }
 
 void COffscreenNode::GatherChildDirtyRects(const CIntRect* clip) {
   const CIntRect area = ClipRect(MapRectOutward(GetDrawRect(), GetLocalTransform()), clip);
-  if (!area.IsEmpty()) CSurfaceNodeBase::GatherChildDirtyRects(&area);
+  if (!area.IsEmpty()) CPictureSurfaceNode::GatherChildDirtyRects(&area);
 }
 
 void COffscreenNode::FillDirtyGrid(CDirtyGrid& grid, const CDrawTransform& transform, const CIntRect* clip) {
@@ -163,7 +124,7 @@ void COffscreenNode::FillDirtyGrid(CDirtyGrid& grid, const CDrawTransform& trans
   }
   CollectDirtyRects(grid, transform, clip);
   // Nothing outside the node's picture reaches the grid.
-  const CDrawTransform combined = CombinedTransform(transform);
+  const CDrawTransform combined = CombineLocalTransform(transform);
   const CIntRect area = ClipRect(MapRectOutward(GetDrawRect(), combined), clip);
   if (area.IsEmpty()) return;
   FillChildrenDirtyGrid(grid, transform, &area);
@@ -179,7 +140,7 @@ void COffscreenNode::AssignRedrawRects(const CDrawTransform& transform, std::vec
 bool COffscreenNode::MapToSurface(double x, double y, const CDrawTransform& transform, int32_t& px,
                                   int32_t& py) const {
   CDoublePoint point{x, y};
-  CombinedTransform(transform).InverseMapPoint(point);
+  CombineLocalTransform(transform).InverseMapPoint(point);
   px = TruncToInt(point.x);
   py = TruncToInt(point.y);
   const CIntSize size = GetSize();
@@ -285,7 +246,7 @@ bool CMaskNode::HitTestPath(double x, double y, const CDrawTransform& transform,
   int32_t py = 0;
   if (!MapToSurface(x, y, transform, px, py)) return false;
   const uint32_t value = m_mask->GetPixel(px, py) & 0xFFu;
-  if (static_cast<int>(value * CombinedTransform(transform).opacity) <= kHitAlphaThreshold) return false;
+  if (static_cast<int>(value * CombineLocalTransform(transform).opacity) <= kHitAlphaThreshold) return false;
   CNodeBase::HitTestPath(x, y, transform, forced, path);
   return true;
 }

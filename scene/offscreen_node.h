@@ -6,8 +6,7 @@
 
 #include "foundation/file_path.h"
 #include "graphics/image32.h"
-#include "scene/draw_effect_slot.h"
-#include "scene/surface_node_base.h"
+#include "scene/picture_surface_node.h"
 
 // Nodes that draw their children into a picture of their own and then draw
 // that picture like an image, with the node's transform, opacity, blend,
@@ -18,9 +17,7 @@
 // opacity of every pixel.
 namespace kvq {
 
-class CDrawEffect;
-
-class COffscreenNode : public CSurfaceNodeBase {
+class COffscreenNode : public CPictureSurfaceNode {
  public:
   COffscreenNode(double x, double y, int z, int blend, bool sampling);
   // The settings; no surface, no draw effect, not loaded.
@@ -33,11 +30,7 @@ class COffscreenNode : public CSurfaceNodeBase {
   void Draw(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) override;
   void DrawRedrawRects(CImage32& target, const CDrawTransform& transform) override;
   void DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) override;
-  void AttachAction(const CAction& action) override;
   void UpdateActions(int ms) override;
-  bool IsBusy(int type) const override;
-  uint32_t GetRestTime(int type) const override;
-  CIntRect GetDrawRect() const override;
   bool HasContent(const CDrawTransform& transform) const override;
   bool GetClipRect(CIntRect& out) const override;
   void AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* clip) override;
@@ -51,8 +44,6 @@ class COffscreenNode : public CSurfaceNodeBase {
   const CImage32& GetSurface() const { return m_surface; }
 
  protected:
-  // The local transform, then the given one.
-  CDrawTransform CombinedTransform(const CDrawTransform& transform) const;
   // Creates the surface; a size that is not positive leaves it empty. The
   // error line names the kind's report when no picture can be made.
   void CreateSurface(int32_t width, int32_t height, int fileCode, int line);
@@ -76,7 +67,6 @@ class COffscreenNode : public CSurfaceNodeBase {
   CImage32 m_surface;
   bool m_needsRepaint = false;
   bool m_loaded = false;
-  CDrawEffectSlot m_drawEffect;
 };
 
 class CBufferNode : public COffscreenNode {

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "scene/tween_action.h"
+#include "scene/target_tween_action.h"
 #include "script/values/variant.h"
 
 // Fades a node's opacity to a percentage over time (kind 4, group 5); the
 // word "Intact" keeps the opacity, a timed no-op in the opacity group.
 namespace kvq {
 
-class COpaqueAction : public CTweenAction<> {
+class COpaqueAction : public CTargetTweenAction<> {
  public:
   static constexpr int kTypeId = 40013;
 
@@ -26,14 +26,10 @@ class COpaqueAction : public CTweenAction<> {
   int GetKind() const override { return kActionOpacity; }
   int GetTypeId() const override { return kTypeId; }
   int GetGroup() const override { return kGroupOpacity; }
-  bool Start(CNodeBase& node) override;
-  void Update(CNodeBase& node, uint32_t ms) override;
 
  private:
-  CVariant m_target;
-  bool m_relative;
-  double m_start = 0.0;
-  double m_end = 0.0;
+  double ReadValue(CNodeBase& node) const override;
+  void WriteValue(CNodeBase& node, double value) const override;
 };
 
 }  // namespace kvq

@@ -2,10 +2,8 @@
 
 #include <array>
 
-#include "foundation/error_box.h"
 #include "scene/node_base.h"
 #include "scene/target_check.h"
-#include "script/values/script_errors.h"
 
 namespace kvq {
 namespace {
@@ -13,52 +11,38 @@ namespace {
 constexpr int kOriginActionFile = 20206;
 
 // The words of one axis, in the order centre, near edge, far edge, keep, even centre, and the
-// report lines of that axis.
+// refusals of its check and of its use.
 struct Axis {
   std::array<const char*, 5> words;
-  int checkWordLine;
-  int checkTypeLine;
-  int applyWordLine;
-  int applyTypeLine;
+  CTargetRefusals check;
+  CTargetRefusals apply;
 };
-constexpr Axis kHorizontal{{"Center", "Left", "Right", "Intact", "EvenCenter"}, 118, 122, 50, 56};
-constexpr Axis kVertical{{"Middle", "Top", "Bottom", "Intact", "EvenMiddle"}, 141, 145, 83, 89};
+constexpr Axis kHorizontal{
+    {"Center", "Left", "Right", "Intact", "EvenCenter"}, {kOriginActionFile, 118, 122}, {kOriginActionFile, 50, 56}};
+constexpr Axis kVertical{
+    {"Middle", "Top", "Bottom", "Intact", "EvenMiddle"}, {kOriginActionFile, 141, 145}, {kOriginActionFile, 83, 89}};
 
-enum Word : int { kCentre, kNear, kFar, kKeep, kEvenCentre, kNoWord };
-
-Word FindWord(const std::string& text, const Axis& axis) {
-  for (size_t i = 0; i < axis.words.size(); ++i) {
-    if (text == axis.words[i]) return static_cast<Word>(i);
+bool IsAxisWord(const std::string& text, const Axis& axis) {
+  for (const char* word : axis.words) {
+    if (text == word) return true;
   }
-  return kNoWord;
+  return false;
 }
 
 // The origin on one axis of a node of that size whose origin is current there.
 double AxisOrigin(const CVariant& value, int32_t size, double current, const Axis& axis) {
-  switch (value.GetKind()) {
-    case kKindInt:
-      return value.GetInt();
-    case kKindFloat:
-      return value.GetDouble();
-    case kKindPercent:
-      return value.GetDouble() * size * 0.01;
-    case kKindString:
-      switch (FindWord(value.GetString(), axis)) {
-        case kCentre: return size * 0.5;
-        case kNear: return 0.0;
-        case kFar: return size == 0 ? 0.0 : size - 1.0;
-        case kKeep: return current;
-        case kEvenCentre: return size / 2;
-        case kNoWord: break;
-      }
-      RaiseFatalInternalError(kOriginActionFile, axis.applyWordLine);
-    default: RaiseFatalInternalError(kOriginActionFile, axis.applyTypeLine);
-  }
+  const double far = size == 0 ? 0.0 : size - 1.0;
+  return PlaceOnAxis(value, 0.0, size,
+                     {{axis.words[0], size * 0.5},
+                      {axis.words[1], 0.0},
+                      {axis.words[2], far},
+                      {axis.words[3], current},
+                      {axis.words[4], static_cast<double>(size / 2)}},
+                     axis.apply);
 }
 
 void CheckAxis(const CVariant& value, const Axis& axis) {
-  CheckNumberOrWord(value, [&axis](const std::string& word) { return FindWord(word, axis) != kNoWord; },
-                    {kOriginActionFile, axis.checkWordLine, axis.checkTypeLine});
+  CheckNumberOrWord(value, [&axis](const std::string& word) { return IsAxisWord(word, axis); }, axis.check);
 }
 
 }  // namespace

@@ -1,14 +1,11 @@
 #include "scene/picture_node.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "foundation/curves.h"
-#include "graphics/draw_image_blended.h"
 #include "graphics/image32.h"
 #include "scene/draw_effect.h"
 #include "scene/node_constants.h"
-#include "scene/scene_rects.h"
 
 namespace kvq {
 namespace {
@@ -18,10 +15,10 @@ constexpr int32_t kLargestUncoveringSide = 31;
 }  // namespace
 
 CPictureNode::CPictureNode(double x, double y, int z, int blend, bool sampling)
-    : CSurfaceNodeBase(x, y, z, blend, sampling) {}
+    : CPictureSurfaceNode(x, y, z, blend, sampling) {}
 
 CPictureNode::CPictureNode(const CPictureNode& other)
-    : CSurfaceNodeBase(other), CPictureInterface(), m_flipH(other.m_flipH), m_flipV(other.m_flipV) {}
+    : CPictureSurfaceNode(other), CPictureInterface(), m_flipH(other.m_flipH), m_flipV(other.m_flipV) {}
 
 CPictureNode::~CPictureNode() {
   DropEffect();
@@ -31,7 +28,7 @@ CPictureNode::~CPictureNode() {
 void CPictureNode::Finalize() {
   DropEffect();
   m_follower.reset();
-  CSurfaceNodeBase::Finalize();
+  CPictureSurfaceNode::Finalize();
 }
 
 CIntSize CPictureNode::GetSize() const {
@@ -39,42 +36,25 @@ CIntSize CPictureNode::GetSize() const {
   return GetPictureSize();
 }
 
-CIntRect CPictureNode::GetDrawRect() const {
-  const CIntSize size = GetSize();
-  if (m_drawEffect) return m_drawEffect->GetDrawRect(size.width, size.height);
-  return {0, 0, size.width, size.height};
-}
-
-CDrawTransform CPictureNode::CombinedTransform(const CDrawTransform& transform) const {
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
-  return combined;
-}
-
 void CPictureNode::DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {
   const CImage32* picture = GetPicture();
   if (!picture) return;
-  const CDrawTransform combined = CombinedTransform(transform);
-  const BlendMode blend = static_cast<BlendMode>(GetBlend());
-  if (m_drawEffect) {
-    m_drawEffect->DrawImage(target, picture, combined, GetSourceRect(), clip, blend, GetSampling(), GetColor());
-    return;
+  if (!DrawEffect()) {
+    const CIntSize size = GetSize();
+    // An empty part draws nothing (and never reaches the kernels' size checks).
+    if (size.width <= 0 || size.height <= 0) return;
   }
-  const CIntSize size = GetSize();
-  // An empty part draws nothing (and never reaches the kernels' size checks).
-  if (size.width <= 0 || size.height <= 0) return;
-  DrawImageBlended(target, *picture, combined, GetSourceRect(), clip, blend, GetSampling(), m_flipH, m_flipV,
-                   GetColor());
+  DrawPicture(target, *picture, CombineLocalTransform(transform), GetSourceRect(), clip, m_flipH, m_flipV);
 }
 
 void CPictureNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* /*clip*/) {
-  if (HasContent(transform)) AddDirtyRect(MapRectOutward(GetDrawRect(), GetLocalTransform()));
+  AddDrawRectIfShown(transform);
 }
 
 bool CPictureNode::HasContent(const CDrawTransform& transform) const {
   if (!IsEffectivelyVisible()) return false;
-  const CDrawTransform combined = CombinedTransform(transform);
-  if (m_drawEffect && !m_drawEffect->ShowsContent(combined)) return false;
+  const CDrawTransform combined = CombineLocalTransform(transform);
+  if (DrawEffect() && !DrawEffect()->ShowsContent(combined)) return false;
   return combined.IsVisible();
 }
 
@@ -84,11 +64,11 @@ bool CPictureNode::IsOpaque(const CDrawTransform& transform) const {
   if (drawn.right - drawn.left <= kLargestUncoveringSide && drawn.bottom - drawn.top <= kLargestUncoveringSide) {
     return false;
   }
-  const CDrawTransform combined = CombinedTransform(transform);
+  const CDrawTransform combined = CombineLocalTransform(transform);
   if (combined.HasRotation() || std::fabs(combined.opacity - 1.0) >= kTransformEpsilon) return false;
   const CImage32* picture = GetPicture();
   if (!picture || picture->HasAlpha() || GetBlend() != kBlendNormal) return false;
-  return !m_drawEffect || m_drawEffect->Covers(combined);
+  return !DrawEffect() || DrawEffect()->Covers(combined);
 }
 
 bool CPictureNode::PixelHit(int64_t x, int64_t y, double opacity) const {
@@ -112,9 +92,9 @@ bool CPictureNode::PixelHit(int64_t x, int64_t y, double opacity) const {
 
 bool CPictureNode::ContainsPoint(double x, double y, const CDrawTransform& transform, bool forced) const {
   if (!(forced || GetHitMode() != kHitNone) || !IsEffectivelyVisible()) return false;
-  const CDrawTransform combined = CombinedTransform(transform);
+  const CDrawTransform combined = CombineLocalTransform(transform);
   if (!combined.IsVisible()) return false;
-  if (m_drawEffect && !m_drawEffect->AllowsHits(combined)) return false;
+  if (DrawEffect() && !DrawEffect()->AllowsHits(combined)) return false;
   combined.InverseTransformPoint(x, y);
   const double px = std::floor(x);
   const double py = std::floor(y);
@@ -134,32 +114,18 @@ bool CPictureNode::ContainsPoint(double x, double y, const CDrawTransform& trans
 }
 
 void CPictureNode::AttachAction(const CAction& action) {
-  if (action.GetKind() == kActionDrawEffect) {
-    if (m_drawEffect.Attach(action, *this)) SetDirtyFlag();
-    return;
-  }
   if (action.GetKind() == kActionInstructionLike && action.GetTypeId() == kFlipDirectionTypeId) {
     m_follower = action.Clone();
     m_follower->Apply(*this);
     return;
   }
-  CSurfaceNodeBase::AttachAction(action);
+  CPictureSurfaceNode::AttachAction(action);
 }
 
 void CPictureNode::UpdateActions(int ms) {
-  m_drawEffect.Update(*this, ms);
+  UpdateDrawEffect(ms);
   if (m_follower) m_follower->Apply(*this);
-  CSurfaceNodeBase::UpdateActions(ms);
-}
-
-bool CPictureNode::IsBusy(int type) const {
-  if (CSurfaceNodeBase::IsBusy(type)) return true;
-  return AsksAppearance(type) && m_drawEffect.IsRunning();
-}
-
-uint32_t CPictureNode::GetRestTime(int type) const {
-  const uint32_t rest = CSurfaceNodeBase::GetRestTime(type);
-  return AsksAppearance(type) ? std::max(rest, m_drawEffect.GetRestTime()) : rest;
+  CPictureSurfaceNode::UpdateActions(ms);
 }
 
 void CPictureNode::SetFlipH(bool flip) {

@@ -4,16 +4,13 @@
 #include <memory>
 
 #include "graphics/draw_transform.h"
-#include "scene/draw_effect_slot.h"
-#include "scene/surface_node_base.h"
+#include "scene/picture_surface_node.h"
 
 // The base of every node that shows one picture (images, frames, cell and
 // sequence animations, snapshots, movies): it draws the picture or a part of
-// it, mirrored on request, lets a draw effect stand in for the plain drawing,
-// and tests hits against the picture's own pixels.
+// it, mirrored on request, and tests hits against the picture's own pixels.
 namespace kvq {
 
-class CDrawEffect;
 class CImage32;
 
 // The flips of a picture node, for instructions that do not know its kind.
@@ -29,7 +26,7 @@ class CPictureInterface {
 // The type id of the instruction that flips a picture by its direction of motion.
 constexpr int kFlipDirectionTypeId = 50015;
 
-class CPictureNode : public CSurfaceNodeBase, public CPictureInterface {
+class CPictureNode : public CPictureSurfaceNode, public CPictureInterface {
  public:
   CPictureNode(double x, double y, int z, int blend, bool sampling);
   // The flips; neither the draw effect nor the direction follower.
@@ -45,7 +42,6 @@ class CPictureNode : public CSurfaceNodeBase, public CPictureInterface {
 
   void Finalize() override;
   CIntSize GetSize() const override;
-  CIntRect GetDrawRect() const override;
   void DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) override;
   void AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* clip) override;
   bool HasContent(const CDrawTransform& transform) const override;
@@ -53,8 +49,6 @@ class CPictureNode : public CSurfaceNodeBase, public CPictureInterface {
   bool ContainsPoint(double x, double y, const CDrawTransform& transform, bool forced) const override;
   void AttachAction(const CAction& action) override;
   void UpdateActions(int ms) override;
-  bool IsBusy(int type) const override;
-  uint32_t GetRestTime(int type) const override;
   CPictureInterface* GetPictureInterface() override { return this; }
 
   void SetFlipH(bool flip) override;
@@ -63,18 +57,12 @@ class CPictureNode : public CSurfaceNodeBase, public CPictureInterface {
   bool GetFlipV() const override { return m_flipV; }
 
  protected:
-  // The local transform, then the given one.
-  CDrawTransform CombinedTransform(const CDrawTransform& transform) const;
   // Whether the pixel at (x, y) of the shown part, counted as drawn, is hit at that opacity.
   bool PixelHit(int64_t x, int64_t y, double opacity) const;
-  // Tells the attached draw effect that it leaves and deletes it.
-  void DropEffect() { m_drawEffect.Drop(*this); }
 
  private:
-
   bool m_flipH = false;
   bool m_flipV = false;
-  CDrawEffectSlot m_drawEffect;
   std::unique_ptr<CAction> m_follower;
 };
 

@@ -4,45 +4,24 @@
 
 #include "scene/node_base.h"
 #include "scene/target_check.h"
-#include "script/values/script_errors.h"
 
 namespace kvq {
 namespace {
 
 constexpr int kRotateActionFile = 20242;
-constexpr int kLineStartWord = 71;
-constexpr int kLineStartType = 75;
-constexpr int kLineCheckWord = 41;
-constexpr int kLineCheckType = 45;
+constexpr CTargetRefusals kRotateStart{kRotateActionFile, 71, 75};
+constexpr CTargetRefusals kRotateCheck{kRotateActionFile, 41, 45};
 
 }  // namespace
 
 CRotateAction::CRotateAction(uint32_t duration, const CVariant& target, bool relative, EasingFunction easing)
-    : CTweenAction(duration, easing, 1), m_target(target), m_relative(relative) {}
+    : CTargetTweenAction(duration, easing, target, relative, {true, true, 3.6}, kRotateStart) {}
 
-void CRotateAction::CheckValue(const CVariant& value) {
-  CheckNumberOrWord(value, IsIntact, {kRotateActionFile, kLineCheckWord, kLineCheckType});
-}
+void CRotateAction::CheckValue(const CVariant& value) { CheckNumberOrWord(value, IsIntact, kRotateCheck); }
 
-bool CRotateAction::Start(CNodeBase& node) {
-  m_start = node.GetAngle();
-  const double base = m_relative ? m_start : 0.0;
-  switch (m_target.GetKind()) {
-    case kKindInt: m_end = base + m_target.GetInt(); break;
-    case kKindFloat: m_end = base + m_target.GetDouble(); break;
-    case kKindPercent: m_end = base + m_target.GetDouble() * 3.6; break;
-    case kKindString:
-      if (m_target.GetString() != "Intact") RaiseScriptInternalError(kRotateActionFile, kLineStartWord);
-      m_end = m_start;
-      break;
-    default: RaiseScriptInternalError(kRotateActionFile, kLineStartType);
-  }
-  return true;
-}
+double CRotateAction::ReadValue(CNodeBase& node) const { return node.GetAngle(); }
 
-void CRotateAction::Update(CNodeBase& node, uint32_t ms) {
-  node.SetAngle(AdvanceBetween(ms, m_start, m_end));
-}
+void CRotateAction::WriteValue(CNodeBase& node, double value) const { node.SetAngle(value); }
 
 CRotateDirectiveAction::CRotateDirectiveAction(double offset, bool immediate, double rate)
     : m_immediate(immediate), m_offset(offset), m_limit(rate * 0.01) {}

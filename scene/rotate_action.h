@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "scene/action.h"
-#include "scene/tween_action.h"
+#include "scene/target_tween_action.h"
 #include "script/values/variant.h"
 
 // The rotation actions (kind 7, group 4): CRotateAction turns a node to an
@@ -22,7 +22,7 @@ class CRotationActionBase : public CAction {
   CRotationActionBase(const CRotationActionBase&) = default;
 };
 
-class CRotateAction : public CTweenAction<CRotationActionBase> {
+class CRotateAction : public CTargetTweenAction<CRotationActionBase> {
  public:
   static constexpr int kTypeId = 40010;
 
@@ -34,14 +34,10 @@ class CRotateAction : public CTweenAction<CRotationActionBase> {
 
   std::unique_ptr<CAction> Clone() const override { return std::make_unique<CRotateAction>(*this); }
   int GetTypeId() const override { return kTypeId; }
-  bool Start(CNodeBase& node) override;
-  void Update(CNodeBase& node, uint32_t ms) override;
 
  private:
-  CVariant m_target;
-  bool m_relative;
-  double m_start = 0.0;
-  double m_end = 0.0;
+  double ReadValue(CNodeBase& node) const override;
+  void WriteValue(CNodeBase& node, double value) const override;
 };
 
 class CRotateDirectiveAction : public CRotationActionBase {

@@ -207,7 +207,7 @@ CIntRect CSequenceAnimationNode::GetDrawRect() const {
 
 void CSequenceAnimationNode::DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {
   if (!m_picture) return;
-  CDrawTransform combined = CombinedTransform(transform);
+  CDrawTransform combined = CombineLocalTransform(transform);
   CDrawTransform anchor;
   const CDoublePoint placed = PlacedAnchor();
   anchor.Translate(-placed.x, -placed.y);
@@ -218,7 +218,7 @@ void CSequenceAnimationNode::DrawSelf(CImage32& target, const CDrawTransform& tr
 
 bool CSequenceAnimationNode::ContainsPoint(double x, double y, const CDrawTransform& transform, bool forced) const {
   if (!(forced || GetHitMode() != kHitNone) || !IsEffectivelyVisible() || !m_picture) return false;
-  const CDrawTransform combined = CombinedTransform(transform);
+  const CDrawTransform combined = CombineLocalTransform(transform);
   if (!combined.IsVisible()) return false;
   combined.InverseTransformPoint(x, y);
   const double px = std::floor(x);

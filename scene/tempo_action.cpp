@@ -5,16 +5,10 @@
 namespace kvq {
 
 CTempoAction::CTempoAction(uint32_t duration, double target, bool relative, EasingFunction easing)
-    : CTweenAction<>(duration, easing, 1), m_target(target), m_relative(relative) {}
+    : CValueTweenAction(duration, easing), m_target(target), m_relative(relative) {}
 
-bool CTempoAction::Start(CNodeBase& node) {
-  m_start = node.GetTempo();
-  m_end = m_relative ? m_target + m_start : m_target;
-  return true;
-}
+double CTempoAction::ReadValue(CNodeBase& node) const { return node.GetTempo(); }
 
-void CTempoAction::Update(CNodeBase& node, uint32_t ms) {
-  node.SetTempo(AdvanceBetween(ms, m_start, m_end));
-}
+void CTempoAction::WriteValue(CNodeBase& node, double value) const { node.SetTempo(value); }
 
 }  // namespace kvq

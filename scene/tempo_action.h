@@ -9,7 +9,7 @@
 // advances it with its unscaled time, so a tempo change is not slowed by itself.
 namespace kvq {
 
-class CTempoAction : public CTweenAction<> {
+class CTempoAction : public CValueTweenAction<> {
  public:
   static constexpr int kTypeId = 40020;
 
@@ -20,14 +20,14 @@ class CTempoAction : public CTweenAction<> {
   int GetKind() const override { return kActionTempo; }
   int GetTypeId() const override { return kTypeId; }
   int GetGroup() const override { return kGroupTempo; }
-  bool Start(CNodeBase& node) override;
-  void Update(CNodeBase& node, uint32_t ms) override;
 
  private:
+  double ReadValue(CNodeBase& node) const override;
+  void WriteValue(CNodeBase& node, double value) const override;
+  double EndFrom(double start) const override { return m_relative ? m_target + start : m_target; }
+
   double m_target;
   bool m_relative;
-  double m_start = 1.0;
-  double m_end = 1.0;
 };
 
 }  // namespace kvq

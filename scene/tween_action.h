@@ -33,4 +33,29 @@ class CTweenAction : public Base {
   CTween m_tween;
 };
 
+// A tween action that carries one number of its node from where it stands when the action
+// starts to an end worked out from that start.
+template <typename Base = CAction>
+class CValueTweenAction : public CTweenAction<Base> {
+ public:
+  bool Start(CNodeBase& node) override {
+    m_start = ReadValue(node);
+    m_end = EndFrom(m_start);
+    return true;
+  }
+  void Update(CNodeBase& node, uint32_t ms) override { WriteValue(node, this->AdvanceBetween(ms, m_start, m_end)); }
+
+ protected:
+  CValueTweenAction(uint32_t duration, EasingFunction easing) : CTweenAction<Base>(duration, easing, 1) {}
+  CValueTweenAction(const CValueTweenAction&) = default;
+
+  virtual double ReadValue(CNodeBase& node) const = 0;
+  virtual void WriteValue(CNodeBase& node, double value) const = 0;
+  virtual double EndFrom(double start) const = 0;
+
+ private:
+  double m_start = 0.0;
+  double m_end = 0.0;
+};
+
 }  // namespace kvq

@@ -29,8 +29,14 @@ int32_t Trunc(double v) { return static_cast<int32_t>(v); }
 
 uint32_t AlphaOf(double value) { return static_cast<uint32_t>(std::clamp(Trunc(value), 0, 255)) << 24; }
 
-// A wrapped time: 0 when the period is 0.
-uint32_t WrapTime(uint32_t time, uint32_t period) { return period == 0 ? 0 : time % period; }
+// Adds ms to the time into a course; true when the course has ended, the time then wrapped
+// into the next one.
+bool RunCourse(uint32_t& time, uint32_t period, uint32_t ms) {
+  time += ms;
+  if (time < period) return false;
+  time = period == 0 ? 0 : time % period;
+  return true;
+}
 
 uint32_t RandomTime(uint32_t period) {
   const uint32_t r = static_cast<uint32_t>(rand());
@@ -65,10 +71,7 @@ void CRainEffect::Init() {
 
 void CRainEffect::Apply() {
   for (CRainDrop& drop : m_drops) {
-    drop.time += m_clock;
-    if (drop.time < drop.period) continue;
-    drop.time = WrapTime(drop.time, drop.period);
-    PlaceAtTop(drop);
+    if (RunCourse(drop.time, drop.period, m_clock)) PlaceAtTop(drop);
   }
   m_clock = 0;
 }
@@ -218,11 +221,8 @@ void CFallEffect::Init() {
 
 void CFallEffect::Apply() {
   for (CFallingSprite& sprite : m_sprites) {
-    sprite.time += m_clock;
     sprite.frameTime += m_clock;
-    if (sprite.time < sprite.period) continue;
-    sprite.time = WrapTime(sprite.time, sprite.period);
-    PlaceAtTop(sprite);
+    if (RunCourse(sprite.time, sprite.period, m_clock)) PlaceAtTop(sprite);
   }
   m_clock = 0;
 }

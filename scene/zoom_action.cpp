@@ -9,22 +9,14 @@ namespace {
 
 constexpr int kZoomActionFile = 20257;
 
-struct AxisLines {
-  int badWord;
-  int badType;
-};
-constexpr AxisLines kStartLinesX{88, 92};
-constexpr AxisLines kStartLinesY{110, 114};
-constexpr AxisLines kCheckLinesX{44, 48};
-constexpr AxisLines kCheckLinesY{60, 64};
-
-void CheckAxis(const CVariant& value, const AxisLines& lines) {
-  CheckNumberOrWord(value, IsIntact, {kZoomActionFile, lines.badWord, lines.badType});
-}
+constexpr CTargetRefusals kZoomStartX{kZoomActionFile, 88, 92};
+constexpr CTargetRefusals kZoomStartY{kZoomActionFile, 110, 114};
+constexpr CTargetRefusals kZoomCheckX{kZoomActionFile, 44, 48};
+constexpr CTargetRefusals kZoomCheckY{kZoomActionFile, 60, 64};
 
 // The end scale of one axis: a size in pixels over the node's own size (no
 // change for a size of 0), a percent, or the start for "Intact".
-double AxisEnd(const CVariant& target, double start, bool relative, int32_t size, const AxisLines& lines) {
+double AxisEnd(const CVariant& target, double start, bool relative, int32_t size, const CTargetRefusals& refusals) {
   const double base = relative ? start : 0.0;
   switch (target.GetKind()) {
     case kKindInt:
@@ -36,9 +28,9 @@ double AxisEnd(const CVariant& target, double start, bool relative, int32_t size
     case kKindPercent:
       return base + target.GetDouble() * 0.01;
     case kKindString:
-      if (target.GetString() != "Intact") RaiseScriptInternalError(kZoomActionFile, lines.badWord);
+      if (!IsIntact(target.GetString())) RaiseScriptInternalError(refusals.fileCode, refusals.wordLine);
       return start;
-    default: RaiseScriptInternalError(kZoomActionFile, lines.badType);
+    default: RaiseScriptInternalError(refusals.fileCode, refusals.typeLine);
   }
 }
 
@@ -56,17 +48,17 @@ CZoomAction::CZoomAction(uint32_t duration, double scaleX, double scaleY, Easing
     : CZoomAction(duration, MakePercentVariant(scaleX * 100.0), MakePercentVariant(scaleY * 100.0), false, false,
                   easing) {}
 
-void CZoomAction::CheckX(const CVariant& value) { CheckAxis(value, kCheckLinesX); }
+void CZoomAction::CheckX(const CVariant& value) { CheckNumberOrWord(value, IsIntact, kZoomCheckX); }
 
-void CZoomAction::CheckY(const CVariant& value) { CheckAxis(value, kCheckLinesY); }
+void CZoomAction::CheckY(const CVariant& value) { CheckNumberOrWord(value, IsIntact, kZoomCheckY); }
 
 bool CZoomAction::Start(CNodeBase& node) {
   const CDoublePoint scale = node.GetScale();
   const CIntSize size = node.GetSize();
   m_startX = scale.x;
   m_startY = scale.y;
-  m_endX = AxisEnd(m_targetX, scale.x, m_relativeX, size.width, kStartLinesX);
-  m_endY = AxisEnd(m_targetY, scale.y, m_relativeY, size.height, kStartLinesY);
+  m_endX = AxisEnd(m_targetX, scale.x, m_relativeX, size.width, kZoomStartX);
+  m_endY = AxisEnd(m_targetY, scale.y, m_relativeY, size.height, kZoomStartY);
   return true;
 }
 

@@ -1,29 +1,20 @@
 #include "scene3d/action3d.h"
 
-#include "foundation/error_box.h"
+#include "scene/target_check.h"
 #include "scene3d/node3d.h"
 
 namespace kvq {
 namespace {
 
 constexpr int kMoveFileCode = 20146;
-constexpr int kLineBadX = 75;
-constexpr int kLineBadY = 84;
-constexpr int kLineBadZ = 93;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-// The target on one axis: "Intact" keeps the start whatever the relative flag says.
-double MoveTarget(const CVariant& value, double start, double base, int badLine) {
-  switch (value.GetKind()) {
-    case kKindInt: return base + value.GetInt();
-    case kKindFloat: return base + value.GetDouble();
-    case kKindString:
-      if (value.GetString() == "Intact") return start;
-      break;
-    default: break;
-  }
-  RaiseFatalInternalError(kMoveFileCode, badLine);
-}
+// The refusal of a target on each axis: one line for a bad word and a bad kind.
+constexpr CTargetRefusals kMove3DX{kMoveFileCode, 75, 75};
+constexpr CTargetRefusals kMove3DY{kMoveFileCode, 84, 84};
+constexpr CTargetRefusals kMove3DZ{kMoveFileCode, 93, 93};
+// Ints and reals only; "Intact" keeps the start whatever the relative flag says.
+constexpr CTargetScale kMove3DScale{true, false, 0.0};
 
 }  // namespace
 
@@ -49,10 +40,9 @@ CMove3DAction::CMove3DAction(uint32_t duration, const CVariant& x, const CVarian
 
 void CMove3DAction::Begin(CNode3DBase& node) {
   m_start = node.GetPosition3D();
-  const CVector3 base = m_relative ? m_start : CVector3();
-  m_target.x = MoveTarget(m_x, m_start.x, base.x, kLineBadX);
-  m_target.y = MoveTarget(m_y, m_start.y, base.y, kLineBadY);
-  m_target.z = MoveTarget(m_z, m_start.z, base.z, kLineBadZ);
+  m_target.x = NumberOrIntactEnd(m_x, m_start.x, m_relative, kMove3DScale, kMove3DX);
+  m_target.y = NumberOrIntactEnd(m_y, m_start.y, m_relative, kMove3DScale, kMove3DY);
+  m_target.z = NumberOrIntactEnd(m_z, m_start.z, m_relative, kMove3DScale, kMove3DZ);
 }
 
 void CMove3DAction::Write(CNode3DBase& node, const CVector3& value) const { node.SetPosition3D(value); }

@@ -45,9 +45,17 @@ int32_t CLwoReader::LoadBytes(CMesh3D* mesh, const CFilePath& path, const uint8_
   if (id == Id("FORM")) {
     const uint32_t type = ReadId();
     if (type == Id("LWO2")) {
-      ReadLwo2();
+      ReadChunks({{Id("TAGS"), &CLwoReader::ReadTags},
+                  {Id("PNTS"), &CLwoReader::ReadLwo2Points},
+                  {Id("POLS"), &CLwoReader::ReadLwo2Polygons},
+                  {Id("PTAG"), &CLwoReader::ReadPolygonTags},
+                  {Id("SURF"), &CLwoReader::ReadLwo2Surface},
+                  {Id("CLIP"), &CLwoReader::ReadClip}});
     } else if (type == Id("LWOB")) {
-      ReadLwob();
+      ReadChunks({{Id("PNTS"), &CLwoReader::ReadLwobPoints},
+                  {Id("POLS"), &CLwoReader::ReadLwobPolygons},
+                  {Id("SRFS"), &CLwoReader::ReadSurfaceNames},
+                  {Id("SURF"), &CLwoReader::ReadLwobSurface}});
     } else {
       return kUnknownForm;
     }
@@ -134,28 +142,13 @@ void CLwoReader::LeaveChunk(uint32_t size) {
   if (size % 2 != 0 && m_position < m_size) ++m_position;
 }
 
-void CLwoReader::ReadLwob() {
+void CLwoReader::ReadChunks(std::initializer_list<ChunkReader> readers) {
   while (HasMore()) {
     uint32_t id = 0;
     const uint32_t size = EnterChunk(id);
-    if (id == Id("PNTS")) ReadLwobPoints();
-    if (id == Id("POLS")) ReadLwobPolygons();
-    if (id == Id("SRFS")) ReadSurfaceNames();
-    if (id == Id("SURF")) ReadLwobSurface();
-    LeaveChunk(size);
-  }
-}
-
-void CLwoReader::ReadLwo2() {
-  while (HasMore()) {
-    uint32_t id = 0;
-    const uint32_t size = EnterChunk(id);
-    if (id == Id("TAGS")) ReadTags();
-    if (id == Id("PNTS")) ReadLwo2Points();
-    if (id == Id("POLS")) ReadLwo2Polygons();
-    if (id == Id("PTAG")) ReadPolygonTags();
-    if (id == Id("SURF")) ReadLwo2Surface();
-    if (id == Id("CLIP")) ReadClip();
+    for (const ChunkReader& reader : readers) {
+      if (id == reader.id) (this->*reader.read)();
+    }
     LeaveChunk(size);
   }
 }

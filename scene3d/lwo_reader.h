@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 
 #include "foundation/file_path.h"
@@ -31,8 +32,13 @@ class CLwoReader {
   int32_t LoadBytes(CMesh3D* mesh, const CFilePath& path, const uint8_t* data, uint32_t size);
 
  private:
-  void ReadLwob();
-  void ReadLwo2();
+  // The reader of the top-level chunks of one id.
+  struct ChunkReader {
+    uint32_t id;
+    void (CLwoReader::*read)();
+  };
+  // Reads the chunks up to the current end; a chunk no reader takes is skipped.
+  void ReadChunks(std::initializer_list<ChunkReader> readers);
   void ReadLwobPoints();
   void ReadLwobPolygons();
   void ReadSurfaceNames();

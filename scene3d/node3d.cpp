@@ -133,41 +133,24 @@ void CNode3DBase::MarkChanged() {
   if (m_stage) m_stage->SetDirtyFlag();
 }
 
-void CNode3DBase::SetPosition3D(const CVector3& value) {
+void CNode3DBase::SetPlacement(CVector3& own, CVector3 CSceneNode3D::*shared, const CVector3& value) {
   if (!m_sceneObject) {
-    m_position = value;
+    own = value;
     return;
   }
   MarkChanged();
-  m_sceneObject->m_position = value;
+  m_sceneObject->*shared = value;
 }
+
+void CNode3DBase::SetPosition3D(const CVector3& value) { SetPlacement(m_position, &CSceneNode3D::m_position, value); }
 
 void CNode3DBase::SetRotation3D(const CVector3& radians) {
-  if (!m_sceneObject) {
-    m_rotation = radians;
-    return;
-  }
-  MarkChanged();
-  m_sceneObject->m_rotation = radians;
+  SetPlacement(m_rotation, &CSceneNode3D::m_rotation, radians);
 }
 
-void CNode3DBase::SetScale3D(const CVector3& value) {
-  if (!m_sceneObject) {
-    m_scale = value;
-    return;
-  }
-  MarkChanged();
-  m_sceneObject->m_scale = value;
-}
+void CNode3DBase::SetScale3D(const CVector3& value) { SetPlacement(m_scale, &CSceneNode3D::m_scale, value); }
 
-void CNode3DBase::SetOrigin3D(const CVector3& value) {
-  if (!m_sceneObject) {
-    m_origin = value;
-    return;
-  }
-  MarkChanged();
-  m_sceneObject->m_origin = value;
-}
+void CNode3DBase::SetOrigin3D(const CVector3& value) { SetPlacement(m_origin, &CSceneNode3D::m_origin, value); }
 
 const CVector3& CNode3DBase::GetPosition3D() const { return m_sceneObject ? m_sceneObject->m_position : m_position; }
 const CVector3& CNode3DBase::GetRotation3D() const { return m_sceneObject ? m_sceneObject->m_rotation : m_rotation; }

@@ -96,6 +96,8 @@ class CNode3DBase {
   void Drop3DAction(std::unique_ptr<CAction>& slot);
   void Advance3DAction(std::unique_ptr<CAction>& slot, uint32_t ms);
   void ReleaseSceneObject();
+  // Sets one placement vector: the node's own until it has a scene object, then the object's.
+  void SetPlacement(CVector3& own, CVector3 CSceneNode3D::*shared, const CVector3& value);
 
   CSceneNode3D* m_sceneObject = nullptr;
   CVector3 m_origin;

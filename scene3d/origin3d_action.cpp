@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "foundation/error_box.h"
+#include "scene/target_check.h"
 #include "scene3d/node3d.h"
 
 namespace kvq {
@@ -10,30 +10,21 @@ namespace {
 
 constexpr int kOrigin3dActionFile = 20157;
 
-// The words of one axis in the order centre, low corner, high corner, keep; and its report lines.
+// The words of one axis in the order centre, low corner, high corner, keep; and its refusals.
 struct Axis {
   std::array<const char*, 4> words;
-  int badWordLine;
-  int badTypeLine;
+  CTargetRefusals refusals;
 };
-constexpr Axis kAxisX{{"Center", "Left", "Right", "Intact"}, 71, 78};
-constexpr Axis kAxisY{{"Middle", "Top", "Bottom", "Intact"}, 107, 114};
+constexpr Axis kAxisX{{"Center", "Left", "Right", "Intact"}, {kOrigin3dActionFile, 71, 78}};
+constexpr Axis kAxisY{{"Middle", "Top", "Bottom", "Intact"}, {kOrigin3dActionFile, 107, 114}};
 
 double AxisOrigin(const CVariant& value, double low, double high, double current, const Axis& axis) {
-  switch (value.GetKind()) {
-    case kKindInt: return value.GetInt();
-    case kKindFloat: return value.GetDouble();
-    case kKindPercent: return low + value.GetDouble() * (high - low) * 0.01;
-    case kKindString: {
-      const std::string& word = value.GetString();
-      if (word == axis.words[0]) return (low + high) / 2;
-      if (word == axis.words[1]) return low;
-      if (word == axis.words[2]) return high;
-      if (word == axis.words[3]) return current;
-      RaiseFatalInternalError(kOrigin3dActionFile, axis.badWordLine);
-    }
-    default: RaiseFatalInternalError(kOrigin3dActionFile, axis.badTypeLine);
-  }
+  return PlaceOnAxis(value, low, high,
+                     {{axis.words[0], (low + high) / 2},
+                      {axis.words[1], low},
+                      {axis.words[2], high},
+                      {axis.words[3], current}},
+                     axis.refusals);
 }
 
 }  // namespace

@@ -3,16 +3,15 @@
 namespace kvq {
 
 CStageFadeAction::CStageFadeAction(uint32_t duration, double target, EasingFunction curve)
-    : CTweenAction(duration, curve, 1), m_target(target) {}
+    : CValueTweenAction(duration, curve), m_target(target) {}
 
-bool CStageFadeAction::Start(CNodeBase& node) {
-  if (auto* stage = dynamic_cast<CSubStageNode*>(&node)) m_start = GetOpacity(*stage);
-  return true;
+double CStageFadeAction::ReadValue(CNodeBase& node) const {
+  auto* stage = dynamic_cast<CSubStageNode*>(&node);
+  return stage ? GetOpacity(*stage) : 1.0;
 }
 
-void CStageFadeAction::Update(CNodeBase& node, uint32_t ms) {
-  const double opacity = AdvanceBetween(ms, m_start, m_target);
-  if (auto* stage = dynamic_cast<CSubStageNode*>(&node)) SetOpacity(*stage, opacity);
+void CStageFadeAction::WriteValue(CNodeBase& node, double value) const {
+  if (auto* stage = dynamic_cast<CSubStageNode*>(&node)) SetOpacity(*stage, value);
 }
 
 double CTextAlphaAction::GetOpacity(CSubStageNode& stage) const {

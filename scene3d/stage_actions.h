@@ -14,13 +14,11 @@
 namespace kvq {
 
 // Fades one opacity of the sub-stage from where it stands to a target (0 transparent, 1 opaque).
-class CStageFadeAction : public CTweenAction<> {
+class CStageFadeAction : public CValueTweenAction<> {
  public:
   std::unique_ptr<CAction> Clone() const override = 0;
   int GetKind() const override { return kActionSubStage; }
   int GetGroup() const override { return kGroupAppearance; }
-  bool Start(CNodeBase& node) override;
-  void Update(CNodeBase& node, uint32_t ms) override;
   double GetTarget() const { return m_target; }
 
  protected:
@@ -31,7 +29,11 @@ class CStageFadeAction : public CTweenAction<> {
   virtual void SetOpacity(CSubStageNode& stage, double opacity) const = 0;
 
  private:
-  double m_start = 1.0;
+  // A node that is no sub-stage reads as opaque and takes nothing.
+  double ReadValue(CNodeBase& node) const override;
+  void WriteValue(CNodeBase& node, double value) const override;
+  double EndFrom(double /*start*/) const override { return m_target; }
+
   double m_target;
 };
 
