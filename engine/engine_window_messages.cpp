@@ -18,15 +18,6 @@
 
 namespace kvq {
 
-namespace {
-
-constexpr int32_t kSettingBaseFPS = 1000;
-constexpr int32_t kSettingNoiseCut = 1001;
-constexpr int32_t kSettingLockWindowSize = 1015;
-constexpr int32_t kSettingScreenKind = 1016;
-
-}  // namespace
-
 int CEngineSystem::OnWindowMessage(HWND /*window*/, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
@@ -196,20 +187,20 @@ void CEngineSystem::PaintBlack() const {
 
 int CEngineSystem::OnConfigChanged(int32_t id, int32_t value) {
   switch (id) {
-    case kSettingBaseFPS:
+    case kConfigBaseFPS:
       GetFrameLimiter().SetFps(static_cast<uint32_t>(value));
       return 1;
-    case kSettingNoiseCut:
+    case kConfigIsNoiseCut:
       if (SoundEnabled && value != 0 && m_silentBuffer.IsCreated()) {
         m_silentBuffer.Play();
       } else {
         m_silentBuffer.Stop();
       }
       return 1;
-    case kSettingLockWindowSize:
+    case kConfigIsLockWindowSize:
       if (CMainWindow* window = MainWindowOrNull()) window->SetFixedSize(value != 0);
       return 0;
-    case kSettingScreenKind:
+    case kConfigScreenKind:
       if (m_started) ChangeScreenMode(value);
       return 0;
     default:
