@@ -48,6 +48,16 @@ void CPlayingSoundBuffer::StopBuffer() {
   m_paused = false;
 }
 
+bool CPlayingSoundBuffer::SetStartVolume() {
+  if (!m_muted) {
+    SetPlatformVolume(m_volume);
+    return true;
+  }
+  if (IsSuspended()) return false;
+  SetPlatformVolume(DSBVOLUME_MIN);
+  return true;
+}
+
 void CPlayingSoundBuffer::Play() {
   m_pendingError.RaiseIfSet();
   if (!m_platform || m_playing) return;
@@ -57,12 +67,7 @@ void CPlayingSoundBuffer::Play() {
   m_end = m_length;
   m_positionOffset = 0;
   PrepareToPlay();
-  if (m_muted) {
-    if (IsSuspended()) return;
-    SetPlatformVolume(DSBVOLUME_MIN);
-  } else {
-    SetPlatformVolume(m_volume);
-  }
+  if (!SetStartVolume()) return;
   StartPlatform();
   m_pendingError.RaiseIfSet();
 }
@@ -86,12 +91,7 @@ void CPlayingSoundBuffer::Resume() {
   m_startTime = Now() - m_positionOffset;
   PrepareToResume();
   m_paused = false;
-  if (m_muted) {
-    if (IsSuspended()) return;
-    SetPlatformVolume(DSBVOLUME_MIN);
-  } else {
-    SetPlatformVolume(m_volume);
-  }
+  if (!SetStartVolume()) return;
   RestartFromPosition();
   m_pendingError.RaiseIfSet();
 }

@@ -54,6 +54,9 @@ class CPlayingSoundBuffer : public CSoundBuffer {
   void StopBuffer();
   int32_t SetPlatformVolume(int32_t volume);
   bool PlatformIsPlaying();
+  // The volume a buffer starts or resumes sounding at: silent while muted. False when a muted
+  // buffer is suspended instead, and so stays still.
+  bool SetStartVolume();
   // Where a restart continues: in the pass that plays, or in the last pass
   // after looping was switched off. False when that lies before the start.
   bool GetRestartTarget(uint32_t& ms) const;
