@@ -199,40 +199,41 @@ void ReadPositionNumber(CTextReader& reader, CScenarioPosition& out) {
   out.value = MakeIntVariant(value);
 }
 
+// number | "@" number, when the token opens either; the at-sign needs a number after it.
+bool ReadPlainOrAtNumber(CTextReader& reader, CScenarioPosition& out, const Token& token, const char* atText,
+                         int atLine) {
+  if (token.StartsNumber()) {
+    ReadPositionNumber(reader, out);
+    return true;
+  }
+  if (!token.IsOperator("@")) return false;
+  reader.SkipToken();
+  ExpectNumberAfter(reader, atText, atLine);
+  out.at = true;
+  ReadPositionNumber(reader, out);
+  return true;
+}
+
 // position -> number | "@" number | "#" [ number | "@" number ] | PLACEMENT
 void ReadPosition(CTextReader& reader, CScenarioPosition& out, const PlacementAxis& axis) {
   out.at = false;
   out.hash = false;
   const Token token = Peek(reader);
-  if (token.StartsNumber()) {
-    ReadPositionNumber(reader, out);
-  } else if (token.IsOperator("@")) {
-    reader.SkipToken();
-    ExpectNumberAfter(reader, "@", axis.lineAfterAt);
-    out.at = true;
-    ReadPositionNumber(reader, out);
-  } else if (token.IsOperator("#")) {
+  if (ReadPlainOrAtNumber(reader, out, token, "@", axis.lineAfterAt)) return;
+  if (token.IsOperator("#")) {
     reader.SkipToken();
     out.hash = true;
-    const Token after = Peek(reader);
-    if (after.StartsNumber()) {
-      ReadPositionNumber(reader, out);
-    } else if (after.IsOperator("@")) {
-      reader.SkipToken();
-      ExpectNumberAfter(reader, "#@", axis.lineAfterHashAt);
-      out.at = true;
-      ReadPositionNumber(reader, out);
-    }
-  } else {
-    const Token word = Next(reader);
-    for (const auto& [input, stored] : axis.words) {
-      if (word.kind == kTokenIdentifier && word.text == input) {
-        out.value = MakeStringVariant(stored);
-        return;
-      }
-    }
-    RefuseArgumentToken(axis.lineWord, PositionWords(axis), word.kind, word.text);
+    ReadPlainOrAtNumber(reader, out, Peek(reader), "#@", axis.lineAfterHashAt);
+    return;
   }
+  const Token word = Next(reader);
+  for (const auto& [input, stored] : axis.words) {
+    if (word.kind == kTokenIdentifier && word.text == input) {
+      out.value = MakeStringVariant(stored);
+      return;
+    }
+  }
+  RefuseArgumentToken(axis.lineWord, PositionWords(axis), word.kind, word.text);
 }
 
 struct ColorWord {
