@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 
 #include <array>
+#include <utility>
 
 namespace kvq {
 namespace {
@@ -69,10 +70,6 @@ IMixerReader& GetMixerReader() {
   return g_testMixerReader != nullptr ? *g_testMixerReader : system;
 }
 
-IMixerReader* SetMixerReaderForTest(IMixerReader* reader) {
-  IMixerReader* previous = g_testMixerReader;
-  g_testMixerReader = reader;
-  return previous;
-}
+IMixerReader* SetMixerReaderForTest(IMixerReader* reader) { return std::exchange(g_testMixerReader, reader); }
 
 }  // namespace kvq
