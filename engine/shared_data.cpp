@@ -6,6 +6,7 @@
 #include "engine/engine_settings.h"
 #include "engine/user_data_scrambler.h"
 #include "engine/variable_definitions.h"
+#include "foundation/byte_order.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
@@ -20,11 +21,6 @@ constexpr int32_t kVersion = 100;
 // Signature and version are plain; the scrambled run starts after them.
 constexpr size_t kScrambledStart = sizeof(kSignature) + sizeof(int32_t);
 constexpr size_t kKeySize = sizeof(uint32_t);
-
-uint32_t LoadLittleEndian(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 }  // namespace
 
@@ -41,19 +37,19 @@ int CSharedData::Read(const CFilePath& path) {
   if (ReadWholeFile(path, bytes, true) != 0) return kReadCannotLoad;
   if (bytes.size() < kScrambledStart) return kReadTooShort;
   if (std::memcmp(bytes.data(), kSignature, sizeof(kSignature)) != 0) return kReadBadSignature;
-  if (static_cast<int32_t>(LoadLittleEndian(bytes.data() + sizeof(kSignature))) != kVersion) return kReadBadVersion;
+  if (static_cast<int32_t>(LoadLittleEndian32(bytes.data() + sizeof(kSignature))) != kVersion) return kReadBadVersion;
   // The check word and the stored key must both be there.
   if (bytes.size() < kScrambledStart + sizeof(kShareCheckWord) + kKeySize) return kReadDamaged;
 
   const size_t keyOffset = bytes.size() - kKeySize;
-  const uint32_t storedKey = LoadLittleEndian(bytes.data() + keyOffset);
+  const uint32_t storedKey = LoadLittleEndian32(bytes.data() + keyOffset);
   bytes.resize(keyOffset);
   uint8_t* scrambled = bytes.data() + kScrambledStart;
   const size_t count = keyOffset - kScrambledStart;
   // The first pass started from the seed and ended on the stored key; undone, it must end
   // there again, which catches most changes anywhere in the file.
   const uint32_t endKey = UnscrambleTwoPasses(scrambled, count, storedKey, kShareScrambleSeed, SystemDataRule());
-  if (LoadLittleEndian(scrambled) != kShareCheckWord) return kReadBadCheck;
+  if (LoadLittleEndian32(scrambled) != kShareCheckWord) return kReadBadCheck;
   if (endKey != storedKey) return kReadDamaged;
 
   CSerialStream stream(std::move(bytes));
