@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "foundation/byte_order.h"
+#include "foundation/chained_words.h"
 #include "foundation/file_path.h"
 #include "foundation/lzss.h"
 #include "foundation/md5_hash.h"
@@ -394,12 +395,7 @@ bool PackEntryExistsV2(const CFilePath& path) { return CheckPackEntryV2(path) ==
 bool PackEntryExistsV5(const CFilePath& path) { return CheckPackEntryV5(path) == 0; }
 
 void DescramblePackWords(uint8_t* bytes, uint32_t byteCount, uint32_t startValue, uint32_t mixingConstant) {
-  uint32_t key = startValue;
-  for (uint32_t offset = 0; offset + 4 <= byteCount; offset += 4) {
-    const uint32_t plain = LoadLittleEndian32(bytes + offset) ^ key;
-    StoreLittleEndian32(bytes + offset, plain);
-    key = NextPackWordKey(key, mixingConstant, plain);
-  }
+  UnscrambleChainedWords(bytes, byteCount, {startValue, mixingConstant, kPackWordRotation});
 }
 
 void DescramblePackBytes(uint8_t* bytes, uint32_t count, uint8_t fixedByte) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -89,9 +90,10 @@ inline constexpr int kPackStreamRefused = 6;
 
 // Scramblers. The word descrambler's key advances from each descrambled word;
 // trailing bytes that make no whole word stay as stored.
+inline constexpr int kPackWordRotation = 16;
 // The word scrambler's key after a word whose plain value is plain.
 inline uint32_t NextPackWordKey(uint32_t key, uint32_t mixingConstant, uint32_t plain) {
-  return key + (mixingConstant ^ ((plain << 16) | (plain >> 16)));
+  return key + (mixingConstant ^ std::rotl(plain, kPackWordRotation));
 }
 void DescramblePackWords(uint8_t* bytes, uint32_t byteCount, uint32_t startValue, uint32_t mixingConstant);
 void DescramblePackBytes(uint8_t* bytes, uint32_t count, uint8_t fixedByte);

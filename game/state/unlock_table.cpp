@@ -1,9 +1,9 @@
 #include "game/state/unlock_table.h"
 
-#include <bit>
 #include <cstring>
 
 #include "foundation/byte_order.h"
+#include "foundation/chained_words.h"
 #include "foundation/error_box.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
@@ -16,28 +16,14 @@ constexpr size_t kTableSignatureSize = sizeof(kTableSignature);
 constexpr int kUnlockTableFile = 30010;
 constexpr int kLineCannotSave = 976;
 
-uint32_t NextTableKey(uint32_t key, uint32_t plain, uint32_t secondKey) {
-  return key + (secondKey ^ std::rotl(plain, kTableKeyRotation));
-}
-
 }  // namespace
 
 void ScrambleTable(uint8_t* bytes, size_t count, uint32_t firstKey, uint32_t secondKey) {
-  uint32_t key = firstKey;
-  for (size_t offset = 0; offset + 4 <= count; offset += 4) {
-    const uint32_t plain = LoadLittleEndian32(bytes + offset);
-    StoreLittleEndian32(bytes + offset, plain ^ key);
-    key = NextTableKey(key, plain, secondKey);
-  }
+  ScrambleChainedWords(bytes, count, {firstKey, secondKey, kTableKeyRotation});
 }
 
 void UnscrambleTable(uint8_t* bytes, size_t count, uint32_t firstKey, uint32_t secondKey) {
-  uint32_t key = firstKey;
-  for (size_t offset = 0; offset + 4 <= count; offset += 4) {
-    const uint32_t plain = LoadLittleEndian32(bytes + offset) ^ key;
-    StoreLittleEndian32(bytes + offset, plain);
-    key = NextTableKey(key, plain, secondKey);
-  }
+  UnscrambleChainedWords(bytes, count, {firstKey, secondKey, kTableKeyRotation});
 }
 
 int CUnlockTable::Load(const CFilePath& path, int itemCount) {
