@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -91,10 +90,6 @@ inline constexpr int kPackStreamRefused = 6;
 // Scramblers. The word descrambler's key advances from each descrambled word;
 // trailing bytes that make no whole word stay as stored.
 inline constexpr int kPackWordRotation = 16;
-// The word scrambler's key after a word whose plain value is plain.
-inline uint32_t NextPackWordKey(uint32_t key, uint32_t mixingConstant, uint32_t plain) {
-  return key + (mixingConstant ^ std::rotl(plain, kPackWordRotation));
-}
 void DescramblePackWords(uint8_t* bytes, uint32_t byteCount, uint32_t startValue, uint32_t mixingConstant);
 void DescramblePackBytes(uint8_t* bytes, uint32_t count, uint8_t fixedByte);
 // The 1024-byte keystream of a version-5 entry: 64 chained MD5 digests of the

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "foundation/byte_order.h"
+#include "foundation/chained_words.h"
 #include "foundation/file_path.h"
 #include "foundation/md5_hash.h"
 #include "tools/kvqpack/lzss_encoder.h"
@@ -74,12 +75,7 @@ void ScrambleStored(const CPackFormat& format, const std::string& name, uint8_t 
 }  // namespace
 
 void ScramblePackWords(uint8_t* bytes, uint32_t byteCount, uint32_t startValue, uint32_t mixingConstant) {
-  uint32_t key = startValue;
-  for (uint32_t offset = 0; offset + 4 <= byteCount; offset += 4) {
-    const uint32_t plain = LoadLittleEndian32(bytes + offset);
-    StoreLittleEndian32(bytes + offset, plain ^ key);
-    key = NextPackWordKey(key, mixingConstant, plain);
-  }
+  ScrambleChainedWords(bytes, byteCount, {startValue, mixingConstant, kPackWordRotation});
 }
 
 void ScramblePackBytes(uint8_t* bytes, uint32_t count, uint8_t fixedByte) {
