@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "resources/menus.h"
 #include "tests/support/recorded_message_boxes.h"
+#include "tests/support/game_window_config.h"
 #include "tests/support/headless_window.h"
 
 namespace kvq {
@@ -26,11 +27,7 @@ class Recorder : public CMessageListener {
 };
 
 CWindowConfig GameConfig() {
-  CWindowConfig config;
-  config.title = "Pavane";
-  config.className = "QD47_GAME";
-  config.clientWidth = 800;
-  config.clientHeight = 600;
+  CWindowConfig config = test::GameWindowConfig();
   config.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
   config.menuId = kGameMenuId;
   return config;

@@ -11,24 +11,17 @@
 #include "tests/support/internal_error_check.h"
 #include "tests/support/opaque_colours.h"
 #include "tests/support/scene_frame_driver.h"
+#include "tools/scene_sheet/sheet_nodes.h"
 
 namespace kvq {
 namespace {
 
 using test::CSceneFrameDriver;
+using sheet::Place;
 
 using test::kBlack;
 using test::kRed;
 using test::kGreen;
-
-template <typename Node>
-Node& Place(CNodeBase& parent, const std::string& name, std::unique_ptr<Node> node) {
-  Node& added = *node;
-  parent.AddChild(name, std::move(node));
-  added.Start();
-  added.Show();
-  return added;
-}
 
 std::unique_ptr<CColorNode> Box(double x, double y, int32_t w, int32_t h, uint32_t color, int z = 0) {
   return std::make_unique<CColorNode>(x, y, z, w, h, color, kBlendNormal);

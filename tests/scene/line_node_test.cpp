@@ -40,6 +40,12 @@ CLineNode& AddLine(CSceneFrameDriver& driver, int shape, int connect, size_t cou
   return line;
 }
 
+// The redrawn area needs something that paints the background again.
+void AddBackground(CSceneFrameDriver& driver) {
+  driver.AddObject("back", std::make_unique<CColorNode>(0, 0, -1, CSceneFrameDriver::kWidth, CSceneFrameDriver::kHeight,
+                                                        kBackground, kBlendNormal));
+}
+
 // Draws the expected picture, cut to the clip the line draws within.
 using Drawing = std::function<void(CImage32&, const CIntRect*)>;
 
@@ -164,36 +170,23 @@ TEST(LineNodeTest, NothingWithoutShownPoints) {
 
 TEST(LineNodeTest, RemovingAPointRedrawsTheLineWithoutIt) {
   CSceneFrameDriver driver(kBackground);
-  driver.AddObject("back", std::make_unique<CColorNode>(0, 0, -1, CSceneFrameDriver::kWidth, CSceneFrameDriver::kHeight,
-                                                        kBackground, kBlendNormal));
+  AddBackground(driver);
   CLineNode& line = AddLine(driver, kLineLinear, kConnectNormal, 3);
   driver.RunFrame();
   driver.RunFrame();
   line.RemoveChildNode(*line.FindChildByPath("p2"));
   driver.RunFrame();
-  EXPECT_EQ(Differences(driver, line,
-                        [](CImage32& picture, const CIntRect* clip) {
-                          DrawLineBlended(picture, kPoints[0].x, kPoints[0].y, kPoints[1].x, kPoints[1].y, kWhite, clip,
-                                          kBlendNormal, true);
-                        }),
-            "");
+  EXPECT_EQ(Differences(driver, line, Lines({{0, 1}})), "");
 }
 
 TEST(LineNodeTest, MovingAPointRedrawsTheLine) {
   CSceneFrameDriver driver(kBackground);
-  // The redrawn area needs something that paints the background again.
-  driver.AddObject("back", std::make_unique<CColorNode>(0, 0, -1, CSceneFrameDriver::kWidth, CSceneFrameDriver::kHeight,
-                                                        kBackground, kBlendNormal));
+  AddBackground(driver);
   CLineNode& line = AddLine(driver, kLineLinear, kConnectNormal, 2);
   driver.RunFrame();
   line.FindChildByPath("p1")->SetPosition(kPoints[2].x, kPoints[2].y);
   driver.RunFrame();
-  EXPECT_EQ(Differences(driver, line,
-                        [](CImage32& picture, const CIntRect* clip) {
-                          DrawLineBlended(picture, kPoints[0].x, kPoints[0].y, kPoints[2].x, kPoints[2].y, kWhite, clip,
-                                          kBlendNormal, true);
-                        }),
-            "");
+  EXPECT_EQ(Differences(driver, line, Lines({{0, 2}})), "");
   EXPECT_EQ(line.GetSamplingInterface(), nullptr);
   EXPECT_NE(line.GetColorInterface(), nullptr);
   EXPECT_EQ(line.Clone()->GetKind(), kNodeKindLine);

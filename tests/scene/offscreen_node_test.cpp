@@ -15,25 +15,18 @@
 #include "tests/support/scene_frame_driver.h"
 #include "tests/support/temp_game_folder.h"
 #include "tools/kvqpack/pack_writer.h"
+#include "tools/scene_sheet/sheet_nodes.h"
 
 namespace kvq {
 namespace {
 
 using test::CSceneFrameDriver;
+using sheet::Place;
 
 using test::kBlack;
 using test::kRed;
 using test::kWhite;
 constexpr uint32_t kNavy = 0xFF000080u;
-
-template <typename Node>
-Node& Place(CNodeBase& parent, const std::string& name, std::unique_ptr<Node> node) {
-  Node& added = *node;
-  parent.AddChild(name, std::move(node));
-  added.Start();
-  added.Show();
-  return added;
-}
 
 std::unique_ptr<CColorNode> Box(double x, double y, int32_t w, int32_t h, uint32_t color) {
   return std::make_unique<CColorNode>(x, y, 0, w, h, color, kBlendNormal);

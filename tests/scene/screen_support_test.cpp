@@ -7,24 +7,16 @@
 #include "scene/cursor_visibility.h"
 #include "scene/node.h"
 #include "scene/text_alpha_group.h"
+#include "tests/support/game_window_config.h"
 #include "tests/support/headless_window.h"
 
 namespace kvq {
 namespace {
 
-CWindowConfig Config() {
-  CWindowConfig config;
-  config.title = "Pavane";
-  config.className = "QD47_GAME";
-  config.clientWidth = 800;
-  config.clientHeight = 600;
-  return config;
-}
-
 class CursorVisibilityTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(m_window.Create(Config()), 0);
+    ASSERT_EQ(m_window.Create(test::GameWindowConfig()), 0);
     m_window.Show(true);
     m_window.Attach();
     m_cursor.Attach(m_window.GetListeners());

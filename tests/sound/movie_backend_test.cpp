@@ -36,6 +36,29 @@ int ShownFrame(CMovieBackend& movie) {
   return -1;
 }
 
+// Opens file with its sound left out.
+int OpenSilently(CMoviePlayer& movie, const std::string& file) {
+  movie.SetUseAudio(false);
+  return movie.Open(CFilePath(file));
+}
+
+// Two frames of the given size, without sound.
+MovieClip SilentClip(int width, int height) {
+  MovieClip clip;
+  clip.width = width;
+  clip.height = height;
+  clip.frames = 2;
+  clip.audio = false;
+  return clip;
+}
+
+// Plays from the start and shows the first frame.
+void ExpectFirstFrameShown(CMoviePlayer& movie) {
+  movie.Play();
+  movie.UpdateFrame();
+  EXPECT_EQ(ShownFrame(movie), 0);
+}
+
 struct MovieCase {
   int kind;
   const char* file;
@@ -58,8 +81,7 @@ class MovieBackendTest : public ::testing::TestWithParam<MovieCase> {
 TEST_P(MovieBackendTest, FramesFollowTheClockWithoutSound) {
   CManualClock clock(1000);
   CMoviePlayer movie(GetParam().kind);
-  movie.SetUseAudio(false);
-  ASSERT_EQ(movie.Open(CFilePath(GetParam().file)), 0);
+  ASSERT_EQ(OpenSilently(movie, GetParam().file), 0);
   EXPECT_TRUE(movie.HasVideo());
   EXPECT_FALSE(movie.HasAudio());
   EXPECT_EQ(movie.GetLength(), 2000);
@@ -91,8 +113,7 @@ TEST_P(MovieBackendTest, FramesFollowTheClockWithoutSound) {
 TEST_P(MovieBackendTest, PauseHoldsThePositionAndLoopingWraps) {
   CManualClock clock(1000);
   CMoviePlayer movie(GetParam().kind);
-  movie.SetUseAudio(false);
-  ASSERT_EQ(movie.Open(CFilePath(GetParam().file)), 0);
+  ASSERT_EQ(OpenSilently(movie, GetParam().file), 0);
   movie.SetLooping(true);
   movie.Play();
   clock.Advance(300);
@@ -241,8 +262,7 @@ TEST(MoviePlayerTest, GeneralBackendAnswersCodesForOperationsThatDoNotApply) {
   test::WriteTestMovie(folder, "clip.avi");
   CManualClock clock(0);
   CMoviePlayer movie(kGeneralKind);
-  movie.SetUseAudio(false);
-  EXPECT_EQ(movie.Open(CFilePath("")), 1);
+  EXPECT_EQ(OpenSilently(movie, ""), 1);
   EXPECT_EQ(movie.Play(), 1);
   EXPECT_EQ(movie.GetPosition(), -1);
   ASSERT_EQ(movie.Open(CFilePath("clip.avi")), 0);
@@ -267,12 +287,7 @@ TEST(MoviePlayerTest, HostileAndForeignFilesAreRefused) {
   CTempGameFolder folder;
   test::WriteTestMovie(folder, "clip.avi");
   test::WriteTestMovie(folder, "clip.mpg");
-  MovieClip huge;
-  huge.width = 4104;
-  huge.height = 8;
-  huge.frames = 2;
-  huge.audio = false;
-  test::WriteTestMovie(folder, "huge.avi", huge);
+  test::WriteTestMovie(folder, "huge.avi", SilentClip(4104, 8));
   const test::Bytes whole = folder.ReadFile("clip.avi");
   folder.WriteFile("truncated.avi", test::Bytes(whole.begin(), whole.begin() + 200));
   folder.WriteFile("list.avi", "#EXTM3U\n#EXTINF:1,\nclip.avi\nhttp://127.0.0.1:9/x.avi\n");
@@ -290,9 +305,8 @@ TEST(MoviePlayerTest, HostileAndForeignFilesAreRefused) {
   }
   for (const auto& [kind, file] : cases) {
     CMoviePlayer movie(kind);
-    movie.SetUseAudio(false);
     try {
-      movie.Open(CFilePath(file));
+      OpenSilently(movie, file);
       ADD_FAILURE() << file << " opened with kind " << kind;
     } catch (const CException& e) {
       EXPECT_EQ(e.GetName(), "MovieException") << file;
@@ -300,8 +314,7 @@ TEST(MoviePlayerTest, HostileAndForeignFilesAreRefused) {
     }
   }
   CMoviePlayer general(kGeneralKind);
-  general.SetUseAudio(false);
-  EXPECT_EQ(general.Open(CFilePath("clip.mpg")), 0);  // the general back end goes by the content
+  EXPECT_EQ(OpenSilently(general, "clip.mpg"), 0);  // the general back end goes by the content
 }
 
 // The AVI reader takes a stream name's stated size at its word; FFmpeg's
@@ -331,20 +344,11 @@ TEST(MovieCoreTest, AFullPictureClipIsWrittenAfterAMovieWasReadAndReadingStaysBo
   test::WriteTestMovie(folder, "clip.avi");
   CManualClock clock(0);
   CMoviePlayer first(kGeneralKind);
-  first.SetUseAudio(false);
-  ASSERT_EQ(first.Open(CFilePath("clip.avi")), 0);
-  MovieClip full;
-  full.width = 800;
-  full.height = 600;
-  full.frames = 2;
-  full.audio = false;
-  test::WriteTestMovie(folder, "full.avi", full);
+  ASSERT_EQ(OpenSilently(first, "clip.avi"), 0);
+  test::WriteTestMovie(folder, "full.avi", SilentClip(800, 600));
   CMoviePlayer movie(kGeneralKind);
-  movie.SetUseAudio(false);
-  ASSERT_EQ(movie.Open(CFilePath("full.avi")), 0);
-  movie.Play();
-  movie.UpdateFrame();
-  EXPECT_EQ(ShownFrame(movie), 0);
+  ASSERT_EQ(OpenSilently(movie, "full.avi"), 0);
+  ExpectFirstFrameShown(movie);
   ExpectHugeStatedSizesAllocateNothingLarge(folder);
 }
 
@@ -354,11 +358,8 @@ TEST(MovieCoreTest, AFrameThatCannotBeReadEndsTheMovie) {
   test::WriteTestMovie(folder, "clip.avi");
   CManualClock clock(0);
   CMoviePlayer movie(kGeneralKind);
-  movie.SetUseAudio(false);
-  ASSERT_EQ(movie.Open(CFilePath("clip.avi")), 0);
-  movie.Play();
-  movie.UpdateFrame();
-  EXPECT_EQ(ShownFrame(movie), 0);
+  ASSERT_EQ(OpenSilently(movie, "clip.avi"), 0);
+  ExpectFirstFrameShown(movie);
   const test::Bytes whole = folder.ReadFile("clip.avi");
   folder.WriteFile("clip.avi", test::Bytes(whole.begin(), whole.begin() + 9000));
   clock.Advance(1500);

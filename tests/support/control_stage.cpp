@@ -2,24 +2,12 @@
 
 #include "platform/window.h"
 #include "scene/cursor_visibility.h"
+#include "tests/support/game_window_config.h"
 
 namespace kvq::test {
 
-namespace {
-
-CWindowConfig GameWindow() {
-  CWindowConfig config;
-  config.title = "Pavane";
-  config.className = "QD47_GAME";
-  config.clientWidth = 800;
-  config.clientHeight = 600;
-  return config;
-}
-
-}  // namespace
-
 CControlStage::CControlStage() {
-  m_mainWindow.Create(GameWindow());
+  m_mainWindow.Create(GameWindowConfig());
   m_mainWindow.Show(true);
   m_mainWindow.Attach();
   m_keyFilter.AttachMessageListener(m_mainWindow.GetListeners());

@@ -30,4 +30,15 @@ void ExpectSyntaxError(const std::function<void()>& action, int fileCode) {
   EXPECT_EQ(box.caption, "Pavane - Sintax Error");
 }
 
+void ExpectRefusedWithBox(const std::function<void()>& action, const std::string& label, const std::string& caption,
+                          int fileCode) {
+  CRecordedMessageBoxes boxes;
+  EXPECT_THROW(action(), CException_Internal) << label;
+  ASSERT_FALSE(boxes.GetBoxes().empty()) << label;
+  EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - " + caption) << label;
+  EXPECT_NE(boxes.GetBoxes()[0].text.find("-" + std::to_string(fileCode) + "-"), std::string::npos)
+      << label << "\n"
+      << boxes.GetBoxes()[0].text;
+}
+
 }  // namespace kvq

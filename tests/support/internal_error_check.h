@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace kvq {
 
@@ -12,5 +13,10 @@ void ExpectInternalError(const std::function<void()>& action, int fileCode, int 
 // Runs action, which must throw CException_Internal after showing one box: a "Sintax Error" box
 // with the script-syntax message and a code line of fileCode.
 void ExpectSyntaxError(const std::function<void()>& action, int fileCode);
+
+// Runs action, which must throw CException_Internal after showing first (others may follow) a
+// "Pavane - <caption>" box whose text carries a code line of fileCode; failures name the case by label.
+void ExpectRefusedWithBox(const std::function<void()>& action, const std::string& label, const std::string& caption,
+                          int fileCode);
 
 }  // namespace kvq

@@ -12,6 +12,7 @@
 #include "scene/node_screen.h"
 #include "script/values/scope_stack.h"
 #include "script/values/script_object.h"
+#include "tools/scene_sheet/sheet_nodes.h"
 
 namespace kvq::test {
 
@@ -35,11 +36,7 @@ class CSceneFrameDriver : public CScriptObject, public CNodeScreen {
   // AddChild, Start and Show, as a screen adds an object.
   template <typename Node>
   Node& AddObject(const std::string& path, std::unique_ptr<Node> node) {
-    Node& added = *node;
-    m_root->AddChild(path, std::move(node));
-    added.Start();
-    added.Show();
-    return added;
+    return sheet::Place(*m_root, path, std::move(node));
   }
   // One frame: ready pass, update (when elapsed > 0), transforms, then the
   // dirty grid, redraw of its rectangles into the picture and the commit.

@@ -6,12 +6,10 @@
 #include "script/compiler/action_instruction.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_class.h"
-#include "script/compiler/script_compiler.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/class_node.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
-#include "tests/support/memory_script_loader.h"
 
 namespace kvq::test {
 
@@ -31,17 +29,6 @@ CScriptStageDriver::~CScriptStageDriver() {
   m_scene.Root().RemoveAllChildren();
   m_scene.Root().FlushRemoved();
   m_registry.Clear();
-}
-
-std::unique_ptr<CScriptClass> CompileFromMemory(const std::map<std::string, std::string>& files, const std::string& name,
-                                                CObjectScope* variables, CFunctionResolver* functions, int32_t version) {
-  CMemoryScriptLoader loader;
-  for (const auto& [file, text] : files) loader.Add(file, text);
-  CScriptCompiler compiler(variables, functions, version);
-  compiler.SetFileLoader(&loader);
-  auto compiled = std::make_unique<CScriptClass>();
-  compiler.Compile(CFilePath(name), *compiled);
-  return compiled;
 }
 
 void CScriptStageDriver::Load(const std::map<std::string, std::string>& files) {

@@ -18,14 +18,10 @@
 #include "script/values/name_scope.h"
 #include "script/values/scope_stack.h"
 #include "script/values/variable_table.h"
+#include "tests/support/memory_compile.h"
 #include "tests/support/scene_frame_driver.h"
 
 namespace kvq::test {
-
-// Compiles one of the files (name, UTF-8 text) as a registry of an owner with those names and
-// that script version would; the other files are there to be included.
-std::unique_ptr<CScriptClass> CompileFromMemory(const std::map<std::string, std::string>& files, const std::string& name,
-                                                CObjectScope* variables, CFunctionResolver* functions, int32_t version);
 
 // A stage that runs compiled engine scripts over the scene frame driver's tree, as a screen
 // would: its thread fetches through a class registry holding the classes compiled from script

@@ -10,8 +10,8 @@
 #include "script/compiler/action_instruction.h"
 #include "script/compiler/code_entry.h"
 #include "script/compiler/script_class.h"
-#include "script/compiler/script_compiler.h"
-#include "tests/support/memory_script_loader.h"
+#include "script/compiler/script_method.h"
+#include "tests/support/memory_compile.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "text/balloon_node.h"
 #include "text/balloon_node_factory.h"
@@ -30,15 +30,11 @@ struct Compiled {
 Compiled Compile(const std::string& body) {
   RegisterTextNodes();
   RegisterBalloonNodes();
-  test::CMemoryScriptLoader loader;
-  loader.Add("main.txt", "motion M() { " + body + " }");
-  CScriptCompiler compiler(nullptr, nullptr, 500);
-  compiler.SetFileLoader(&loader);
   CScriptClass compiled;
   CRecordedMessageBoxes boxes;
   Compiled result;
   try {
-    compiler.Compile(CFilePath("main.txt"), compiled);
+    test::CompileFromMemory({{"main.txt", "motion M() { " + body + " }"}}, "main.txt", nullptr, nullptr, 500, compiled);
   } catch (const CException&) {
   }
   result.boxes = boxes.GetBoxes();

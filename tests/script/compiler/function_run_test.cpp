@@ -11,8 +11,7 @@
 #include "foundation/exception.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_class.h"
-#include "script/compiler/script_compiler.h"
-#include "tests/support/memory_script_loader.h"
+#include "tests/support/memory_compile.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/table_scope.h"
 
@@ -39,15 +38,12 @@ std::ostream& operator<<(std::ostream& out, const RunOutcome& outcome) {
 // lends its names to the run or not and whose variables are the file's members.
 RunOutcome RunFunction(const std::string& type, const std::string& body, bool lendNames, const std::string& before = "",
                     const std::string& after = "") {
-  test::CMemoryScriptLoader loader;
-  loader.Add("f.txt", before + "\nfunction " + type + " f() {\n" + body + "\n}\n" + after);
-  CScriptCompiler compiler(nullptr, nullptr, 500);
-  compiler.SetFileLoader(&loader);
   CScriptClass compiled;
   {
     CRecordedMessageBoxes compileBoxes;
     try {
-      compiler.Compile(CFilePath("f.txt"), compiled);
+      test::CompileFromMemory({{"f.txt", before + "\nfunction " + type + " f() {\n" + body + "\n}\n" + after}}, "f.txt",
+                              nullptr, nullptr, 500, compiled);
     } catch (...) {
       ADD_FAILURE() << "does not compile";
       return {"", 0, "does not compile"};
@@ -160,13 +156,10 @@ TEST(FunctionRuns, MembersDeclaredAfterTheBodyLeaveItsMembersInPlace) {
 TEST(FunctionRuns, LoopsAskAfterTheSameMillionEntriesEitherWay) {
   // Three entries before the loop, three per pass, the last test and the return: 3n + 5.
   for (const int passes : {333331, 333332}) {
-    test::CMemoryScriptLoader loader;
-    loader.Add("loop.txt", "function int f() { int $i = 0; while ($i < " + std::to_string(passes) +
-                               ") { $i = $i + 1; } return $i; }");
-    CScriptCompiler compiler(nullptr, nullptr, 500);
-    compiler.SetFileLoader(&loader);
     CScriptClass compiled;
-    compiler.Compile(CFilePath("loop.txt"), compiled);
+    test::CompileFromMemory({{"loop.txt", "function int f() { int $i = 0; while ($i < " + std::to_string(passes) +
+                                              ") { $i = $i + 1; } return $i; }"}},
+                            "loop.txt", nullptr, nullptr, 500, compiled);
     const CScriptMethod* function = compiled.GetMembers().FindFunction("f");
     ASSERT_NE(function, nullptr);
     for (const bool lendNames : {true, false}) {

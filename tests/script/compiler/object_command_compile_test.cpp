@@ -8,8 +8,7 @@
 #include "scene/animation_node.h"
 #include "script/compiler/action_instruction.h"
 #include "script/compiler/script_class.h"
-#include "script/compiler/script_compiler.h"
-#include "tests/support/memory_script_loader.h"
+#include "tests/support/memory_compile.h"
 #include "tests/support/recorded_message_boxes.h"
 
 namespace kvq {
@@ -17,13 +16,9 @@ namespace {
 
 // The cell rectangle of the first cell command in "motion M() { <body> }".
 bool CompiledCellRect(const std::string& body, CIntRect& rect) {
-  test::CMemoryScriptLoader loader;
-  loader.Add("main.txt", "motion M() { " + body + " }");
-  CScriptCompiler compiler(nullptr, nullptr, 500);
-  compiler.SetFileLoader(&loader);
   CScriptClass compiled;
   CRecordedMessageBoxes boxes;
-  compiler.Compile(CFilePath("main.txt"), compiled);
+  test::CompileFromMemory({{"main.txt", "motion M() { " + body + " }"}}, "main.txt", nullptr, nullptr, 500, compiled);
   const CScriptMethod* motion = compiled.GetMembers().GetMethod("M");
   if (!motion) return false;
   for (int32_t i = 0; i < motion->GetCodeSize(); ++i) {

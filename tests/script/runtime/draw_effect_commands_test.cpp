@@ -24,6 +24,7 @@
 #include "scene/action.h"
 #include "scene/color_node.h"
 #include "scene/image_node.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/script_stage_driver.h"
 #include "tests/support/temp_game_folder.h"
@@ -141,13 +142,7 @@ class DrawEffectCommands : public ::testing::Test {
     return area;
   }
   void ExpectRefused(const std::string& body, const char* caption, int fileCode) {
-    CRecordedMessageBoxes boxes;
-    EXPECT_THROW(Load(body), CException_Internal) << body;
-    ASSERT_FALSE(boxes.GetBoxes().empty()) << body;
-    EXPECT_EQ(boxes.GetBoxes()[0].caption, std::string("Pavane - ") + caption) << body;
-    EXPECT_NE(boxes.GetBoxes()[0].text.find("-" + std::to_string(fileCode) + "-"), std::string::npos)
-        << body << "\n"
-        << boxes.GetBoxes()[0].text;
+    ExpectRefusedWithBox([&] { Load(body); }, body, caption, fileCode);
   }
   bool IsBlank() {
     const CImage32& back = Stage().Scene().GetPicture();

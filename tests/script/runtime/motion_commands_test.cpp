@@ -12,6 +12,7 @@
 #include "scene/action.h"
 #include "scene/color_node.h"
 #include "scene/node.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/script_stage_driver.h"
 
@@ -34,13 +35,7 @@ class MotionCommands : public ::testing::Test {
   }
   // The body must be refused while it compiles, first with a "Sintax Error" of the file code.
   void ExpectRefused(const std::string& body, int fileCode) {
-    CRecordedMessageBoxes boxes;
-    EXPECT_THROW(Load(body), CException_Internal) << body;
-    ASSERT_FALSE(boxes.GetBoxes().empty()) << body;
-    EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Sintax Error") << body;
-    EXPECT_NE(boxes.GetBoxes()[0].text.find("-" + std::to_string(fileCode) + "-"), std::string::npos)
-        << body << "\n"
-        << boxes.GetBoxes()[0].text;
+    ExpectRefusedWithBox([&] { Load(body); }, body, "Sintax Error", fileCode);
   }
   void ExpectAt(const CNodeBase& node, double x, double y) {
     EXPECT_NEAR(node.GetPosition().x, x, 1e-9);

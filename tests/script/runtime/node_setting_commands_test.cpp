@@ -63,13 +63,7 @@ class NodeSettingCommands : public ::testing::Test {
   }
   static int Value(CClassNode& node) { return node.GetMemberVariables().Find("after")->GetValue().GetInt(); }
   void ExpectRefused(const std::string& body, int fileCode) {
-    CRecordedMessageBoxes boxes;
-    EXPECT_THROW(Load(body), CException_Internal) << body;
-    ASSERT_FALSE(boxes.GetBoxes().empty()) << body;
-    EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Sintax Error") << body;
-    EXPECT_NE(boxes.GetBoxes()[0].text.find("-" + std::to_string(fileCode) + "-"), std::string::npos)
-        << body << "\n"
-        << boxes.GetBoxes()[0].text;
+    ExpectRefusedWithBox([&] { Load(body); }, body, "Sintax Error", fileCode);
   }
 
   CScriptStageDriver stage;

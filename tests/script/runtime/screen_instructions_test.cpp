@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "script/compiler/scope_instruction.h"
-#include "script/compiler/script_class.h"
-#include "script/compiler/script_method.h"
 #include "script/runtime/frame_timing.h"
+#include "script/runtime/statement_instructions.h"
+#include "tests/support/hand_built_main.h"
 #include "tests/support/recorded_screen_stack.h"
 #include "tests/support/script_stage_driver.h"
 #include "tests/support/time_critical_reset.h"
@@ -18,29 +17,20 @@
 namespace kvq {
 namespace {
 
+using test::Body;
+
 class ScreenInstructions : public ::testing::Test {
  protected:
   ScreenInstructions() { stage.Declare("r", MakeIntVariant(0)); }
 
   // Main: the instructions between a frame push and pop.
-  void Run(std::vector<std::unique_ptr<CInstruction>> body) {
-    auto method = std::make_unique<CScriptMethod>();
-    method->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushFrame, 0));
-    for (auto& instruction : body) method->AppendInstruction(std::move(instruction));
-    method->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPopFrame, 0));
-    auto scriptClass = std::make_unique<CScriptClass>();
-    scriptClass->GetMembers().AddMethod("Main", std::move(method));
-    stage.AddClass("main.txt", std::move(scriptClass));
-    stage.Start();
+  void Run(test::InstructionList body) {
+    test::NamedMethods methods;
+    methods.emplace_back("Main", test::FramedMethod(std::move(body)));
+    test::StartHandBuiltMain(stage, std::move(methods));
   }
   std::unique_ptr<CInstruction> Set(int value) {
     return std::make_unique<CExpressionInstruction>(stage.Compile("$r = " + std::to_string(value)));
-  }
-  template <typename... Instructions>
-  static std::vector<std::unique_ptr<CInstruction>> Body(std::unique_ptr<Instructions>... instructions) {
-    std::vector<std::unique_ptr<CInstruction>> body;
-    (body.push_back(std::move(instructions)), ...);
-    return body;
   }
   int Result() { return stage.ValueOf("r").GetInt(); }
 

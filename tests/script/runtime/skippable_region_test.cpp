@@ -7,16 +7,13 @@
 
 #include "foundation/exception.h"
 #include "script/compiler/declare_local_instruction.h"
-#include "script/compiler/scope_instruction.h"
-#include "script/compiler/script_class.h"
-#include "script/compiler/script_method.h"
-#include "script/compiler/member_table.h"
 #include "script/runtime/control_instructions.h"
 #include "script/runtime/select_instruction.h"
 #include "script/runtime/skippable_region.h"
 #include "script/runtime/statement_instructions.h"
 #include "script/runtime/sub_stage_node.h"
 #include "script/runtime/wait_instructions.h"
+#include "tests/support/hand_built_main.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/script_stage_driver.h"
@@ -24,39 +21,32 @@
 namespace kvq {
 namespace {
 
+using test::Body;
+
 class SkippableRegion : public ::testing::Test {
  protected:
   // Main: a region around the body, then $r = $r + 10 after the end marker.
   SkippableRegion() { stage.Declare("r", MakeIntVariant(0)); }
 
-  void Build(std::vector<std::unique_ptr<CInstruction>> body) {
-    auto method = std::make_unique<CScriptMethod>();
-    method->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushFrame, 0));
-    method->AppendInstruction(std::make_unique<CSkippableRegion>(static_cast<int32_t>(body.size())));
-    for (auto& instruction : body) method->AppendInstruction(std::move(instruction));
-    method->AppendInstruction(std::make_unique<CSkippableEndMarker>());
-    method->AppendInstruction(Assign("$r = $r + 10"));
-    method->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPopFrame, 0));
-    auto scriptClass = std::make_unique<CScriptClass>();
-    scriptClass->GetMembers().AddMethod("Main", std::move(method));
-    for (auto& [name, other] : pendingMethods) scriptClass->GetMembers().AddMethod(name, std::move(other));
-    stage.AddClass("main.txt", std::move(scriptClass));
-    stage.Start();
+  void Build(test::InstructionList body) {
+    test::InstructionList framed;
+    framed.push_back(std::make_unique<CSkippableRegion>(static_cast<int32_t>(body.size())));
+    for (auto& instruction : body) framed.push_back(std::move(instruction));
+    framed.push_back(std::make_unique<CSkippableEndMarker>());
+    framed.push_back(Assign("$r = $r + 10"));
+    test::NamedMethods methods;
+    methods.emplace_back("Main", test::FramedMethod(std::move(framed)));
+    for (auto& pending : pendingMethods) methods.push_back(std::move(pending));
+    test::StartHandBuiltMain(stage, std::move(methods));
   }
   std::unique_ptr<CInstruction> Assign(const std::string& text) {
     return std::make_unique<CExpressionInstruction>(stage.Compile(text));
-  }
-  template <typename... Instructions>
-  static std::vector<std::unique_ptr<CInstruction>> Body(std::unique_ptr<Instructions>... instructions) {
-    std::vector<std::unique_ptr<CInstruction>> body;
-    (body.push_back(std::move(instructions)), ...);
-    return body;
   }
   int Result() { return stage.ValueOf("r").GetInt(); }
 
   test::CScriptStageDriver stage;
   // Further methods of the class Build makes.
-  std::vector<std::pair<std::string, std::unique_ptr<CScriptMethod>>> pendingMethods;
+  test::NamedMethods pendingMethods;
 };
 
 TEST_F(SkippableRegion, ABodyThatRunsToItsEndClosesTheRegion) {
@@ -109,13 +99,10 @@ TEST_F(SkippableRegion, ASkipCancelsAMenuOfTheBody) {
 
 TEST_F(SkippableRegion, AClickInsideACalledMethodReturnsFromItFirst) {
   // Sub declares a local and waits; the skip returns from it and drops its locals.
-  auto sub = std::make_unique<CScriptMethod>();
-  sub->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPushFrame, 0));
-  sub->AppendInstruction(std::make_unique<CDeclareLocalInstruction>("k", 0, CScriptType(kKindInt), stage.Compile("5")));
-  sub->AppendInstruction(std::make_unique<CWaitTimeInstruction>(40));
-  sub->AppendInstruction(Assign("$r = 100"));
-  sub->AppendInstruction(std::make_unique<CScopeInstruction>(CScopeInstruction::kPopFrame, 0));
-  pendingMethods.emplace_back("Sub", std::move(sub));
+  pendingMethods.emplace_back(
+      "Sub", test::FramedMethod(Body(std::make_unique<CDeclareLocalInstruction>("k", 0, CScriptType(kKindInt),
+                                                                               stage.Compile("5")),
+                                     std::make_unique<CWaitTimeInstruction>(40), Assign("$r = 100"))));
   Build(Body(std::make_unique<CCallInstruction>(CCommandExpression("Sub")), Assign("$r = 1")));
   stage.RunFrame(17);
   EXPECT_EQ(stage.GetThread().GetCurrentName(), "Sub");
