@@ -136,7 +136,8 @@ TEST_F(PathTest, HandlesShareBodiesAndCompareByLowerFullPath) {
   EXPECT_EQ(b.GetFileExtension(), "png");
   EXPECT_FALSE(a.Equals(CFilePath("bg/b.png")));
   CFilePath copy = b;
-  copy = copy;
+  const CFilePath& same = copy;
+  copy = same;  // assigning a path to itself keeps its shared body
   EXPECT_EQ(&copy.GetFullPath(), &b.GetFullPath()) << "a copy shares the body and its caches";
   EXPECT_EQ(CFilePath(static_cast<const char*>(nullptr)).GetRawPath(), "");
 }

@@ -45,7 +45,8 @@ TEST(CommandValue, CopiesAndAssignmentsAreDeep) {
   EXPECT_EQ(assigned.ToText(), "@A(v=vector{1}, nothing=?)");
   assigned.AddParam("w", 2);
   EXPECT_EQ(original.GetCount(), 2);
-  assigned = assigned;
+  const CCommandValue& same = assigned;
+  assigned = same;  // assigning a command to itself keeps its parameters
   EXPECT_EQ(assigned.GetCount(), 3);
 }
 
