@@ -6,9 +6,7 @@
 #include "foundation/cpu_info.h"
 #include "foundation/curves.h"
 #include "foundation/error_box.h"
-#include "graphics/draw_image_blended.h"
 #include "platform/sjis_utf8.h"
-#include "scene/draw_effect.h"
 #include "script/values/script_object.h"
 #include "text/balloon_painter.h"
 #include "text/balloon_shape_table.h"
@@ -364,12 +362,8 @@ void CBalloonNode::DrawSelf(CImage32& target, const CDrawTransform& transform, c
   const CDrawTransform combined = CombineLocalTransform(transform);
   Render();
   if (!m_picture.IsValid()) return;
-  const BlendMode blend = static_cast<BlendMode>(GetBlend());
-  if (m_drawEffect) {
-    m_drawEffect->DrawImage(target, &m_picture, combined, nullptr, clip, blend, GetSampling(), GetColor());
-    return;
-  }
-  DrawImageBlended(target, m_picture, combined, nullptr, clip, blend, GetSampling(), false, false, GetColor());
+  m_drawEffect.DrawImage(target, m_picture, combined, nullptr, clip, static_cast<BlendMode>(GetBlend()), GetSampling(),
+                         false, false, GetColor());
 }
 
 void CBalloonNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* /*clip*/) {
