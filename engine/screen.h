@@ -103,6 +103,7 @@ class CScreen : public CScreenBase,
 
   // -- Script object: what the nodes and the statements see ----------------------------
   CVariant Evaluate(const CCompiledExpression& expression) override;
+  void RefuseMissingValue() override;
   // Ends the screen's slice of the frame and redraws the next one in full, except while a movie
   // plays or the clock follows a sound.
   bool RestartFrameClock() override;

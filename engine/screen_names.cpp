@@ -29,11 +29,10 @@ constexpr int kLineMissingStructFunction = 1329;
 }  // namespace
 
 CVariant CScreen::Evaluate(const CCompiledExpression& expression) {
-  CNameScope scope(this, this);
-  CVariant value = scope.Evaluate(expression);
-  if (value.GetKind() == kKindNone) RaiseScriptInternalError(kScreenNamesFile, kLineEvaluate);
-  return value;
+  return CNameScope(this, this).EvaluateFor(*this, expression);
 }
+
+void CScreen::RefuseMissingValue() { RaiseScriptInternalError(kScreenNamesFile, kLineEvaluate); }
 
 CScriptClass* CScreen::CurrentClass(int missingLine) { return RunningClass(m_registry, kScreenNamesFile, missingLine); }
 

@@ -34,7 +34,7 @@ std::unique_ptr<CNodeBase> CColorNode::Clone() const { return std::make_unique<C
 
 void CColorNode::Finalize() {
   m_drawEffect.Drop(*this);
-  DropAction(m_colorMotion);
+  m_colorMotion.Drop(*this);
   CNode::Finalize();
 }
 
@@ -102,11 +102,7 @@ void CColorNode::AttachAction(const CAction& action) {
       if (m_drawEffect.Attach(action, *this)) SetDirtyFlag();
       return;
     case kActionColor:
-      DropAction(m_colorMotion);
-      m_colorMotion = action.Clone();
-      m_colorMotion->Start(*this);
-      SetDirtyFlag();
-      if (!m_colorMotion->IsRunning()) DropAction(m_colorMotion);
+      m_colorMotion.Attach(action, *this);
       return;
     default:
       CNode::AttachAction(action);
@@ -115,27 +111,19 @@ void CColorNode::AttachAction(const CAction& action) {
 
 void CColorNode::UpdateActions(int ms) {
   CNode::UpdateActions(ms);
-  const uint32_t time = ms < 0 ? 0u : static_cast<uint32_t>(ms);
   m_drawEffect.Update(*this, ms);
-  if (m_colorMotion) {
-    const uint32_t before = m_color;
-    AdvanceAction(m_colorMotion, time);
-    if (m_color != before) SetDirtyFlag();
-  }
+  m_colorMotion.Update(*this, *this, ms);
 }
 
 bool CColorNode::IsBusy(int type) const {
   if (CNode::IsBusy(type)) return true;
-  if (type != kGroupAny && type != kGroupAppearance) return false;
-  return m_drawEffect.IsRunning() || (m_colorMotion && m_colorMotion->IsRunning());
+  return AsksAppearance(type) && (m_drawEffect.IsRunning() || m_colorMotion.IsRunning());
 }
 
 uint32_t CColorNode::GetRestTime(int type) const {
-  uint32_t longest = CNode::GetRestTime(type);
-  if (type != kGroupAny && type != kGroupAppearance) return longest;
-  longest = std::max(longest, m_drawEffect.GetRestTime());
-  if (m_colorMotion) longest = std::max(longest, m_colorMotion->GetRestTime());
-  return longest;
+  const uint32_t longest = CNode::GetRestTime(type);
+  if (!AsksAppearance(type)) return longest;
+  return std::max({longest, m_drawEffect.GetRestTime(), m_colorMotion.GetRestTime()});
 }
 
 void CColorNode::SetBlend(int blend) {

@@ -51,7 +51,7 @@ class CColorNode : public CNode, public CBlendInterface, public CColorInterface 
   int32_t m_width;
   int32_t m_height;
   CDrawEffectSlot m_drawEffect;
-  std::unique_ptr<CAction> m_colorMotion;
+  CColorMotionPlace m_colorMotion;
 };
 
 }  // namespace kvq

@@ -1,5 +1,6 @@
 #include "scene/draw_effect_slot.h"
 
+#include "graphics/draw_image_blended.h"
 #include "scene/node_base.h"
 
 namespace kvq {
@@ -30,6 +31,16 @@ void CDrawEffectSlot::Drop(CNodeBase& node) {
 CIntRect CDrawEffectSlot::GetDrawRect(CIntSize size) const {
   if (m_effect) return m_effect->GetDrawRect(size.width, size.height);
   return {0, 0, size.width, size.height};
+}
+
+void CDrawEffectSlot::DrawImage(CImage32& target, const CImage32& picture, const CDrawTransform& transform,
+                                const CIntRect* source, const CIntRect* clip, BlendMode blend, bool sampling,
+                                bool flipH, bool flipV, uint32_t tint) const {
+  if (m_effect) {
+    m_effect->DrawImage(target, &picture, transform, source, clip, blend, sampling, tint);
+    return;
+  }
+  DrawImageBlended(target, picture, transform, source, clip, blend, sampling, flipH, flipV, tint);
 }
 
 }  // namespace kvq

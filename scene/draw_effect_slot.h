@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "foundation/point.h"
+#include "graphics/blend_mode.h"
+#include "graphics/draw_transform.h"
 #include "graphics/int_rect.h"
 #include "scene/draw_effect.h"
 
@@ -12,6 +14,7 @@
 // of a node starts without an effect, so the slot is not copied.
 namespace kvq {
 
+class CImage32;
 class CNodeBase;
 
 class CDrawEffectSlot {
@@ -32,6 +35,10 @@ class CDrawEffectSlot {
   uint32_t GetRestTime() const { return m_effect ? m_effect->GetRestTime() : 0; }
   // Where a node of that size draws: where the effect draws it, else its own rectangle.
   CIntRect GetDrawRect(CIntSize size) const;
+  // Draws the picture as DrawImageBlended would, through the effect when there is one (which
+  // does its own mirroring, if any).
+  void DrawImage(CImage32& target, const CImage32& picture, const CDrawTransform& transform, const CIntRect* source,
+                 const CIntRect* clip, BlendMode blend, bool sampling, bool flipH, bool flipV, uint32_t tint) const;
 
  private:
   std::unique_ptr<CDrawEffect> m_effect;

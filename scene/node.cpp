@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "scene/action.h"
+#include "scene/node_interfaces.h"
 
 namespace kvq {
 
@@ -70,6 +70,21 @@ void CNode::AdvanceAction(std::unique_ptr<CAction>& place, uint32_t ms) {
   CAction* action = place.get();
   action->Update(*this, ms);
   if (place.get() == action && !action->IsRunning()) DropAction(place);
+}
+
+void CNode::CColorMotionPlace::Attach(const CAction& action, CNode& node) {
+  Drop(node);
+  m_motion = action.Clone();
+  m_motion->Start(node);
+  node.SetDirtyFlag();
+  if (!m_motion->IsRunning()) Drop(node);
+}
+
+void CNode::CColorMotionPlace::Update(CNode& node, const CColorInterface& shown, int ms) {
+  if (!m_motion) return;
+  const uint32_t before = shown.GetColor();
+  node.AdvanceAction(m_motion, ms < 0 ? 0u : static_cast<uint32_t>(ms));
+  if (shown.GetColor() != before) node.SetDirtyFlag();
 }
 
 void CNode::Install(std::unique_ptr<CAction>& place, std::unique_ptr<CAction> copy) {

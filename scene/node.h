@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "scene/action.h"
 #include "scene/node_base.h"
 
 // The plain concrete node (kind 1000) and the base of every concrete kind. It
@@ -11,8 +12,6 @@
 // shows or hides and changes its tempo at once, each new motion replacing the
 // previous one of its kind.
 namespace kvq {
-
-class CAction;
 
 class CNode : public CNodeBase {
  public:
@@ -60,6 +59,30 @@ class CNode : public CNodeBase {
   const CAction* GetAction(int kind) const;
 
  protected:
+  // The colour motion of a kind that shows a colour: a new motion replaces the old one and the
+  // node redraws; a motion leaves once it has ended. A copy of a node starts without one, so
+  // the place is not copied.
+  class CColorMotionPlace {
+   public:
+    CColorMotionPlace() = default;
+    CColorMotionPlace(const CColorMotionPlace&) = delete;
+    CColorMotionPlace& operator=(const CColorMotionPlace&) = delete;
+
+    // Starts a copy of the action on the node; one that has already ended leaves at once.
+    void Attach(const CAction& action, CNode& node);
+    // The node redraws when the motion changed the colour it shows.
+    void Update(CNode& node, const CColorInterface& shown, int ms);
+    void Drop(CNode& node) { node.DropAction(m_motion); }
+    bool IsRunning() const { return m_motion && m_motion->IsRunning(); }
+    // 0 without a motion.
+    uint32_t GetRestTime() const { return m_motion ? m_motion->GetRestTime() : 0; }
+
+   private:
+    std::unique_ptr<CAction> m_motion;
+  };
+
+  // Whether a query of this group also asks about the appearance actions.
+  static bool AsksAppearance(int type) { return type == kGroupAny || type == kGroupAppearance; }
   // Leave notice, then deletion; the place is empty before the notice goes out.
   void DropAction(std::unique_ptr<CAction>& place);
   // Advances a kept action and drops it when it has ended.

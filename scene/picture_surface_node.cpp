@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "graphics/draw_image_blended.h"
 #include "graphics/image32.h"
-#include "scene/draw_effect.h"
 
 namespace kvq {
 
@@ -35,12 +33,8 @@ uint32_t CPictureSurfaceNode::GetRestTime(int type) const {
 
 void CPictureSurfaceNode::DrawPicture(CImage32& target, const CImage32& picture, const CDrawTransform& combined,
                                       const CIntRect* source, const CIntRect* clip, bool flipH, bool flipV) const {
-  const BlendMode blend = static_cast<BlendMode>(GetBlend());
-  if (m_drawEffect) {
-    m_drawEffect->DrawImage(target, &picture, combined, source, clip, blend, GetSampling(), GetColor());
-    return;
-  }
-  DrawImageBlended(target, picture, combined, source, clip, blend, GetSampling(), flipH, flipV, GetColor());
+  m_drawEffect.DrawImage(target, picture, combined, source, clip, static_cast<BlendMode>(GetBlend()), GetSampling(), flipH,
+                         flipV, GetColor());
 }
 
 }  // namespace kvq

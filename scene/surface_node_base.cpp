@@ -18,10 +18,10 @@ CSurfaceNodeBase::CSurfaceNodeBase(const CSurfaceNodeBase& other)
       m_sampling(other.m_sampling),
       m_color(other.m_color) {}
 
-CSurfaceNodeBase::~CSurfaceNodeBase() { DropAction(m_colorMotion); }
+CSurfaceNodeBase::~CSurfaceNodeBase() { m_colorMotion.Drop(*this); }
 
 void CSurfaceNodeBase::Finalize() {
-  DropAction(m_colorMotion);
+  m_colorMotion.Drop(*this);
   CNode::Finalize();
 }
 
@@ -30,31 +30,22 @@ void CSurfaceNodeBase::AttachAction(const CAction& action) {
     CNode::AttachAction(action);
     return;
   }
-  DropAction(m_colorMotion);
-  m_colorMotion = action.Clone();
-  m_colorMotion->Start(*this);
-  SetDirtyFlag();
-  if (!m_colorMotion->IsRunning()) DropAction(m_colorMotion);
+  m_colorMotion.Attach(action, *this);
 }
 
 void CSurfaceNodeBase::UpdateActions(int ms) {
-  if (m_colorMotion) {
-    const uint32_t before = m_color;
-    AdvanceAction(m_colorMotion, ms < 0 ? 0u : static_cast<uint32_t>(ms));
-    if (m_color != before) SetDirtyFlag();
-  }
+  m_colorMotion.Update(*this, *this, ms);
   CNode::UpdateActions(ms);
 }
 
 bool CSurfaceNodeBase::IsBusy(int type) const {
   if (CNode::IsBusy(type)) return true;
-  return AsksAppearance(type) && m_colorMotion && m_colorMotion->IsRunning();
+  return AsksAppearance(type) && m_colorMotion.IsRunning();
 }
 
 uint32_t CSurfaceNodeBase::GetRestTime(int type) const {
   const uint32_t rest = CNode::GetRestTime(type);
-  if (!AsksAppearance(type) || !m_colorMotion) return rest;
-  return std::max(rest, m_colorMotion->GetRestTime());
+  return AsksAppearance(type) ? std::max(rest, m_colorMotion.GetRestTime()) : rest;
 }
 
 void CSurfaceNodeBase::SetSampling(int sampling) {

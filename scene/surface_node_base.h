@@ -37,15 +37,11 @@ class CSurfaceNodeBase : public CNode, public CSamplingInterface, public CBlendI
   uint32_t GetColor() const override { return m_color; }
   void SetColor(uint32_t color) override;
 
- protected:
-  // Whether a query of this group also asks about the appearance actions.
-  static bool AsksAppearance(int type) { return type == kGroupAny || type == kGroupAppearance; }
-
  private:
   int m_blend;
   bool m_sampling;
   uint32_t m_color = kNoTint;
-  std::unique_ptr<CAction> m_colorMotion;
+  CColorMotionPlace m_colorMotion;
 };
 
 }  // namespace kvq

@@ -6,10 +6,7 @@
 #include "foundation/cpu_info.h"
 #include "foundation/curves.h"
 #include "foundation/error_box.h"
-#include "graphics/draw_image_blended.h"
 #include "platform/sjis_utf8.h"
-#include "scene/draw_effect.h"
-#include "scene/scene_rects.h"
 #include "script/values/script_object.h"
 #include "text/balloon_painter.h"
 #include "text/balloon_shape_table.h"
@@ -288,20 +285,15 @@ void CBalloonNode::AttachAction(const CAction& action) {
 CIntRect CBalloonNode::GetDrawRect() const {
   if (m_shapeCode == kNoneShape) return {};
   const_cast<CBalloonNode*>(this)->Render();
-  if (m_drawEffect) return m_drawEffect->GetDrawRect(m_width, m_height);
-  if (m_shape.regionKind == 1) return m_shape.drawBox;
-  return {0, 0, m_width, m_height};
-}
-
-CDrawTransform CBalloonNode::CombinedTransform(const CDrawTransform& transform) const {
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
-  return combined;
+  // A polygon outline has a draw box of its own (some rims reach past the balloon); an effect
+  // draws where it decides.
+  if (!m_drawEffect && m_shape.regionKind == 1) return m_shape.drawBox;
+  return m_drawEffect.GetDrawRect(GetSize());
 }
 
 bool CBalloonNode::HasContent(const CDrawTransform& transform) const {
   if (!IsEffectivelyVisible()) return false;
-  return CombinedTransform(transform).IsVisible();
+  return CombineLocalTransform(transform).IsVisible();
 }
 
 bool CBalloonNode::IsBusy(int type) const {
@@ -317,7 +309,7 @@ uint32_t CBalloonNode::GetRestTime(int type) const {
 
 bool CBalloonNode::ContainsPoint(double x, double y, const CDrawTransform& transform, bool forced) const {
   if (!(forced || GetHitMode() != kHitNone) || !IsEffectivelyVisible() || !m_shape.nodeRegion) return false;
-  const CDrawTransform combined = CombinedTransform(transform);
+  const CDrawTransform combined = CombineLocalTransform(transform);
   if (!combined.IsVisible()) return false;
   combined.InverseTransformPoint(x, y);
   const double px = std::floor(x);
@@ -367,19 +359,15 @@ void CBalloonNode::UpdateActions(int ms) {
 
 void CBalloonNode::DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {
   if (m_width < 1 || m_height < 1 || m_shapeCode == kNoneShape) return;
-  const CDrawTransform combined = CombinedTransform(transform);
+  const CDrawTransform combined = CombineLocalTransform(transform);
   Render();
   if (!m_picture.IsValid()) return;
-  const BlendMode blend = static_cast<BlendMode>(GetBlend());
-  if (m_drawEffect) {
-    m_drawEffect->DrawImage(target, &m_picture, combined, nullptr, clip, blend, GetSampling(), GetColor());
-    return;
-  }
-  DrawImageBlended(target, m_picture, combined, nullptr, clip, blend, GetSampling(), false, false, GetColor());
+  m_drawEffect.DrawImage(target, m_picture, combined, nullptr, clip, static_cast<BlendMode>(GetBlend()), GetSampling(),
+                         false, false, GetColor());
 }
 
 void CBalloonNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* /*clip*/) {
-  if (HasContent(transform)) AddDirtyRect(MapRectOutward(GetDrawRect(), GetLocalTransform()));
+  AddDrawRectIfShown(transform);
 }
 
 }  // namespace kvq

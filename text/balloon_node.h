@@ -82,7 +82,6 @@ class CBalloonNode : public CTextSurfaceNodeBase {
   void SizeForText(int32_t tw, int32_t th, int32_t& textX, int32_t& textY);
   void TextAreaForSize(int32_t w, int32_t h, int32_t& aw, int32_t& ah);
   CTextNode& AddTextChild();
-  CDrawTransform CombinedTransform(const CDrawTransform& transform) const;
 
   BalloonSettings m_settings;
   bool m_autoWidth = false;

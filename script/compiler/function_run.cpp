@@ -12,9 +12,7 @@ CFunctionRun::CFunctionRun(CScriptObject& object) : m_object(object) {
 
 CVariant CFunctionRun::Evaluate(const CCompiledExpression& expression) {
   if (!m_names) return m_object.Evaluate(expression);
-  CVariant value = m_names->Evaluate(expression);
-  if (value.GetKind() == kKindNone) m_object.RefuseMissingValue();
-  return value;
+  return m_names->EvaluateFor(m_object, expression);
 }
 
 bool CFunctionRun::EvaluateForEffectElsewhere(const CCompiledExpression& expression) {

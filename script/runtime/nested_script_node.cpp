@@ -24,10 +24,7 @@ constexpr int32_t kKindHostStageOther = 22;
 // -- Script object ------------------------------------------------------------------
 
 CVariant CNestedScriptNode::Evaluate(const CCompiledExpression& expression) {
-  CNameScope scope(this, this);
-  CVariant value = scope.Evaluate(expression);
-  if (value.GetKind() == kKindNone) RefuseMissingValue();
-  return value;
+  return CNameScope(this, this).EvaluateFor(*this, expression);
 }
 
 bool CNestedScriptNode::LendNames(CObjectScope*& variables, CFunctionResolver*& functions) {

@@ -115,6 +115,12 @@ CVariant CNameScope::Evaluate(const CCompiledExpression& expression) {
   return root->Evaluate(*this).TakeValue();
 }
 
+CVariant CNameScope::EvaluateFor(CScriptObject& object, const CCompiledExpression& expression) {
+  CVariant value = Evaluate(expression);
+  if (value.GetKind() == kKindNone) object.RefuseMissingValue();
+  return value;
+}
+
 std::string ExpressionFailureWords(const CNameScope& scope) {
   std::string why = SjisToUtf8(scope.GetDiagnosticText());
   std::replace(why.begin(), why.end(), '\n', ' ');

@@ -75,6 +75,9 @@ class CNameScope {
   // A value of its own (a deep copy of what a reference names). Evaluation failures pass
   // through; an empty compiled expression gives an empty value.
   CVariant Evaluate(const CCompiledExpression& expression);
+  // As Evaluate, for an object whose names these are: a value without a type goes to the
+  // object's RefuseMissingValue before it is answered.
+  CVariant EvaluateFor(CScriptObject& object, const CCompiledExpression& expression);
   // Evaluates for the effect alone (a statement's expression); false for a value without a type.
   bool EvaluateForEffect(const CCompiledExpression& expression) {
     const CExprNode* root = expression.GetRoot();

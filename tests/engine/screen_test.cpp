@@ -15,6 +15,7 @@
 #include "script/runtime/frame_timing.h"
 #include "script/runtime/screen_instructions.h"
 #include "script/runtime/statement_instructions.h"
+#include "script/values/compiled_expression.h"
 #include "sound/sound_channel.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/time_critical_reset.h"
@@ -123,6 +124,11 @@ TEST_F(ScreenTest, AnEndOfASkippableRegionThatNoneOpenedIsFatal) {
   CScreen& screen = StartScreen();
   CSkippableEndMarker marker;
   ExpectInternalError([&] { screen.Execute(marker); }, 20529, 978);
+}
+
+TEST_F(ScreenTest, AValueWithoutATypeIsAnInternalErrorOfTheScreensNames) {
+  CScreen& screen = StartScreen();
+  ExpectInternalError([&] { screen.Evaluate(CCompiledExpression()); }, 20529, 1345);
 }
 
 TEST_F(ScreenTest, SceneReturnLeavesTheScreenThatRunsIt) {

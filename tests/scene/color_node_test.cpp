@@ -14,23 +14,8 @@
 namespace kvq {
 namespace {
 
+using test::CTestColorMotion;
 using test::CTestDrawEffect;
-using test::CTestMotion;
-
-// A colour motion that sets the colour to its target when its time is over.
-class CTestColorMotion : public CTestMotion {
- public:
-  CTestColorMotion(uint32_t duration, uint32_t target)
-      : CTestMotion(kActionColor, kGroupAppearance, duration), m_target(target) {}
-  std::unique_ptr<CAction> Clone() const override { return std::make_unique<CTestColorMotion>(*this); }
-  void Update(CNodeBase& node, uint32_t ms) override {
-    CTestMotion::Update(node, ms);
-    if (!IsRunning()) node.GetColorInterface()->SetColor(m_target);
-  }
-
- private:
-  uint32_t m_target;
-};
 
 struct OpaqueCase {
   const char* what;

@@ -8,6 +8,7 @@
 
 #include "scene/action.h"
 #include "scene/node_base.h"
+#include "scene/node_interfaces.h"
 
 namespace kvq::test {
 
@@ -54,6 +55,21 @@ class CTestMotion : public CAction {
   uint32_t m_elapsed = 0;
   CActionLog* m_log;
   bool m_accepts;
+};
+
+// A colour motion that sets its node's colour to its target when its time is over.
+class CTestColorMotion : public CTestMotion {
+ public:
+  CTestColorMotion(uint32_t duration, uint32_t target, CActionLog* log = nullptr)
+      : CTestMotion(kActionColor, kGroupAppearance, duration, log), m_target(target) {}
+  std::unique_ptr<CAction> Clone() const override { return std::make_unique<CTestColorMotion>(*this); }
+  void Update(CNodeBase& node, uint32_t ms) override {
+    CTestMotion::Update(node, ms);
+    if (!IsRunning()) node.GetColorInterface()->SetColor(m_target);
+  }
+
+ private:
+  uint32_t m_target;
 };
 
 // An instant action that runs a function on the node.

@@ -4,12 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "graphics/draw_transform.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
+#include "tests/support/test_draw_effect.h"
 #include "text/balloon_padding_table.h"
 #include "text/balloon_shape_table.h"
 
@@ -185,6 +187,34 @@ TEST_F(BalloonNodeTest, ThePictureHoldsTheOutlineAndHitsFollowIt) {
   EXPECT_FALSE(node->ContainsPoint(100, 50, identity, false));
   // The Fade glow reaches 8 beyond the outline.
   EXPECT_EQ(node->GetDrawRect(), (CIntRect{10, 10, 190, 90}));
+}
+
+TEST_F(BalloonNodeTest, ADrawEffectStandsInForThePlainDrawingAndDecidesTheDrawRectangle) {
+  auto node = Made{.shape = "Ellipse", .width = 200, .height = 100, .autoWidth = false, .autoHeight = false,
+                   .fit = true}
+                  .Started();
+  std::vector<uint32_t> tints;
+  node->AttachAction(test::CTestDrawEffect(50, {}, &tints));
+  EXPECT_EQ(node->GetDrawRect(), (CIntRect{-10, -10, 200, 100}));  // the effect's, not the outline's
+  EXPECT_TRUE(node->IsBusy(kGroupAppearance));
+  EXPECT_EQ(node->GetRestTime(kGroupAny), 50u);
+  CImage32 target;
+  ASSERT_EQ(target.CreateFilled(200, 100, 0), 0);
+  node->DrawSelf(target, CDrawTransform(), nullptr);
+  EXPECT_EQ(tints, std::vector<uint32_t>{node->GetColor()});
+  EXPECT_EQ(target.GetPixel(100, 50), 0u);
+
+  node->UpdateActions(60);
+  EXPECT_FALSE(node->IsBusy(kGroupAny));
+  EXPECT_EQ(node->GetDrawRect(), (CIntRect{10, 10, 190, 90}));
+  node->DrawSelf(target, CDrawTransform(), nullptr);
+  EXPECT_EQ(tints.size(), 1u);
+  EXPECT_NE(target.GetPixel(100, 50), 0u);
+
+  // A balloon without outline draws nothing, effect or not.
+  auto none = Made{}.Started();
+  none->AttachAction(test::CTestDrawEffect(50, {}));
+  EXPECT_TRUE(none->GetDrawRect().IsEmpty());
 }
 
 TEST_F(BalloonNodeTest, TheSameSeedGivesTheSamePictureAndCopiesLayOutAnew) {

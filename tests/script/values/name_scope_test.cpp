@@ -109,5 +109,39 @@ TEST_F(NameScopeTest, EvaluatingAVariableGivesACopy) {
   EXPECT_TRUE(m_scope.ValueOf("v").Equals(Vector({Int(1), Int(2), Int(3)})));
 }
 
+// A table scope that counts the values without a type it is asked to refuse.
+class CRefusalCountingScope : public CTableScope {
+ public:
+  void RefuseMissingValue() override { ++refusals; }
+  int refusals = 0;
+};
+
+TEST_F(NameScopeTest, EvaluatingForAnObjectRefusesOnlyAValueWithoutAType) {
+  struct Case {
+    const char* text;  // empty: the empty compiled expression
+    CVariant expected;
+    int refusals;
+  };
+  const Case cases[] = {
+      {"$i * 2", Int(10), 0},
+      {"$t", Bool(true), 0},
+      {"", CVariant(), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CRefusalCountingScope object;
+    object.Declare("i", Int(5));
+    object.Declare("t", Bool(true));
+    CNameScope scope(&object, &object);
+    const CCompiledExpression compiled = *c.text ? scope.CompileExpressionText(c.text, false) : CCompiledExpression();
+    const CVariant value = scope.EvaluateFor(object, compiled);
+    EXPECT_EQ(object.refusals, c.refusals);
+    EXPECT_EQ(value.GetKind(), c.expected.GetKind());
+    if (c.refusals == 0) {
+      EXPECT_TRUE(value.Equals(c.expected));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvq
