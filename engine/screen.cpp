@@ -23,7 +23,6 @@ namespace kvq {
 
 namespace {
 
-constexpr int kScreenFile = 20529;
 constexpr int kLineUpdateLoop = 1486;
 constexpr int kLineStrayRegionEnd = 978;
 constexpr int kLineBindNoClass = 1691;
@@ -255,20 +254,20 @@ bool CScreen::GetPositionMark(CScriptPositionMark& mark) const {
 
 const CScriptMethod& CScreen::FindMethod(const CFilePath& scriptPath, const std::string& name) {
   const CScriptClass* scriptClass = m_registry.GetClass(scriptPath);
-  if (!scriptClass) RaiseScriptInternalError(kScreenFile, kLineBindNoClass);
+  if (!scriptClass) RaiseScriptInternalError(kScreenFileCode, kLineBindNoClass);
   const CScriptMethod* method = scriptClass->GetMembers().GetMethod(name);
   if (!method) {
     std::string script = scriptPath.GetRelativePath();
     ToForwardSlashes(script);
     NoteErrorDetail("the script " + QuoteForDetail(script) + " has no motion " + QuoteForDetail(name) + " to run");
-    RaiseScriptInternalError(kScreenFile, kLineBindNoMethod);
+    RaiseScriptInternalError(kScreenFileCode, kLineBindNoMethod);
   }
   return *method;
 }
 
-void CScreen::ReportEndlessLoop() { ShowInfiniteLoopError(kScreenFile, kLineUpdateLoop, 0); }
+void CScreen::ReportEndlessLoop() { ShowInfiniteLoopError(kScreenFileCode, kLineUpdateLoop, 0); }
 
-void CScreen::RefuseStrayRegionEnd() { RaiseScriptInternalError(kScreenFile, kLineStrayRegionEnd); }
+void CScreen::RefuseStrayRegionEnd() { RaiseScriptInternalError(kScreenFileCode, kLineStrayRegionEnd); }
 
 void CScreen::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
   if (!target.empty()) {

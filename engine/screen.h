@@ -25,6 +25,9 @@ namespace kvq {
 
 class CScriptClass;
 
+// The file code that a screen's errors carry, whichever of its parts raises them.
+inline constexpr int kScreenFileCode = 20529;
+
 // The engine's full-window screen: an 800 x 600 display root, a dirty grid so
 // that only changed tiles are drawn and copied, and the script of its path,
 // whose page (the start command) runs on the screen's thread from the start.

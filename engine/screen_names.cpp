@@ -16,7 +16,6 @@ namespace kvq {
 
 namespace {
 
-constexpr int kScreenNamesFile = 20529;
 constexpr int kLineEvaluate = 1345;
 constexpr int kLineVariableClass = 1189;
 constexpr int kLineStructClass = 1215;
@@ -32,9 +31,9 @@ CVariant CScreen::Evaluate(const CCompiledExpression& expression) {
   return CNameScope(this, this).EvaluateFor(*this, expression);
 }
 
-void CScreen::RefuseMissingValue() { RaiseScriptInternalError(kScreenNamesFile, kLineEvaluate); }
+void CScreen::RefuseMissingValue() { RaiseScriptInternalError(kScreenFileCode, kLineEvaluate); }
 
-CScriptClass* CScreen::CurrentClass(int missingLine) { return RunningClass(m_registry, kScreenNamesFile, missingLine); }
+CScriptClass* CScreen::CurrentClass(int missingLine) { return RunningClass(m_registry, kScreenFileCode, missingLine); }
 
 const CMemberTable* CScreen::GetMemberTable() { return RunningMembers(m_registry); }
 
@@ -121,9 +120,9 @@ void CScreen::CallStructFunction(CVariant& result, CVariableTable& members, cons
                                  const CFunctionCall& call) {
   const CScriptClass* current = CurrentClass(kLineStructClass);
   const CStructDefinition* definition = current ? current->FindStruct(structName) : nullptr;
-  if (!definition) RaiseScriptInternalError(kScreenNamesFile, kLineMissingStruct);
+  if (!definition) RaiseScriptInternalError(kScreenFileCode, kLineMissingStruct);
   const CScriptMethod* function = definition->FindFunction(call.name);
-  if (!function) RaiseScriptInternalError(kScreenNamesFile, kLineMissingStructFunction);
+  if (!function) RaiseScriptInternalError(kScreenFileCode, kLineMissingStructFunction);
   m_structCall.Run(result, *this, *definition, *function, members, call);
 }
 

@@ -17,7 +17,6 @@ namespace kvq {
 
 namespace {
 
-constexpr int kSystemFunctionsFile = 20529;
 constexpr int kLineGlobalX = 176;
 constexpr int kLineGlobalY = 199;
 constexpr int kLineUnknownScreenMode = 286;
@@ -50,7 +49,7 @@ class CDecorOfScreen : public CBuiltinFunction<CScreen> {
 
 const CDecorBuiltins& DecorQueries() {
   static const std::unique_ptr<CDecorBuiltins> table =
-      MakeDecorBuiltins(kSystemFunctionsFile, kLineGlobalX, kLineGlobalY);
+      MakeDecorBuiltins(kScreenFileCode, kLineGlobalX, kLineGlobalY);
   return *table;
 }
 
@@ -100,7 +99,7 @@ void AddScreenModes() {
   Table().Add("SetConfig_ScreenMode", {kKindString}, kKindVoid, true,
               [](CVariant& result, CScreen&, const Arguments& arguments) {
                 const CNamedMode* mode = FindMode(arguments.at(0).GetString());
-                if (mode == nullptr) RaiseScriptInternalError(kSystemFunctionsFile, kLineUnknownScreenMode);
+                if (mode == nullptr) RaiseScriptInternalError(kScreenFileCode, kLineUnknownScreenMode);
                 // A mode the display does not offer leaves the setting as it is.
                 if (ModeExists(*mode)) GetSystemConfig().SetScreenKind(mode->kind);
                 result = MakeVoidVariant();
@@ -150,7 +149,7 @@ void AddInput() {
   Table().Add("IsKeyDown", {kKindString}, kKindBool, false,
               [](CVariant& result, CScreen& caller, const Arguments& arguments) {
                 const auto key = KeyNames().find(arguments.at(0).GetString());
-                if (key == KeyNames().end()) RaiseScriptInternalError(kSystemFunctionsFile, kLineUnknownKeyName);
+                if (key == KeyNames().end()) RaiseScriptInternalError(kScreenFileCode, kLineUnknownKeyName);
                 result.SetBool(caller.GetInputSurroundings()->IsKeyDown(key->second));
               });
   Table().Add("GetMouseX", {}, kKindInt, false,

@@ -15,6 +15,7 @@
 #include "platform/fltk_backend.h"
 #include "platform/window.h"
 #include "resources/menus.h"
+#include "tests/support/game_window_config.h"
 
 namespace kvq {
 namespace {
@@ -57,11 +58,7 @@ void ShowFlatPicture(CMainWindow& window, uint32_t colour) {
 
 // The game's window, 800 x 600 under its menu bar, shown.
 bool OpenGameWindow(CMainWindow& window) {
-  CWindowConfig config;
-  config.title = "Pavane";
-  config.className = "QD47_GAME";
-  config.clientWidth = 800;
-  config.clientHeight = 600;
+  CWindowConfig config = test::GameWindowConfig();
   config.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   config.menuId = kGameMenuId;
   if (window.Create(config) != 0) return false;
