@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "foundation/error_box.h"
-#include "foundation/exception.h"
-#include "foundation/file_stream.h"
+#include "foundation/definition_file.h"
 #include "foundation/text_reader.h"
 #include "script/values/name_scope.h"
 #include "script/values/script_errors.h"
@@ -81,16 +79,9 @@ void CVariableDefinitions::Clear() {
 
 void CVariableDefinitions::Load(const CFilePath& path) {
   Clear();
-  CFileStream file;
-  const int code = file.Load(path, false);
-  if (code != 0) RaiseLoadError(kVariableDefinitionsFile, kLineCannotLoad, static_cast<uint32_t>(code));
-  try {
-    InitDefaultOperators();
-    CTextReader reader(reinterpret_cast<const char*>(file.GetData()), static_cast<int>(file.GetSize()), true);
-    Parse(reader);
-  } catch (const CException&) {
-    RaiseFatalScriptError(kVariableDefinitionsFile, kLineScriptError);
-  }
+  ParseDefinitionFile(
+      path, {kVariableDefinitionsFile, kLineCannotLoad, kLineScriptError}, [this](CTextReader& reader) { Parse(reader); },
+      DefinitionLoadFailure::kEnd);
 }
 
 // file -> { scope type "$" name "=" expression ";" }

@@ -9,7 +9,7 @@
 #include "script/values/script_errors.h"
 #include "script/values/value_reader.h"
 #include "text/balloon_shape_table.h"
-#include "text/definition_file.h"
+#include "foundation/definition_file.h"
 
 namespace kvq {
 

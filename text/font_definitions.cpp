@@ -2,7 +2,7 @@
 
 #include "foundation/text_reader.h"
 #include "script/values/script_errors.h"
-#include "text/definition_file.h"
+#include "foundation/definition_file.h"
 
 namespace kvq {
 namespace {

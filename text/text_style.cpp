@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/error_box.h"
-#include "foundation/exception.h"
-#include "foundation/file_stream.h"
+#include "foundation/definition_file.h"
 #include "foundation/text_reader.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_type.h"
@@ -144,20 +142,10 @@ const CTextStyle* CTextStyleTable::Find(const std::string& name) const {
 
 void CTextStyleTable::Load(const CFilePath& path) {
   Clear();
-  CFileStream file;
-  const int code = file.Load(path, false);
-  if (code != 0) {
-    ShowLoadError(kTextStyleFile, kLineCannotLoad, static_cast<uint32_t>(code));
-    return;
-  }
-  m_folder = path.GetDirectory() + "\\";
-  try {
-    CTextReader reader(reinterpret_cast<const char*>(file.GetData()), static_cast<int>(file.GetSize()), true);
-    reader.SetOperators(InitDefaultOperators());
+  ParseDefinitionFile(path, {kTextStyleFile, kLineCannotLoad, kLineScriptError}, [this, &path](CTextReader& reader) {
+    m_folder = path.GetDirectory() + "\\";
     Parse(reader);
-  } catch (const CException&) {
-    RaiseFatalScriptError(kTextStyleFile, kLineScriptError);
-  }
+  });
 }
 
 CTextStyle& CTextStyleTable::Add(const std::string& name) {

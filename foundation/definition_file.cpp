@@ -1,4 +1,4 @@
-#include "text/definition_file.h"
+#include "foundation/definition_file.h"
 
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
@@ -8,10 +8,12 @@
 namespace kvq {
 
 bool ParseDefinitionFile(const CFilePath& path, const DefinitionFileLines& lines,
-                         const std::function<void(CTextReader&)>& parse) {
+                         const std::function<void(CTextReader&)>& parse, DefinitionLoadFailure loadFailure) {
   CFileStream file;
   const int code = file.Load(path, false);
   if (code != 0) {
+    if (loadFailure == DefinitionLoadFailure::kEnd)
+      RaiseLoadError(lines.fileCode, lines.cannotLoad, static_cast<uint32_t>(code));
     ShowLoadError(lines.fileCode, lines.cannotLoad, static_cast<uint32_t>(code));
     return false;
   }
