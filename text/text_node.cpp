@@ -275,9 +275,7 @@ CIntRect CTextNode::GetDrawRect() const {
 
 bool CTextNode::HasContent(const CDrawTransform& transform) const {
   if (!IsEffectivelyVisible() || m_state == kTextErased) return false;
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
-  return combined.IsVisible();
+  return CombineLocalTransform(transform).IsVisible();
 }
 
 bool CTextNode::IsBusy(int type) const {
