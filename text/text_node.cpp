@@ -264,9 +264,7 @@ CIntRect CTextNode::GetDrawRect() const {
   switch (m_state) {
     case kTextTyping: return TypingDrawRect();
     case kTextTypedOut: return {0, 0, m_pictureWidth, m_pictureHeight};
-    case kTextDrawEffect:
-      if (m_drawEffect) return m_drawEffect->GetDrawRect(m_pictureWidth, m_pictureHeight);
-      return {0, 0, m_pictureWidth, m_pictureHeight};
+    case kTextDrawEffect: return m_drawEffect.GetDrawRect({m_pictureWidth, m_pictureHeight});
     default: return {};
   }
 }

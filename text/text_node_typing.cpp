@@ -177,13 +177,11 @@ void CTextNode::DrawSelf(CImage32& target, const CDrawTransform& transform, cons
   }
   if (!m_allRendered) RenderAll();
   if (!m_picture.IsValid()) return;
-  const CDrawTransform combined = CombineLocalTransform(transform);
-  const BlendMode blend = static_cast<BlendMode>(GetBlend());
-  if (m_state == kTextDrawEffect && m_drawEffect) {
-    m_drawEffect->DrawImage(target, &m_picture, combined, nullptr, clip, blend, GetSampling(), GetColor());
-    return;
-  }
-  DrawImageBlended(target, m_picture, combined, nullptr, clip, blend, GetSampling(), false, false, GetColor());
+  // Out of the draw effect state the text draws plainly, though an effect may still be attached.
+  static const CDrawEffectSlot noEffect;
+  const CDrawEffectSlot& effect = m_state == kTextDrawEffect ? m_drawEffect : noEffect;
+  effect.DrawImage(target, m_picture, CombineLocalTransform(transform), nullptr, clip,
+                   static_cast<BlendMode>(GetBlend()), GetSampling(), false, false, GetColor());
 }
 
 void CTextNode::DrawTyping(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {
