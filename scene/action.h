@@ -43,6 +43,9 @@ enum ActionGroup : int {
   kGroupTempo = 7,
 };
 
+// Whether a query of this group also asks about the appearance actions.
+inline bool AsksAppearance(int type) { return type == kGroupAny || type == kGroupAppearance; }
+
 // The rest time of an action that has no end.
 constexpr uint32_t kEndlessRestTime = 0xFFFFFFFFu;
 

@@ -16,11 +16,24 @@ bool CDrawEffectSlot::Attach(const CAction& action, CNodeBase& node) {
   return true;
 }
 
+CDrawEffectSlot::AttachAnswer CDrawEffectSlot::AttachToNode(const CAction& action, CNodeBase& node) {
+  if (action.GetKind() != kActionDrawEffect) return kOtherKind;
+  if (!Attach(action, node)) return kRefused;
+  node.SetDirtyFlag();
+  return kStarted;
+}
+
 void CDrawEffectSlot::Update(CNodeBase& node, int ms) {
   if (!m_effect) return;
   m_effect->Update(node, ms < 0 ? 0u : static_cast<uint32_t>(ms));
   // The update may have replaced or dropped the effect itself.
   if (m_effect && m_effect->IsFinished()) Drop(node);
+}
+
+void CDrawEffectSlot::UpdateAndRedrawWhenGone(CNodeBase& node, int ms) {
+  if (!m_effect) return;
+  Update(node, ms);
+  if (!m_effect) node.SetDirtyFlag();
 }
 
 void CDrawEffectSlot::Drop(CNodeBase& node) {

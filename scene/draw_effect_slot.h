@@ -25,7 +25,14 @@ class CDrawEffectSlot {
 
   // Takes a copy of the action and starts it on the node; false when it is no draw effect.
   bool Attach(const CAction& action, CNodeBase& node);
+  // What a node's AttachAction does with an action through the slot.
+  enum AttachAnswer { kOtherKind, kRefused, kStarted };
+  // An action of the draw effect kind goes to the slot, and the node redraws once it started;
+  // the node attaches the other kinds itself.
+  AttachAnswer AttachToNode(const CAction& action, CNodeBase& node);
   void Update(CNodeBase& node, int ms);
+  // Update for the nodes that redraw once their effect has left.
+  void UpdateAndRedrawWhenGone(CNodeBase& node, int ms);
   void Drop(CNodeBase& node);
 
   explicit operator bool() const { return m_effect != nullptr; }
@@ -33,6 +40,10 @@ class CDrawEffectSlot {
   bool IsRunning() const { return m_effect && m_effect->IsRunning(); }
   // 0 without an effect.
   uint32_t GetRestTime() const { return m_effect ? m_effect->GetRestTime() : 0; }
+  // The effect's share of a node's busy and rest-time answers: it is one of the appearance
+  // actions, which only some queries ask about.
+  bool IsBusy(int type) const { return AsksAppearance(type) && IsRunning(); }
+  uint32_t GetRestTime(int type) const { return AsksAppearance(type) ? GetRestTime() : 0; }
   // Where a node of that size draws: where the effect draws it, else its own rectangle.
   CIntRect GetDrawRect(CIntSize size) const;
   // Draws the picture as DrawImageBlended would, through the effect when there is one (which

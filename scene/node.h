@@ -81,8 +81,6 @@ class CNode : public CNodeBase {
     std::unique_ptr<CAction> m_motion;
   };
 
-  // Whether a query of this group also asks about the appearance actions.
-  static bool AsksAppearance(int type) { return type == kGroupAny || type == kGroupAppearance; }
   // Leave notice, then deletion; the place is empty before the notice goes out.
   void DropAction(std::unique_ptr<CAction>& place);
   // Advances a kept action and drops it when it has ended.

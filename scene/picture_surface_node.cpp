@@ -14,21 +14,15 @@ CPictureSurfaceNode::CPictureSurfaceNode(const CPictureSurfaceNode& other) : CSu
 CIntRect CPictureSurfaceNode::GetDrawRect() const { return m_drawEffect.GetDrawRect(GetSize()); }
 
 void CPictureSurfaceNode::AttachAction(const CAction& action) {
-  if (action.GetKind() != kActionDrawEffect) {
-    CSurfaceNodeBase::AttachAction(action);
-    return;
-  }
-  if (m_drawEffect.Attach(action, *this)) SetDirtyFlag();
+  if (m_drawEffect.AttachToNode(action, *this) == CDrawEffectSlot::kOtherKind) CSurfaceNodeBase::AttachAction(action);
 }
 
 bool CPictureSurfaceNode::IsBusy(int type) const {
-  if (CSurfaceNodeBase::IsBusy(type)) return true;
-  return AsksAppearance(type) && m_drawEffect.IsRunning();
+  return CSurfaceNodeBase::IsBusy(type) || m_drawEffect.IsBusy(type);
 }
 
 uint32_t CPictureSurfaceNode::GetRestTime(int type) const {
-  const uint32_t rest = CSurfaceNodeBase::GetRestTime(type);
-  return AsksAppearance(type) ? std::max(rest, m_drawEffect.GetRestTime()) : rest;
+  return std::max(CSurfaceNodeBase::GetRestTime(type), m_drawEffect.GetRestTime(type));
 }
 
 void CPictureSurfaceNode::DrawPicture(CImage32& target, const CImage32& picture, const CDrawTransform& combined,

@@ -15,8 +15,7 @@ bool CWindowNode::GetClipRect(CIntRect& out) const {
 }
 
 bool CWindowNode::GetScreenArea(const CDrawTransform& transform, const CIntRect* clip, CIntRect& area) const {
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
+  const CDrawTransform combined = CombineLocalTransform(transform);
   if (!combined.IsVisible() || combined.HasRotation()) return false;
   area = ClipRect(MapRectOutward(GetDrawRect(), combined), clip);
   return !area.IsEmpty();
@@ -42,8 +41,7 @@ void CWindowNode::AssignRedrawRects(const CDrawTransform& transform, std::vector
 
 void CWindowNode::FillDirtyGrid(CDirtyGrid& grid, const CDrawTransform& transform, const CIntRect* clip) {
   CollectDirtyRects(grid, transform, clip);
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
+  const CDrawTransform combined = CombineLocalTransform(transform);
   const CIntRect area = ClipRect(MapRectOutward(GetDrawRect(), combined), clip);
   if (!area.IsEmpty()) FillChildrenDirtyGrid(grid, transform, &area);
 }
@@ -56,8 +54,7 @@ void CWindowNode::GatherChildDirtyRects(const CIntRect* clip) {
 bool CWindowNode::HitTestPath(double x, double y, const CDrawTransform& transform, bool forced,
                               std::string& path) const {
   if (GetChildren().empty()) return false;
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
+  const CDrawTransform combined = CombineLocalTransform(transform);
   if (!combined.IsVisible() || combined.HasRotation()) return false;
   double localX = x;
   double localY = y;

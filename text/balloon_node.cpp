@@ -275,11 +275,9 @@ std::unique_ptr<CNodeBase> CBalloonNode::Clone() const {
 }
 
 void CBalloonNode::AttachAction(const CAction& action) {
-  if (action.GetKind() != kActionDrawEffect) {
+  if (m_drawEffect.AttachToNode(action, *this) == CDrawEffectSlot::kOtherKind) {
     CTextSurfaceNodeBase::AttachAction(action);
-    return;
   }
-  if (m_drawEffect.Attach(action, *this)) SetDirtyFlag();
 }
 
 CIntRect CBalloonNode::GetDrawRect() const {
@@ -297,14 +295,11 @@ bool CBalloonNode::HasContent(const CDrawTransform& transform) const {
 }
 
 bool CBalloonNode::IsBusy(int type) const {
-  if (CTextSurfaceNodeBase::IsBusy(type)) return true;
-  return AsksAppearance(type) && m_drawEffect.IsRunning();
+  return CTextSurfaceNodeBase::IsBusy(type) || m_drawEffect.IsBusy(type);
 }
 
 uint32_t CBalloonNode::GetRestTime(int type) const {
-  uint32_t rest = CTextSurfaceNodeBase::GetRestTime(type);
-  if (AsksAppearance(type)) rest = std::max(rest, m_drawEffect.GetRestTime());
-  return rest;
+  return std::max(CTextSurfaceNodeBase::GetRestTime(type), m_drawEffect.GetRestTime(type));
 }
 
 bool CBalloonNode::ContainsPoint(double x, double y, const CDrawTransform& transform, bool forced) const {
@@ -350,10 +345,7 @@ void CBalloonNode::ExitDone() {
 }
 
 void CBalloonNode::UpdateActions(int ms) {
-  if (m_drawEffect) {
-    m_drawEffect.Update(*this, ms);
-    if (!m_drawEffect) SetDirtyFlag();
-  }
+  m_drawEffect.UpdateAndRedrawWhenGone(*this, ms);
   CTextSurfaceNodeBase::UpdateActions(ms);
 }
 

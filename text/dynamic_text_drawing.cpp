@@ -183,8 +183,7 @@ void CDynamicTextNode::PrepareTypedGlyphs() {
 
 void CDynamicTextNode::DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {
   if (m_elements.empty() || m_state == kDynamicTextNew || m_state == kDynamicTextErased) return;
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
+  const CDrawTransform combined = CombineLocalTransform(transform);
   const bool typed = m_state != kDynamicTextTypedOut;
   if (typed) {
     PrepareTypedGlyphs();
@@ -221,8 +220,7 @@ void CDynamicTextNode::DrawElements(CImage32& target, const CDrawTransform& tran
 
 int CDynamicTextNode::HitElement(double x, double y, const CDrawTransform& transform, bool forced) const {
   if (GetHitMode() == kHitNone || !IsEffectivelyVisible()) return -1;
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
+  const CDrawTransform combined = CombineLocalTransform(transform);
   if (!combined.IsVisible() || m_elements.empty() || m_state == kDynamicTextNew || m_state == kDynamicTextErased) {
     return -1;
   }
@@ -356,9 +354,9 @@ void CDynamicTextNode::CommitDirtyRects() {
 }
 
 void CDynamicTextNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* /*clip*/) {
-  if (!HasContent(transform) || m_elements.empty()) return;
+  if (m_elements.empty()) return;
   if (m_state == kDynamicTextTyping || m_state == kDynamicTextWaiting || m_state == kDynamicTextTypedOut) {
-    AddDirtyRect(MapRectOutward(GetDrawRect(), GetLocalTransform()));
+    AddDrawRectIfShown(transform);
   }
 }
 

@@ -344,9 +344,7 @@ CIntRect CDynamicTextNode::GetDrawRect() const {
 
 bool CDynamicTextNode::HasContent(const CDrawTransform& transform) const {
   if (!IsEffectivelyVisible() || m_state == kDynamicTextErased) return false;
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
-  return combined.IsVisible();
+  return CombineLocalTransform(transform).IsVisible();
 }
 
 bool CDynamicTextNode::IsBusy(int type) const {

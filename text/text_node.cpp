@@ -253,44 +253,35 @@ void CTextNode::EnterState(int32_t state) {
 }
 
 void CTextNode::AttachAction(const CAction& action) {
-  if (action.GetKind() != kActionDrawEffect) {
-    CTextSurfaceNodeBase::AttachAction(action);
-    return;
+  switch (m_drawEffect.AttachToNode(action, *this)) {
+    case CDrawEffectSlot::kOtherKind: CTextSurfaceNodeBase::AttachAction(action); break;
+    case CDrawEffectSlot::kStarted: m_state = kTextDrawEffect; break;
+    case CDrawEffectSlot::kRefused: break;
   }
-  if (!m_drawEffect.Attach(action, *this)) return;
-  m_state = kTextDrawEffect;
-  SetDirtyFlag();
 }
 
 CIntRect CTextNode::GetDrawRect() const {
   switch (m_state) {
     case kTextTyping: return TypingDrawRect();
     case kTextTypedOut: return {0, 0, m_pictureWidth, m_pictureHeight};
-    case kTextDrawEffect:
-      if (m_drawEffect) return m_drawEffect->GetDrawRect(m_pictureWidth, m_pictureHeight);
-      return {0, 0, m_pictureWidth, m_pictureHeight};
+    case kTextDrawEffect: return m_drawEffect.GetDrawRect({m_pictureWidth, m_pictureHeight});
     default: return {};
   }
 }
 
 bool CTextNode::HasContent(const CDrawTransform& transform) const {
   if (!IsEffectivelyVisible() || m_state == kTextErased) return false;
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
-  return combined.IsVisible();
+  return CombineLocalTransform(transform).IsVisible();
 }
 
 bool CTextNode::IsBusy(int type) const {
-  if (CTextSurfaceNodeBase::IsBusy(type)) return true;
-  if (!AsksAppearance(type)) return false;
-  return m_drawEffect.IsRunning() || m_state == kTextTyping;
+  if (CTextSurfaceNodeBase::IsBusy(type) || m_drawEffect.IsBusy(type)) return true;
+  return AsksAppearance(type) && m_state == kTextTyping;
 }
 
 uint32_t CTextNode::GetRestTime(int type) const {
-  uint32_t rest = CTextSurfaceNodeBase::GetRestTime(type);
-  if (!AsksAppearance(type)) return rest;
-  rest = std::max(rest, m_drawEffect.GetRestTime());
-  if (m_state != kTextTyping) return rest;
+  const uint32_t rest = std::max(CTextSurfaceNodeBase::GetRestTime(type), m_drawEffect.GetRestTime(type));
+  if (!AsksAppearance(type) || m_state != kTextTyping) return rest;
   if (m_totalTime < 0) return 0xFFFFFFFFu;
   return std::max(rest, static_cast<uint32_t>(std::max(0, m_totalTime - m_elapsed)));
 }
@@ -309,10 +300,7 @@ void CTextNode::UpdateActions(int ms) {
     }
     case kTextDrawEffect:
       m_elapsed = static_cast<int32_t>(std::min<int64_t>(int64_t{m_elapsed} + dt, INT32_MAX));
-      if (m_drawEffect) {
-        m_drawEffect.Update(*this, dt);
-        if (!m_drawEffect) SetDirtyFlag();
-      }
+      m_drawEffect.UpdateAndRedrawWhenGone(*this, dt);
       break;
     default: m_elapsed = static_cast<int32_t>(std::min<int64_t>(int64_t{m_elapsed} + dt, INT32_MAX)); break;
   }

@@ -177,21 +177,17 @@ void CTextNode::DrawSelf(CImage32& target, const CDrawTransform& transform, cons
   }
   if (!m_allRendered) RenderAll();
   if (!m_picture.IsValid()) return;
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
-  const BlendMode blend = static_cast<BlendMode>(GetBlend());
-  if (m_state == kTextDrawEffect && m_drawEffect) {
-    m_drawEffect->DrawImage(target, &m_picture, combined, nullptr, clip, blend, GetSampling(), GetColor());
-    return;
-  }
-  DrawImageBlended(target, m_picture, combined, nullptr, clip, blend, GetSampling(), false, false, GetColor());
+  // Out of the draw effect state the text draws plainly, though an effect may still be attached.
+  static const CDrawEffectSlot noEffect;
+  const CDrawEffectSlot& effect = m_state == kTextDrawEffect ? m_drawEffect : noEffect;
+  effect.DrawImage(target, m_picture, CombineLocalTransform(transform), nullptr, clip,
+                   static_cast<BlendMode>(GetBlend()), GetSampling(), false, false, GetColor());
 }
 
 void CTextNode::DrawTyping(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {
   if (!m_allRendered) RenderTyped();
   if (!m_picture.IsValid()) return;
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
+  const CDrawTransform combined = CombineLocalTransform(transform);
   const BlendMode blend = static_cast<BlendMode>(GetBlend());
   WalkTyping(m_elements, m_typing.baseFont, m_elapsed, [&](const CTypingStep& step) {
     const CTextCell* cell = CellOf(*step.element);
@@ -207,8 +203,7 @@ void CTextNode::DrawTyping(CImage32& target, const CDrawTransform& transform, co
 }
 
 void CTextNode::AddOwnDirtyArea(const CDrawTransform& transform, const CIntRect* /*clip*/) {
-  if (!HasContent(transform) || m_elements.empty() || m_state == kTextErased) return;
-  AddDirtyRect(MapRectOutward(GetDrawRect(), GetLocalTransform()));
+  if (!m_elements.empty()) AddDrawRectIfShown(transform);
 }
 
 void CTextNode::CommitDirtyRects() {
@@ -281,8 +276,7 @@ bool CTextNode::TypingHit(double x, double y, const CDrawTransform& combined, bo
 
 bool CTextNode::ContainsPoint(double x, double y, const CDrawTransform& transform, bool forced) const {
   if (!(forced || GetHitMode() != kHitNone) || !IsEffectivelyVisible() || m_elements.empty()) return false;
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
+  const CDrawTransform combined = CombineLocalTransform(transform);
   if (!combined.IsVisible()) return false;
   if (m_state == kTextTypedOut) return TypedOutHit(x, y, combined, forced);
   if (m_state == kTextTyping) return TypingHit(x, y, combined, forced);

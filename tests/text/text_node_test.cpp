@@ -457,6 +457,23 @@ TEST_F(TextNodeTypingTest, ADrawEffectShowsTheTextAndLeavesItWhole) {
   EXPECT_EQ(Shown(), FullDraw());
 }
 
+TEST_F(TextNodeTypingTest, OutOfTheDrawEffectStateTheTextDrawsPlainlyThoughItsEffectStays) {
+  CTextNode& text = Add(MakeText("ab"));
+  std::vector<uint32_t> draws;
+  text.AttachAction(test::CTestDrawEffect(100, {}, &draws));
+  stage.RunFrame(10);
+  ASSERT_FALSE(draws.empty());
+  EXPECT_EQ(text.GetDrawRect().left, -10);  // where the effect draws
+  text.OnCommand(CCommandValue("TypeOut"));
+  EXPECT_EQ(text.GetTypingState(), kTextTypedOut);
+  EXPECT_EQ(text.GetDrawRect().left, 0);
+  const size_t drawn = draws.size();
+  text.Invalidate();
+  stage.RunFrame(10);
+  EXPECT_EQ(draws.size(), drawn);
+  EXPECT_EQ(Shown(), FullDraw());
+}
+
 TEST_F(TextNodeTypingTest, ClonesKeepTheSettingsAndBuildAgain) {
   auto node = MakeText(Utf8ToSjis("あい"), 120);
   node->SetHAlign(2);
