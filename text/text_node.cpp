@@ -241,6 +241,8 @@ void CTextNode::SetTypingState(int32_t state) {
     if (state == m_state) return;
     SendToRubies("TypeOut");
   }
+  // The effect only advances in its own state: kept, it would hold the node busy for good.
+  if (m_state == kTextDrawEffect && state != kTextDrawEffect) m_drawEffect.Drop(*this);
   EnterState(state);
 }
 

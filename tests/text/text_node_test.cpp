@@ -457,7 +457,9 @@ TEST_F(TextNodeTypingTest, ADrawEffectShowsTheTextAndLeavesItWhole) {
   EXPECT_EQ(Shown(), FullDraw());
 }
 
-TEST_F(TextNodeTypingTest, OutOfTheDrawEffectStateTheTextDrawsPlainlyThoughItsEffectStays) {
+// A draw effect advances only while the text shows through it, so leaving that state ends the
+// effect: a script waiting on the node would otherwise wait for an effect that never moves again.
+TEST_F(TextNodeTypingTest, LeavingTheDrawEffectStateDrawsPlainlyAndEndsTheEffect) {
   CTextNode& text = Add(MakeText("ab"));
   std::vector<uint32_t> draws;
   text.AttachAction(test::CTestDrawEffect(100, {}, &draws));
@@ -472,6 +474,9 @@ TEST_F(TextNodeTypingTest, OutOfTheDrawEffectStateTheTextDrawsPlainlyThoughItsEf
   stage.RunFrame(10);
   EXPECT_EQ(draws.size(), drawn);
   EXPECT_EQ(Shown(), FullDraw());
+  EXPECT_FALSE(text.IsBusy(1));
+  EXPECT_FALSE(text.IsBusy(6));
+  EXPECT_EQ(text.GetRestTime(6), 0u);
 }
 
 TEST_F(TextNodeTypingTest, ClonesKeepTheSettingsAndBuildAgain) {
