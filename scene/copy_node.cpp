@@ -75,8 +75,7 @@ CDrawTransform CCopyNode::UndoPlacement(const CNodeBase& target) {
 }
 
 CDrawTransform CCopyNode::TargetTransform(const CDrawTransform& transform, const CNodeBase& target) const {
-  CDrawTransform k = transform;
-  k.Combine(GetLocalTransform());
+  CDrawTransform k = CombineLocalTransform(transform);
   k.Combine(UndoPlacement(target));
   return k;
 }

@@ -57,8 +57,7 @@ void CNodeBase::FillDirtyGrid(CDirtyGrid& grid, const CDrawTransform& transform,
   CollectDirtyRects(grid, transform, clip);
   FillChildrenDirtyGrid(grid, transform, clip);
   if (IsOpaque(transform)) {
-    CDrawTransform combined = transform;
-    combined.Combine(GetLocalTransform());
+    const CDrawTransform combined = CombineLocalTransform(transform);
     // At a fractional place the edge pixels that the drawing rounds away stay visible below.
     grid.AddOpaqueRect(ClipRect(MapRectPainted(GetRect(), combined), clip));
   }
@@ -124,8 +123,7 @@ void CNodeBase::AssignOwnRedrawRects(const CDrawTransform& transform, std::vecto
   if (!HasContent(transform)) return;
   const CIntRect drawn = GetDrawRect();
   if (drawn.IsEmpty()) return;
-  CDrawTransform combined = transform;
-  combined.Combine(GetLocalTransform());
+  const CDrawTransform combined = CombineLocalTransform(transform);
   const CIntRect covered = IsOpaque(transform) ? MapRectPainted(drawn, combined) : CIntRect{};
   m_redrawList.AddDrawnArea(rects, MapRectOutward(drawn, combined), covered, clip);
 }
@@ -207,8 +205,7 @@ void CNodeBase::GetTreeBounds(CIntRect& rect) const {
 }
 
 void CNodeBase::GrowTreeBounds(CIntRect& rect, const CDrawTransform& transform) const {
-  CDrawTransform local = transform;
-  local.Combine(GetLocalTransform());
+  const CDrawTransform local = CombineLocalTransform(transform);
   RectUnion(rect, rect, MapRectOutward(GetRect(), local));
   if (m_childList.empty()) return;
   const CDrawTransform combined = CombineChildTransform(transform);
@@ -217,8 +214,7 @@ void CNodeBase::GrowTreeBounds(CIntRect& rect, const CDrawTransform& transform) 
 
 void CNodeBase::GetTreeDrawRect(CIntRect& rect, const CDrawTransform& transform) const {
   if (HasContent(transform)) {
-    CDrawTransform local = transform;
-    local.Combine(GetLocalTransform());
+    const CDrawTransform local = CombineLocalTransform(transform);
     RectUnion(rect, rect, MapRectOutward(GetDrawRect(), local));
   }
   if (m_childList.empty()) return;
