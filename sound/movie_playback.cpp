@@ -150,7 +150,10 @@ void CMoviePlayback::DrawTo(CImage32& target, int32_t x, int32_t y, int32_t widt
   }
   const CDoubleRect to{static_cast<double>(x), static_cast<double>(y), static_cast<double>(x) + w,
                        static_cast<double>(y) + h};
-  if (smooth) {
+  if (!smooth && w == m_picture.GetWidth() && h == m_picture.GetHeight()) {
+    // At its own size a frame is a plain copy, which costs a movie less per frame.
+    BlitCopy(target, x, y, m_picture, nullptr, &area);
+  } else if (smooth) {
     StretchImageSmooth(target, &to, m_picture, nullptr, &area);
   } else {
     StretchImage(target, &to, m_picture, nullptr, &area);

@@ -257,6 +257,43 @@ TEST(MoviePlayerTest, NullKindPlaysNothingAndNeverFails) {
   EXPECT_EQ(movie.GetFrameImage(), nullptr);
 }
 
+// A frame lands at its place, at its own size (a plain copy) or stretched, and only inside the
+// clip, which is given relative to that place; the rest of the target stays as it was.
+TEST(MoviePlayerTest, AFrameIsDrawnAtItsPlaceAndInsideItsClipAtItsOwnSizeOrStretched) {
+  CTempGameFolder folder;
+  test::WriteTestMovie(folder, "clip.avi");
+  CMoviePlayer movie(kGeneralKind);
+  ASSERT_EQ(OpenSilently(movie, "clip.avi"), 0);
+  ExpectFirstFrameShown(movie);
+  constexpr int32_t kX = 20, kY = 10;
+  const CIntRect clip{10, 5, 30, 20};
+  const struct {
+    int32_t width, height;
+    const CIntRect* clip;
+    CIntRect drawn;  // in the target
+  } cases[] = {
+      {-1, -1, nullptr, {kX, kY, kX + 64, kY + 48}},
+      {-1, -1, &clip, {kX + 10, kY + 5, kX + 30, kY + 20}},
+      {128, 96, nullptr, {kX, kY, kX + 128, kY + 96}},
+      {128, 96, &clip, {kX + 10, kY + 5, kX + 30, kY + 20}},
+  };
+  constexpr uint32_t kBack = 0xFF000000u;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << (c.clip ? " clipped" : ""));
+    CImage32 target;
+    ASSERT_EQ(target.CreateFilled(200, 150, kBack), 0);
+    movie.DrawToDC(target, kX, kY, c.width, c.height, c.clip);
+    int wrong = 0;
+    for (int32_t y = 0; y < target.GetHeight(); ++y) {
+      for (int32_t x = 0; x < target.GetWidth(); ++x) {
+        const bool inside = x >= c.drawn.left && x < c.drawn.right && y >= c.drawn.top && y < c.drawn.bottom;
+        if (target.GetPixel(x, y) != (inside ? MovieFixtureColor(0) : kBack)) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(MoviePlayerTest, GeneralBackendAnswersCodesForOperationsThatDoNotApply) {
   CTempGameFolder folder;
   test::WriteTestMovie(folder, "clip.avi");
