@@ -1,5 +1,8 @@
 #include "scene/image_node.h"
 
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/error_box.h"
@@ -32,12 +35,27 @@ bool IsLayered(const CFilePath& path) {
   return extension == "psx";
 }
 
+// Where the script that runs now stands, if any.
+std::optional<CSourceLine> CurrentSourceLine() {
+  std::string file;
+  int line = 0;
+  if (!GetCurrentErrorPlace(file, line)) return std::nullopt;
+  return CSourceLine(std::move(file), line);
+}
+
 }  // namespace
 
 CImageNode::CImageNode(double x, double y, int z, const CFilePath& path, int blend, bool sampling)
-    : CPictureNode(x, y, z, blend, sampling), m_path(path) {}
+    : CPictureNode(x, y, z, blend, sampling), m_path(path), m_madeAt(CurrentSourceLine()) {}
 
-CImageNode::CImageNode(const CImageNode& other) : CPictureNode(other), m_path(other.m_path) {}
+CImageNode::CImageNode(const CImageNode& other)
+    : CPictureNode(other), m_path(other.m_path), m_madeAt(other.m_madeAt) {}
+
+void CImageNode::ShowPictureLoadError(int line) const {
+  std::optional<CErrorPlaceScope> place;
+  if (m_madeAt) place.emplace(*m_madeAt);
+  ShowLoadError(kImageNodeFile, line, 0);
+}
 
 CImageNode::~CImageNode() { ReleasePicture(); }
 
@@ -54,7 +72,7 @@ bool CImageNode::ResolvePath(int emptyPathLine, int loadErrorLine) {
   m_fromCache = true;
   m_picture = GetImageCache().Acquire(m_path, true, kNodeCachePriority);
   if (!m_picture) {
-    ShowLoadError(kImageNodeFile, loadErrorLine, 0);
+    ShowPictureLoadError(loadErrorLine);
     // An ignored failure leaves an empty node that does not read the file again every frame.
     m_fromCache = false;
     m_width = m_height = 0;
@@ -75,7 +93,7 @@ void CImageNode::Start() {
 const CImage32* CImageNode::GetPicture() const {
   if (!m_picture && m_fromCache) {
     m_picture = GetImageCache().Acquire(m_path, true, kNodeCachePriority);
-    if (!m_picture) ShowLoadError(kImageNodeFile, kReacquireLine, 0);
+    if (!m_picture) ShowPictureLoadError(kReacquireLine);
   }
   return m_picture;
 }
@@ -92,7 +110,7 @@ void CImageNode::Resume() {
   if (IsSuspended() && m_fromCache && !m_picture) {
     m_picture = GetImageCache().Acquire(m_path, true, kNodeCachePriority);
     if (!m_picture) {
-      ShowLoadError(kImageNodeFile, kResumeLoadLine, 0);
+      ShowPictureLoadError(kResumeLoadLine);
       return;
     }
   }

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "foundation/error_detail.h"
 #include "foundation/file_path.h"
 #include "scene/picture_node.h"
 
@@ -50,8 +52,12 @@ class CImageNode : public CPictureNode {
   void BuildLayerTree();
   void AddPixelLayer(const std::string& path, int z, CPsxLayer& layer);
   void ReleasePicture();
+  // The load error box, its detail naming the script line that made the node: the picture may
+  // be read again long after that line ran (after a suspension).
+  void ShowPictureLoadError(int line) const;
 
   CFilePath m_path;
+  std::optional<CSourceLine> m_madeAt;
   // Reacquired on demand after a suspension released it.
   mutable CImage32* m_picture = nullptr;
   bool m_fromCache = false;

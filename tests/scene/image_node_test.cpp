@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/error_detail.h"
 #include "foundation/file_path.h"
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
+#include "graphics/image_cache.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/opaque_colours.h"
 #include "tests/support/picture_checks.h"
@@ -341,6 +345,26 @@ TEST_F(ImageNodeFilesTest, MissingFileShowsTheLoadErrorAndNothing) {
   EXPECT_EQ(node.GetPicture(), nullptr);
   EXPECT_EQ(boxes.GetBoxes().size(), 1u);
   EXPECT_EQ(CImageNode(0, 0, 0, CFilePath("bg\\none.bmp"), 1, false).LoadResources(), 1);
+}
+
+// A picture read again long after its node was made (here on resuming, once the file has gone)
+// still names the script line that made the node in the detail under its box.
+TEST_F(ImageNodeFilesTest, APictureReadAgainLaterNamesTheLineThatMadeTheNode) {
+  CRecordedMessageBoxes boxes(IDYES);
+  std::optional<CImageNode> node;
+  {
+    const CSourceLine madeAt("sc/story.txt", 12);
+    const CErrorPlaceScope place(madeAt);
+    node.emplace(0, 0, 0, CFilePath("bg\\a.bmp"), kBlendNormal, false);
+  }
+  node->Start();
+  ASSERT_NE(node->GetPicture(), nullptr);
+  node->Suspend();
+  GetImageCache().PurgeUnused();
+  std::filesystem::remove(m_folder.GetPath() + "bg.dat");
+  node->Resume();
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+  EXPECT_EQ(boxes.GetBoxes()[0].detail.rfind("sc/story.txt:12: ", 0), 0u) << boxes.GetBoxes()[0].detail;
 }
 
 TEST_F(ImageNodeFilesTest, CreatePictureReleasesTheCachedOneFirst) {

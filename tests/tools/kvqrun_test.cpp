@@ -230,8 +230,9 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
 
   const KvqrunResult missing = Run({"--script", "sc/image.txt", "--ms", "100"});
   EXPECT_NE(missing.err.find("box: Pavane - Load Error: "), std::string::npos) << missing.err;
-  // The picture is read when the node is made, after the script has compiled: no script line then.
-  EXPECT_NE(missing.err.find("\ndetail: cannot read \"sc/cg/none.png\" from the archive \"sc/cg.dat\""), std::string::npos)
+  // The picture is read once the node starts, after its line has run: the detail still names that line.
+  EXPECT_NE(missing.err.find("\ndetail: sc/image.txt:2: cannot read \"sc/cg/none.png\" from the archive \"sc/cg.dat\""),
+            std::string::npos)
       << missing.err;
 }
 
