@@ -4,11 +4,8 @@ namespace kvq {
 
 class CImage32;
 
-// The programs' icon resource: the window icon of Pavane and Knobset and the
-// user icon of Knobset's About box.
-inline constexpr int kProgramIconId = 195;
-
-// The sizes the icon is drawn at.
+// The programs' icon (the window icon of Pavane and Knobset and the user icon
+// of Knobset's About box) is drawn at these sizes.
 inline constexpr int kProgramIconSizes[] = {16, 32, 48};
 
 // Draws the icon into a square picture of its own size (made here): a lit
