@@ -101,10 +101,8 @@ bool EncodeDemoMovie(const std::string& path, std::string& error) {
   size_t written = 0;
   for (int frame = 0; frame < frames; ++frame) {
     MakeDemoMovieFrame(picture, frame);
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < kDemoMovieHeight; ++y) {
-      pixels.insert(pixels.end(), picture.GetRow(y), picture.GetRow(y) + kDemoMovieWidth);
-    }
+    // The picture's rows lie one after another, as the writer takes them.
+    const std::span<const uint32_t> pixels(picture.GetPixels(), size_t(kDemoMovieWidth) * kDemoMovieHeight);
     // The sound up to the end of this frame goes in beside it.
     const size_t until = std::min(samples.size(), size_t(frame + 1) * size_t(kDemoMusicRate) / kDemoMovieFramesPerSecond);
     if (!writer.WriteFrame(pixels) ||
