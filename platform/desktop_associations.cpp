@@ -235,8 +235,9 @@ std::optional<std::string> ReadDesktopEntryExec(const std::string& desktopId) {
 std::optional<std::vector<std::string>> ExpandDesktopExec(const std::string& exec, const std::string& arguments,
                                                           const std::string& file) {
   const auto split = SplitExec(exec);
-  // The program itself must be named by the line, never by a field code.
-  if (!split || split->empty() || split->front().find('%') != std::string::npos) return std::nullopt;
+  // The program itself must be named by the line, never by a field code or an empty word.
+  if (!split || split->empty() || split->front().empty() || split->front().find('%') != std::string::npos)
+    return std::nullopt;
   std::vector<std::string> expanded;
   bool fileGiven = false;
   const auto giveFile = [&] {

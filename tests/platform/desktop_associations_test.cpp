@@ -87,6 +87,7 @@ TEST(DesktopAssociationsTest, ExecLinesBecomeArgumentVectorsWithTheFileInPlaceOf
       {"\"/opt/run %f", "", std::nullopt},
       {"%f", "", std::nullopt},
       {"   ", "", std::nullopt},
+      {"\"\" %f", "", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ExpandDesktopExec(c.exec, c.arguments, file), c.expanded) << c.exec;
 }
