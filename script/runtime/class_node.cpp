@@ -7,7 +7,6 @@
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_method.h"
-#include "script/runtime/node_action_instruction.h"
 #include "script/runtime/ready_runner.h"
 #include "script/runtime/stage_links.h"
 #include "script/values/script_errors.h"
@@ -293,15 +292,6 @@ const CScriptMethod& CClassNode::FindMethod(const CFilePath&, const std::string&
 void CClassNode::ReportEndlessLoop() {
   const CErrorSite& site = GetErrorSites().endlessUpdate;
   ShowInfiniteLoopError(site.fileCode, site.line, 0);
-}
-
-void CClassNode::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
-  if (target.empty()) {
-    // Actions of the node itself, one per kind.
-    if (const CAction* action = CarriedAction(instruction)) CNode::AttachAction(*action);
-    return;
-  }
-  DeliverByPath(target, instruction);
 }
 
 void CClassNode::LoadClass() {

@@ -127,7 +127,6 @@ class CClassNode : public CNestedScriptNode {
   const CScriptMethod& FindMethod(const CFilePath& scriptPath, const std::string& name) override;
   CFilePath GetOwnScriptPath() override { return CFilePath(); }
   void ReportEndlessLoop() override;
-  void ExecuteOnNodes(const std::string& target, CInstruction& instruction) override;
 
  private:
   void LoadClass();

@@ -124,7 +124,11 @@ void CNestedScriptNode::AdvanceNodes(uint32_t elapsed) {
   UpdateActions(static_cast<int>(std::min<uint32_t>(elapsed, std::numeric_limits<int>::max())));
 }
 
-void CNestedScriptNode::DeliverByPath(const std::string& target, CInstruction& instruction) {
+void CNestedScriptNode::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
+  if (target.empty()) {
+    if (const CAction* action = CarriedAction(instruction)) AttachAction(*action);
+    return;
+  }
   VisitByPath(target, [&instruction](CNodeBase& node) {
     DeliverToNode(node, instruction);
     return false;

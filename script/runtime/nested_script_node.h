@@ -95,8 +95,10 @@ class CNestedScriptNode : public CNode, public CScriptRunner, public CObjectScop
   void ResetForRun();
 
   void AdvanceNodes(uint32_t elapsed) override;
-  // Each node on the path receives the instruction.
-  void DeliverByPath(const std::string& target, CInstruction& instruction);
+  // An action aimed at no path is the node's own, attached as its kind attaches actions (a
+  // sub-stage and a 3D object take kinds of their own); otherwise each node on the path
+  // receives the instruction.
+  void ExecuteOnNodes(const std::string& target, CInstruction& instruction) override;
 
  private:
   CScopeStack m_scopes;

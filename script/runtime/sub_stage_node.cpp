@@ -5,7 +5,6 @@
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/blocking_instruction.h"
-#include "script/runtime/node_action_instruction.h"
 #include "script/values/script_errors.h"
 
 namespace kvq {
@@ -430,13 +429,5 @@ const CScriptMethod& CSubStageNode::FindMethod(const CFilePath& scriptPath, cons
 void CSubStageNode::ReportEndlessLoop() { ShowInfiniteLoopError(kStageCode, kLineUpdateLoop, 0); }
 
 void CSubStageNode::RefuseStrayRegionEnd() { RaiseScriptInternalError(kRegionCode, kLineStrayRegionEnd); }
-
-void CSubStageNode::ExecuteOnNodes(const std::string& target, CInstruction& instruction) {
-  if (target.empty()) {
-    if (const CAction* action = CarriedAction(instruction)) AttachAction(*action);
-    return;
-  }
-  DeliverByPath(target, instruction);
-}
 
 }  // namespace kvq

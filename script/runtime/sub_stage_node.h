@@ -137,7 +137,6 @@ class CSubStageNode : public CNestedScriptNode {
   CFilePath GetOwnScriptPath() override { return m_scriptPath; }
   void ReportEndlessLoop() override;
   void RefuseStrayRegionEnd() override;
-  void ExecuteOnNodes(const std::string& target, CInstruction& instruction) override;
   CReadyRunner* GetReadyRunner() override { return &m_ready; }
   const CDecorBuiltins& GetBuiltins() const override { return RegisterSubStageBuiltins(); }
   // A function of the running struct first, then one of the class the current frame runs.

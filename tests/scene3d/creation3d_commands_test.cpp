@@ -338,5 +338,17 @@ TEST_F(Creation3DCommands, MotionsMoveZoomAndTurnAtExactMilliseconds) {
   EXPECT_FALSE(n.IsBusy(kGroupAny));
 }
 
+// A 3D object's own script aims its 3D motions at the object itself when it names no target.
+TEST_F(Creation3DCommands, AnObjectsScriptMovesTheObjectItself) {
+  Run("Create3DObject(name=\"s/o\", class=@Mover());",
+      "class Mover { method Mover() { }\n  method Go() { Move3D(time=1000, x=100, y=20); } }\n");
+  auto& object = Node<CObject3D>("s/o");
+  object.OnCommand(CCommandValue("Go"));
+  stage.RunFrame(500);
+  ExpectVector(object.GetPosition3D(), 50, 10, 0);
+  stage.RunFrame(500);
+  ExpectVector(object.GetPosition3D(), 100, 20, 0);
+}
+
 }  // namespace
 }  // namespace kvq
