@@ -19,16 +19,14 @@ constexpr int kLineNestedRuby = 249;
 constexpr int kLineRubyCloseWithoutOpen = 268;
 constexpr int kLineRubySize = 281;
 
-int32_t Add(int64_t a, int64_t b) { return SaturatedSum(a, b); }
-
 int32_t Width(const CTextCell& cell) { return cell.right - cell.left; }
 int32_t Height(const CTextCell& cell) { return cell.bottom - cell.top; }
 
 void MoveCell(CTextCell& cell, int32_t dx, int32_t dy) {
-  cell.left = Add(cell.left, dx);
-  cell.right = Add(cell.right, dx);
-  cell.top = Add(cell.top, dy);
-  cell.bottom = Add(cell.bottom, dy);
+  cell.left = SaturatedSum(cell.left, dx);
+  cell.right = SaturatedSum(cell.right, dx);
+  cell.top = SaturatedSum(cell.top, dy);
+  cell.bottom = SaturatedSum(cell.bottom, dy);
 }
 
 // Alignments that place rows in the box (centre, end, spread) take the box's length when it is
@@ -67,12 +65,14 @@ void CTextLayout::PlaceElements() {
         break;
       }
       case CTextElement::kWait:
-        if (m_ruby.open) m_ruby.baseTime = Add(m_ruby.baseTime, static_cast<CTextWaitElement&>(*element).milliseconds);
+        if (m_ruby.open) {
+          m_ruby.baseTime = SaturatedSum(m_ruby.baseTime, static_cast<CTextWaitElement&>(*element).milliseconds);
+        }
         break;
       case CTextElement::kBreak: NewLine(false); break;
       case CTextElement::kSpace: {
         const int32_t pixels = static_cast<CTextSpaceElement&>(*element).pixels;
-        (m_settings.horizontal ? m_x : m_y) = Add(m_settings.horizontal ? m_x : m_y, pixels);
+        (m_settings.horizontal ? m_x : m_y) = SaturatedSum(m_settings.horizontal ? m_x : m_y, pixels);
         break;
       }
       case CTextElement::kRubyOpen: BeginRuby(static_cast<CTextRubyOpenElement&>(*element)); break;
@@ -106,13 +106,13 @@ void CTextLayout::PlaceElement(CTextCell& cell, int32_t width, int32_t height, c
   }
   if (m_ruby.open && !m_ruby.broken) {
     ++m_ruby.baseCount;
-    m_ruby.baseTime = Add(m_ruby.baseTime, font.interval);
+    m_ruby.baseTime = SaturatedSum(m_ruby.baseTime, font.interval);
   }
   m_lineHeight = std::max(m_lineHeight, horizontal ? height : width);
   cell.left = m_x;
   cell.top = m_y;
-  cell.right = Add(m_x, width);
-  cell.bottom = Add(m_y, height);
+  cell.right = SaturatedSum(m_x, width);
+  cell.bottom = SaturatedSum(m_y, height);
   m_maxX = std::max(m_maxX, cell.right);
   m_maxY = std::max(m_maxY, cell.bottom);
   m_textRight = m_maxX;
@@ -120,9 +120,9 @@ void CTextLayout::PlaceElement(CTextCell& cell, int32_t width, int32_t height, c
   m_endX = horizontal ? cell.right : m_x;
   m_endY = horizontal ? m_y : cell.bottom;
   if (horizontal) {
-    m_x = Add(cell.right, m_settings.charSpace);
+    m_x = SaturatedSum(cell.right, m_settings.charSpace);
   } else {
-    m_y = Add(cell.bottom, m_settings.charSpace);
+    m_y = SaturatedSum(cell.bottom, m_settings.charSpace);
   }
 }
 
@@ -130,12 +130,12 @@ void CTextLayout::NewLine(bool continuation) {
   const int32_t indent = continuation ? m_settings.indentNext : m_settings.indentHead;
   const int32_t beforeX = m_x;
   const int32_t beforeY = m_y;
-  const int32_t step = Add(m_lineHeight, m_settings.lineSpace);
+  const int32_t step = SaturatedSum(m_lineHeight, m_settings.lineSpace);
   if (m_settings.horizontal) {
     m_x = indent;
-    m_y = Add(m_y, step);
+    m_y = SaturatedSum(m_y, step);
   } else {
-    m_x = Add(m_x, step);
+    m_x = SaturatedSum(m_x, step);
     m_y = indent;
   }
   m_lineHeight = m_settings.lineMin;
@@ -200,18 +200,18 @@ void CTextLayout::SizeRuby(CTextRubyChild& child, int32_t n) const {
     const int64_t per = c == 0 ? 0 : w / c;
     const int64_t span = w - (n < c ? 2 * per : per) + rs;
     const int64_t width = std::max<int64_t>(tw, span);
-    child.width = Add(width, 0);
+    child.width = SaturatedSum(width, 0);
     child.height = th;
-    child.x = Add(m_ruby.startX, (w - width) / 2);
-    child.y = Add(m_ruby.startY, ro - rs);
+    child.x = SaturatedSum(m_ruby.startX, (w - width) / 2);
+    child.y = SaturatedSum(m_ruby.startY, ro - rs);
   } else {
     const int64_t per = c == 0 ? 0 : h / c;
     const int64_t span = h - (n < c ? 2 * per : per) + rs;
     const int64_t height = std::max<int64_t>(th, span);
     child.width = tw;
-    child.height = Add(height, 0);
-    child.x = Add(m_ruby.startX, ro);
-    child.y = Add(m_ruby.startY, (h - height) / 2);
+    child.height = SaturatedSum(height, 0);
+    child.x = SaturatedSum(m_ruby.startX, ro);
+    child.y = SaturatedSum(m_ruby.startY, (h - height) / 2);
   }
 }
 
@@ -222,7 +222,7 @@ void CTextLayout::TimeRuby(CTextRubyChild& child, int32_t n, int32_t baseCount, 
     child.startDelay = baseCount >= 2 ? baseTime / 2 : 0;
     return;
   }
-  child.timePerChar = baseCount <= 1 ? baseTime / n : std::max(0, Add(baseTime, -int64_t{interval}) / (n - 1));
+  child.timePerChar = baseCount <= 1 ? baseTime / n : std::max(0, SaturatedSum(baseTime, -int64_t{interval}) / (n - 1));
 }
 
 std::vector<CTextLayout::CRow> CTextLayout::CollectRows(bool byTop) {
@@ -248,8 +248,8 @@ void CTextLayout::ForEachRubyOfRow(const CRow& row, int32_t dx, int32_t dy) {
     const std::string& name = static_cast<const CTextRubyOpenElement&>(*m_elements[i]).childName;
     for (CTextRubyChild& child : m_rubies) {
       if (child.name != name) continue;
-      child.x = Add(child.x, dx);
-      child.y = Add(child.y, dy);
+      child.x = SaturatedSum(child.x, dx);
+      child.y = SaturatedSum(child.y, dy);
     }
   }
 }
@@ -271,7 +271,7 @@ void CTextLayout::AlignHorizontal() {
         m_pictureWidth = std::max(m_pictureWidth, cell->right);
       }
       ForEachRubyOfRow(row, shift, 0);
-      if (holdsEnd) m_endX = Add(m_endX, shift);
+      if (holdsEnd) m_endX = SaturatedSum(m_endX, shift);
     } else if (m_settings.hAlign == kAlignJustFit) {
       JustifyRow(row, reference, true, top);
     }
@@ -299,8 +299,8 @@ void CTextLayout::PlaceInLine(const CRow& row) {
     }
     top = std::max<int64_t>(top, a);
     if (top + h > int64_t{a} + b) top = int64_t{a} + b - h;
-    cell->top = Add(top, 0);
-    cell->bottom = Add(top, h);
+    cell->top = SaturatedSum(top, 0);
+    cell->bottom = SaturatedSum(top, h);
   }
 }
 
@@ -318,7 +318,7 @@ void CTextLayout::JustifyRow(const CRow& row, int32_t reference, bool alongX, in
   int32_t& extent = alongX ? m_pictureWidth : m_pictureHeight;
   if (k == 1) {
     CTextCell* cell = row.cells.front();
-    const int32_t shift = Add(free / 2, -int64_t{start(cell)});
+    const int32_t shift = SaturatedSum(free / 2, -int64_t{start(cell)});
     MoveCell(*cell, alongX ? shift : 0, alongX ? 0 : shift);
     extent = std::max(extent, end(cell));
     if (holdsEnd) endAlong = end(cell);
@@ -331,12 +331,12 @@ void CTextLayout::JustifyRow(const CRow& row, int32_t reference, bool alongX, in
   for (CTextCell* cell : row.cells) {
     const int32_t length = end(cell) - start(cell);
     floatEnd = position + length;
-    const int32_t shift = Add(static_cast<int64_t>(position), -int64_t{start(cell)});
+    const int32_t shift = SaturatedSum(static_cast<int64_t>(position), -int64_t{start(cell)});
     MoveCell(*cell, alongX ? shift : 0, alongX ? 0 : shift);
     extent = std::max(extent, end(cell));
     position = floatEnd + m_settings.charSpace + gap;
   }
-  if (holdsEnd) endAlong = Add(static_cast<int64_t>(floatEnd), 0);
+  if (holdsEnd) endAlong = SaturatedSum(static_cast<int64_t>(floatEnd), 0);
 }
 
 void CTextLayout::AlignVertical() {
@@ -351,7 +351,7 @@ void CTextLayout::AlignVertical() {
       const int32_t shift = static_cast<int32_t>(m_settings.vAlign == kAlignMiddle ? free / 2 : free);
       for (CTextCell* cell : row.cells) MoveCell(*cell, 0, shift);
       ForEachRubyOfRow(row, 0, shift);
-      if (a == m_endX) m_endY = Add(m_endY, shift);
+      if (a == m_endX) m_endY = SaturatedSum(m_endY, shift);
     } else if (m_settings.vAlign == kAlignJustFit) {
       JustifyRow(row, reference, false, a);
     }
@@ -376,8 +376,8 @@ void CTextLayout::PlaceInColumn(const CRow& row) {
       default: break;
     }
     left = std::max<int64_t>(left, a);
-    cell->left = Add(left, 0);
-    cell->right = Add(left, w);
+    cell->left = SaturatedSum(left, 0);
+    cell->right = SaturatedSum(left, w);
   }
 }
 
@@ -388,11 +388,11 @@ void CTextLayout::Mirror() {
     CTextCell* cell = MutableCellOf(*element);
     if (cell == nullptr) continue;
     const int32_t left = cell->left;
-    cell->left = Add(p, -int64_t{cell->right});
-    cell->right = Add(p, -int64_t{left});
+    cell->left = SaturatedSum(p, -int64_t{cell->right});
+    cell->right = SaturatedSum(p, -int64_t{left});
   }
-  for (CTextRubyChild& child : m_rubies) child.x = Add(p, -int64_t{child.x});
-  m_endX = Add(p, -int64_t{m_endX});
+  for (CTextRubyChild& child : m_rubies) child.x = SaturatedSum(p, -int64_t{child.x});
+  m_endX = SaturatedSum(p, -int64_t{m_endX});
 }
 
 }  // namespace kvq
