@@ -32,6 +32,14 @@ CKeyMap& KeyMap() {
   return map;
 }
 
+void ResetGameRecords() {
+  SystemData().Clear();
+  LivePlayData().Clear();
+  CheckpointPlayData().Clear();
+  GameConfig() = CGameConfig();
+  KeyMap() = CKeyMap();
+}
+
 CFilePath GameConfigPath() { return CFilePath("UserData\\KXConfig.ini"); }
 
 CFilePath KeyMapPath() { return CFilePath("UserData\\KXKeyMap.dat"); }

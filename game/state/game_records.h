@@ -17,6 +17,9 @@ CPlayData& LivePlayData();
 CPlayData& CheckpointPlayData();
 CGameConfig& GameConfig();
 CKeyMap& KeyMap();
+// Puts every record back as a new run of the game finds it, for a further run of the game in
+// the same process (the game reads its files over these, and a missing file keeps them).
+void ResetGameRecords();
 
 // The game settings' file, UserData/KXConfig.ini, and the key map's, UserData/KXKeyMap.dat.
 CFilePath GameConfigPath();

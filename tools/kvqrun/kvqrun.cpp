@@ -22,6 +22,7 @@
 #include "foundation/shift_jis.h"
 #include "game/screens/first_screen.h"
 #include "game/screens/gallery_pages.h"
+#include "game/state/game_records.h"
 #include "graphics/blend_op.h"
 #include "graphics/image32.h"
 #include "graphics/png_file.h"
@@ -612,9 +613,11 @@ int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostr
     out << HelpText();
     return kExitOk;
   }
-  // Each run is a run of the game of its own: the galleries open on their first pages, no box
-  // has been answered for the rest of the run yet, and the settings its game read are not left
-  // to whatever runs next in this process.
+  // Each run is a run of the game of its own: its records start as a new run finds them (a
+  // missing key map or settings file keeps them), the galleries open on their first pages, no
+  // box has been answered for the rest of the run yet, and the settings its game read are not
+  // left to whatever runs next in this process.
+  ResetGameRecords();
   ForgetGalleryPages();
   ResetErrorBoxFlags();
   CSystemConfigKeeper keptConfig;
