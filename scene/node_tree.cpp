@@ -190,10 +190,12 @@ std::unique_ptr<CNodeBase> CNodeBase::RemoveChild(const std::string& path) {
   return owned;
 }
 
-void CNodeBase::PutInRemoved(std::unique_ptr<CNodeBase> node) {
-  CNodeBase* raw = node.get();
-  m_removed.emplace(raw, std::move(node));
+bool CNodeBase::PutInRemoved(std::unique_ptr<CNodeBase> node) {
+  // A child already on its way out holds its place here without an owner until now.
+  const auto [entry, fresh] = m_removed.try_emplace(node.get());
+  entry->second = std::move(node);
   ++m_removedSerial;
+  return fresh;
 }
 
 void CNodeBase::RemoveChildEntry(CNodeBase& child) {
@@ -232,8 +234,9 @@ void CNodeBase::RemoveAllChildren() {
   ++m_mapSerial;
   for (auto& entry : children) {
     CNodeBase* child = entry.second.get();
+    // A child that is stopping already has given up its area and finishes on its own.
+    if (!PutInRemoved(std::move(entry.second))) continue;
     child->TakeDirtyRects(m_rectList, childTransform, clipped ? &clip : nullptr);
-    PutInRemoved(std::move(entry.second));
     child->Stop();
     child->Suspend();
   }

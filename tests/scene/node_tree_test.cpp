@@ -281,6 +281,22 @@ TEST_F(NodeTreeTest, ARemovedChildStopsWhileItStillHasItsNameAndPath) {
   EXPECT_TRUE(At("Sub").GetChildren().empty());
 }
 
+TEST_F(NodeTreeTest, ARemovedChildWhoseStopEmptiesItsParentIsKeptUntilTheFlush) {
+  int stops = 0;
+  At("Sub/N").onStop = [&stops](CProbeNode& node) {
+    ++stops;
+    node.GetParent()->RemoveAllChildren();  // takes the child that is already on its way out
+    EXPECT_TRUE(node.commands.empty());     // still alive while it stops
+  };
+  m_root.RemoveByPath("Sub/N");
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(m_root.ExistsByPath("Sub/N"));
+  EXPECT_EQ(At("Sub").GetRemovedCount(), 1u);
+  EXPECT_TRUE(At("Sub").GetChildren().empty());
+  At("Sub").FlushRemoved();
+  EXPECT_EQ(At("Sub").GetRemovedCount(), 0u);
+}
+
 TEST_F(NodeTreeTest, RemoveChildDetachesForTheCaller) {
   std::unique_ptr<CNodeBase> sub = m_root.RemoveChild("Sub");
   ASSERT_NE(sub, nullptr);
