@@ -23,6 +23,11 @@ int SectorHue(int r, int g, int b, int high, Fraction fraction, int greenOffset,
 
 int LumaOf(int r, int g, int b) { return (19595 * r + 38470 * g + 7471 * b) >> 16; }
 
+// A script's saturation and value reach HsvToRgb unchecked; their products
+// wrap as 32-bit integers instead of overflowing.
+int WrapMul(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+int WrapSub(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+
 }  // namespace
 
 void RgbToHsv(int r, int g, int b, int& hue, int& saturation, int& value) {
@@ -42,11 +47,9 @@ void RgbToHsv(int r, int g, int b, int& hue, int& saturation, int& value) {
 }
 
 void HsvToRgb(int hue, int saturation, int value, int& r, int& g, int& b) {
-  // Scripts pass their values unchecked; held to 0..255, every input gives
-  // three channels in range and no product can overflow.
+  // A hue outside 0..255 would leave the channels unwritten; held to
+  // 0..255 it always names a sector.
   hue = Clamp255(hue);
-  saturation = Clamp255(saturation);
-  value = Clamp255(value);
   if (saturation == 0) {
     r = g = b = value;
     return;
@@ -54,9 +57,9 @@ void HsvToRgb(int hue, int saturation, int value, int& r, int& g, int& b) {
   const int a = hue * 6;
   const int sector = a >> 8;
   const int f = a & 0xFF;
-  const int p = ((255 - saturation) * value) >> 8;
-  const int q = ((255 - ((f * saturation) >> 8)) * value) >> 8;
-  const int t = (value * (255 - (((255 - f) * saturation) >> 8))) >> 8;
+  const int p = WrapMul(WrapSub(255, saturation), value) >> 8;
+  const int q = WrapMul(WrapSub(255, WrapMul(f, saturation) >> 8), value) >> 8;
+  const int t = WrapMul(value, WrapSub(255, WrapMul(255 - f, saturation) >> 8)) >> 8;
   const int v = value;
   const int sectors[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
   r = sectors[sector][0];

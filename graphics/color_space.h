@@ -10,8 +10,8 @@ constexpr int kGreyHue = -1000;
 
 void RgbToHsv(int r, int g, int b, int& hue, int& saturation, int& value);
 
-// Hue, saturation and value outside 0..255 are clamped into it, so every
-// call writes three channels in range whatever a script passed.
+// A hue outside 0..255 is clamped into it. Saturation and value are taken
+// as they come, so channels may fall outside 0..255.
 void HsvToRgb(int hue, int saturation, int value, int& r, int& g, int& b);
 
 // Hue kGreyHue and saturation 0 for a grey colour.

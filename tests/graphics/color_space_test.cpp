@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace kvq {
 namespace {
 
@@ -52,17 +54,20 @@ TEST(ColorSpaceTest, HsvToRgbSectors) {
   EXPECT_EQ(Rgb(77, 0, 90), (Triple{90, 90, 90}));
 }
 
-TEST(ColorSpaceTest, HsvToRgbAlwaysWritesChannelsInRange) {
-  // Scripts pass their values unchecked: the inputs are clamped to 0..255
-  // instead of leaving the outputs unwritten for hues out of range.
+TEST(ColorSpaceTest, HsvToRgbClampsTheHueButTakesSaturationAndValueAsTheyCome) {
+  // A hue out of range would name no sector: it is clamped into 0..255.
   EXPECT_EQ(Rgb(300, 255, 255), Rgb(255, 255, 255));
   EXPECT_EQ(Rgb(300, 255, 255), (Triple{255, 0, 5}));
   EXPECT_EQ(Rgb(-10, 255, 255), (Triple{255, 0, 0}));
-  EXPECT_EQ(Rgb(0, 0, 300), (Triple{255, 255, 255}));
-  EXPECT_EQ(Rgb(0, 255, 300), (Triple{255, 0, 0}));
-  EXPECT_EQ(Rgb(1 << 30, 1 << 30, 1 << 30), (Triple{255, 0, 5}));
-  EXPECT_EQ(Rgb(0, 300, 255), (Triple{255, 0, 0}));
-  EXPECT_EQ(Rgb(0, 255, -40), (Triple{0, 0, 0}));
+  // Saturation and value go through the same arithmetic unclamped.
+  EXPECT_EQ(Rgb(0, 0, 300), (Triple{300, 300, 300}));
+  EXPECT_EQ(Rgb(0, 255, 300), (Triple{300, 1, 0}));
+  EXPECT_EQ(Rgb(40, 200, 1000), (Triple{1000, 953, 214}));
+  EXPECT_EQ(Rgb(0, 300, 255), (Triple{255, -43, -45}));  // shifts are arithmetic
+  EXPECT_EQ(Rgb(0, 255, -40), (Triple{-40, -1, 0}));
+  // Products of huge inputs wrap as 32-bit integers.
+  EXPECT_EQ(Rgb(1 << 30, 1 << 30, 1 << 30), (Triple{1 << 30, -4194304, -4194304}));
+  EXPECT_EQ(Rgb(100, INT32_MIN, INT32_MAX), (Triple{-1, INT32_MAX, 8355839}));
 }
 
 TEST(ColorSpaceTest, RgbToHslRoundsSaturationAndHue) {

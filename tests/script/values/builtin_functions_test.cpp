@@ -192,6 +192,8 @@ TEST_F(BuiltinTest, ExactResults) {
       {"HSB(255, 0, 128)", Color(0xFF808080)},
       {"HSB(0, 255, 255)", Color(0xFFFF0000)},
       {"HSBA(0, 0, 255, 128)", Color(0x80FFFFFF)},
+      {"HSB(0, 0, 300)", Color(0xFF2D2D2C)},   // the value is not clamped: 300 in every channel
+      {"HSB(0, 255, 300)", Color(0xFF2C0100)},
       {"ColorHue(red)", Int(0)},
       {"ColorHue(lime)", Int(85)},
       {"ColorHue(blue)", Int(170)},
