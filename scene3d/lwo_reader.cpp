@@ -289,11 +289,10 @@ void CLwoReader::ReadLwobSurfaceChunk(uint32_t id, CMeshSurface& surface) {
   if (id == Id("TIMG")) {
     std::string name;
     ReadString(name);
-    CFilePath path;
-    if (name == "(none)" || !ImagePath(name, path)) return;
+    if (name == "(none)") return;
     surface.hasImage = true;
     surface.imageIndex = m_mesh->GetImageCount();
-    m_mesh->SetImage(surface.imageIndex, path);
+    m_mesh->SetImage(surface.imageIndex, ImagePath(name));
   }
 }
 
@@ -379,21 +378,18 @@ void CLwoReader::ReadClip() {
   while (HasMore()) {
     uint32_t id = 0;
     const uint32_t size = EnterSubChunk(id);
-    std::string name;
-    CFilePath path;
     // Clip numbers beyond the mesh's image limit are ignored there.
-    if (id == Id("STIL") && (ReadString(name), ImagePath(name, path)) && index < uint32_t(CMesh3D::kMaxImages)) {
-      m_mesh->SetImage(int32_t(index), path);
+    if (id == Id("STIL") && index < uint32_t(CMesh3D::kMaxImages)) {
+      std::string name;
+      ReadString(name);
+      m_mesh->SetImage(int32_t(index), ImagePath(name));
     }
     LeaveChunk(size);
   }
 }
 
-bool CLwoReader::ImagePath(const std::string& name, CFilePath& out) const {
-  const std::string file = GetPathFileName(name);
-  if (file.empty() || file == "." || file == "..") return false;
-  out = CFilePath(m_path.GetDirectory() + "\\" + file);
-  return true;
+CFilePath CLwoReader::ImagePath(const std::string& name) const {
+  return CFilePath(m_path.GetDirectory() + "\\" + GetPathFileName(name));
 }
 
 }  // namespace kvq

@@ -73,8 +73,8 @@ class CLwoReader {
   void LeaveChunk(uint32_t size);
   bool HasMore() const { return m_position < m_end; }
 
-  // "." and ".." and empty names give no path.
-  bool ImagePath(const std::string& name, CFilePath& out) const;
+  // The name's file part in the model's own directory.
+  CFilePath ImagePath(const std::string& name) const;
 
   CFilePath m_path;
   CMesh3D* m_mesh = nullptr;

@@ -279,29 +279,41 @@ TEST(LwoReader, Lwo2SurfaceBlocks) {
   EXPECT_FALSE(withProc.Surfaces()[0].textureCentre != CVector3(4, 5, 6));
 }
 
-TEST(LwoReader, ImageNamesAreCutRefusedOrTakenByTheirFileName) {
+// Every name but "(none)" asks for the picture of its file part in the model's
+// directory; a name that finds no picture shows the load box and leaves its entry empty.
+TEST(LwoReader, ImageNamesAreTakenByTheirFileNameAndUnreadableOnesShowTheLoadBox) {
   CTempGameFolder folder;
-  CRecordedMessageBoxes boxes(IDYES);
+  folder.WriteFile("md/maps/x.png", "not a picture");  // "md\\" and "md\\.." are real folders
   const std::string longName(300, 'x');
   const struct Case {
     std::string name;
     bool asked;  // the reader asked the cache for a picture
-  } cases[] = {{".", false}, {"..", false}, {"maps\\..", false}, {"", false}, {"(none)", false}, {longName, true},
-               {"a/b\\c.png", true}};
+  } cases[] = {{".", true},      {"..", true},    {"maps\\..", true},  {"", true},
+               {"maps/", true}, {"(none)", false}, {longName, true}, {"a/b\\c.png", true}};
   for (const Case& c : cases) {
+    CRecordedMessageBoxes boxes(IDYES);
     const Bytes surf = S0("A") + SubChunk("CTEX", S0("Planar Image Map")) + SubChunk("TIMG", S0(c.name));
     CMesh3D mesh;
     LoadFromBytes(mesh, Lwob(Chunk("SRFS", S0("A")) + Chunk("SURF", surf)));
-    EXPECT_EQ(mesh.GetImageCount(), c.asked ? 1 : 0) << c.name.size() << " " << c.name.substr(0, 10);
-    EXPECT_EQ(mesh.Surfaces()[0].hasImage, c.asked);
+    const std::string shown = c.name.substr(0, 10) + " (" + std::to_string(c.name.size()) + " bytes)";
+    EXPECT_EQ(mesh.GetImageCount(), c.asked ? 1 : 0) << shown;
+    EXPECT_EQ(mesh.Surfaces()[0].hasImage, c.asked) << shown;
+    EXPECT_EQ(mesh.GetImage(0), nullptr) << shown;
+    ASSERT_EQ(boxes.GetBoxes().size(), c.asked ? 1u : 0u) << shown;
+    if (c.asked) {
+      EXPECT_NE(boxes.GetBoxes()[0].text.find("10092-209"), std::string::npos) << shown;
+    }
   }
-  EXPECT_EQ(boxes.GetBoxes().size(), 1u);  // Yes to the first load box ignores the rest
   // The clip of LWO2 likewise, and a clip number of 2^32 - 1 is ignored.
+  CRecordedMessageBoxes boxes(IDYES);
   const Bytes clips = Chunk("CLIP", Bytes{0, 0, 0, 2} + SubChunk("STIL", S0(".."))) +
                       Chunk("CLIP", Bytes{0xFF, 0xFF, 0xFF, 0xFF} + SubChunk("STIL", S0("a.png")));
   CMesh3D mesh;
   LoadFromBytes(mesh, Lwo2(clips));
-  EXPECT_EQ(mesh.GetImageCount(), 0);
+  EXPECT_EQ(mesh.GetImageCount(), 3);
+  EXPECT_EQ(mesh.GetImage(2), nullptr);
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+  EXPECT_NE(boxes.GetBoxes()[0].text.find("10092-209"), std::string::npos);
 }
 
 TEST(LwoReader, SurfaceOfAMeshWithoutSurfacesIsTheDefaultOne) {
