@@ -13,4 +13,11 @@ CButton3D::CButton3D(const CFilePath& scriptPath, const CCommandValue& command, 
   SetGroup(groups);
 }
 
+// A wheel step that pressed the button lets it go at once: nothing will come up.
+int CButton3D::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const int handled = CFocusControl3DOn<CButtonNode>::OnMessage(window, message, wParam, lParam);
+  if (message == WM_MOUSEWHEEL && handled != 0) Release();
+  return handled;
+}
+
 }  // namespace kvq

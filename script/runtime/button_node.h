@@ -100,8 +100,8 @@ class CButtonNode : public CControlNode {
   // True: a stalled frame fires every repeat it missed, at once.
   virtual bool CatchesUpRepeats() const { return false; }
 
-  // The game's screens (script version 100) use the older event names.
-  bool IsOldStage() { return GetScriptVersion() == 100; }
+  // The game's screens (script version 100) use the older event names and hit rule.
+  virtual bool IsOldStage() { return GetScriptVersion() == 100; }
   // Sends the event to the button itself: the method of that name starts when it may.
   void RaiseEvent(const std::string& name) { OnCommand(CCommandValue(name)); }
 

@@ -19,9 +19,23 @@ namespace {
 
 using test::CControlStage;
 
+// The 2D button's names for the game's screens count in "older".
 const char kCounterClass[] = R"(class Btn {
-  int $press = 0; int $config = 0;
+  int $press = 0; int $config = 0; int $focus = 0; int $unfocus = 0; int $down = 0; int $up = 0;
+  int $disable = 0; int $enable = 0; int $older = 0;
   method OnButton_Press() { operate $press = $press + 1; }
+  method OnButton_Focus() { operate $focus = $focus + 1; }
+  method OnButton_UnFocus() { operate $unfocus = $unfocus + 1; }
+  method OnButton_Down() { operate $down = $down + 1; }
+  method OnButton_Up() { operate $up = $up + 1; }
+  method OnButton_Disable() { operate $disable = $disable + 1; }
+  method OnButton_Enable() { operate $enable = $enable + 1; }
+  method OnHover() { operate $older = $older + 1; }
+  method OnOutside() { operate $older = $older + 1; }
+  method OnDown() { operate $older = $older + 1; }
+  method OnUp() { operate $older = $older + 1; }
+  method OnDisable() { operate $older = $older + 1; }
+  method OnEnable() { operate $older = $older + 1; }
   method OnConfig_Changed() { operate $config = $config + 1; }
 }
 )";
@@ -126,6 +140,56 @@ TEST_F(Controls3D, AStalledFrameSendsEveryRepeatItMissedAtOnce) {
   clock.Advance(1000);
   stage.RunFrame(1000);
   EXPECT_EQ(Count(button, "press"), 14) << "a released button repeats nothing";
+}
+
+// A button "b" whose look is a square about the stage's centre (x 69 to 91 on the screen), and a
+// square "bb" to its right (x 104 to 115) whose path merely begins with the button's.
+const char kButtonAndNeighbour[] =
+    "Create3DButton(name=\"s/b\", class=@Btn(), z=300.0);"
+    "Create3DColor(name=\"s/b/look\", w=120.0, h=120.0, hit=\"Normal\");"
+    "Create3DColor(name=\"s/bb\", x=150.0, z=300.0, w=60.0, h=60.0, hit=\"Normal\");"
+    "Enter(to=\"s,s/b,s/b/look,s/bb\", time=0);";
+
+TEST_F(Controls3D, AWheelStepOverTheButtonIsAWholeClick) {
+  Build(kButtonAndNeighbour);
+  CButton3D& button = Button("b");
+  stage.MoveMouse(80, 60);
+  ASSERT_TRUE(button.IsFocused());
+  stage.Wheel(1);
+  EXPECT_EQ(Count(button, "down"), 0) << "the stage takes only the left button";
+  stage.wheelPresses = true;
+  for (const int notches : {1, -2}) {
+    stage.Wheel(notches);
+    EXPECT_FALSE(button.IsPressed()) << notches;
+    EXPECT_FALSE(stage.IsMouseCaptured()) << notches;
+  }
+  EXPECT_EQ(Count(button, "down"), 2);
+  EXPECT_EQ(Count(button, "up"), 2);
+  stage.MoveMouse(110, 60);
+  stage.Wheel(1);
+  EXPECT_EQ(Count(button, "down"), 2) << "not over the button";
+}
+
+// The game's screens (script version 100) give the 2D button older event names and take a hit
+// path that merely begins with its path; the 3D button keeps its own names and rule there.
+TEST_F(Controls3D, TheGameScreensGetTheButtonsOwnEventNamesAndHitRule) {
+  stage.scriptVersion = 100;
+  Build(kButtonAndNeighbour);
+  CButton3D& button = Button("b");
+  ASSERT_EQ(button.GetScriptVersion(), 100);
+  stage.MoveMouse(110, 60);
+  EXPECT_FALSE(button.IsFocused()) << "\"s/bb\" is not below \"s/b\"";
+  stage.MoveMouse(80, 60);
+  EXPECT_TRUE(button.IsFocused());
+  stage.MoveMouse(110, 60);
+  EXPECT_FALSE(button.IsFocused());
+  button.OnCommand(CCommandValue("ButtonPush"));
+  button.OnCommand(CCommandValue("Disable"));
+  button.OnCommand(CCommandValue("Enable"));
+  for (const char* name : {"focus", "unfocus", "down", "up", "disable", "enable"}) {
+    EXPECT_EQ(Count(button, name), 1) << name;
+  }
+  EXPECT_EQ(Count(button, "older"), 0);
 }
 
 TEST_F(Controls3D, TheControlInstructionsOf2DControlsLeaveThemAlone) {
