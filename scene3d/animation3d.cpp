@@ -20,7 +20,7 @@ CAnimation3D::CAnimation3D(const CFilePath& definition, int32_t interval, bool l
                            int32_t blendMode)
     : CPictureNode3D(renderMode, blendMode, false),
       m_definitionPath(definition),
-      m_interval(std::max(interval, 1)),
+      m_interval(interval == 0 ? 1 : interval),
       m_loop(loop) {}
 
 CAnimation3D::CAnimation3D(const CAnimation3D& other)

@@ -15,7 +15,8 @@ class CAnimationDefinition;
 
 class CAnimation3D : public CPictureNode3D {
  public:
-  // An interval of 0 or less plays one frame a millisecond.
+  // An interval of 0 plays one frame a millisecond. The interval divides the
+  // playing time as an unsigned number, so a negative one stays on frame 0.
   CAnimation3D(const CFilePath& definition, int32_t interval, bool loop, int32_t renderMode, int32_t blendMode);
   // The settings; never the definition or the playing state.
   CAnimation3D(const CAnimation3D& other);

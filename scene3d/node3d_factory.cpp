@@ -49,8 +49,9 @@ class CNode3DFactory : public CNode3DMaker {
     return std::make_unique<CModel3D>(model, renderMode, blend);
   }
   std::unique_ptr<CNodeBase> MakeAnimation(const CFilePath& definition, int32_t interval, bool loop, int32_t blend,
-                                           bool silent) const override {
+                                           bool sampling, bool silent) const override {
     auto node = std::make_unique<CAnimation3D>(definition, interval, loop, kAnimationRenderMode, blend);
+    node->SetSampling(sampling);
     node->SetSilent(silent);
     return node;
   }

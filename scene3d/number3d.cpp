@@ -1,9 +1,12 @@
 #include "scene3d/number3d.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 #include "foundation/error_box.h"
 #include "graphics/image32.h"
+#include "platform/system_info.h"
 #include "scene3d/mesh3d.h"
 #include "script/values/command_value.h"
 
@@ -20,12 +23,21 @@ int32_t StripWidth(const CMesh3D& mesh) {
   return strip ? strip->GetWidth() : 0;
 }
 
+// Four points and a quad a cell: a row larger than the machine's memory, or
+// with more points than the mesh can number, cannot be built.
+void CheckRowFitsTheMachine(int32_t cells) {
+  if (cells <= 0) return;
+  const uint64_t count = uint64_t(cells);
+  const uint64_t bytes = count * (4 * sizeof(CMeshPoint) + sizeof(CMeshPolygon));
+  CMemoryStatus memory;
+  const bool pastMemory = GetMemoryStatus(memory) && bytes > memory.totalPhysical;
+  if (pastMemory || count * 4 > uint64_t(INT32_MAX)) throw std::bad_alloc();
+}
+
 }  // namespace
 
 CNumber3D::CNumber3D(const CNumberSettings& settings, int32_t blendMode, bool sampling)
-    : CPictureNode3D(kRenderDefault, blendMode, sampling), m_settings(settings) {
-  m_settings.digit = std::clamp(m_settings.digit, 0, CNumberNode::kMaxDigits);
-}
+    : CPictureNode3D(kRenderDefault, blendMode, sampling), m_settings(settings) {}
 
 CNumber3D::CNumber3D(const CNumber3D& other) : CPictureNode3D(other), m_settings(other.m_settings) {}
 
@@ -64,6 +76,7 @@ std::unique_ptr<CSceneNode3D> CNumber3D::CreateSceneObject() {
   m_cellHeight = ResolveCellSize(m_settings.height, height, kLineCellHeight);
   // Cells cut from a strip without width would divide by it.
   if (width == 0) return mesh;
+  CheckRowFitsTheMachine(m_settings.digit);
   const double cw = m_cellWidth;
   const double ch = m_cellHeight;
   const double right = cw / width - kEdge;
@@ -100,7 +113,7 @@ void CNumber3D::PlaceCell(CMesh3D& mesh, int32_t cell, double left, int32_t digi
 void CNumber3D::SetValue(int32_t value) {
   m_settings.value = value;
   CMesh3D* mesh = GetMesh();
-  if (!mesh || mesh->GetPolygonCount() != m_settings.digit) return;
+  if (!mesh || mesh->GetPolygonCount() != std::max(m_settings.digit, 0)) return;
   const double stripWidth = StripWidth(*mesh);
   const int32_t cells = m_settings.digit;
   int32_t rest = std::max(value, 0);

@@ -8,7 +8,8 @@
 
 // An integer as a row of digit cells cut from one picture strip holding the
 // ten digits 0 to 9 side by side. A strip without width shows no cells;
-// negative values show 0; a row holds at most 64 cells.
+// negative values show 0. A row whose mesh the machine could not hold is
+// the memory error (std::bad_alloc).
 namespace kvq {
 
 class CNumber3D : public CPictureNode3D {

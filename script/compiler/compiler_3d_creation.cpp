@@ -222,7 +222,7 @@ void CScriptCompiler::CompileCreate3DModel(const CArgumentList& arguments, CScri
 }
 
 // Create3DAnimation(common 3D, blend, sampling, script, interval, loop, silent). The frames
-// are always drawn flat; "sampling" is read but changes nothing.
+// are always drawn flat.
 void CScriptCompiler::CompileCreate3DAnimation(const CArgumentList& arguments, CScriptMethod& method) {
   CCreation3DArguments common;
   CDrawingArguments drawing;
@@ -235,7 +235,9 @@ void CScriptCompiler::CompileCreate3DAnimation(const CArgumentList& arguments, C
                            CArgumentRequest("silent", silent)});
   if (IsCheckOnly()) return;
   EmitCreation3D(
-      method, Made([&](const CNode3DMaker& m) { return m.MakeAnimation(script, interval, loop, drawing.blend, silent); }),
+      method, Made([&](const CNode3DMaker& m) {
+        return m.MakeAnimation(script, interval, loop, drawing.blend, drawing.sampling != 0, silent);
+      }),
       common);
 }
 

@@ -44,7 +44,7 @@ class CNode3DMaker {
                                                int32_t blend) const = 0;
   virtual std::unique_ptr<CNodeBase> MakeModel(const CFilePath& model, int32_t renderMode, int32_t blend) const = 0;
   virtual std::unique_ptr<CNodeBase> MakeAnimation(const CFilePath& definition, int32_t interval, bool loop,
-                                                   int32_t blend, bool silent) const = 0;
+                                                   int32_t blend, bool sampling, bool silent) const = 0;
   virtual std::unique_ptr<CNodeBase> MakeNumber(const CNumberSettings& settings, int32_t blend,
                                                 bool sampling) const = 0;
   // Sets the placement on a node the maker made.

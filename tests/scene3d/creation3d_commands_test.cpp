@@ -161,7 +161,9 @@ TEST_F(Creation3DCommands, EachNodeKindGetsItsConstructorValues) {
       "Create3DImage(name=\"s/i2\", image=\"../t3d/a.png\");"
       "Create3DColor(name=\"s/c\", w=12.5, h=4.0, color=#102030, render=\"Plane\");"
       "Create3DModel(name=\"s/m\", model=\"../t3d/cube.lwo\", render=\"SharpWire\");"
-      "Create3DAnimation(name=\"s/a\", script=\"../t3d/anim.txt\", interval=0, loop=true, silent=true);"
+      "Create3DAnimation(name=\"s/a\", script=\"../t3d/anim.txt\", interval=0, loop=true, silent=true, "
+      "sampling=\"BieLinear\");"
+      "Create3DAnimation(name=\"s/a2\", script=\"../t3d/anim.txt\", interval=-5);"
       "Create3DNumber(name=\"s/d\", image=\"../t3d/digits.png\", w=7, h=\"Auto\", value=42, digit=3, fill=true, "
       "offset=2, align=\"Left\");");
   auto& image = Node<CImage3D>("s/i");
@@ -192,6 +194,12 @@ TEST_F(Creation3DCommands, EachNodeKindGetsItsConstructorValues) {
   EXPECT_EQ(animation.GetRenderMode(), kRenderFlat);
   EXPECT_EQ(animation.GetInterval(), 1);
   EXPECT_TRUE(animation.IsSilent());
+  EXPECT_TRUE(animation.GetSampling());
+  EXPECT_TRUE(animation.GetMesh()->m_smoothSampling);
+  auto& animation2 = Node<CAnimation3D>("s/a2");
+  EXPECT_EQ(animation2.GetInterval(), -5);
+  EXPECT_FALSE(animation2.GetSampling());
+  EXPECT_FALSE(animation2.IsSilent());
 
   auto& number = Node<CNumber3D>("s/d");
   EXPECT_EQ(number.GetValue(), 42);

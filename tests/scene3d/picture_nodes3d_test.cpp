@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "graphics/png_file.h"
 #include "scene/action.h"
 #include "scene/animation_definition.h"
+#include "platform/system_info.h"
 #include "scene/number_node.h"
 #include "scene3d/animation3d.h"
 #include "scene3d/color3d.h"
@@ -273,7 +277,7 @@ TEST_F(Picture3DTest, NumberTakesSetValueAndDrawsItsDigitCells) {
   EXPECT_EQ(number.GetValue(), 93);
 }
 
-TEST_F(Picture3DTest, NumberWithoutAStripOrWithTooManyDigitsStaysSafe) {
+TEST_F(Picture3DTest, NumberWithoutAStripOrWithManyDigitsStaysSafe) {
   CNumberSettings missing = Digits(3, 5, kNumberAlignRight, false);
   missing.image = CFilePath("p3\\gone.png");
   // The player goes on after the load error: the strip has no width.
@@ -283,9 +287,20 @@ TEST_F(Picture3DTest, NumberWithoutAStripOrWithTooManyDigitsStaysSafe) {
   empty.SetValue(123);
   EXPECT_EQ(Draw().GetPixel(80, 60), 0xFF000000u);
   EXPECT_EQ(boxes.GetBoxes().size(), 1u);
-  CNumber3D& wide = Add(std::make_unique<CNumber3D>(Digits(100000, 5, kNumberAlignRight, false), 1, false), "wide");
-  EXPECT_EQ(wide.GetSettings().digit, CNumberNode::kMaxDigits);
-  EXPECT_EQ(wide.GetMesh()->GetPolygonCount(), CNumberNode::kMaxDigits);
+  // Rows are as wide as asked: only one the machine could not hold is the memory error.
+  CNumber3D& wide = Add(std::make_unique<CNumber3D>(Digits(100, 5, kNumberAlignRight, false), 1, false), "wide");
+  EXPECT_EQ(wide.GetSettings().digit, 100);
+  EXPECT_EQ(wide.GetMesh()->GetPolygonCount(), 100);
+  ASSERT_EQ(ShownCells(wide).size(), 1u);
+  EXPECT_EQ(ShownCells(wide)[0].left, 99 * 32);
+  CNumber3D& none = Add(std::make_unique<CNumber3D>(Digits(-3, 5, kNumberAlignRight, false), 1, false), "none");
+  EXPECT_EQ(none.GetMesh()->GetPolygonCount(), 0);
+  OverrideMemoryStatusForTest(CMemoryStatus{1 << 20, 1 << 20});
+  EXPECT_THROW(Add(std::make_unique<CNumber3D>(Digits(10000, 5, kNumberAlignRight, false), 1, false), "huge"),
+               std::bad_alloc);
+  OverrideMemoryStatusForTest(std::nullopt);
+  EXPECT_THROW(Add(std::make_unique<CNumber3D>(Digits(INT32_MAX, 5, kNumberAlignRight, false), 1, false), "all"),
+               std::bad_alloc);
   CNumberSettings bad = Digits(1, 0, kNumberAlignRight, false);
   bad.width = MakeStringVariant("Wide");
   ExpectInternalError([&] { Add(std::make_unique<CNumber3D>(bad, 1, false), "bad"); }, 20133, 228);
@@ -335,6 +350,9 @@ TEST_F(Picture3DTest, AnimationWaitsByLoopSilentAndIntervalZero) {
       {"p3\\anim.txt", 100, true, false, 450, 1, true, 0xFFFFFFFFu},  // looping: endless
       {"p3\\anim.txt", 100, true, true, 450, 1, false, 0},            // silent: never waited for
       {"p3\\anim.txt", 0, false, false, 1, 1, true, 2},               // interval 0 plays as 1
+      // A negative interval divides as a huge unsigned one: frame 0 for 49 days.
+      {"p3\\anim.txt", -5, false, false, 450, 0, true, 0xFFFFFFFFu - 15 - 450 + 1},
+      {"p3\\anim.txt", -5, true, false, 450, 0, true, 0xFFFFFFFFu},
       {"p3\\none.txt", 100, false, false, 50, -1, false, 0},          // no action "Main"
   };
   for (const Case& c : cases) {
