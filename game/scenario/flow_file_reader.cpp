@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "foundation/error_box.h"
 #include "foundation/file_stream.h"
@@ -226,25 +227,47 @@ void CFlowFileReader::CompileEntry(CTextReader& reader, FlowStatements& nodes) {
 }
 
 // if -> "if" "(" condition ")" statement [ "else" statement ]
+// An "else if" chain is read as a list of branches, so that its length costs no nesting. Each
+// branch lays out as its skip, its statement and, when anything follows, the jump over the rest.
 CFlowFileReader::StatementResult CFlowFileReader::CompileIf(CTextReader& reader, FlowStatements& nodes) {
   const CNestingScope nesting(m_nesting, kMaxNesting);
-  std::string condition = ReadParenthesizedCondition(reader, "if", kLineIfEmpty);
-  FlowStatements then;
-  StatementResult result = CompileFlowStatement(reader, then);
+  struct Branch {
+    std::string condition;
+    FlowStatements then;
+  };
+  std::vector<Branch> branches;
   FlowStatements otherwise;
-  std::string word;
-  if (result == kStatementDone && IsWord(reader.PeekToken(word), word, "else")) {
+  StatementResult result = kStatementDone;
+  for (bool more = true; more;) {
+    Branch branch;
+    branch.condition = ReadParenthesizedCondition(reader, "if", kLineIfEmpty);
+    result = CompileFlowStatement(reader, branch.then);
+    branches.push_back(std::move(branch));
+    std::string word;
+    more = false;
+    if (result != kStatementDone || !IsWord(reader.PeekToken(word), word, "else")) break;
     reader.SkipToken();
-    result = CompileFlowStatement(reader, otherwise);
+    if (IsWord(reader.PeekToken(word), word, "if")) {
+      reader.SkipToken();
+      more = true;
+    } else {
+      result = CompileFlowStatement(reader, otherwise);
+    }
   }
-  const auto n = static_cast<int32_t>(then.size());
-  const auto m = static_cast<int32_t>(otherwise.size());
-  nodes.push_back(std::make_unique<CFlowConditionalSkip>(std::move(condition), m > 0 ? n + 1 : n));
-  for (auto& node : then) nodes.push_back(std::move(node));
-  if (m > 0) {
-    nodes.push_back(std::make_unique<CFlowJump>(m, true));
-    for (auto& node : otherwise) nodes.push_back(std::move(node));
+  // rest[i]: the nodes after branch i's jump, that is the later branches and the else.
+  std::vector<int32_t> rest(branches.size());
+  int32_t after = static_cast<int32_t>(otherwise.size());
+  for (size_t i = branches.size(); i-- > 0;) {
+    rest[i] = after;
+    after += 1 + static_cast<int32_t>(branches[i].then.size()) + (after > 0 ? 1 : 0);
   }
+  for (size_t i = 0; i < branches.size(); ++i) {
+    const auto n = static_cast<int32_t>(branches[i].then.size());
+    nodes.push_back(std::make_unique<CFlowConditionalSkip>(std::move(branches[i].condition), rest[i] > 0 ? n + 1 : n));
+    for (auto& node : branches[i].then) nodes.push_back(std::move(node));
+    if (rest[i] > 0) nodes.push_back(std::make_unique<CFlowJump>(rest[i], true));
+  }
+  for (auto& node : otherwise) nodes.push_back(std::move(node));
   return result;
 }
 

@@ -85,6 +85,23 @@ TEST(FlowFileReaderTest, EntriesBlocksConditionsLoopsAndEndsLayOutAsOneList) {
             "KVQ [] C:\\game\\System\\d.txt\n");
 }
 
+// An else-if chain lays out as ifs nested in their elses, however long it is.
+TEST(FlowFileReaderTest, ElseIfChainsLayOutAsNestedIfsAtAnyLength) {
+  EXPECT_EQ(Describe(Read("scene { if (@1) [a] KVQ(\"a\"); else if (@2) [b] KVQ(\"b\"); else [c] KVQ(\"c\"); }")),
+            "skip 2 unless @1\nKVQ [a] C:\\game\\System\\a\njump 4\n"
+            "skip 2 unless @2\nKVQ [b] C:\\game\\System\\b\njump 1\nKVQ [c] C:\\game\\System\\c\n");
+  EXPECT_EQ(Describe(Read("scene { if (@1) { } else if (@2) [b] KVQ(\"b\"); else if (@3) { } }")),
+            "skip 1 unless @1\njump 4\nskip 2 unless @2\nKVQ [b] C:\\game\\System\\b\njump 1\nskip 0 unless @3\n");
+  constexpr int kBranches = 5000;
+  std::string chain = "scene { if (@0 == 0) end;";
+  for (int i = 1; i < kBranches; ++i) chain += " else if (@0 == " + std::to_string(i) + ") end;";
+  const FlowStatements nodes = Read(chain + " }");
+  ASSERT_EQ(nodes.size(), size_t(3 * kBranches - 1));
+  EXPECT_EQ(static_cast<const CFlowJump&>(*nodes[2]).GetOffset(), 3 * (kBranches - 1) - 1);
+  EXPECT_EQ(static_cast<const CFlowConditionalSkip&>(*nodes[nodes.size() - 2]).GetCount(), 1);
+  EXPECT_EQ(nodes.back()->GetKind(), kFlowEnd);
+}
+
 TEST(FlowFileReaderTest, TheBasePathMovesLaterEntriesAndAloneGivesNoNodes) {
   EXPECT_EQ(Describe(Read("#base_path \"../sc\"\nscene { [x] KVQ(\"y.txt\"); }\n#base_path \"m\"\n"
                           "scene { [z] KVQ(\"w.txt\"); }\n")),
@@ -166,16 +183,22 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"scene { , }", 30024, 605, "\",\" stands outside an entry's argument list"},
         RefusalCase{"scene { if (@1 +) end; }", 30054, 615, "if expression \"@1 +) end; }\" was refused"}));
 
-// Braces nested past the limit are refused before they can exhaust the stack.
-TEST(FlowFileReaderTest, DeepNestingIsRefused) {
-  std::string deep = "scene ";
-  for (int i = 0; i < 400; ++i) deep += "{ ";
-  const test::CScenarioFailure blocks = test::CatchScenarioFailure([&] { Read(deep); });
-  EXPECT_EQ(blocks.line, 493);
-  std::string ifs = "scene { ";
-  for (int i = 0; i < 400; ++i) ifs += "if (@1) ";
-  const test::CScenarioFailure chained = test::CatchScenarioFailure([&] { Read(ifs + "end; }"); });
-  EXPECT_EQ(chained.line, 493);
+// Blocks and statements nested to the limit are read; one level more is refused before it
+// can exhaust the stack.
+TEST(FlowFileReaderTest, NestingIsReadToTheLimitAndRefusedPastIt) {
+  const auto nested = [](const std::string& open, int levels, const std::string& close) {
+    std::string text = "scene { ";
+    for (int i = 0; i < levels; ++i) text += open;
+    text += "end;";
+    for (int i = 0; i < levels; ++i) text += close;
+    return text + " }";
+  };
+  constexpr int kLimit = CFlowFileReader::kMaxNesting;
+  // The scene block is the first level.
+  EXPECT_EQ(Read(nested("{ ", kLimit - 1, "} ")).size(), 1u);
+  EXPECT_EQ(test::CatchScenarioFailure([&] { Read(nested("{ ", kLimit, "} ")); }).line, 493);
+  EXPECT_EQ(Read(nested("if (@1) ", kLimit - 1, "")).size(), size_t(kLimit));
+  EXPECT_EQ(test::CatchScenarioFailure([&] { Read(nested("if (@1) ", kLimit, "")); }).line, 493);
 }
 
 TEST(FlowFileReaderTest, AFlowFileThatCannotBeReadIsTheLoadError) {
