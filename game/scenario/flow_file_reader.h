@@ -17,8 +17,9 @@ class CTextReader;
 class CFlowFileReader : public IErrorPlace {
  public:
   // Blocks and block statements nest at most this deep, so that hostile text cannot exhaust
-  // the stack: a level takes under 1 KB of it (sanitizer builds included), a quarter of the
-  // usual 8 MB main thread's stack at most. An else-if chain is one level however long.
+  // the stack: a level takes under 500 bytes of it, under 2 KB in sanitizer builds, so the
+  // deepest file uses at most half of the usual 8 MB main thread's stack. An else-if chain is
+  // one level however long.
   static constexpr int kMaxNesting = 2048;
   // What CompileFlowStatement met.
   enum StatementResult : int { kStatementDone = 0, kBlockClosed = 1, kEndOfText = 2 };
