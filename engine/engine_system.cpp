@@ -190,8 +190,8 @@ void CEngineSystem::RunFrame() {
     m_stack.UpdateTransform(identity);
     if (CImage32* picture = m_display.GetBackPicture()) m_stack.Present(*picture, identity, PictureRect(*picture));
     m_stack.AfterPresent(&m_display);
-  } else if (m_frameTime.IsMoviePlaying() || IsTimeCritical() || m_frameTime.IsSoundSynced()) {
-    // A movie's time, a time-critical script's or a leading sound's keeps running while the
+  } else if (IsTimeCritical() || m_frameTime.IsSoundSynced()) {
+    // A movie's time (or a time-critical script's) or a leading sound's keeps running while the
     // window waits in the background.
     m_stack.Update(static_cast<uint32_t>(ms));
   }
@@ -201,7 +201,7 @@ void CEngineSystem::Shutdown() {
   m_sleepLock.Hold(false);
   m_idleLock.Hold(false);
   m_stack.Shutdown();
-  m_frameTime.SetMoviePlaying(false);
+  SetTimeCritical(false);
   SoundSyncState.active = 0;
   GetImageCache().PurgeUnused();
   GetAnimationDefinitionCache().Purge();

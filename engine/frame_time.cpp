@@ -18,7 +18,8 @@ int32_t CFrameTime::GetFrameTime() {
   int32_t time;
   // A sound that leads the clock sets the time alone: no gap rule, no screen-change rule.
   if (TakeSoundSyncTime(time)) return time;
-  if (m_moviePlaying || IsTimeCritical()) {
+  // While a movie plays (IsTimeCritical), gaps up to the maximum count in full.
+  if (IsTimeCritical()) {
     time = raw > kMaxGapMs ? kSubstituteMs : raw;
   } else if (raw > kLongGapMs && !m_longGapSeen) {
     // The first frame after a stall does not jump; a second long one in a row keeps its length.

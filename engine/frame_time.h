@@ -31,15 +31,11 @@ class CFrameTime {
   // The next frame must not carry the time that passes until then.
   void SetScreenChanged() { m_screenChanged = true; }
   bool IsScreenChanged() const { return m_screenChanged; }
-  // While a movie plays, and in the time-critical mode, gaps up to the maximum count in full.
-  void SetMoviePlaying(bool playing) { m_moviePlaying = playing; }
-  bool IsMoviePlaying() const { return m_moviePlaying; }
 
  private:
   uint32_t m_lastClock = 0;
   bool m_screenChanged = false;
   bool m_longGapSeen = false;
-  bool m_moviePlaying = false;
   CSoundChannels* m_soundChannels = nullptr;
 
   // The sound step of GetFrameTime: true with time set while the sync source plays; otherwise the

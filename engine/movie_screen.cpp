@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/frame_time.h"
 #include "engine/screen_stack.h"
 #include "engine/system_config.h"
 #include "foundation/exception.h"
@@ -11,6 +10,7 @@
 #include "graphics/image32.h"
 #include "graphics/int_rect.h"
 #include "graphics/rect_fills.h"
+#include "script/runtime/frame_timing.h"
 #include "sound/movie_player.h"
 #include "sound/sound_levels.h"
 #include "sound/sound_probe.h"
@@ -37,7 +37,7 @@ CMovieScreen::~CMovieScreen() { Clear(); }
 
 void CMovieScreen::Start(CScreenStack& stack) {
   CScreenBase::Start(stack);
-  stack.GetFrameTime().SetMoviePlaying(true);
+  SetTimeCritical(true);
   if (m_path.GetRawPath().empty()) throw CException_Movie();
   m_player->SetUseAudio(SoundEnabled);
   // A back end may answer a failure instead of throwing: either way the movie is refused.
@@ -58,7 +58,7 @@ void CMovieScreen::Clear() {
 }
 
 void CMovieScreen::OnLeave() {
-  if (GetOwner() != nullptr) GetOwner()->GetFrameTime().SetMoviePlaying(false);
+  SetTimeCritical(false);
 }
 
 void CMovieScreen::Close() {

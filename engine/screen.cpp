@@ -232,9 +232,7 @@ bool CScreen::RestartFrameClock() {
 
 bool CScreen::IsFrameClockFixed() {
   CScreenStack* owner = GetOwner();
-  if (owner != nullptr && (owner->GetFrameTime().IsMoviePlaying() || owner->GetFrameTime().IsSoundSynced())) {
-    return true;
-  }
+  if (owner != nullptr && owner->GetFrameTime().IsSoundSynced()) return true;
   return CScriptRunner::IsFrameClockFixed();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "platform/sdl_sound_output.h"
 
@@ -74,8 +75,12 @@ int32_t CMixerBuffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD* bytes
   const DWORD first = std::min(bytes, size - offset);
   const DWORD second = bytes - first;
   if (second > 0 && (part2 == nullptr || bytes2 == nullptr)) return DSERR_INVALIDPARAM;
-  m_staging.assign(m_data.begin() + offset, m_data.begin() + offset + first);
-  m_staging.insert(m_staging.end(), m_data.begin(), m_data.begin() + second);
+  try {
+    m_staging.assign(m_data.begin() + offset, m_data.begin() + offset + first);
+    m_staging.insert(m_staging.end(), m_data.begin(), m_data.begin() + second);
+  } catch (const std::bad_alloc&) {
+    return DSERR_OUTOFMEMORY;
+  }
   *part1 = m_staging.data();
   *bytes1 = first;
   if (part2 != nullptr) *part2 = second > 0 ? m_staging.data() + first : nullptr;
@@ -296,7 +301,12 @@ int32_t CSoundMixer::CreateSoundBuffer(const DSBUFFERDESC& description, std::uni
   if (!IsPlayableFormat(*description.lpwfxFormat)) return DSERR_BADFORMAT;
   if (description.dwBufferBytes < DSBSIZE_MIN || description.dwBufferBytes > DSBSIZE_MAX) return DSERR_INVALIDPARAM;
   if (!m_open) return DSERR_UNINITIALIZED;
-  buffer.reset(new CMixerBuffer(this, description));
+  // A sound decoded whole may be larger than the memory left: the creation fails like any other.
+  try {
+    buffer.reset(new CMixerBuffer(this, description));
+  } catch (const std::bad_alloc&) {
+    return DSERR_OUTOFMEMORY;
+  }
   std::lock_guard<std::mutex> hold(m_lock);
   m_buffers.push_back(buffer.get());
   return DS_OK;

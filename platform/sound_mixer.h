@@ -46,6 +46,7 @@ struct DSBCAPS {
 
 constexpr int32_t DS_OK = 0;
 constexpr int32_t DSERR_INVALIDPARAM = static_cast<int32_t>(0x80070057);
+constexpr int32_t DSERR_OUTOFMEMORY = static_cast<int32_t>(0x8007000E);
 constexpr int32_t DSERR_CONTROLUNAVAIL = static_cast<int32_t>(0x8878001E);
 constexpr int32_t DSERR_INVALIDCALL = static_cast<int32_t>(0x88780032);
 constexpr int32_t DSERR_BADFORMAT = static_cast<int32_t>(0x88780064);

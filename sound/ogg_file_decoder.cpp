@@ -35,18 +35,15 @@ void COggFileDecoder::Clear() {
   m_open = false;
 }
 
-int COggFileDecoder::SetUpFormat() {
+void COggFileDecoder::SetUpFormat() {
+  // An open stream always has its description; being seekable, it has its length too.
   const vorbis_info* info = ov_info(&m_file, -1);
-  const ogg_int64_t samples = ov_pcm_total(&m_file, -1);
-  if (info == nullptr || samples < 0 || info->channels < 1 || info->channels > 2 || info->rate <= 0 ||
-      info->rate > static_cast<long>(DSBFREQUENCY_MAX)) {
-    return kUnsupportedStream;
-  }
+  const ogg_int64_t samples = std::max<ogg_int64_t>(ov_pcm_total(&m_file, -1), 0);
+  // Channels and rate are passed on as the stream gives them: a format the platform cannot play
+  // fails in the buffer.
   const WAVEFORMATEX format = MakePcmFormat(static_cast<WORD>(info->channels), static_cast<DWORD>(info->rate), 16);
-  if (!IsPlayableFormat(format)) return kUnsupportedStream;
   SetFormat(format, static_cast<uint64_t>(samples) * format.nBlockAlign);
   Rewind();
-  return 0;
 }
 
 bool COggFileDecoder::Rewind() {
@@ -93,7 +90,8 @@ int COggStreamDecoder::Open(const CFilePath& path) {
     return 501;
   }
   m_open = true;
-  return SetUpFormat();
+  SetUpFormat();
+  return 0;
 }
 
 }  // namespace kvq

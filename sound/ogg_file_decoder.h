@@ -10,13 +10,11 @@
 namespace kvq {
 
 // Ogg Vorbis through libvorbisfile, decoded to 16-bit little-endian PCM.
-// What the stream claims is checked before it is used: a file whose length
-// is unknown, or with more than two channels or a rate the mixer cannot
-// play, is refused; holes in the data are stepped over.
+// The stream's channels and rate go into the format record as they are; a
+// format the platform cannot play fails in the buffer. Holes in the data are
+// stepped over.
 class COggFileDecoder : public CSoundDecoder {
  public:
-  static constexpr int kUnsupportedStream = 502;
-
   ~COggFileDecoder() override;
 
   bool Rewind() override;
@@ -24,8 +22,8 @@ class COggFileDecoder : public CSoundDecoder {
   void Seek(uint64_t offset) override;
 
  protected:
-  // Reads the stream's description once libvorbis holds it: 0 or kUnsupportedStream.
-  int SetUpFormat();
+  // Reads the stream's description once libvorbis holds it.
+  void SetUpFormat();
   void Clear();
 
   OggVorbis_File m_file{};

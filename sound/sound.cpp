@@ -77,8 +77,7 @@ int CSound::Load(const CFilePath& path, bool oneShot) {
   if (list) {
     m_buffer = std::make_unique<CLoopStreamSoundBuffer>(std::move(list));
     m_streaming = true;
-  } else if (m_decoder->GetLengthMs() < kStreamFromMs ||
-             (oneShot && m_decoder->GetTotalBytes() <= kOneShotCapBytes)) {
+  } else if (m_decoder->GetLengthMs() < kStreamFromMs || oneShot) {
     m_buffer = std::make_unique<CStaticSoundBuffer>();
     m_streaming = false;
   } else {

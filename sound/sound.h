@@ -12,9 +12,6 @@ namespace kvq {
 // One loaded sound: the decoder of its file and the buffer that plays it.
 class CSound {
  public:
-  // One-shot sounds larger than this stream instead of being decoded whole.
-  static constexpr uint64_t kOneShotCapBytes = 32u << 20;
-
   CSound();
   CSound(const CSound&) = delete;
   CSound& operator=(const CSound&) = delete;

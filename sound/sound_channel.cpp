@@ -3,10 +3,18 @@
 #include <algorithm>
 
 #include "sound/sound_channel_group.h"
+#include "sound/sound_errors.h"
 #include "sound/sound_levels.h"
 #include "sound/sound_settings.h"
 
 namespace kvq {
+
+namespace {
+
+constexpr int kSoundChannelFile = 20523;
+constexpr int kShortSyncLine = 179;
+
+}  // namespace
 
 CSoundSyncState SoundSyncState;
 
@@ -85,9 +93,9 @@ void CSoundChannel::Play(bool sync) {
   SetVolume(m_volume);
   if (m_playing) return;
   m_playing = true;
-  // A sound shorter than the sync window cannot lead the frame clock; it
-  // plays plainly instead of ending the program.
-  if (sync && GetSoundSettings().IsSyncable() && m_sound.GetLengthMs() >= kSyncWindowMs) {
+  if (sync && GetSoundSettings().IsSyncable()) {
+    // A sound shorter than the sync window cannot lead the frame clock.
+    if (m_sound.GetLengthMs() < kSyncWindowMs) RaiseSoundError(kSoundChannelFile, kShortSyncLine);
     BeginSync();
   } else {
     EndSyncIfSource();

@@ -124,7 +124,8 @@ void CSoundChannels::ForEachDesignated(const std::string& name, Visit visit) {
   int32_t id = -1;
   ParseChannelName(name, kind, id);
   ForEachGroup(kind, [&](CSoundChannelGroup& group) {
-    if (id >= 0) {
+    // Only -1 is every channel; a number that wrapped negative names its own channel.
+    if (id != -1) {
       visit(group, id);
       return;
     }
@@ -185,7 +186,7 @@ CSoundChannel* CSoundChannels::FindChannel(const std::string& name) {
   int32_t kind = 0;
   int32_t id = -1;
   ParseChannelName(name, kind, id);
-  if (kind == kSoundGroupAll || id < 0) return nullptr;
+  if (kind == kSoundGroupAll || id == -1) return nullptr;
   return GetGroup(kind).FindChannel(id);
 }
 

@@ -36,7 +36,7 @@ class CSoundDecoder {
   uint8_t GetSilenceByte() const { return m_format.wBitsPerSample == 8 ? 0x80 : 0; }
 
  protected:
-  // Takes a playable format (IsPlayableFormat) and the size of the samples.
+  // Takes the format record the buffers will get and the size of the samples.
   void SetFormat(const WAVEFORMATEX& format, uint64_t totalBytes);
 
   int32_t m_lastReadResult = 0;

@@ -10,10 +10,19 @@ struct CSoundDeviceHolder {
   CSoundDevice* device = nullptr;
   int users = 0;
 
+  // At the program's exit a device that users still hold is closed too (its output and refill
+  // thread end in order).
+  ~CSoundDeviceHolder() { Empty(); }
+
   void Reset() {
-    if (owns) delete device;
+    Empty();
     device = new CSoundDevice();
     owns = true;
+  }
+  void Empty() {
+    if (owns) delete device;
+    device = nullptr;
+    owns = false;
   }
 };
 
@@ -47,10 +56,7 @@ void AddSoundDeviceUser() {
 }
 
 void ReleaseSoundDevice() {
-  if (--g_holder.users != 0 || !g_holder.owns) return;
-  delete g_holder.device;
-  g_holder.device = nullptr;
-  g_holder.owns = false;
+  if (--g_holder.users == 0) g_holder.Empty();
 }
 
 CSoundDevice* GetSoundDevice() { return g_holder.device; }

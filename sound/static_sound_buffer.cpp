@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "sound/sound_decoder.h"
 
@@ -25,8 +26,9 @@ bool CStaticSoundBuffer::Open(CSoundDecoder* decoder) {
   m_dataSize = decoder->GetTotalBytes();
   m_length = decoder->GetLengthMs();
   // A sound of a few bytes or none still gets the smallest buffer the
-  // platform makes, padded with silence.
-  CreatePlatformBuffer(static_cast<uint32_t>(std::clamp<uint64_t>(m_dataSize, DSBSIZE_MIN, DSBSIZE_MAX)));
+  // platform makes, padded with silence; one larger than the platform makes
+  // is refused by it.
+  CreatePlatformBuffer(static_cast<uint32_t>(std::clamp<uint64_t>(m_dataSize, DSBSIZE_MIN, std::numeric_limits<uint32_t>::max())));
   Fill();
   ResetAfterOpen();
   m_open = true;

@@ -40,10 +40,12 @@ bool CWaveDecoder::SkipChunk(uint32_t size) {
   return true;
 }
 
-int CWaveDecoder::ReadFormatChunk(uint32_t size) {
+void CWaveDecoder::ReadFormatChunk(uint32_t size) {
   uint8_t record[kFormatRecordBytes] = {};
   const uint32_t kept = std::min(size, kFormatRecordBytes);
-  if (!ReadBytes(record, kept)) return 206;
+  // A chunk cut by the file's end leaves the rest of the record 0; the next
+  // chunk header then cannot be read.
+  ReadBytes(record, kept);
   // The rest of a long chunk and the pad byte of an odd one; a chunk that
   // claims more than the file holds ends at the file's end.
   const uint32_t rest = size - kept;
@@ -59,7 +61,6 @@ int CWaveDecoder::ReadFormatChunk(uint32_t size) {
   m_fileFormat.nBlockAlign = Le16(record + 12);
   m_fileFormat.wBitsPerSample = Le16(record + 14);
   m_fileFormat.cbSize = size <= 17 ? 0 : Le16(record + 16);
-  return 0;
 }
 
 int CWaveDecoder::Open(const CFilePath& path) {
@@ -81,20 +82,19 @@ int CWaveDecoder::Open(const CFilePath& path) {
     if (std::memcmp(id, "fmt ", 4) == 0) break;
     if (!SkipChunk(size)) return 206;
   }
-  if (const int result = ReadFormatChunk(size); result != 0) return result;
+  ReadFormatChunk(size);
   for (;;) {
     if (!ReadBytes(id, 4)) return 208;
     if (!ReadUint32(size)) return 209;
     if (std::memcmp(id, "data", 4) == 0) break;
     if (!SkipChunk(size)) return 208;
   }
-  const WAVEFORMATEX format =
-      MakePcmFormat(m_fileFormat.nChannels, m_fileFormat.nSamplesPerSec, m_fileFormat.wBitsPerSample);
-  if (m_fileFormat.wFormatTag != WAVE_FORMAT_PCM || !IsPlayableFormat(format)) return kUnsupportedFormat;
   if (m_cursor > kMaxSeekable) return 208;
   m_dataStart = m_cursor;
+  // The record goes to the buffers as the file gives it: a format the
+  // platform cannot play fails there.
   const uint64_t present = m_stream.GetSize() - std::min<uint64_t>(m_dataStart, m_stream.GetSize());
-  SetFormat(format, std::min<uint64_t>(size, present));
+  SetFormat(m_fileFormat, std::min<uint64_t>(size, present));
   Rewind();
   return 0;
 }

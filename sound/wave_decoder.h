@@ -5,15 +5,13 @@
 
 namespace kvq {
 
-// RIFF WAVE files with PCM samples of 8 or 16 bits in 1 or 2 channels.
-// Chunk sizes come from the file and are never trusted: the format chunk is
-// read only as far as the record goes, the data is cut to the bytes present,
-// and chunk skips are checked against the file's end in 64 bits.
+// RIFF WAVE files. Only the RIFF structure is checked here; the format
+// record is passed on as the file gives it. Chunk sizes come from the file
+// and are never trusted: the format chunk is read only as far as the record
+// goes, the data is cut to the bytes present, and chunk skips are checked
+// against the file's end in 64 bits.
 class CWaveDecoder : public CSoundDecoder {
  public:
-  // Load-error codes of Open besides the RIFF structure's 200 to 209.
-  static constexpr int kUnsupportedFormat = 210;
-
   int Open(const CFilePath& path) override;
   bool Rewind() override;
   uint32_t Read(void* buffer, uint32_t count) override;
@@ -24,7 +22,7 @@ class CWaveDecoder : public CSoundDecoder {
   bool ReadUint32(uint32_t& value);
   // Moves past a chunk's body and pad byte; false when that runs past the end.
   bool SkipChunk(uint32_t size);
-  int ReadFormatChunk(uint32_t size);
+  void ReadFormatChunk(uint32_t size);
 
   CFileStream m_stream;
   uint64_t m_cursor = 0;  // where the stream stands, in bytes from the file's start

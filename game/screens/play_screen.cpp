@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "engine/engine_system.h"
-#include "engine/frame_time.h"
 #include "engine/screen_stack.h"
 #include "game/scenario/script_stage_node.h"
 #include "game/screens/load_screen.h"
@@ -18,6 +17,7 @@
 #include "scene/opaque_action.h"
 #include "scene3d/stage_actions.h"
 #include "script/runtime/control_node.h"
+#include "script/runtime/frame_timing.h"
 #include "script/runtime/script_thread.h"
 #include "script/runtime/wait_instructions.h"
 #include "script/values/script_errors.h"
@@ -93,7 +93,7 @@ void CPlayScreen::Start(CScreenStack& stack) {
 }
 
 void CPlayScreen::Begin() {
-  GetOwner()->GetFrameTime().SetMoviePlaying(false);
+  SetTimeCritical(false);
   GetOwner()->GetSoundChannels().ClearAll();
   if (m_scenarioPath.GetRawPath().empty()) RaiseScriptInternalError(kPlayScreenFile, kLineNoScenario);
   m_returnState = kPlayStatePlay;
@@ -174,10 +174,8 @@ void CPlayScreen::FadeMenuBar(uint32_t ms, double opacity) {
 }
 
 void CPlayScreen::OnLeave() {
-  if (CScreenStack* stack = GetOwner()) {
-    stack->GetFrameTime().SetMoviePlaying(false);
-    stack->GetSoundChannels().ClearAll();
-  }
+  SetTimeCritical(false);
+  if (CScreenStack* stack = GetOwner()) stack->GetSoundChannels().ClearAll();
   CGameScreen::OnLeave();
 }
 

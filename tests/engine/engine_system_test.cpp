@@ -312,6 +312,7 @@ TEST_F(EngineSystemTest, AnInactiveWindowKeepsUpdatingInTheTimeCriticalMode) {
   };
   m_application.Run();
   EXPECT_EQ(m_application.times.size(), 15u) << "every pass updates";
+  EXPECT_FALSE(IsTimeCritical()) << "the engine's shutdown clears the flag";
 }
 
 TEST_F(EngineSystemTest, AStillScreenPresentsOnlyItsFirstFrame) {

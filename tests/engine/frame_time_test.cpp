@@ -48,29 +48,21 @@ TEST(FrameTimeTest, StallsAndChangesOfScreenCount17) {
            });
 }
 
+// A playing movie and SetTimeCritical set the one flag.
 TEST(FrameTimeTest, WhileAMoviePlaysGapsUpTo10SecondsCountInFull) {
-  CManualClock clock(1000);
-  CFrameTime frames;
-  frames.Start();
-  frames.SetMoviePlaying(true);
-  RunSteps(frames, clock,
-           {
-               {5000, false, 5000},
-               {10000, false, 10000},
-               {10001, false, 17},
-               {4000, true, 17},
-           });
-  frames.SetMoviePlaying(false);
-  RunSteps(frames, clock, {{4000, false, 17}, {4000, false, 4000}});
-}
-
-TEST(FrameTimeTest, TheTimeCriticalModeCountsGapsLikeAMovie) {
   test::CTimeCriticalReset reset;
   CManualClock clock(1000);
   CFrameTime frames;
   frames.Start();
   SetTimeCritical(true);
-  RunSteps(frames, clock, {{5000, false, 5000}, {4000, false, 4000}, {10001, false, 17}});
+  RunSteps(frames, clock,
+           {
+               {5000, false, 5000},
+               {4000, false, 4000},
+               {10000, false, 10000},
+               {10001, false, 17},
+               {4000, true, 17},
+           });
   SetTimeCritical(false);
   RunSteps(frames, clock, {{4000, false, 17}, {4000, false, 4000}});
 }

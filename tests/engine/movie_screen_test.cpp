@@ -13,11 +13,13 @@
 #include "graphics/draw_transform.h"
 #include "graphics/image32.h"
 #include "graphics/int_rect.h"
+#include "script/runtime/frame_timing.h"
 #include "sound/movie_player.h"
 #include "tests/support/logged_screen.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/test_movies.h"
+#include "tests/support/time_critical_reset.h"
 
 namespace kvq {
 namespace {
@@ -63,6 +65,7 @@ class MovieScreenTest : public testing::Test {
     return out;
   }
 
+  test::CTimeCriticalReset m_timeCriticalReset;
   CTempGameFolder m_folder;
   CManualClock m_clock{5000};
   SystemConfigValues m_savedConfig = GetSystemConfig().GetValues();
@@ -75,7 +78,7 @@ class MovieScreenTest : public testing::Test {
 };
 
 TEST_F(MovieScreenTest, PlaysOverTheWholeWindowAndClosesAtTheEnd) {
-  EXPECT_TRUE(m_frameTime.IsMoviePlaying());
+  EXPECT_TRUE(IsTimeCritical()) << "the movie-playing flag";
   RunUntil(1240);
   EXPECT_EQ(Pixel(0, 0), MovieFixtureColor(12) & 0xFFFFFFu);
   EXPECT_EQ(Pixel(799, 599), MovieFixtureColor(12) & 0xFFFFFFu);
@@ -83,7 +86,7 @@ TEST_F(MovieScreenTest, PlaysOverTheWholeWindowAndClosesAtTheEnd) {
   EXPECT_TRUE(MovieShown());
   RunUntil(4040);
   EXPECT_FALSE(MovieShown());
-  EXPECT_FALSE(m_frameTime.IsMoviePlaying());
+  EXPECT_FALSE(IsTimeCritical());
 }
 
 TEST_F(MovieScreenTest, ASkipFadesToBlackAndThenCloses) {

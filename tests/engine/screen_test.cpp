@@ -96,25 +96,22 @@ TEST_F(ScreenTest, APoppedScreenRedrawsTheScreenBelowInFull) {
 TEST_F(ScreenTest, FrameBreakHasNoEffectInTheTimingModes) {
   struct Case {
     const char* mode;
-    bool movie;
     bool sound;
-    bool timeCritical;
+    bool timeCritical;  // a playing movie or SetTimeCritical
   };
-  for (const Case& c : {Case{"none", false, false, false}, Case{"movie", true, false, false},
-                        Case{"sound sync", false, true, false}, Case{"time-critical", false, false, true}}) {
+  for (const Case& c : {Case{"none", false, false}, Case{"sound sync", true, false},
+                        Case{"movie or time-critical", false, true}}) {
     SCOPED_TRACE(c.mode);
     CScreen& screen = StartScreen();
     m_frameTime.GetFrameTime();  // takes the start's 17 ms frame
     ASSERT_FALSE(m_frameTime.IsScreenChanged());
     test::CTimeCriticalReset reset;
-    m_frameTime.SetMoviePlaying(c.movie);
     SoundSyncState.active = c.sound ? 1 : 0;
     SetTimeCritical(c.timeCritical);
-    const bool fixed = c.movie || c.sound || c.timeCritical;
+    const bool fixed = c.sound || c.timeCritical;
     EXPECT_EQ(screen.IsFrameClockFixed(), fixed);
     EXPECT_EQ(screen.RestartFrameClock(), !fixed);
     EXPECT_EQ(m_frameTime.IsScreenChanged(), !fixed);
-    m_frameTime.SetMoviePlaying(false);
     SoundSyncState.active = 0;
     m_stack.Shutdown();
   }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -271,6 +275,54 @@ TEST_F(SoundMixerTest, BuffersOutlivingTheMixerAnswerUninitialized) {
   EXPECT_EQ(buffer->Play(0, 0, 0), DSERR_UNINITIALIZED);
   DWORD status = 0;
   EXPECT_EQ(buffer->GetStatus(&status), DSERR_UNINITIALIZED);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The address space of this process capped at what it uses now plus the given bytes.
+void LimitAddressSpaceTo(size_t moreBytes) {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long pages = 0;
+  if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1) std::_Exit(2);
+  std::fclose(statm);
+  const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + moreBytes;
+  const rlimit capped = {limit, limit};
+  if (setrlimit(RLIMIT_AS, &capped) != 0) std::_Exit(2);
+}
+
+// Where the machine's memory ends, a buffer is refused as DirectSound refuses it.
+TEST(SoundMixerDeathTest, WithoutTheMemoryABufferOrItsLockIsRefused) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer reserves address space of its own";
+  EXPECT_EXIT(
+      {
+        CSoundMixer mixer(std::make_unique<CHeadlessSoundOutput>(kRate, [] { return 0u; }));
+        if (mixer.Start() != 0) std::_Exit(2);
+        const WAVEFORMATEX format = Format(2, kRate, 16);
+        DSBUFFERDESC d;
+        d.lpwfxFormat = &format;
+        std::unique_ptr<CMixerBuffer> buffer;
+        LimitAddressSpaceTo(size_t{96} << 20);
+        d.dwBufferBytes = 200u << 20;
+        if (mixer.CreateSoundBuffer(d, buffer) != DSERR_OUTOFMEMORY) std::_Exit(3);
+        d.dwBufferBytes = 64u << 20;
+        if (mixer.CreateSoundBuffer(d, buffer) != DS_OK) std::_Exit(4);
+        void* part = nullptr;
+        DWORD bytes = 0;
+        // The lock copies the whole buffer once more.
+        if (buffer->Lock(0, 0, &part, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER) != DSERR_OUTOFMEMORY) std::_Exit(5);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // SDL's drivers chosen by name: "dummy" opens without a sound card, a name

@@ -6,6 +6,7 @@
 #include "tests/support/avi_writer.h"
 #include "tests/support/headless_sound.h"
 #include "tests/support/temp_game_folder.h"
+#include "tests/support/test_movies.h"
 #include "tests/support/wav_writer.h"
 
 namespace kvq {
@@ -56,11 +57,16 @@ TEST(AviAudioDecoderTest, MissingOrForeignFilesGiveTheirCodes) {
   CTempGameFolder folder;
   folder.WriteFile("wave.avi", test::WriteWav(1, 8000, 8, Bytes(800, 0x80)));
   folder.WriteFile("junk.avi", std::string(3000, 'x'));
-  for (const char* name : {"missing.avi", "junk.avi", "wave.avi"}) {
+  MovieClip clip;
+  clip.audio = false;
+  test::WriteTestMovie(folder, "silent.avi", clip);
+  struct Case {
+    const char* name;
+    int code;
+  } cases[] = {{"missing.avi", 600}, {"junk.avi", 600}, {"wave.avi", 600}, {"silent.avi", 601}};
+  for (const auto& [name, code] : cases) {
     CAviAudioDecoder decoder;
-    const int code = decoder.Open(CFilePath(name));
-    EXPECT_GE(code, 600) << name;
-    EXPECT_LE(code, 604) << name;
+    EXPECT_EQ(decoder.Open(CFilePath(name)), code) << name;
     EXPECT_EQ(decoder.GetFormat(), nullptr);
     uint8_t byte;
     EXPECT_EQ(decoder.Read(&byte, 1), 0u);

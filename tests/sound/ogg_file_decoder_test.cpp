@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 #include "tests/support/ogg_writer.h"
@@ -72,11 +73,15 @@ TEST(OggFileDecoderTest, DecodesOurOwnEncodingToSixteenBitPcm) {
   }
 }
 
-TEST(OggFileDecoderTest, StreamsItCannotPlayAreRefused) {
+// The buffer, not the decoder, refuses a format the platform cannot play (SoundTest).
+TEST(OggFileDecoderTest, AnyChannelCountIsPassedOnAndAMissingFileIs500) {
   COggStreamDecoder threeChannels;
-  EXPECT_EQ(OpenBytes(threeChannels, test::WriteOggVorbis(3, 22050, test::SineSamples(3, 22050, 2000, 440, 0.5))),
-            COggFileDecoder::kUnsupportedStream);
-  EXPECT_EQ(threeChannels.GetFormat(), nullptr);
+  ASSERT_EQ(OpenBytes(threeChannels, test::WriteOggVorbis(3, 22050, test::SineSamples(3, 22050, 2000, 440, 0.5))), 0);
+  const WAVEFORMATEX& format = *threeChannels.GetFormat();
+  EXPECT_EQ(format.nChannels, 3);
+  EXPECT_EQ(format.nBlockAlign, 6);
+  EXPECT_EQ(format.nAvgBytesPerSec, 6u * 22050);
+  EXPECT_EQ(threeChannels.GetTotalBytes(), 6u * 2000);
 
   COggStreamDecoder missing;
   CSoundArchive archive({{"other.ogg", {1}}});
@@ -94,6 +99,7 @@ TEST(OggFileDecoderTest, DamagedFilesFailOrDecodeWhatIsThere) {
   }
   damaged.push_back(Bytes(4096, 0x4F));
   const uint32_t seed = std::random_device{}();
+  std::printf("damaged Ogg files: seed %u\n", seed);
   std::mt19937 random(seed);
   for (int i = 0; i < 12; ++i) {
     Bytes flipped = file;
@@ -105,7 +111,7 @@ TEST(OggFileDecoderTest, DamagedFilesFailOrDecodeWhatIsThere) {
     const int result = OpenBytes(decoder, damaged[i]);
     SCOPED_TRACE("case " + std::to_string(i) + ", seed " + std::to_string(seed));
     if (result != 0) {
-      EXPECT_TRUE(result == 501 || result == 502) << result;
+      EXPECT_EQ(result, 501);
       continue;
     }
     const Bytes pcm = ReadInPieces(decoder);

@@ -23,7 +23,9 @@ TEST(SoundChannelNameTest, NamesParseToKindAndNumber) {
     int32_t kind;
     int32_t id;
   } cases[] = {{"*", 1, -1},   {"BGM*", 3, -1},  {"SE*", 2, -1},   {"VOICE*", 4, -1}, {"SYSTEM*", 5, -1},
-               {"BGM0", 3, 0}, {"SE12", 2, 12}, {"VOICE7", 4, 7}, {"SYSTEM3", 5, 3}};
+               {"BGM0", 3, 0}, {"SE12", 2, 12}, {"VOICE7", 4, 7}, {"SYSTEM3", 5, 3},
+               // Numbers wrap as 32-bit integers.
+               {"BGM2147483648", 3, INT32_MIN}, {"SE4294967295", 2, -1}};
   for (const Case& c : cases) {
     int32_t kind = 0, id = 0;
     CSoundChannels::ParseChannelName(c.name, kind, id);
@@ -64,6 +66,16 @@ TEST_F(SoundChannelsTest, NameListsVisitGroupsInOrderAndCreateMissingChannels) {
   m_channels.Apply("SYSTEM9", play);
   EXPECT_TRUE(m_channels.GetGroup(kSoundGroupSystem).HasChannel(9));
   EXPECT_FALSE(m_channels.IsBusy("SYSTEM9", kSoundWaitPlay));
+
+  // Only -1 means every channel: a number that wrapped negative is a channel of its own.
+  visited.clear();
+  m_channels.Apply("BGM2147483648", record);
+  EXPECT_EQ(visited, (std::vector<std::pair<int32_t, int32_t>>{{3, INT32_MIN}}));
+  EXPECT_EQ(m_channels.FindChannel("BGM2147483648"), m_channels.GetGroup(kSoundGroupBGM).FindChannel(INT32_MIN));
+  EXPECT_NE(m_channels.FindChannel("BGM2147483648"), nullptr);
+  visited.clear();
+  m_channels.Apply("BGM4294967295", record);
+  EXPECT_EQ(visited, (std::vector<std::pair<int32_t, int32_t>>{{3, INT32_MIN}, {3, 0}})) << "-1: every channel";
 
   CActionSoundInstruction clear([](CSoundChannel&) {}, kSoundClearTypeId);
   m_channels.Apply("SE*", clear);
@@ -182,7 +194,7 @@ TEST_F(SoundChannelsTest, FadeOfMusicToSilenceMeasuredOnTheMix) {
   EXPECT_TRUE(music.GetSound().IsPlaying());
 }
 
-TEST_F(SoundChannelsTest, SyncFollowsLongSoundsAndShortOnesPlayPlainly) {
+TEST_F(SoundChannelsTest, SyncFollowsLongSoundsAndAShortOneIsASoundError) {
   CSoundChannelGroup& voice = m_channels.GetGroup(kSoundGroupVoice);
   voice.Load(2, P("music.wav"));
   voice.Load(3, P("click.wav"));
@@ -191,15 +203,22 @@ TEST_F(SoundChannelsTest, SyncFollowsLongSoundsAndShortOnesPlayPlainly) {
   EXPECT_EQ(SoundSyncState.groupKind, kSoundGroupVoice);
   EXPECT_EQ(SoundSyncState.channelId, 2);
   EXPECT_FALSE(voice.FindChannel(2)->GetSound().GetBuffer().GetSuspendWhileMuted());
-  voice.FindChannel(3)->Play(true);  // shorter than the sync window
-  EXPECT_EQ(SoundSyncState.channelId, 2) << "the short sound did not take the sync";
   voice.FindChannel(2)->Stop();
   EXPECT_FALSE(SoundSyncState.active);
   EXPECT_TRUE(voice.FindChannel(2)->GetSound().GetBuffer().GetSuspendWhileMuted());
+  // Shorter than the sync window, and a channel with nothing loaded (length 0).
+  ExpectSoundError([&] { voice.FindChannel(3)->Play(true); }, 20523, 179);
+  voice.CreateChannel(4);
+  ExpectSoundError([&] { voice.FindChannel(4)->Play(true); }, 20523, 179);
 
+  // Without IsSyncable a synchronised play is a plain one, and the source stops being it.
   m_settings.SetSyncable(false);
+  SoundSyncState = {1, kSoundGroupVoice, 2, 0};
   voice.FindChannel(2)->Play(true);
   EXPECT_FALSE(SoundSyncState.active);
+  voice.FindChannel(3)->Stop();
+  voice.FindChannel(3)->Play(true);
+  EXPECT_TRUE(voice.FindChannel(3)->GetSound().IsPlaying());
 }
 
 TEST_F(SoundChannelsTest, ConfigurationNoticesAndAutoMute) {

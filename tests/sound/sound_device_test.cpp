@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -70,6 +71,23 @@ TEST(SoundDeviceTest, LastUserDeletesTheDeviceAndTheNextMakesANewOne) {
   AddSoundDeviceUser();
   EXPECT_EQ(outputs.GetMade(), 2);
   ReleaseSoundDevice();
+}
+
+// Says on standard error when the device that opened it lets it go.
+class CTellingOutput : public CHeadlessSoundOutput {
+ public:
+  CTellingOutput() : CHeadlessSoundOutput(44100, [] { return 0u; }) {}
+  ~CTellingOutput() override { std::fputs("the output was let go\n", stderr); }
+};
+
+TEST(SoundDeviceDeathTest, TheHolderDeletesTheDeviceItStillOwnsAtExit) {
+  EXPECT_EXIT(
+      {
+        SetSoundOutputFactory([] { return std::make_unique<CTellingOutput>(); });
+        AddSoundDeviceUser();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "the output was let go");
 }
 
 TEST(SoundProbeTest, ProbeDecidesOnceFromTheDevice) {

@@ -52,7 +52,7 @@ TEST(SoundLoopListTest, MalformedListsAreSyntaxErrors) {
           CSoundLoopList list;
           ReadSoundLoopList(c.text, path, list);
         },
-        10128);
+        10128, c.line);
   }
 }
 

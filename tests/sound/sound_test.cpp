@@ -56,13 +56,52 @@ TEST_F(SoundTest, BufferKindFollowsLengthOneShotAndLoopList) {
   ExpectSoundError([&] { listed.Load(P("list.txt"), false); }, 10148, 80);
 }
 
-TEST_F(SoundTest, OneShotAboveTheCapStreamsInsteadOfDecodingWhole) {
-  const uint32_t ms = static_cast<uint32_t>(CSound::kOneShotCapBytes / 8 + 1000);
+TEST_F(SoundTest, AOneShotIsDecodedWholeWhateverItsSize) {
+  const uint32_t ms = (33u << 20) / 8;  // 33 MiB of samples, over an hour
   CSoundArchive archive({{"huge.wav", WavOfMs(ms)}});
   CSound sound;
   ASSERT_EQ(sound.Load(P("huge.wav"), true), 0);
-  EXPECT_TRUE(sound.IsStreaming());
-  EXPECT_NE(dynamic_cast<CStreamSoundBuffer*>(&sound.GetBuffer()), nullptr);
+  EXPECT_FALSE(sound.IsStreaming());
+  ASSERT_NE(dynamic_cast<CStaticSoundBuffer*>(&sound.GetBuffer()), nullptr);
+  EXPECT_EQ(sound.GetLengthMs(), ms);
+}
+
+// The decoders pass the file's format on; the buffer that cannot play it ends the program with
+// its own error, which carries the platform's answer.
+TEST_F(SoundTest, AFormatThePlatformCannotPlayFailsInTheBuffer) {
+  const Bytes data = test::WavChunk("data", Bytes(64, 0));
+  const auto wav = [&](uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, const Bytes& samples) {
+    return test::RiffWave({test::WavChunk("fmt ", test::WavFormatBody(tag, channels, rate, bits)),
+                           test::WavChunk("data", samples)});
+  };
+  const std::string list = "\"se\\\\six.wav\"";
+  CSoundArchive archive({
+      {"float.wav", wav(3, 1, 8000, 32, Bytes(64, 0))},
+      {"24bit.wav", wav(1, 1, 8000, 24, Bytes(64, 0))},
+      {"none.wav", wav(1, 0, 8000, 16, Bytes(64, 0))},
+      {"rate0.wav", wav(1, 1, 0, 16, Bytes(64, 0))},
+      {"rate99.wav", wav(1, 1, 99, 16, Bytes(64, 0))},
+      {"short.wav", test::RiffWave({test::WavChunk("fmt ", {1, 0, 1, 0}), data})},
+      {"six.wav", wav(1, 6, 8000, 8, Bytes(6 * 8000 * 3, 0x80))},
+      {"three.ogg", test::WriteOggVorbis(3, 22050, test::SineSamples(3, 22050, 2000, 440, 0.5))},
+      {"six.txt", Bytes(list.begin(), list.end())},
+  });
+  struct Case {
+    const char* name;
+    bool oneShot;
+    int file;  // the buffer's source and line
+    int line;
+  } cases[] = {
+      {"float.wav", false, 10150, 567},  {"24bit.wav", false, 10150, 567}, {"none.wav", false, 10150, 567},
+      {"rate0.wav", false, 10150, 567},  {"rate99.wav", false, 10150, 567}, {"short.wav", false, 10150, 567},
+      {"three.ogg", false, 10150, 567},  {"six.wav", true, 10150, 567},     {"six.wav", false, 10152, 743},
+      {"six.txt", false, 10148, 754},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSound sound;
+    ExpectSoundError([&] { sound.Load(P(c.name), c.oneShot); }, c.file, c.line, static_cast<uint32_t>(DSERR_BADFORMAT));
+  }
 }
 
 TEST_F(SoundTest, ExtensionsAreTakenInAnyCase) {
@@ -131,7 +170,7 @@ TEST_F(SoundTest, UnknownKindsAndEmptyPathsAreFatal) {
   ExpectSoundError([&] { sound.Load(P("a.txt"), false); }, 10128, 103);
   ExpectSoundError([&] { sound.Load(P("b.txt"), false); }, 10128, 103);
   ExpectSoundError([&] { sound.Load(CFilePath(""), false); }, 10128, 60);
-  ExpectSyntaxError([&] { sound.Load(P("c.txt"), false); }, 10128);
+  ExpectSyntaxError([&] { sound.Load(P("c.txt"), false); }, 10128, 93);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "tests/support/sound_archive.h"
@@ -76,20 +77,51 @@ TEST(WaveDecoderTest, ChunkLayoutsAreReadAsTheyStand) {
   struct Case {
     const char* name;
     Bytes file;
+    WORD cbSize;
+    DWORD bytesPerSecond;
   } cases[] = {
-      {"16-byte format", test::RiffWave({fmt16, data})},
-      {"20-byte format", test::RiffWave({fmt20, data})},
-      {"odd chunk first", test::RiffWave({odd, fmt16, odd, data})},
-      {"chunk after data", test::RiffWave({fmt16, data, trailer})},
-      {"wrong bytes per second", test::RiffWave({wrongRate, data})},
+      {"16-byte format", test::RiffWave({fmt16, data}), 0, 32000},
+      {"20-byte format", test::RiffWave({fmt20, data}), 2, 32000},
+      {"odd chunk first", test::RiffWave({odd, fmt16, odd, data}), 0, 32000},
+      {"chunk after data", test::RiffWave({fmt16, data, trailer}), 0, 32000},
+      {"wrong bytes per second", test::RiffWave({wrongRate, data}), 0, 12345},
   };
   for (const Case& c : cases) {
     CWaveDecoder decoder;
     ASSERT_EQ(OpenBytes(decoder, c.file), 0) << c.name;
-    // The record the buffers get is rebuilt from channels, rate and bits.
-    EXPECT_EQ(decoder.GetFormat()->cbSize, 0) << c.name;
-    EXPECT_EQ(decoder.GetAvgBytesPerSec(), 32000u) << c.name;
+    // The record the buffers get is the file's own.
+    EXPECT_EQ(decoder.GetFormat()->cbSize, c.cbSize) << c.name;
+    EXPECT_EQ(decoder.GetFormat()->nAvgBytesPerSec, c.bytesPerSecond) << c.name;
+    EXPECT_EQ(decoder.GetAvgBytesPerSec(), c.bytesPerSecond) << c.name;
     EXPECT_EQ(ReadAll(decoder), samples) << c.name;
+  }
+}
+
+// Only the RIFF structure is checked here: the buffer refuses what the platform cannot play.
+TEST(WaveDecoderTest, AnyFormatIsPassedOnAsTheFileGivesIt) {
+  struct Case {
+    const char* name;
+    Bytes body;  // of the format chunk
+    WAVEFORMATEX format;
+  } cases[] = {
+      {"float samples", test::WavFormatBody(3, 1, 8000, 32), {3, 1, 8000, 32000, 4, 32, 0}},
+      {"three channels", test::WavFormatBody(1, 3, 8000, 16), {1, 3, 8000, 48000, 6, 16, 0}},
+      {"no channels, rate 0", test::WavFormatBody(1, 0, 0, 16), {1, 0, 0, 0, 0, 16, 0}},
+      {"format chunk of 4 bytes", {1, 0, 2, 0}, {1, 2, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    CWaveDecoder decoder;
+    ASSERT_EQ(OpenBytes(decoder, test::RiffWave({test::WavChunk("fmt ", c.body), test::WavChunk("data", Bytes(48, 0))})), 0)
+        << c.name;
+    const WAVEFORMATEX& format = *decoder.GetFormat();
+    EXPECT_EQ(format.wFormatTag, c.format.wFormatTag) << c.name;
+    EXPECT_EQ(format.nChannels, c.format.nChannels) << c.name;
+    EXPECT_EQ(format.nSamplesPerSec, c.format.nSamplesPerSec) << c.name;
+    EXPECT_EQ(format.nAvgBytesPerSec, c.format.nAvgBytesPerSec) << c.name;
+    EXPECT_EQ(format.nBlockAlign, c.format.nBlockAlign) << c.name;
+    EXPECT_EQ(format.wBitsPerSample, c.format.wBitsPerSample) << c.name;
+    EXPECT_EQ(decoder.GetTotalBytes(), 48u) << c.name;
+    EXPECT_EQ(decoder.GetLengthMs(), c.format.nAvgBytesPerSec == 0 ? 0 : 48000 / c.format.nAvgBytesPerSec) << c.name;
   }
 }
 
@@ -140,6 +172,9 @@ TEST(WaveDecoderTest, DamagedFilesGiveTheirLoadErrorCode) {
   Bytes sizeCut = riff("WAVE");
   test::AppendText(sizeCut, "LIST");
   test::AppendU16(sizeCut, 4);
+  Bytes fmtCut = riff("WAVE");
+  test::AppendBytes(fmtCut, test::WavChunkHeader("fmt ", 16));
+  test::AppendU16(fmtCut, 1);
   struct Case {
     const char* name;
     Bytes file;
@@ -157,13 +192,7 @@ TEST(WaveDecoderTest, DamagedFilesGiveTheirLoadErrorCode) {
       {"data before format", test::RiffWave({data, Fmt(1, 8000, 16)}), 208},
       {"data size missing", dataIdOnly, 209},
       {"format chunk larger than the file", test::RiffWave({fmtHuge}), 208},
-      {"float samples", test::RiffWave({test::WavChunk("fmt ", test::WavFormatBody(3, 1, 8000, 32)), data}), 210},
-      {"24-bit samples", test::RiffWave({Fmt(1, 8000, 24), data}), 210},
-      {"three channels", test::RiffWave({Fmt(3, 8000, 16), data}), 210},
-      {"no channels", test::RiffWave({Fmt(0, 8000, 16), data}), 210},
-      {"rate 0", test::RiffWave({Fmt(1, 0, 16), data}), 210},
-      {"rate below 100 Hz", test::RiffWave({Fmt(1, 99, 16), data}), 210},
-      {"format chunk of 4 bytes", test::RiffWave({test::WavChunk("fmt ", {1, 0, 1, 0}), data}), 210},
+      {"format chunk cut by the file's end", fmtCut, 208},
   };
   for (const Case& c : cases) {
     CWaveDecoder decoder;
@@ -188,6 +217,7 @@ TEST(WaveDecoderTest, RandomlyDamagedFilesNeverReadOutsideThemselves) {
   const Bytes good = test::RiffWave({test::WavChunk("LIST", Bytes(9, 1)), Fmt(2, 22050, 16),
                                      test::WavChunk("data", test::CountingPcm16(2, 300))});
   const uint32_t seed = std::random_device{}();
+  std::printf("damaged WAV files: seed %u\n", seed);
   std::mt19937 random(seed);
   for (int i = 0; i < 200; ++i) {
     Bytes damaged = good;
@@ -199,7 +229,7 @@ TEST(WaveDecoderTest, RandomlyDamagedFilesNeverReadOutsideThemselves) {
     SCOPED_TRACE("case " + std::to_string(i) + ", seed " + std::to_string(seed));
     if (code != 0) {
       EXPECT_GE(code, 200);
-      EXPECT_LE(code, 210);
+      EXPECT_LE(code, 209);
       continue;
     }
     EXPECT_LE(decoder.GetTotalBytes(), damaged.size());

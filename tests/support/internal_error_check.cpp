@@ -20,14 +20,27 @@ void ExpectInternalError(const std::function<void()>& action, int fileCode, int 
   EXPECT_EQ(box.caption, "Pavane - Internal Error");
 }
 
-void ExpectSyntaxError(const std::function<void()>& action, int fileCode) {
+namespace {
+
+// The box's code line must contain code.
+void ExpectSyntaxErrorWithCode(const std::function<void()>& action, const std::string& code) {
   CRecordedMessageBoxes boxes;
   EXPECT_THROW(action(), CException_Internal);
   ASSERT_EQ(boxes.GetBoxes().size(), 1u);
   const CRecordedMessageBoxes::Box& box = boxes.GetBoxes()[0];
-  EXPECT_NE(box.text.find("Code: QD47PX-1.0-" + std::to_string(fileCode) + "-"), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find(code), std::string::npos) << box.text;
   EXPECT_NE(box.text.find("スクリプト解析中に不正な処理を行いました"), std::string::npos);
   EXPECT_EQ(box.caption, "Pavane - Sintax Error");
+}
+
+}  // namespace
+
+void ExpectSyntaxError(const std::function<void()>& action, int fileCode) {
+  ExpectSyntaxErrorWithCode(action, "Code: QD47PX-1.0-" + std::to_string(fileCode) + "-");
+}
+
+void ExpectSyntaxError(const std::function<void()>& action, int fileCode, int line) {
+  ExpectSyntaxErrorWithCode(action, "Code: QD47PX-1.0-" + std::to_string(fileCode) + "-" + std::to_string(line) + " [");
 }
 
 void ExpectRefusedWithBox(const std::function<void()>& action, const std::string& label, const std::string& caption,

@@ -15,8 +15,11 @@
 #include "game/state/play_data.h"
 #include "platform/win_types.h"
 #include "scene/action.h"
+#include "script/runtime/frame_timing.h"
 #include "tests/support/game_screen_fixture.h"
 #include "tests/support/internal_error_check.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/time_critical_reset.h"
 
 namespace kvq {
 namespace {
@@ -158,6 +161,26 @@ TEST_F(PlayScreenTest, GoingToTheTitleClosesWithItsResult) {
   CPlayScreen& play = Begin("page Main { WaitKey(); }\n");
   play.ChangeState(kPlayStateGoTitle);
   EXPECT_EQ(Top<CPlayScreen>(), nullptr);
+}
+
+// The scenario's SetTimeCritical is the main loop's movie-playing flag: it ends with the play screen,
+// so the title's frames keep their stall rule.
+TEST_F(PlayScreenTest, TheTimeCriticalModeOfTheScenarioEndsWithThePlayScreen) {
+  test::CTimeCriticalReset reset;
+  CPlayScreen& play = Begin("page Main { SetTimeCritical(true); WaitKey(); }\n");
+  EXPECT_TRUE(IsTimeCritical());
+  play.ChangeState(kPlayStateGoTitle);
+  ASSERT_EQ(Top<CPlayScreen>(), nullptr);
+  EXPECT_FALSE(IsTimeCritical());
+  CManualClock clock(1000);
+  m_frameTime.Start();
+  m_frameTime.GetFrameTime();
+  clock.Advance(5000);
+  EXPECT_EQ(m_frameTime.GetFrameTime(), 17) << "a first long gap on the title";
+  // A movie's flag set before the play screen begins is cleared by it too.
+  SetTimeCritical(true);
+  Begin("page Main { WaitKey(); }\n");
+  EXPECT_FALSE(IsTimeCritical());
 }
 
 TEST_F(PlayScreenTest, AScreenWithoutAScenarioIsAnInternalError) {
