@@ -86,19 +86,21 @@ TEST_F(DemoStoryTest, FromTheTitleThroughTheChoiceToTheNightChapterTheMovieAndBa
   EXPECT_EQ(m_err.find("box:"), std::string::npos) << m_err;
   for (const std::string& name : shots) CheckShot(name);
 
-  // The music plays until the choice; then the chime rings alone and dies away. The movie has
-  // its own music, and the title's comes back after it.
+  // The music plays until the choice; then the chime rings alone and dies away, and the night
+  // chapter plays its own music. The movie has its own music, and the title's comes back after it.
   const std::vector<uint8_t> wav = m_folder.ReadFile("story.wav");
   ASSERT_GE(wav.size(), 44u + 4 * 19 * kRate);
   EXPECT_GT(test::CapturedLevel(wav, 3.0, 4.5), -30.0) << "the chapter's music";
   EXPECT_GT(test::CapturedLevel(wav, 5.05, 5.5), -30.0) << "the chime";
-  EXPECT_LT(test::CapturedLevel(wav, 6.2, 7.0), -80.0) << "no music after the choice, the chime over";
+  EXPECT_LT(test::CapturedLevel(wav, 5.85, 5.95), -80.0) << "no music after the choice, the chime over";
+  EXPECT_GT(test::CapturedLevel(wav, 6.5, 7.5), -30.0) << "the night's music";
   EXPECT_GT(test::CapturedLevel(wav, 10.0, 14.0), -30.0) << "the movie's sound";
   EXPECT_GT(test::CapturedLevel(wav, 17.5, 18.5), -30.0) << "the title's music";
 
   CSystemData data;
   ASSERT_EQ(data.ReadFileBytes(m_folder.ReadFile("game/UserData/System.dat")), CSystemData::kReadOk);
   EXPECT_EQ(data.GetInts()[1], 1) << "the story's end marks it seen";
+  EXPECT_EQ(data.GetInts()[2], 1) << "the ending movie unlocks the title picture";
   if (test::IsUpdatingGoldenPictures()) GTEST_SKIP() << "wrote the story's golden pictures";
 }
 
@@ -153,6 +155,41 @@ TEST_F(DemoStoryTest, LoadingAtEachLabelShowsThatScenesPicture) {
         "2500 click 346 162\n"  // the third slot
         "3000 click 340 336\n";  // YES
     ASSERT_EQ(Run(6000, input, {"--user-data", Path("ud"), "--shot", "5800:" + Path("loaded.png")}), 0) << m_err;
+    EXPECT_EQ(m_err.find("box:"), std::string::npos) << m_err;
+    const std::vector<uint8_t> bytes = m_folder.ReadFile("loaded.png");
+    CImage32 shot;
+    ASSERT_EQ(DecodePng(shot, ByteSpan(bytes.data(), bytes.size())), kPngOk);
+    if (!test::IsUpdatingGoldenPictures()) test::CheckGoldenPicture(shot, std::string(test::GoldenDir()) + "/" + c.played);
+  }
+}
+
+// A game loaded during either second chapter, through the system menu's load screen, shows the
+// scene of its own label, whatever the chapter left on the stage: each shot is compared with
+// the golden picture of the played chapter.
+TEST_F(DemoStoryTest, LoadingAtEachLabelDuringEitherSecondChapterShowsThatScenesPicture) {
+  const struct {
+    const char* card;  // the choice of chapter one: the blue card for the evening, the orange one for the night
+    const char* label;
+    const char* played;
+  } cases[] = {
+      {"click 240 300", "prologue", "story_room.png"}, {"click 240 300", "evening", "story_evening.png"},
+      {"click 240 300", "night", "story_night.png"},   {"click 560 300", "prologue", "story_room.png"},
+      {"click 560 300", "evening", "story_evening.png"}, {"click 560 300", "night", "story_night.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.card) + " then " + c.label);
+    CPlayData saved;
+    saved.SetLabel(c.label);
+    m_folder.WriteFile("ud/UserData/Play0003.dat", saved.ToFileBytes());
+    const std::string input = std::string("2000 click 400 320\n") +  // START
+                              "4000 click 400 300\n" +                // past the line
+                              "5000 " + c.card + "\n" +
+                              "8000 click 744 586\n" +   // MENU at the second chapter's line
+                              "8800 click 675 556\n" +   // the save and load panel
+                              "9600 click 690 345\n" +   // LOAD
+                              "11000 click 346 162\n" +  // the third slot
+                              "11500 click 340 336\n";   // YES
+    ASSERT_EQ(Run(14500, input, {"--user-data", Path("ud"), "--shot", "14000:" + Path("loaded.png")}), 0) << m_err;
     EXPECT_EQ(m_err.find("box:"), std::string::npos) << m_err;
     const std::vector<uint8_t> bytes = m_folder.ReadFile("loaded.png");
     CImage32 shot;
