@@ -4,6 +4,7 @@
 // With KVQ_UPDATE_GOLDEN=1 the test writes the golden pictures anew instead of comparing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,6 +196,32 @@ TEST_F(DemoStoryTest, LoadingAtEachLabelDuringEitherSecondChapterShowsThatScenes
     CImage32 shot;
     ASSERT_EQ(DecodePng(shot, ByteSpan(bytes.data(), bytes.size())), kPngOk);
     if (!test::IsUpdatingGoldenPictures()) test::CheckGoldenPicture(shot, std::string(test::GoldenDir()) + "/" + c.played);
+  }
+}
+
+// EFFECT OFF (the setting IsUseEffect, kept in KXConfig.ini) turns the story's fades into cuts:
+// while the chime rings the room is still whole where it would be fading out, and the night's
+// street stands whole at once where it would be fading in.
+TEST_F(DemoStoryTest, EffectOffCutsTheStorysTransitions) {
+  constexpr uint32_t kRoomWall = 0xFF534437u;  // the room at (100, 100), as story_room shows it
+  constexpr uint32_t kLamp = 0xFFFFE8A0u;      // the night's lamp at (385, 295), as story_night shows it
+  for (const bool effects : {true, false}) {
+    SCOPED_TRACE(effects ? "effects on" : "effects off");
+    m_folder.WriteFile("ud/UserData/KXConfig.ini", std::string("IsUseEffect = ") + (effects ? "true" : "false") + "\r\n");
+    const std::string input =
+        "2000 click 400 320\n"
+        "4000 click 400 300\n"
+        "5000 click 560 300\n";  // the orange card: the chime, then the night
+    ASSERT_EQ(Run(6500, input,
+                  {"--user-data", Path("ud"), "--shot", "5600:" + Path("chime.png"), "--shot", "6150:" + Path("night.png")}),
+              0)
+        << m_err;
+    CImage32 chime;
+    CImage32 night;
+    ASSERT_EQ(DecodePng(chime, m_folder.ReadFile("chime.png")), kPngOk);
+    ASSERT_EQ(DecodePng(night, m_folder.ReadFile("night.png")), kPngOk);
+    EXPECT_EQ(chime.GetPixel(100, 100) == kRoomWall, !effects) << "the room while the chime rings";
+    EXPECT_EQ(night.GetPixel(385, 295) == kLamp, !effects) << "the street just after the chime";
   }
 }
 
