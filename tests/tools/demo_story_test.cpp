@@ -225,5 +225,47 @@ TEST_F(DemoStoryTest, EffectOffCutsTheStorysTransitions) {
   }
 }
 
+// The mean brightness of the picture above the balloon, 0 to 255.
+double MeanAboveTheBalloon(const CImage32& shot) {
+  double sum = 0;
+  for (int y = 0; y < 420; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const uint32_t pixel = shot.GetPixel(x, y);
+      sum += double((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3;
+    }
+  }
+  return sum / (800.0 * 420.0);
+}
+
+// A game loaded at each label fades its scene in from black, as the story plays it: after the
+// black of the empty stage comes a shot at a fraction of the scene's brightness.
+TEST_F(DemoStoryTest, ALoadedSceneFadesInFromBlack) {
+  std::vector<int> times;
+  for (int ms = 3000; ms <= 4600; ms += 40) times.push_back(ms);
+  times.push_back(5800);
+  for (const char* label : {"prologue", "evening", "night"}) {
+    SCOPED_TRACE(label);
+    CPlayData saved;
+    saved.SetLabel(label);
+    m_folder.WriteFile("ud/UserData/Play0003.dat", saved.ToFileBytes());
+    std::vector<std::string> extra = {"--user-data", Path("ud")};
+    for (const int ms : times) extra.insert(extra.end(), {"--shot", std::to_string(ms) + ":" + Path(std::to_string(ms) + ".png")});
+    ASSERT_EQ(Run(6000, "1000 click 400 362\n2500 click 346 162\n3000 click 340 336\n", extra), 0) << m_err;
+    std::vector<double> means;
+    for (const int ms : times) {
+      CImage32 shot;
+      ASSERT_EQ(DecodePng(shot, m_folder.ReadFile(std::to_string(ms) + ".png")), kPngOk) << ms;
+      means.push_back(MeanAboveTheBalloon(shot));
+    }
+    const double scene = means.back();
+    size_t at = 0;
+    while (at < means.size() && means[at] >= 2) ++at;
+    ASSERT_LT(at, means.size()) << "no black before the scene: it cut in";
+    bool fading = false;
+    for (; at + 1 < means.size(); ++at) fading = fading || (means[at] > 0.05 * scene && means[at] < 0.45 * scene);
+    EXPECT_TRUE(fading) << "the scene came in without a fade";
+  }
+}
+
 }  // namespace
 }  // namespace kvq
