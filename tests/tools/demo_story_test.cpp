@@ -56,9 +56,32 @@ class DemoStoryTest : public testing::Test {
     test::CheckGoldenPicture(shot, std::string(test::GoldenDir()) + "/" + name,
                              movie ? test::GoldenTolerance{8, 1500} : test::GoldenTolerance{});
   }
+  // A saved game of the story at the label in the third slot of the user data in FOLDER/ud.
+  void WriteThirdSlot(const std::string& label) {
+    CPlayData saved;
+    saved.SetLabel(label);
+    m_folder.WriteFile("ud/UserData/Play0003.dat", saved.ToFileBytes());
+  }
+  // Runs the demo with the user data in FOLDER/ud and a shot at the time, and compares the shot
+  // with the golden picture of the played chapter.
+  void ExpectLoadedShot(uint32_t ms, const std::string& input, int shotMs, const std::string& played) {
+    ASSERT_EQ(Run(ms, input, {"--user-data", Path("ud"), "--shot", std::to_string(shotMs) + ":" + Path("loaded.png")}), 0)
+        << m_err;
+    EXPECT_EQ(m_err.find("box:"), std::string::npos) << m_err;
+    const std::vector<uint8_t> bytes = m_folder.ReadFile("loaded.png");
+    CImage32 shot;
+    ASSERT_EQ(DecodePng(shot, ByteSpan(bytes.data(), bytes.size())), kPngOk);
+    if (!test::IsUpdatingGoldenPictures()) test::CheckGoldenPicture(shot, std::string(test::GoldenDir()) + "/" + played);
+  }
   CTempGameFolder m_folder;
   std::string m_err;
 };
+
+// The title's LOAD, the third slot and YES.
+constexpr char kLoadThirdSlotFromTheTitle[] =
+    "1000 click 400 362\n"
+    "2500 click 346 162\n"
+    "3000 click 340 336\n";
 
 // story_title: the title's menu after start-up.
 // story_room: chapter one waits for a click over the room, its line typed out in a balloon, the
@@ -148,19 +171,8 @@ TEST_F(DemoStoryTest, LoadingAtEachLabelShowsThatScenesPicture) {
   } cases[] = {{"prologue", "story_room.png"}, {"evening", "story_evening.png"}, {"night", "story_night.png"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    CPlayData saved;
-    saved.SetLabel(c.label);
-    m_folder.WriteFile("ud/UserData/Play0003.dat", saved.ToFileBytes());
-    const std::string input =
-        "1000 click 400 362\n"  // LOAD
-        "2500 click 346 162\n"  // the third slot
-        "3000 click 340 336\n";  // YES
-    ASSERT_EQ(Run(6000, input, {"--user-data", Path("ud"), "--shot", "5800:" + Path("loaded.png")}), 0) << m_err;
-    EXPECT_EQ(m_err.find("box:"), std::string::npos) << m_err;
-    const std::vector<uint8_t> bytes = m_folder.ReadFile("loaded.png");
-    CImage32 shot;
-    ASSERT_EQ(DecodePng(shot, ByteSpan(bytes.data(), bytes.size())), kPngOk);
-    if (!test::IsUpdatingGoldenPictures()) test::CheckGoldenPicture(shot, std::string(test::GoldenDir()) + "/" + c.played);
+    WriteThirdSlot(c.label);
+    ExpectLoadedShot(6000, kLoadThirdSlotFromTheTitle, 5800, c.played);
   }
 }
 
@@ -179,9 +191,7 @@ TEST_F(DemoStoryTest, LoadingAtEachLabelDuringEitherSecondChapterShowsThatScenes
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.card) + " then " + c.label);
-    CPlayData saved;
-    saved.SetLabel(c.label);
-    m_folder.WriteFile("ud/UserData/Play0003.dat", saved.ToFileBytes());
+    WriteThirdSlot(c.label);
     const std::string input = std::string("2000 click 400 320\n") +  // START
                               "4000 click 400 300\n" +                // past the line
                               "5000 " + c.card + "\n" +
@@ -190,12 +200,7 @@ TEST_F(DemoStoryTest, LoadingAtEachLabelDuringEitherSecondChapterShowsThatScenes
                               "9600 click 690 345\n" +   // LOAD
                               "11000 click 346 162\n" +  // the third slot
                               "11500 click 340 336\n";   // YES
-    ASSERT_EQ(Run(14500, input, {"--user-data", Path("ud"), "--shot", "14000:" + Path("loaded.png")}), 0) << m_err;
-    EXPECT_EQ(m_err.find("box:"), std::string::npos) << m_err;
-    const std::vector<uint8_t> bytes = m_folder.ReadFile("loaded.png");
-    CImage32 shot;
-    ASSERT_EQ(DecodePng(shot, ByteSpan(bytes.data(), bytes.size())), kPngOk);
-    if (!test::IsUpdatingGoldenPictures()) test::CheckGoldenPicture(shot, std::string(test::GoldenDir()) + "/" + c.played);
+    ExpectLoadedShot(14500, input, 14000, c.played);
   }
 }
 
@@ -245,12 +250,10 @@ TEST_F(DemoStoryTest, ALoadedSceneFadesInFromBlack) {
   times.push_back(5800);
   for (const char* label : {"prologue", "evening", "night"}) {
     SCOPED_TRACE(label);
-    CPlayData saved;
-    saved.SetLabel(label);
-    m_folder.WriteFile("ud/UserData/Play0003.dat", saved.ToFileBytes());
+    WriteThirdSlot(label);
     std::vector<std::string> extra = {"--user-data", Path("ud")};
     for (const int ms : times) extra.insert(extra.end(), {"--shot", std::to_string(ms) + ":" + Path(std::to_string(ms) + ".png")});
-    ASSERT_EQ(Run(6000, "1000 click 400 362\n2500 click 346 162\n3000 click 340 336\n", extra), 0) << m_err;
+    ASSERT_EQ(Run(6000, kLoadThirdSlotFromTheTitle, extra), 0) << m_err;
     std::vector<double> means;
     for (const int ms : times) {
       CImage32 shot;
