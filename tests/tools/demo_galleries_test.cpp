@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "game/state/play_data.h"
+#include "graphics/image32.h"
+#include "graphics/png_file.h"
 #include "tests/support/demo_tour.h"
+#include "tests/support/golden_picture.h"
 #include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 
@@ -21,6 +24,7 @@ namespace {
 constexpr char kFirstThumb[] = "click 112 162";
 constexpr char kSecondThumb[] = "click 229 162";
 constexpr char kYes[] = "click 340 336";
+constexpr char kAll[] = "click 761 569";
 
 std::string Line(int ms, const std::string& action) { return test::InputAt(ms, action); }
 
@@ -42,6 +46,7 @@ TEST_F(DemoGalleriesTest, ThePictureGalleryShowsItsTotalAndItsViewerOpensAndClos
   const test::CDemoTourRun run = Run(6000, input, shots);
   test::ExpectCleanTour(run);
   test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/galleries_cg");
+  EXPECT_GT(Level(1.5, 2.4), -30.0) << "the galleries' music";
 }
 
 // galleries_cg_empty_2500: a game whose CG.def holds no entry reads 0%(0/0).
@@ -75,8 +80,52 @@ TEST_F(DemoGalleriesTest, ASceneReplaysAndReturnsToTheLibraryWithItsMusic) {
   const test::CDemoTourRun run = Run(9000, input, shots);
   test::ExpectCleanTour(run);
   test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/galleries_scene");
-  EXPECT_LT(Level(4.0, 5.5), -60.0) << "the replay begins in silence";
+  EXPECT_GT(Level(1.5, 2.4), -30.0) << "the library's music before the replay";
+  EXPECT_GT(Level(4.5, 5.5), -30.0) << "the evening's own music";
   EXPECT_GT(Level(7.0, 8.5), -30.0) << "the library's music";
+}
+
+// ALL replays every unlocked scene in the order of the cells, one after the other, each chapter
+// leaving the stage empty for the next: galleries_all_5000 the evening's start,
+// galleries_all_8500 the night's start after the evening's end, galleries_all_12000 the library
+// again. Each chapter plays its own music, and the library its own before and after.
+TEST_F(DemoGalleriesTest, AllInTheSceneLibraryReplaysEverySceneInTurnAndReturns) {
+  MarkStorySeen();
+  const std::vector<int> shots = {5000, 8500, 12000};
+  const std::string input = Line(1000, test::kTitleScenes) + Line(2500, kAll) + Line(3500, kYes) +
+                            Line(6000, "click 400 300") + Line(9500, "click 400 300");
+  const test::CDemoTourRun run = Run(12500, input, shots);
+  test::ExpectCleanTour(run);
+  test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/galleries_all");
+  EXPECT_GT(Level(2.0, 2.4), -30.0) << "the library's music before the replay";
+  EXPECT_GT(Level(4.5, 5.8), -30.0) << "the evening's music";
+  EXPECT_GT(Level(7.5, 9.2), -30.0) << "the night's music";
+  EXPECT_GT(Level(11.0, 12.0), -30.0) << "the library's music after the replay";
+}
+
+// Each replay shows its own scene whatever was replayed before it: the night, the evening after
+// the night and the night after the evening, each compared with its start in ALL.
+TEST_F(DemoGalleriesTest, EachReplayShowsItsOwnSceneWhateverWasReplayedBefore) {
+  MarkStorySeen();
+  const struct {
+    int ms;
+    const char* golden;
+  } starts[] = {{5000, "galleries_all_8500.png"}, {10500, "galleries_all_5000.png"}, {15500, "galleries_all_8500.png"}};
+  std::string input = Line(1000, test::kTitleScenes);
+  std::vector<int> shots;
+  for (const auto& start : starts) {
+    const bool night = std::string(start.golden) == "galleries_all_8500.png";
+    input += Line(start.ms - 2500, night ? kSecondThumb : kFirstThumb) + Line(start.ms - 1500, kYes) +
+             Line(start.ms + 1000, "click 400 300");
+    shots.push_back(start.ms);
+  }
+  test::ExpectCleanTour(Run(17500, input, shots));
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.ms);
+    CImage32 shot;
+    ASSERT_EQ(DecodePng(shot, m_folder.ReadFile(std::to_string(start.ms) + ".png")), kPngOk);
+    if (!test::IsUpdatingGoldenPictures()) test::CheckGoldenPicture(shot, std::string(test::GoldenDir()) + "/" + start.golden);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tests/support/tool_run.h"
 #include "tests/support/temp_game_folder.h"
@@ -17,9 +18,11 @@ double RmsOf(const std::vector<float>& samples, size_t from, size_t to) {
   return std::sqrt(sum / double(to - from));
 }
 
-// The title music and the gallery music.
+// The title music, the gallery music and the second chapter's two tracks.
 TEST(DemoMusicTest, EightSecondsThatLoopWithoutASeamAndNeverClip) {
-  for (const std::vector<float>& music : {MakeDemoMusic(), MakeDemoGalleryMusic()}) {
+  const std::vector<std::vector<float>> tracks = {MakeDemoMusic(), MakeDemoGalleryMusic(), MakeDemoEveningMusic(),
+                                                  MakeDemoNightMusic()};
+  for (const std::vector<float>& music : tracks) {
     ASSERT_EQ(music.size(), size_t(8 * kDemoMusicRate));
     float peak = 0;
     for (float s : music) peak = std::max(peak, std::abs(s));
@@ -37,7 +40,9 @@ TEST(DemoMusicTest, EightSecondsThatLoopWithoutASeamAndNeverClip) {
       ASSERT_LT(std::abs(music[(i + 1) % music.size()] - music[i]), 0.25f) << i;
     }
   }
-  EXPECT_NE(MakeDemoMusic(), MakeDemoGalleryMusic());
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    for (size_t j = i + 1; j < tracks.size(); ++j) EXPECT_NE(tracks[i], tracks[j]) << i << " and " << j;
+  }
 }
 
 TEST(DemoMusicTest, WritesAnOggFile) {
@@ -49,6 +54,10 @@ TEST(DemoMusicTest, WritesAnOggFile) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "OggS");
   ASSERT_EQ(test::RunTool(RunDemoMusic, {folder.GetPath() + "00.ogg"}).code, 0);
   EXPECT_NE(folder.ReadFile("00.ogg"), bytes) << "the gallery music is a track of its own";
+  for (const char* chapter : {"evening.ogg", "night.ogg"}) {
+    ASSERT_EQ(test::RunTool(RunDemoMusic, {folder.GetPath() + chapter}).code, 0) << chapter;
+    EXPECT_NE(folder.ReadFile(chapter), bytes) << chapter << " is a track of its own";
+  }
   EXPECT_EQ(test::RunTool(RunDemoMusic, {"--help"}).code, 0);
   EXPECT_EQ(test::RunTool(RunDemoMusic, {}).code, 2);
 }

@@ -48,7 +48,9 @@ class DemoQuickSaveTest : public testing::Test {
     std::filesystem::copy(test::DemoDir(), copy, std::filesystem::copy_options::recursive);
     const std::vector<uint8_t> bytes = m_folder.ReadFile("demo/sc/ch1.txt");
     std::string scene(bytes.begin(), bytes.end());
-    const std::string fade = "  Opaque(\"Room\", 500, 1000, true);\n";
+    const std::string fade =
+        "  if (GetConfig_IsUseEffect()) Opaque(\"Room\", 500, 1000, true);\n"
+        "  else Opaque(\"Room\", 0, 1000, false);\n";
     const size_t at = scene.find(fade);
     EXPECT_NE(at, std::string::npos);
     if (at != std::string::npos) {

@@ -11,6 +11,8 @@
 #include "game/state/play_data.h"
 #include "game/state/state_settings.h"
 #include "game/state/unlock_table.h"
+#include "graphics/image32.h"
+#include "graphics/png_file.h"
 #include "tests/support/demo_tour.h"
 #include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
@@ -138,6 +140,37 @@ TEST_F(DemoSaveLoadTest, ADraggedArrangementSurvivesARestart) {
   const std::vector<int> shots = {3000};
   test::ExpectCleanTour(Run(3500, Line(2000, test::kTitleLoad), shots));
   test::CheckDemoTourShots(m_folder, shots, std::string(test::GoldenDir()) + "/saveload_arranged");
+}
+
+// The same region of two shots differs somewhere.
+bool RegionDiffers(const CImage32& a, const CImage32& b, int left, int top, int right, int bottom) {
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      if (a.GetPixel(x, y) != b.GetPixel(x, y)) return true;
+    }
+  }
+  return false;
+}
+
+// A saved slot of the first row's last column: its balloon (saveload_balloon_10300) stands beside
+// the cell and leaves the page title and the tabs as they were without it (9400); the overwrite
+// question (saveload_balloon_11300) is a short panel above the cells that leaves the slot, its
+// picture, comment, date and balloon in view.
+TEST_F(DemoSaveLoadTest, ABalloonLeavesThePageTitleAndTabsAndTheOverwriteQuestionLeavesTheSlotInView) {
+  constexpr char kSlot5[] = "click 580 162";
+  const std::string input = Line(2000, test::kTitleStart) + Line(3800, kMenu) + Line(4600, kData) +
+                            Line(5400, kPanelSave) + Line(7000, kSlot5) + Line(7500, kYes) +
+                            Line(8600, "move 400 560") + Line(9500, "move 580 162") + Line(10500, kSlot5);
+  const std::vector<int> shots = {9400, 10300, 11300};
+  test::ExpectCleanTour(Run(11500, input, shots));
+  test::CheckDemoTourShots(m_folder, {10300, 11300}, std::string(test::GoldenDir()) + "/saveload_balloon");
+  CImage32 without;
+  CImage32 with;
+  ASSERT_EQ(DecodePng(without, m_folder.ReadFile("9400.png")), kPngOk);
+  ASSERT_EQ(DecodePng(with, m_folder.ReadFile("10300.png")), kPngOk);
+  EXPECT_FALSE(RegionDiffers(without, with, 666, 33, 716, 121)) << "the tabs";
+  EXPECT_FALSE(RegionDiffers(without, with, 265, 60, 425, 86)) << "the page title";
+  EXPECT_TRUE(RegionDiffers(without, with, 640, 125, 760, 175)) << "the balloon beside the cell";
 }
 
 }  // namespace

@@ -196,5 +196,29 @@ TEST_F(DemoScreensTest, TheMenuLeavesTheLineInViewAndTheQuestionsSayWhatTheyAsk)
   EXPECT_TRUE(IsNear(PixelAt(4400, 150, 490), 0xFFF2F2F2u, 16)) << "the balloon above the row";
 }
 
+// The arrow keys of the choice move between the cards and leave the menu bar as it was, also in
+// the chapter that the keys chose: the bar's pixels match those before the keys.
+TEST_F(DemoScreensTest, TheChoicesArrowKeysLeaveNoFocusMarkOnTheMenuBar) {
+  const std::vector<int> shots = {4400, 5400, 8000};
+  const std::string input = std::string(kStart) + At(4000, "click 400 300") + At(4500, "key RIGHT") +
+                            At(4800, "key RIGHT") + At(5100, "key LEFT") + At(5600, "key RETURN");
+  test::ExpectCleanTour(Run(8500, input, shots));
+  const CBox bar = {400, 572, 800, 600};
+  CImage32 before;
+  ReadShot(4400, before);
+  for (const int ms : {5400, 8000}) {
+    SCOPED_TRACE(ms);
+    CImage32 after;
+    ReadShot(ms, after);
+    ASSERT_TRUE(before.IsValid() && after.IsValid());
+    int changed = 0;
+    for (int y = bar.top; y < bar.bottom; ++y) {
+      for (int x = bar.left; x < bar.right; ++x) changed += before.GetPixel(x, y) != after.GetPixel(x, y);
+    }
+    EXPECT_EQ(changed, 0) << "pixels of the menu bar changed";
+  }
+  EXPECT_TRUE(IsNear(PixelAt(5400, 140 - 4, 250 + 50), 0xFFFFE8A0u, 16)) << "the keys lit the blue card's frame";
+}
+
 }  // namespace
 }  // namespace kvq

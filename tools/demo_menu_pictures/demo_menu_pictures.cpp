@@ -117,7 +117,7 @@ constexpr CFamily kFamilies[] = {
     {"bar_system", 96, 24, "MENU", -1, false},   {"item_exit", 96, 24, "EXIT", -1, false},
     {"item_se", 96, 24, "SOUND", -1, false},     {"item_bgm", 96, 24, "MUSIC", -1, false},
     {"item_effect", 96, 24, "EFFECT", -1, false}, {"item_screen", 96, 24, "SCREEN", -1, false},
-    {"item_saveload", 96, 24, "DATA", -1, false}, {"exit_exit", 120, 36, "", -1, false},
+    {"item_saveload", 96, 24, "DATA", -1, false}, {"exit_exit", 120, 36, "GO", -1, false},
     {"se_00", 36, 36, "", 0, false},             {"se_01", 36, 36, "", 1, false},
     {"se_02", 36, 36, "", 2, false},             {"se_03", 36, 36, "", 3, false},
     {"se_04", 36, 36, "", 4, false},             {"se_05", 36, 36, "", 5, false},
@@ -125,8 +125,8 @@ constexpr CFamily kFamilies[] = {
     {"bgm_02", 36, 36, "", 2, false},            {"bgm_03", 36, 36, "", 3, false},
     {"bgm_04", 36, 36, "", 4, false},            {"bgm_05", 36, 36, "", 5, false},
     {"graphic_on", 120, 40, "ON", -1, false},    {"graphic_off", 120, 40, "OFF", -1, false},
-    {"screen_16", 140, 22, "FULL XVI", -1, true}, {"screen_24", 140, 22, "FULL XXIV", -1, true},
-    {"screen_32", 140, 22, "FULL XXXII", -1, true}, {"screen_window", 140, 36, "WINDOW", -1, false},
+    {"screen_16", 140, 22, "FULL 16 BIT", -1, true}, {"screen_24", 140, 22, "FULL 24 BIT", -1, true},
+    {"screen_32", 140, 22, "FULL 32 BIT", -1, true}, {"screen_window", 140, 36, "WINDOW", -1, false},
     {"saveload_save", 120, 40, "SAVE", -1, false}, {"saveload_load", 120, 40, "LOAD", -1, false},
     {"saveload_clip", 148, 36, "QUICK LOAD", -1, false}, {"caution_yes", 100, 32, "YES", -1, false},
     {"caution_no", 100, 32, "NO", -1, false},
@@ -136,7 +136,12 @@ constexpr const char* kLetters = "abcd";
 
 bool MakePanelBack(CImage32& picture, const std::string& stem) {
   if (stem == "exit_back" || stem == "exit_back2") {
-    Panel(picture, stem == "exit_back" ? "LEAVE" : "LEAVE REPLAY", true, {{"TITLE", 185}, {"QUIT", 267}});
+    // In a replay the first button leads back to the scene library rather than to the title.
+    if (stem == "exit_back") {
+      Panel(picture, "LEAVE", true, {{"TITLE", 185}, {"QUIT", 267}});
+    } else {
+      Panel(picture, "LEAVE REPLAY", true, {{"LIBRARY", 185}, {"QUIT", 267}});
+    }
   } else if (stem == "se_back" || stem == "bgm_back") {
     Panel(picture, stem == "se_back" ? "SOUND" : "MUSIC", true, {});
   } else if (stem == "se_cannotuse" || stem == "bgm_cannotuse") {

@@ -74,6 +74,20 @@ std::vector<float> MakeDemoGalleryMusic() {
   return PlayBars(kChords, kMelody);
 }
 
+std::vector<float> MakeDemoEveningMusic() {
+  // A, F sharp minor, D, E: warm, under the sunset.
+  static const std::array<int, 4> kChords[] = {{57, 61, 64, 69}, {54, 57, 61, 66}, {50, 54, 57, 62}, {52, 56, 59, 64}};
+  static const std::array<int, 4> kMelody[] = {{76, 73, 69, 73}, {73, 69, 66, 69}, {74, 69, 66, 62}, {71, 68, 64, 68}};
+  return PlayBars(kChords, kMelody);
+}
+
+std::vector<float> MakeDemoNightMusic() {
+  // E minor, C, A minor, B: low and still, for the lamps.
+  static const std::array<int, 4> kChords[] = {{52, 55, 59, 64}, {48, 52, 55, 60}, {45, 48, 52, 57}, {47, 51, 54, 59}};
+  static const std::array<int, 4> kMelody[] = {{67, 71, 67, 64}, {67, 64, 60, 64}, {69, 64, 60, 57}, {66, 63, 59, 63}};
+  return PlayBars(kChords, kMelody);
+}
+
 std::vector<float> MakeDemoMovieMusic() {
   // F, B flat, C, F: a cadence that comes to rest.
   static const std::array<int, 4> kChords[] = {{53, 57, 60, 65}, {46, 50, 53, 58}, {48, 52, 55, 60}, {53, 57, 60, 65}};
@@ -93,8 +107,11 @@ int RunDemoMusic(const std::vector<std::string>& args, std::ostream& out, std::o
   if (const auto exit = CheckOneOutputArgument(args, "demo_music OUT.ogg", out, err)) return *exit;
   try {
     const std::string name = FileNameOf(args[0]);
-    const std::vector<float> samples =
-        name == "chime.ogg" ? MakeDemoChime() : name == "00.ogg" ? MakeDemoGalleryMusic() : MakeDemoMusic();
+    const std::vector<float> samples = name == "chime.ogg"     ? MakeDemoChime()
+                                       : name == "00.ogg"      ? MakeDemoGalleryMusic()
+                                       : name == "evening.ogg" ? MakeDemoEveningMusic()
+                                       : name == "night.ogg"   ? MakeDemoNightMusic()
+                                                               : MakeDemoMusic();
     WriteOutputFile(args[0], EncodeOggVorbis(1, kDemoMusicRate, samples, kQuality));
   } catch (const std::runtime_error& error) {
     err << "demo_music: " << error.what() << "\n";

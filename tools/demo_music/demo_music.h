@@ -16,6 +16,11 @@ std::vector<float> MakeDemoMusic();
 // G major with the same strings and the same seamless loop.
 std::vector<float> MakeDemoGalleryMusic();
 
+// The music of the story's second chapter (bgm/evening.ogg in A major, bgm/night.ogg in E minor):
+// eight seconds each with the same strings and the same seamless loop.
+std::vector<float> MakeDemoEveningMusic();
+std::vector<float> MakeDemoNightMusic();
+
 // The sound of the demo's ending movie (tools/demo_movie): eight seconds in F major with the same
 // strings, ending on the home chord.
 std::vector<float> MakeDemoMovieMusic();
@@ -24,8 +29,9 @@ std::vector<float> MakeDemoMovieMusic();
 constexpr double kChimeSeconds = 0.8;
 std::vector<float> MakeDemoChime();
 
-// demo_music OUT.ogg: writes the music as an Ogg Vorbis file, the chime when the file is named
-// chime.ogg and the gallery music when it is named 00.ogg; returns the exit code.
+// demo_music OUT.ogg: writes the music as an Ogg Vorbis file: the chime when the file is named
+// chime.ogg, the gallery music for 00.ogg, the second chapter's for evening.ogg and night.ogg,
+// the title music for any other name; returns the exit code.
 int RunDemoMusic(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kvq

@@ -111,6 +111,52 @@ void SceneThumb(CImage32& picture, const char* scene) {
   MakeOpaque(picture);
 }
 
+// The evening's room: the room at thumbnail size under the chapter's warm plate (40 %).
+void SunsetThumb(CImage32& picture) {
+  SceneThumb(picture, "room.png");
+  constexpr uint32_t kGlow = 0xF08838u;
+  for (int y = 0; y < picture.GetHeight(); ++y) {
+    uint32_t* row = picture.GetRow(y);
+    std::for_each(row, row + picture.GetWidth(), [](uint32_t& pixel) {
+      uint32_t mixed = 0xFF000000u;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t under = pixel >> shift & 0xFF;
+        const uint32_t over = kGlow >> shift & 0xFF;
+        mixed |= (under * 6 + over * 4 + 5) / 10 << shift;
+      }
+      pixel = mixed;
+    });
+  }
+}
+
+// The pad beside the cells where pieces wait: a dark slate with a dashed edge, named at its top
+// and saying what it is for.
+void Pad(CImage32& picture) {
+  Plate(picture, 70, 348, kControlFrame, kControlPlate);
+  for (int y = 40; y < 340; y += 12) {
+    FillPlaced(picture, kDim, 6, y, 2, 6);
+    FillPlaced(picture, kDim, 62, y, 2, 6);
+  }
+  FillPlaced(picture, kControlLitPlate, 2, 2, 66, 28);
+  DrawBlockLettersCentredAcross(picture, "PAD", 9, kDot, kLight);
+  static const char* const kHint[] = {"DRAG", "CELLS", "HERE"};
+  for (int line = 0; line < 3; ++line) DrawBlockLettersCentredAcross(picture, kHint[line], 156 + line * 14, 1, kPaper);
+  MakeOpaque(picture);
+}
+
+// A cell's balloon: the screen puts its picture and text in the lower part, so the plate leaves
+// the top clear; the gallery script sets the balloon down beside its cell, below the page title
+// and the tabs.
+void BalloonBase(CImage32& picture) {
+  CImage32 plate;
+  Plate(plate, 150, 58, kAccent, kPaper);
+  StartPicture(picture, 150, 80, 0);
+  for (int y = 0; y < 58; ++y) {
+    const uint32_t* from = plate.GetRow(y);
+    std::copy(from, from + 150, picture.GetRow(22 + y));
+  }
+}
+
 const CPictureTable& Pictures() {
   static const CPictureTable pictures({
       {"graphic_tab01.png", [](CImage32& p) { Tab(p, 0, "I", false); }},
@@ -125,6 +171,7 @@ const CPictureTable& Pictures() {
       {"exit_s_a.png", [](CImage32& p) { Bar(p, "EXIT", 'a'); }},
       {"exit_s_b.png", [](CImage32& p) { Bar(p, "EXIT", 'b'); }},
       {"exit_s_c.png", [](CImage32& p) { Bar(p, "EXIT", 'c'); }},
+      {"pad.png", [](CImage32& p) { Pad(p); }},
       {"bar_i.png", [](CImage32& p) { Labelled(p, 100, 20, kDim, 0xFF404040u, "", kDim); }},
       {"projector.png", [](CImage32& p) { Control(p, 48, 40, "ALL", 'a'); }},
       {"projector_f.png", [](CImage32& p) { Control(p, 48, 40, "ALL", 'c'); }},
@@ -137,11 +184,11 @@ const CPictureTable& Pictures() {
       {"save_panel2.png", [](CImage32& p) { Panel(p, 0xFFB06030u, kInk); }},
       {"save_clippanel.png", [](CImage32& p) { Panel(p, kLight, 0xFF304060u); }},
       {"thumb_prologue.png", [](CImage32& p) { SceneThumb(p, "room.png"); }},
-      {"thumb_evening.png", [](CImage32& p) { SceneThumb(p, "street.png"); }},
+      {"thumb_evening.png", [](CImage32& p) { SunsetThumb(p); }},
       {"thumb_night.png", [](CImage32& p) { SceneThumb(p, "street.png"); }},
       {"thumb_save_nodata.png", [](CImage32& p) { Thumb(p, "NO", "DATA", 0xFF2A3040u); }},
       {"thumb_save_broken.png", [](CImage32& p) { Thumb(p, "DAMAGED", "FILE", 0xFF502828u); }},
-      {"balloon_base.png", [](CImage32& p) { Plate(p, 150, 80, kAccent, kPaper); }},
+      {"balloon_base.png", [](CImage32& p) { BalloonBase(p); }},
       {"playdata_logo.png", [](CImage32& p) { Labelled(p, 120, 18, kPaper, kPaper, "PLAY DATA", kAccent); }},
       {"flash_panel.png", [](CImage32& p) { Plate(p, 108, 108, 0xFFFFFFFFu, 0xFFFFFFFFu); }},
       {"caution_load.png", [](CImage32& p) { Question(p, "LOAD THIS GAME"); }},
@@ -153,6 +200,7 @@ const CPictureTable& Pictures() {
       {"caution_play.png", [](CImage32& p) { Question(p, "REPLAY THIS SCENE"); }},
       {"caution_serial.png", [](CImage32& p) { Question(p, "REPLAY EVERY SCENE"); }},
       {"caution_base.png", [](CImage32& p) { Plate(p, 300, 130, kAccent, kPaper, 3); }},
+      {"caution_short.png", [](CImage32& p) { Plate(p, 300, 84, kAccent, kPaper, 3); }},
       {"caution_yes.png", [](CImage32& p) { Labelled(p, 80, 24, kAccent, kInk, "YES", kPaper); }},
       {"caution_yes_f.png", [](CImage32& p) { Labelled(p, 80, 24, kLight, kAccent, "YES", kLight); }},
       {"caution_no.png", [](CImage32& p) { Labelled(p, 80, 24, kAccent, kInk, "NO", kPaper); }},
