@@ -258,6 +258,11 @@ TEST(BalloonToothedOutlineTest, ValuesAndBoxesOutsideTheFormulasDomainsAreHeld) 
       EXPECT_TRUE(OutlineBalloon{.tail = true}.Outline(WithAmplitude(name, amplitude)).has_value()) << name;
     }
   }
+  // No cap: a larger amplitude is a larger ripple.
+  for (const char* name : {"RippleEllipse", "RippleRect"}) {
+    EXPECT_NE(*OutlineBalloon{}.Outline(WithAmplitude(name, 70000)), *OutlineBalloon{}.Outline(WithAmplitude(name, 65536)))
+        << name;
+  }
   // Explode has no spikes, and so no outline, below a diagonal of 48.
   EXPECT_FALSE((OutlineBalloon{.width = 50, .height = 50, .tail = true}.Outline("Explode").has_value()));
   EXPECT_TRUE((OutlineBalloon{.width = 54, .height = 54}.Outline("Explode").has_value()));
