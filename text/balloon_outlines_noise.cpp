@@ -76,7 +76,7 @@ void MakeNoiseRect(CBalloonOutline& outline, const BalloonBox& box, bool vertica
 }  // namespace
 
 void MakeOutlineNoiseEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
-  MakeNoiseRing(outline, {x, y, w, h}, {kNoise, false, 8, RoughMove::kRadial});
+  MakeNoiseRing(outline, {x, y, w, h}, {kNoise, false, 8, RoughMove::kSpike});
 }
 
 void MakeOutlineHNoiseEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
@@ -88,7 +88,7 @@ void MakeOutlineVNoiseEllipse(CBalloonOutline& outline, int32_t x, int32_t y, in
 }
 
 void MakeOutlineExactNoiseEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
-  MakeNoiseRing(outline, {x, y, w, h}, {kExactNoise, true, 8, RoughMove::kRadial});
+  MakeNoiseRing(outline, {x, y, w, h}, {kExactNoise, true, 8, RoughMove::kSpike});
 }
 
 void MakeOutlineHNoiseRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {

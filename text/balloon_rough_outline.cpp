@@ -26,6 +26,7 @@ CIntPoint MoveOffRing(const RingFrame& frame, double theta, double offset, Rough
   switch (move) {
     case RoughMove::kHorizontal: return frame.Scaled(theta, 1, offset, 0);
     case RoughMove::kVertical: return frame.Scaled(theta, 1, 0, offset);
+    case RoughMove::kSpike: return frame.Spike(theta, frame.d + offset);
     case RoughMove::kRadial: break;
   }
   // A ring is only laid on a box with a diagonal, so d is at least 1 here.

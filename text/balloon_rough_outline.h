@@ -16,8 +16,9 @@ int32_t ReadRoughAmount(const CBalloonOutline& outline, const char* name, int32_
 // A rate in percent, held in 0 to 100.
 double ReadRoughRate(const CBalloonOutline& outline, double fallback);
 
-// How a point of a ring is moved off the ellipse.
-enum class RoughMove { kRadial, kHorizontal, kVertical };
+// How a point of a ring is moved off the ellipse: radially as the shock rings
+// or as the noise rings reckon it, or along x or y.
+enum class RoughMove { kRadial, kSpike, kHorizontal, kVertical };
 
 // The point of a whole ring frame at theta moved by offset: radially against
 // the diagonal, or along x or y.
