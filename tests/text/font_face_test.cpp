@@ -162,12 +162,17 @@ TEST(FontFaceTest, DrawingWritesGdiPixelsInsideTheCellOnly) {
   }
 }
 
+// The vertical form of the Gothic face, its lines turned a quarter clockwise.
+void TurnGothic(CFontFace& face) {
+  face.SetFace("@G");
+  face.SetEscapement(-900);
+}
+
 TEST(FontFaceTest, TurnedLinesRunDownLeftOfThePoint) {
   CImage32 picture;
   ASSERT_EQ(picture.CreateFilled(40, 60, 0), 0);
   CFontFace face(500);
-  face.SetFace("@G");
-  face.SetEscapement(-900);
+  TurnGothic(face);
   face.SetText(Utf8ToSjis("あA"));
   face.DrawText(picture, 20, 0);
   for (int32_t y = 0; y < 60; ++y)
@@ -228,8 +233,7 @@ TEST(FontFaceTest, AFurtherTurnedLineStartsOneLineAdvanceLower) {
   ASSERT_EQ(one.CreateFilled(40, 80, 0), 0);
   ASSERT_EQ(two.CreateFilled(40, 80, 0), 0);
   CFontFace face(500);
-  face.SetFace("@G");
-  face.SetEscapement(-900);
+  TurnGothic(face);
   face.SetText(Utf8ToSjis("あ"));
   face.DrawText(one, 20, 0);
   face.DrawText(one, 20, 20);
