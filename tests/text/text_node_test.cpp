@@ -559,6 +559,22 @@ TEST_F(TextNodeTypingTest, SettersStoreNegativeTimesAndSizesAsGiven) {
   EXPECT_EQ(node->GetFontState().size, INT32_MIN);
 }
 
+// A lead byte followed by a line feed is one character: measured as a pair and drawn without failing.
+TEST_F(TextNodeTypingTest, ALeadByteBeforeALineFeedIsOneCharacterThatDraws) {
+  for (const int32_t mode : {1, 2, 3}) {
+    auto node = MakeText(std::string("a\x82\nb"));
+    node->SetAntiAliasMode(mode);
+    node->LoadResources();
+    EXPECT_EQ(Cells(*node).size(), 3u) << mode;
+    EXPECT_EQ(node->GetSize().height, 16) << mode;
+    node->OnCommand(CCommandValue("TypeOut"));
+    CImage32 target;
+    target.CreateFilled(64, 32, 0);
+    node->DrawSelf(target, CDrawTransform(), nullptr);
+    EXPECT_EQ(node->GetTypingState(), kTextTypedOut) << mode;
+  }
+}
+
 TEST_F(TextNodeTypingTest, MarkupFaultsAreReportedWhenChecked) {
   auto node = MakeText("<BOLD>");
   ExpectSyntaxError([&] { node->ParseAndRefresh(); }, 20109);
