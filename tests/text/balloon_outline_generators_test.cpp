@@ -77,6 +77,17 @@ TEST(BalloonOutlineDomainTest, MorePointsThanTheMachineHoldsAreTheMemoryError) {
   EXPECT_TRUE(OutlineBalloon{}.Outline(Shape("Punch", "vertex", 5000)));
 }
 
+// Slips and corners have no upper limit: larger ones move the corners further.
+TEST(BalloonOutlineDomainTest, SlipsAndCornersAreUncapped) {
+  for (const char* name : {"StrainRect", "Emerald", "PolyRect"}) {
+    EXPECT_NE(*OutlineBalloon{}.Outline(Shape(name, "slip", 1 << 21)), *OutlineBalloon{}.Outline(Shape(name, "slip", 1 << 20)))
+        << name;
+  }
+  // A corner cut deeper than half the box crosses over: the cut of 2^20 + 100 differs from 2^20's.
+  EXPECT_NE(*OutlineBalloon{}.Outline(Shape("AngleRect", "corner", (1 << 20) + 100)),
+            *OutlineBalloon{}.Outline(Shape("AngleRect", "corner", 1 << 20)));
+}
+
 TEST(BalloonOutlineDomainTest, AParameterOfTheWrongKindIsASyntaxError) {
   CCommandValue shape("Polygon");
   shape.AddParam("vertex", std::string("many"));
