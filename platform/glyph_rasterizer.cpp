@@ -252,8 +252,16 @@ const std::string& CGlyphRasterizer::GetFacePath() const {
 // characters advance by the height as with the original faces; other faces
 // follow Windows, whose cell is the win ascent plus descent.
 bool CGlyphRasterizer::SetCellSize(int32_t height, int32_t averageWidth) {
-  if (m_face == nullptr || height <= 0 || height > kMaxCellHeight) return false;
+  if (m_face == nullptr) return false;
   FT_Face face = m_face->face;
+  // A negative height asks, as on Windows, for the character (em) height.
+  if (height < 0) {
+    int32_t winAscent = 0;
+    int32_t cell = face->units_per_EM;
+    if (!m_face->standIn) WindowsCell(face, winAscent, cell);
+    height = RoundDiv(-int64_t{height} * cell, face->units_per_EM);
+  }
+  if (height <= 0 || height > kMaxCellHeight) return false;
   m_metrics = {};
   m_metrics.height = height;
   if (m_face->standIn) {

@@ -53,8 +53,9 @@ class CGlyphRasterizer {
   // asked of fontconfig for Japanese text, then IPA Gothic. False when no face
   // file can be opened.
   bool OpenFace(const std::string& faceName);
-  // The cell height in pixels (above 0) and the average character width, 0
-  // for the face's own. False when the face cannot take that size.
+  // The cell height in pixels, or below 0 the character (em) height as on
+  // Windows, and the average character width, 0 for the face's own. False
+  // when the face cannot take that size.
   bool SetCellSize(int32_t height, int32_t averageWidth);
   const CFaceMetrics& GetMetrics() const { return m_metrics; }
   // The face's file, for tests and the reference benchmark.

@@ -222,11 +222,6 @@ void CBalloonNode::Render() {
   if (m_rendered) return;
   m_rendered = true;
   if (m_width < 1 || m_height < 1) return;
-  // The outline is painted at double size; a balloon too large for that is a graphics error.
-  if (!CImage32::IsCreatableSize(2 * int64_t{m_width}, 2 * int64_t{m_height})) {
-    RaiseFatalError(kNodeFileCode, kLinePicture, static_cast<uint32_t>(CImage32::kCreateTooLarge), "Graphic Error",
-                    Utf8ToSjis("グラフィックス処理中に不正な処理を行いました"));
-  }
   m_shape = BuildBalloonShape({.code = m_shapeCode,
                                .width = m_width,
                                .height = m_height,

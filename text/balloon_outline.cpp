@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "foundation/angles.h"
 #include "foundation/error_box.h"
 #include "foundation/mersenne_twister.h"
+#include "platform/system_info.h"
 #include "script/values/command_value.h"
 
 namespace kvq {
@@ -30,7 +32,7 @@ int32_t CBalloonOutline::GetTailDegrees() const {
 }
 
 CIntRect CBalloonOutline::GetCanvas() const {
-  return {0, 0, 2 * m_settings.width, 2 * m_settings.height};
+  return {0, 0, static_cast<int32_t>(2 * int64_t{m_settings.width}), static_cast<int32_t>(2 * int64_t{m_settings.height})};
 }
 
 int32_t CBalloonOutline::ReadInt(const char* name, int32_t fallback) const {
@@ -216,7 +218,7 @@ void CBalloonOutline::AddPolygonTail(const CIntPoint* points, int count, int ste
                                      double h) {
   if (!m_settings.tail || count <= 0 || steps <= 0) return;
   std::vector<CIntPoint> cut;
-  cut.reserve(static_cast<size_t>(count) * static_cast<size_t>(steps));
+  ReserveOutlinePoints(cut, int64_t{count} * steps);
   for (int i = 0; i < count; ++i) {
     const CIntPoint a = points[i];
     const CIntPoint b = points[(i + 1) % count];
@@ -248,6 +250,15 @@ void CBalloonOutline::AddThoughtTail(int kind) {
   if (!m_settings.tail || kind != 1) return;
   const CDoublePoint anchor = EllipseAnchor();
   AddThoughtBubbles(anchor.x, anchor.y);
+}
+
+void ReserveOutlinePoints(std::vector<CIntPoint>& points, int64_t count) {
+  CMemoryStatus status;
+  const bool known = GetMemoryStatus(status);
+  if (count < 0 || (known && static_cast<uint64_t>(count) > status.availablePhysical / sizeof(CIntPoint))) {
+    throw std::bad_alloc();
+  }
+  points.reserve(static_cast<size_t>(count));
 }
 
 }  // namespace kvq

@@ -49,7 +49,7 @@ class CBalloonOutline {
 
   // One draw of the balloon's generator: 0 to 2147483647.
   int32_t Draw();
-  // A draw modulo k (k above 0).
+  // A draw modulo k (k not 0; a negative k leaves the remainder by its size).
   int32_t DrawBelow(int32_t k);
   // The tail angle with a tail, otherwise a draw modulo 360.
   int32_t DrawOrientation();
@@ -91,14 +91,21 @@ class CBalloonOutline {
   std::optional<CRegion> m_outline;
 };
 
+// Room for count points. A count the machine has no memory for is the memory
+// error (std::bad_alloc), raised before any of it is touched.
+void ReserveOutlinePoints(std::vector<CIntPoint>& points, int64_t count);
+
 // The box a generator is given, with the integer halves the shapes use.
 struct BalloonBox {
   int32_t x, y, w, h;
   int32_t CenterX() const { return x + w / 2; }
   int32_t CenterY() const { return y + h / 2; }
   CIntRect Rect() const { return {x, y, x + w, y + h}; }
-  // Moved in by n on every side.
-  CIntRect Inset(int32_t n) const { return {x + n, y + n, x + w - n, y + h - n}; }
+  // Moved in by n on every side, in the 32-bit arithmetic of the coordinates.
+  CIntRect Inset(int32_t n) const {
+    const auto at = [](int64_t v) { return static_cast<int32_t>(v); };
+    return {at(int64_t{x} + n), at(int64_t{y} + n), at(int64_t{x} + w - n), at(int64_t{y} + h - n)};
+  }
 };
 
 // A generator: the box (x, y, w, h) on the canvas and the scale (2).

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,7 +12,6 @@ namespace kvq {
 
 namespace {
 
-constexpr int32_t kMaxVertices = 4096;
 
 CIntPoint Rounded(CDoublePoint p) {
   return {RoundToInt(p.x), RoundToInt(p.y)};
@@ -47,12 +45,13 @@ void SetCurveWithTail(CBalloonOutline& outline, const std::vector<CIntPoint>& po
 // Long and short points alternate; the first draw decides which are long.
 template <class LongShare>
 void MakeStar(CBalloonOutline& outline, double depth, int32_t scale, LongShare longShare) {
-  const int32_t n = std::min(outline.ReadInt("vertex", 32), kMaxVertices);
+  const int32_t n = outline.ReadInt("vertex", 32);
   if (n < 1) return;
   const double halfW = (outline.GetWidth() / 2) * static_cast<double>(scale);
   const double halfH = (outline.GetHeight() / 2) * static_cast<double>(scale);
   const int32_t a = outline.DrawBelow(4);
   std::vector<CIntPoint> points;
+  ReserveOutlinePoints(points, n);
   for (int32_t i = 0; i < n; ++i) {
     const double theta = 2 * kPi * i / n;
     const double c = (a + i) % 2 == 0 ? longShare(outline) : (100 - depth) * 0.01;
@@ -136,22 +135,25 @@ void MakeOutlineFatStar(CBalloonOutline& outline, int32_t, int32_t, int32_t, int
 }
 
 void MakeOutlinePunch(CBalloonOutline& outline, int32_t, int32_t, int32_t, int32_t, int32_t scale) {
-  const int32_t n = std::min(outline.ReadInt("vertex", 6), kMaxVertices);
+  const int32_t n = outline.ReadInt("vertex", 6);
   const double tension = static_cast<double>(outline.ReadInt("tension", 32)) * scale;
   if (n < 1) return;
   const double w = outline.GetWidth();
   const double h = outline.GetHeight();
   const double step = 2 * kPi / n;
   const double rotation = (outline.DrawBelow(201) - 100) * 0.01 * 2 * kPi;
+  std::vector<CIntPoint> points;
+  ReserveOutlinePoints(points, 16 * int64_t{n});
   std::vector<CIntPoint> anchors;
   std::vector<CIntPoint> controls;
+  ReserveOutlinePoints(anchors, n);
+  ReserveOutlinePoints(controls, n);
   for (int32_t i = 0; i < n; ++i) {
     const double jitter = (outline.DrawBelow(201) - 100) * 0.01 * step / 4;
     const double alpha = i * step + jitter + rotation;
     anchors.push_back(Truncated((std::cos(alpha) + 1) * w, (std::sin(alpha) + 1) * h));
     controls.push_back(Truncated(w + std::cos(alpha) * (w - tension), h + std::sin(alpha) * (h - tension)));
   }
-  std::vector<CIntPoint> points;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t next = (i + 1) % n;
     for (int j = 0; j < 16; ++j) {

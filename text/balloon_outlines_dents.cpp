@@ -12,12 +12,14 @@ namespace kvq {
 
 namespace {
 
-// Each point is dented with a chance of rate percent, by 0 to 2·depth.
+// Each point is dented with a chance of rate percent, by 0 to 2·depth; the
+// spread 2·depth + 1 is odd in the 32-bit arithmetic, so never 0, and a
+// negative depth dents by the remainder of its size.
 class CDents {
  public:
   CDents(CBalloonOutline& outline, int32_t depth, double rate)
       : m_outline(outline),
-        m_spread(2 * ReadRoughAmount(outline, "depth", depth) + 1),
+        m_spread(static_cast<int32_t>(2 * int64_t{outline.ReadInt("depth", depth)} + 1)),
         m_chance(TruncToInt(ReadRoughRate(outline, rate) * 100)) {}
 
   // The second draw is taken only for a dented point.
@@ -47,7 +49,8 @@ std::vector<CIntPoint> DentedRect(const BalloonBox& box, int32_t step, const CDe
   std::vector<CIntPoint> points;
   for (const RoughEdgePoint& p : WalkRoughEdges(box.Rect(), std::max(box.w, 0) / step, std::max(box.h, 0) / step)) {
     const int32_t e = dents.Draw();
-    points.push_back({p.point.x + e * p.inward.x, p.point.y + e * p.inward.y});
+    points.push_back({static_cast<int32_t>(p.point.x + int64_t{e} * p.inward.x),
+                      static_cast<int32_t>(p.point.y + int64_t{e} * p.inward.y)});
   }
   return points;
 }

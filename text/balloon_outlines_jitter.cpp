@@ -14,27 +14,26 @@ namespace {
 constexpr int32_t kFlickerPoints = 32;
 
 // Twice the "Amplitude": a jitter runs from -A to A.
-int32_t ReadJitter(const CBalloonOutline& outline, int32_t fallback) {
-  return 2 * ReadRoughAmount(outline, "Amplitude", fallback);
+int64_t ReadJitter(const CBalloonOutline& outline, int32_t fallback) {
+  return 2 * int64_t{ReadRoughAmount(outline, "Amplitude", fallback)};
 }
 
-int32_t DrawJitter(CBalloonOutline& outline, int32_t a) {
-  return outline.DrawBelow(2 * a + 1) - a;
-}
+// A draw modulo 2A + 1; beyond the draws it leaves the draw itself.
+int64_t DrawSpread(CBalloonOutline& outline, int64_t a) { return outline.Draw() % (2 * a + 1); }
 
-// Point by point, x before y.
-void Jitter(CBalloonOutline& outline, std::vector<CIntPoint>& points, int32_t a) {
+// Point by point, x before y, in the 32-bit arithmetic of the coordinates.
+void Jitter(CBalloonOutline& outline, std::vector<CIntPoint>& points, int64_t a) {
   for (CIntPoint& p : points) {
-    p.x += DrawJitter(outline, a);
-    p.y += DrawJitter(outline, a);
+    p.x = static_cast<int32_t>(p.x + DrawSpread(outline, a) - a);
+    p.y = static_cast<int32_t>(p.y + DrawSpread(outline, a) - a);
   }
 }
 
 // The rectangle twins: an edge walk of the box inset by A with edges cut
 // every step pixels of the box, then every point jittered.
-void MakeJitterRect(CBalloonOutline& outline, const BalloonBox& box, int32_t step, int32_t a) {
-  std::vector<CIntPoint> points =
-      PointsOf(WalkRoughEdges(box.Inset(a), std::max(box.w, 0) / step, std::max(box.h, 0) / step));
+void MakeJitterRect(CBalloonOutline& outline, const BalloonBox& box, int32_t step, int64_t a) {
+  std::vector<CIntPoint> points = PointsOf(
+      WalkRoughEdges(box.Inset(static_cast<int32_t>(a)), std::max(box.w, 0) / step, std::max(box.h, 0) / step));
   Jitter(outline, points, a);
   SetOutlineWithNearestTail(outline, box, points);
 }
@@ -42,7 +41,7 @@ void MakeJitterRect(CBalloonOutline& outline, const BalloonBox& box, int32_t ste
 }  // namespace
 
 void MakeOutlineFlickerEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
-  const int32_t a = ReadJitter(outline, 1);
+  const int64_t a = ReadJitter(outline, 1);
   const RingFrame ellipse = RingFrame::Whole({x, y, w, h});
   std::vector<CIntPoint> points;
   for (int32_t i = 0; i < kFlickerPoints; ++i) points.push_back(ellipse.Scaled(RingFrame::Angle(i, kFlickerPoints, 0), 1));
@@ -51,17 +50,18 @@ void MakeOutlineFlickerEllipse(CBalloonOutline& outline, int32_t x, int32_t y, i
 }
 
 void MakeOutlineTearEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
-  const int32_t a = ReadJitter(outline, 2);
+  const int64_t a = ReadJitter(outline, 2);
   const RingFrame ellipse = RingFrame::Whole({x, y, w, h});
   const int32_t n = TruncToInt(ellipse.d * 0.25);
   std::vector<CIntPoint> points;
   points.reserve(std::max(n, 0));
   for (int32_t i = 0; i < n; ++i) {
     const double theta = RingFrame::Angle(i, n, 0);
-    const int32_t g = outline.DrawBelow(2 * a + 1);
-    const int32_t k = outline.DrawBelow(2 * a + 1);
-    points.push_back({TruncToInt(g + ellipse.rx * std::cos(theta) - a + ellipse.cx),
-                      TruncToInt(k + ellipse.ry * std::sin(theta) - a + ellipse.cy)});
+    const auto g = static_cast<double>(DrawSpread(outline, a));
+    const auto k = static_cast<double>(DrawSpread(outline, a));
+    const auto shift = static_cast<double>(a);
+    points.push_back({TruncToInt(g + ellipse.rx * std::cos(theta) - shift + ellipse.cx),
+                      TruncToInt(k + ellipse.ry * std::sin(theta) - shift + ellipse.cy)});
   }
   SetOutlineWithShapeTail(outline, points, 1);
 }

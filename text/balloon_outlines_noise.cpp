@@ -35,7 +35,7 @@ struct NoiseRing {
 
 void MakeNoiseRing(CBalloonOutline& outline, const BalloonBox& box, const NoiseRing& ring) {
   const RingFrame ellipse = RingFrame::Whole(box);
-  const int32_t a = ring.factor * ReadNoiseAmplitude(outline, ring.look);
+  const int64_t a = ring.factor * int64_t{ReadNoiseAmplitude(outline, ring.look)};
   const int32_t n = ring.exact ? ellipse.d : ellipse.d / 2;
   const int32_t chance = BurstChance(n, ReadRoughRate(outline, ring.look.rate));
   std::vector<CIntPoint> points;
@@ -61,7 +61,7 @@ void MakeNoiseRect(CBalloonOutline& outline, const BalloonBox& box, bool vertica
                    const NoiseLook& look) {
   const int32_t amplitude = ReadNoiseAmplitude(outline, look);
   const int32_t n = std::max(vertical ? box.h : box.w, 0) / divisor;
-  CRoughBurst burst(outline, BurstChance(int64_t{n} + 1, ReadRoughRate(outline, look.rate)), 2 * amplitude);
+  CRoughBurst burst(outline, BurstChance(int64_t{n} + 1, ReadRoughRate(outline, look.rate)), 2 * int64_t{amplitude});
   const CIntRect inner = box.Inset(amplitude);
   outline.SetOutlinePolygonFromVector(WalkRoughSides(inner, vertical, n, [&](int32_t i) {
     burst.Test();
@@ -76,7 +76,7 @@ void MakeNoiseRect(CBalloonOutline& outline, const BalloonBox& box, bool vertica
 }  // namespace
 
 void MakeOutlineNoiseEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
-  MakeNoiseRing(outline, {x, y, w, h}, {kNoise, false, 8, RoughMove::kRadial});
+  MakeNoiseRing(outline, {x, y, w, h}, {kNoise, false, 8, RoughMove::kSpike});
 }
 
 void MakeOutlineHNoiseEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
@@ -88,7 +88,7 @@ void MakeOutlineVNoiseEllipse(CBalloonOutline& outline, int32_t x, int32_t y, in
 }
 
 void MakeOutlineExactNoiseEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
-  MakeNoiseRing(outline, {x, y, w, h}, {kExactNoise, true, 8, RoughMove::kRadial});
+  MakeNoiseRing(outline, {x, y, w, h}, {kExactNoise, true, 8, RoughMove::kSpike});
 }
 
 void MakeOutlineHNoiseRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {

@@ -11,8 +11,6 @@ namespace kvq {
 
 namespace {
 
-constexpr int32_t kMaxVertices = 4096;
-
 // The point of the inscribed ellipse at the angle, radius scaled by the share.
 CIntPoint OnEllipse(const BalloonBox& box, double theta, double share = 1.0) {
   return {TruncToInt(box.CenterX() + share * (box.w / 2) * std::cos(theta)),
@@ -23,6 +21,7 @@ CIntPoint OnEllipse(const BalloonBox& box, double theta, double share = 1.0) {
 // polygon tail of the given steps per edge.
 void MakeRegular(CBalloonOutline& outline, const BalloonBox& box, int32_t n, double start, int steps) {
   std::vector<CIntPoint> points;
+  ReserveOutlinePoints(points, n);
   for (int32_t k = 0; k < n; ++k) points.push_back(OnEllipse(box, start + 2 * kPi * k / n));
   outline.SetOutlinePolygonFromVector(points);
   outline.AddPolygonTail(points.data(), static_cast<int>(points.size()), steps, box.CenterX(), box.CenterY(), box.w,
@@ -42,23 +41,28 @@ void MakeOutlinePentagon(CBalloonOutline& outline, int32_t x, int32_t y, int32_t
 }
 
 void MakeOutlinePolygon(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
-  const int32_t n = std::min(outline.ReadInt("vertex", 12), kMaxVertices);
+  const int32_t n = outline.ReadInt("vertex", 12);
   if (n < 1) return;
   const int32_t o = outline.DrawOrientation();
   MakeRegular(outline, {x, y, w, h}, n, Radians(360 / (2 * n) - o), 360 / n);
 }
 
 void MakeOutlineIce(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
-  const int32_t n = std::min(outline.ReadInt("vertex", 7), kMaxVertices);
-  const int32_t slip = std::clamp(outline.ReadInt("slip", 16), 0, INT32_MAX / 2 - 1);
+  const int32_t n = outline.ReadInt("vertex", 7);
+  const int32_t slip = outline.ReadInt("slip", 16);
   if (n < 1) return;
   const BalloonBox box{x, y, w, h};
   const int32_t o = outline.DrawOrientation();
+  // A uniform step from -slip to slip, in the 32-bit arithmetic of the coordinates: 2 * slip + 1 is
+  // odd, so never 0, whatever it wraps to.
+  const int32_t span = static_cast<int32_t>(2 * int64_t{slip} + 1);
+  const auto slipped = [&](int32_t v) { return static_cast<int32_t>(int64_t{v} + outline.DrawBelow(span) - slip); };
   std::vector<CIntPoint> points;
+  ReserveOutlinePoints(points, n);
   for (int32_t k = 0; k < n; ++k) {
     CIntPoint p = OnEllipse(box, Radians(180 - o) + 2 * kPi * k / n);
-    p.x += outline.DrawBelow(2 * slip + 1) - slip;
-    p.y += outline.DrawBelow(2 * slip + 1) - slip;
+    p.x = slipped(p.x);
+    p.y = slipped(p.y);
     points.push_back(p);
   }
   outline.SetOutlinePolygonFromVector(points);
@@ -66,8 +70,8 @@ void MakeOutlineIce(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, i
 }
 
 void MakeOutlinePool(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
-  const int32_t lobes = std::min(outline.ReadInt("vertex", 7), kMaxVertices);
-  const double d = std::max(outline.ReadPercent("depth", 9.5), 0.0) * 0.01;
+  const int32_t lobes = outline.ReadInt("vertex", 7);
+  const double d = outline.ReadPercent("depth", 9.5) * 0.01;
   const BalloonBox box{x, y, w, h};
   // The phase follows seven times the tail angle whatever the number of lobes.
   const double phase = Radians(7.0 * outline.GetTailAngle() - 90);

@@ -13,7 +13,6 @@ namespace kvq {
 namespace {
 
 constexpr int32_t kRimWidth = 4;
-constexpr int32_t kMaxBumps = 4096;
 
 enum TailKind { kEllipseTail = 1, kRectTail = 2 };
 
@@ -77,7 +76,7 @@ CDoublePoint RectBorderPoint(const BalloonBox& box, int32_t angle) {
 // A ring of bumps round the middle half of the canvas; the two that flank
 // the tail direction are the largest.
 void MakeCloud(CBalloonOutline& outline, double endBumpBase) {
-  const int32_t n = std::min(outline.ReadInt("vertex", 8), kMaxBumps);
+  const int32_t n = outline.ReadInt("vertex", 8);
   const int32_t w = outline.GetWidth();
   const int32_t h = outline.GetHeight();
   outline.SetOutline(CRegion::FromEllipse({2 * w / 4, 2 * h / 4, 6 * w / 4, 6 * h / 4}));
@@ -143,7 +142,7 @@ void MakeOutlineLump(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, 
 
 void MakeOutlineLackEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const int32_t angle = NotchAngle(outline);
-  const int32_t depth = std::max(outline.ReadInt("depth", 10), 0);
+  const int32_t depth = outline.ReadInt("depth", 10);
   const BalloonBox box{x, y, w, h};
   outline.SetOutline(CRegion::FromEllipse(box.Rect()));
   const double a = angle * kPi / 180.0;
@@ -154,7 +153,7 @@ void MakeOutlineLackEllipse(CBalloonOutline& outline, int32_t x, int32_t y, int3
 
 void MakeOutlineLackRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const int32_t angle = NotchAngle(outline);
-  const int32_t depth = std::max(outline.ReadInt("depth", 5), 0);
+  const int32_t depth = outline.ReadInt("depth", 5);
   const BalloonBox box{x, y, w, h};
   outline.SetOutline(CRegion::FromRect(box.Rect()));
   outline.CombineOutline(Notch(outline, RectBorderPoint(box, angle), angle, 4.0 * depth), RegionCombine::kDiff);

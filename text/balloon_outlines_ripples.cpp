@@ -14,12 +14,8 @@ namespace kvq {
 
 namespace {
 
-// Far beyond any visible ripple; keeps the radius a finite number of pixels.
-constexpr int32_t kMaxAmplitude = 1 << 16;
-
-int32_t ReadAmplitude(const CBalloonOutline& outline) {
-  return std::clamp(outline.ReadInt("Amplitude", 1), 0, kMaxAmplitude);
-}
+// A negative "Amplitude" lies outside the formulas' domain and counts as 0.
+int32_t ReadAmplitude(const CBalloonOutline& outline) { return std::max(outline.ReadInt("Amplitude", 1), 0); }
 
 }  // namespace
 
@@ -35,7 +31,8 @@ void MakeOutlineRippleEllipse(CBalloonOutline& outline, int32_t x, int32_t y, in
 
 void MakeOutlineRippleRect(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
   const BalloonBox box{x, y, w, h};
-  const int32_t a = 2 * ReadAmplitude(outline);
+  // In the 32-bit arithmetic of the coordinates.
+  const auto a = static_cast<int32_t>(2 * int64_t{ReadAmplitude(outline)});
   SetOutlineWithNearestTail(outline, box, WalkStations(box.Inset(a), 8 * (w / 64), 8 * (h / 64), [&](int32_t i) {
                               return -a * std::sin(i * kPi / 4);
                             }));

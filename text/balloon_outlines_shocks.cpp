@@ -29,8 +29,8 @@ struct ShockStep {
   CRoughBurst& burst;
   int32_t base;
 
-  int32_t operator()(int32_t i, bool spiked) const {
-    int32_t t = outline.DrawBelow(base);
+  int64_t operator()(int32_t i, bool spiked) const {
+    int64_t t = outline.DrawBelow(base);
     if (spiked && burst.IsRunning()) t += burst.Spike();
     return i % 2 == 0 ? t : -t;
   }
@@ -38,7 +38,7 @@ struct ShockStep {
 
 CRoughBurst ReadBurst(CBalloonOutline& outline, const Shock& shock, int64_t count) {
   const int32_t amplitude = ReadRoughAmount(outline, "amplitude", kShockAmplitude);
-  return CRoughBurst(outline, BurstChance(count, ReadRoughRate(outline, shock.rate)), shock.factor * amplitude);
+  return CRoughBurst(outline, BurstChance(count, ReadRoughRate(outline, shock.rate)), shock.factor * int64_t{amplitude});
 }
 
 // A ring of D / 2 points, or one per pixel of the diagonal when exact.

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,15 +12,12 @@ namespace kvq {
 
 namespace {
 
-// Far beyond any visible wave; keeps the radius a finite number of pixels.
-constexpr int32_t kMaxTension = 1 << 16;
-
 double Frac(double v) {
   return std::fmod(v, 1.0);
 }
 
 double Tension(const CBalloonOutline& outline, int32_t fallback) {
-  return 2.0 * std::clamp(outline.ReadInt("tension", fallback), -kMaxTension, kMaxTension);
+  return 2.0 * outline.ReadInt("tension", fallback);
 }
 
 // A sine of the phase A whose sign flips from one wave to the next.

@@ -32,8 +32,15 @@ struct RingFrame {
   }
   static int32_t Diagonal(const BalloonBox& box) { return TruncToInt(std::hypot(box.w, box.h)); }
 
-  // The point at angle theta and radius r; D must be at least 1.
-  CIntPoint At(double theta, double r) const { return Scaled(theta, r / d); }
+  // The point at angle theta and radius r, (cx + rx·cos θ·r / D, ...) in that
+  // order of operations; D must be at least 1.
+  CIntPoint At(double theta, double r) const {
+    return {TruncToInt(cx + rx * std::cos(theta) * r / d), TruncToInt(cy + ry * std::sin(theta) * r / d)};
+  }
+  // The same point as a spike of the noise rings reckons it: (r·cos θ·rx / D + cx, ...).
+  CIntPoint Spike(double theta, double r) const {
+    return {TruncToInt(r * std::cos(theta) * rx / d + cx), TruncToInt(r * std::sin(theta) * ry / d + cy)};
+  }
   // The point at angle theta on the ellipse scaled by share, then moved by (dx, dy).
   CIntPoint Scaled(double theta, double share, double dx = 0, double dy = 0) const {
     return {TruncToInt(cx + rx * std::cos(theta) * share + dx), TruncToInt(cy + ry * std::sin(theta) * share + dy)};

@@ -9,15 +9,13 @@ namespace kvq {
 
 namespace {
 
-// Amplitudes and depths beyond this would only push points off any canvas.
-constexpr int32_t kMaxAmount = 1 << 20;
 constexpr int32_t kChanceScale = 10000;
 constexpr int32_t kBurstLength = 8;
 
 }  // namespace
 
 int32_t ReadRoughAmount(const CBalloonOutline& outline, const char* name, int32_t fallback) {
-  return std::clamp(outline.ReadInt(name, fallback), 0, kMaxAmount);
+  return std::max(outline.ReadInt(name, fallback), 0);
 }
 
 double ReadRoughRate(const CBalloonOutline& outline, double fallback) {
@@ -28,6 +26,7 @@ CIntPoint MoveOffRing(const RingFrame& frame, double theta, double offset, Rough
   switch (move) {
     case RoughMove::kHorizontal: return frame.Scaled(theta, 1, offset, 0);
     case RoughMove::kVertical: return frame.Scaled(theta, 1, 0, offset);
+    case RoughMove::kSpike: return frame.Spike(theta, frame.d + offset);
     case RoughMove::kRadial: break;
   }
   // A ring is only laid on a box with a diagonal, so d is at least 1 here.
@@ -71,11 +70,13 @@ bool DrawBurstStart(CBalloonOutline& outline, int32_t chance) {
   return outline.DrawBelow(kChanceScale) < chance;
 }
 
-int32_t DrawSpike(CBalloonOutline& outline, int32_t k, int32_t a) {
-  return outline.DrawBelow(TruncToInt(std::sin(k * kPi / kBurstLength) * a) + 1);
+int32_t DrawSpike(CBalloonOutline& outline, int32_t k, int64_t a) {
+  // The bound is at least 1; a bound beyond the draws leaves the draw itself.
+  const auto bound = static_cast<int64_t>(std::trunc(std::sin(k * kPi / kBurstLength) * static_cast<double>(a))) + 1;
+  return static_cast<int32_t>(outline.Draw() % bound);
 }
 
-CRoughBurst::CRoughBurst(CBalloonOutline& outline, int32_t chance, int32_t amplitude)
+CRoughBurst::CRoughBurst(CBalloonOutline& outline, int32_t chance, int64_t amplitude)
     : m_outline(outline), m_chance(chance), m_amplitude(amplitude) {}
 
 void CRoughBurst::Test() {

@@ -11,13 +11,14 @@
 // the edge walks of their rectangle twins and the bursts of spikes.
 namespace kvq {
 
-// An amplitude or a depth: at least 0, and no larger than any canvas shows.
+// An amplitude: at least 0.
 int32_t ReadRoughAmount(const CBalloonOutline& outline, const char* name, int32_t fallback);
 // A rate in percent, held in 0 to 100.
 double ReadRoughRate(const CBalloonOutline& outline, double fallback);
 
-// How a point of a ring is moved off the ellipse.
-enum class RoughMove { kRadial, kHorizontal, kVertical };
+// How a point of a ring is moved off the ellipse: radially as the shock rings
+// or as the noise rings reckon it, or along x or y.
+enum class RoughMove { kRadial, kSpike, kHorizontal, kVertical };
 
 // The point of a whole ring frame at theta moved by offset: radially against
 // the diagonal, or along x or y.
@@ -42,12 +43,12 @@ int32_t BurstChance(int64_t count, double rate);
 // One draw against the chance: true starts a burst.
 bool DrawBurstStart(CBalloonOutline& outline, int32_t chance);
 // A spike of a burst at phase k (0 to 8): a draw from 0 to sin(k·π/8)·a.
-int32_t DrawSpike(CBalloonOutline& outline, int32_t k, int32_t a);
+int32_t DrawSpike(CBalloonOutline& outline, int32_t k, int64_t a);
 
 // A burst of 8 spikes that counts down from station to station.
 class CRoughBurst {
  public:
-  CRoughBurst(CBalloonOutline& outline, int32_t chance, int32_t amplitude);
+  CRoughBurst(CBalloonOutline& outline, int32_t chance, int64_t amplitude);
 
   // While no burst runs, one draw that may start one.
   void Test();
@@ -60,7 +61,7 @@ class CRoughBurst {
  private:
   CBalloonOutline& m_outline;
   int32_t m_chance;
-  int32_t m_amplitude;
+  int64_t m_amplitude;
   int32_t m_count = 0;
 };
 
@@ -68,7 +69,8 @@ class CRoughBurst {
 // upwards (vertical), or the top side rightwards and the bottom side
 // leftwards; each side has n + 2 stations i = 0 to n + 1 from end to end,
 // and station i is moved across its side (along x on vertical sides, along y
-// on the others) by move(i). The other two sides stay straight.
+// on the others) by move(i), in the 32-bit arithmetic of the coordinates. The
+// other two sides stay straight.
 template <class Move>
 std::vector<CIntPoint> WalkRoughSides(const CIntRect& inner, bool vertical, int32_t n, Move move) {
   const int32_t l = inner.left, t = inner.top, r = inner.right, b = inner.bottom;
@@ -81,7 +83,8 @@ std::vector<CIntPoint> WalkRoughSides(const CIntRect& inner, bool vertical, int3
     for (int32_t i = 0; i <= n + 1; ++i) {
       CIntPoint p{static_cast<int32_t>(side[0].x + i * int64_t{side[1].x - side[0].x} / steps),
                   static_cast<int32_t>(side[0].y + i * int64_t{side[1].y - side[0].y} / steps)};
-      (vertical ? p.x : p.y) += move(i);
+      int32_t& across = vertical ? p.x : p.y;
+      across = static_cast<int32_t>(across + int64_t{move(i)});
       points.push_back(p);
     }
   }

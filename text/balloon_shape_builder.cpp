@@ -26,13 +26,6 @@ int32_t MinimumSideOf(int32_t code) {
   }
 }
 
-// The outline of a shape whose generator is still to come: the ellipse of
-// the box with the ellipse tail.
-void MakeFallbackOutline(CBalloonOutline& outline, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
-  outline.SetOutline(CRegion::FromEllipse({x, y, x + w, y + h}));
-  outline.AddShapeTail(1);
-}
-
 CIntRect DrawBoxOf(const BalloonShape& shape, int32_t rimEffect, int32_t width, int32_t height) {
   if (!shape.nodeRegion) return {0, 0, width, height};
   CIntRect box = shape.nodeRegion->GetBounds();
@@ -67,8 +60,10 @@ BalloonShape BuildBalloonShape(const BalloonShapeRequest& request, const CComman
   }
   const int32_t margin = request.scriptVersion == 100 ? 16 : request.tailMargin;
   const int32_t x0 = 2 * margin;
-  const int32_t boxWidth = 2 * settings.width - 4 * margin;
-  const int32_t boxHeight = 2 * settings.height - 4 * margin;
+  // The canvas arithmetic is 32-bit: a side beyond it wraps to a negative box.
+  const auto canvasSide = [margin](int32_t side) { return static_cast<int32_t>(2 * int64_t{side} - 4 * margin); };
+  const int32_t boxWidth = canvasSide(settings.width);
+  const int32_t boxHeight = canvasSide(settings.height);
   if (request.code < CBalloonShapeTable::kFirstCode || request.code > CBalloonShapeTable::kLastCode) {
     RaiseFatalInternalError(kBalloonShapeBuilderFile, kLineShapeCode);
   }
@@ -76,9 +71,7 @@ BalloonShape BuildBalloonShape(const BalloonShapeRequest& request, const CComman
   if (request.code >= CBalloonShapeTable::kFirstPaintedCode) {
     outline.SetOutline(CRegion::FromEllipse({x0, x0, x0 + boxWidth, x0 + boxHeight}));
   } else {
-    BalloonOutlineGenerator generator = CBalloonShapeTable::Get().GeneratorOf(request.code);
-    if (generator == nullptr) generator = &MakeFallbackOutline;
-    generator(outline, x0, x0, boxWidth, boxHeight, kScaleToCanvas);
+    CBalloonShapeTable::Get().GeneratorOf(request.code)(outline, x0, x0, boxWidth, boxHeight, kScaleToCanvas);
   }
   result.outline = outline.TakeOutline();
   if (result.outline && enlarged) {

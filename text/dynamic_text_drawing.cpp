@@ -69,7 +69,8 @@ void CDynamicTextNode::RenderGlyph(CDynamicCharacterElement& element, const CFon
   draw(*element.glyph, CIntRect{0, 0, w, h}, font);
   if (!ElementHasShadow(element)) return;
   const int32_t n = m_settings.shadowThick;
-  std::unique_ptr<CImage32> source = ClearPicture(w + 2 * n, h + 2 * n);
+  // A spread no picture can hold leaves the glyph without its shadow.
+  std::unique_ptr<CImage32> source = ClearPicture(SaturatedSum(w, 2 * int64_t{n}), SaturatedSum(h, 2 * int64_t{n}));
   if (!source) return;
   CFontState plain;
   plain.CopyGlyphPart(font);
@@ -250,7 +251,8 @@ int CDynamicTextNode::HitAllElements(double x, double y, const CDrawTransform& t
     } else if (mode == kHitEllipse) {
       hit = EllipseContainsPoint(r.left, r.top, r.right, r.bottom, px, py);
     } else if (mode == kHitDetail) {
-      hit = PixelAlphaAt(placed.glyph.get(), PlacedAt(transform, r), x, y) > kHitAlpha;
+      // The typed-out text compares the truncated product, as the text node does.
+      hit = std::trunc(PixelAlphaAt(placed.glyph.get(), PlacedAt(transform, r), x, y)) > kHitAlpha;
     }
     if (hit) return static_cast<int>(index);
   }

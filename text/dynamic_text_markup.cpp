@@ -31,7 +31,7 @@ enum MarkupLine : int {
 constexpr CMarkupDialect kDynamicMarkupDialect = {
     .lines = {kDynamicTextMarkupFile, 902, 895, 911, 959, 921, 944, 844, 607, 639, kLineTypeAttribute, kLineFontAttribute,
               568, 577, 332, 339, 357, 375, 429, 469, 439, 453},
-    .laxQuotes = false, .atLeastZero = false};
+    .laxQuotes = false};
 
 [[noreturn]] void RaiseMarkupError(int line) { RaiseScriptSyntaxError(kDynamicTextMarkupFile, line); }
 
@@ -93,8 +93,7 @@ void CDynamicTextMarkup::ParseText(const std::string& text, CFontState& font, bo
     } else if (c == '\r' || c == '\n' || c == '\t') {
       RaiseMarkupError(c == '\r' ? kLineCarriageReturn : c == '\n' ? kLineLineFeed : kLineTab);
     } else {
-      std::string character;
-      if (ReadMarkupCharacter(text, pos, character)) AddCharacter(character);
+      AddCharacter(ReadMarkupCharacter(text, pos));
     }
   }
   if (closeAll) CloseOpenTags(0);
@@ -186,8 +185,7 @@ size_t CDynamicTextMarkup::ParseRubyGroup(const std::string& text, size_t positi
   std::string first;
   while (pos < text.size() && text[pos] != '/' && text[pos] != ')') {
     if (std::strchr("<,.(", text[pos]) != nullptr) RaiseMarkupError(kLineRubyMark);
-    std::string character;
-    if (ReadMarkupCharacter(text, pos, character)) first += character;
+    first += ReadMarkupCharacter(text, pos);
   }
   if (first.empty()) RaiseMarkupError(kLineRubyEmpty);
   if (pos < text.size() && text[pos] == ')') {
@@ -200,16 +198,14 @@ size_t CDynamicTextMarkup::ParseRubyGroup(const std::string& text, size_t positi
   pos = position;
   while (pos < text.size() && text[pos] != '/') {
     if (std::strchr("<,.()", text[pos]) != nullptr) RaiseMarkupError(kLineRubyBaseMark);
-    std::string character;
-    if (ReadMarkupCharacter(text, pos, character)) AddCharacter(character);
+    AddCharacter(ReadMarkupCharacter(text, pos));
   }
   if (pos == text.size()) RaiseMarkupError(kLineRubyTextMissing);
   ++pos;
   std::string ruby;
   while (pos < text.size() && text[pos] != ')') {
     if (std::strchr("<,.(/", text[pos]) != nullptr) RaiseMarkupError(kLineRubyTextMark);
-    std::string character;
-    if (ReadMarkupCharacter(text, pos, character)) ruby += character;
+    ruby += ReadMarkupCharacter(text, pos);
   }
   if (pos == text.size() || ruby.empty()) RaiseMarkupError(kLineRubyTextMissing);
   rubyOpen->text = ruby;
@@ -241,10 +237,10 @@ void CDynamicTextMarkup::AddPause(int32_t milliseconds) {
   m_elements.push_back(std::make_unique<CDynamicPauseElement>(milliseconds));
 }
 
+// Read as a literal in every version: a version-100 value is a string, never a command.
 CCommandValue CDynamicTextMarkup::GetCommandAttribute(const CMarkupAttribute& value) const {
-  const CVariant literal = m_reader.Literal(value);
-  if (literal.GetKind() != kKindCommand) RaiseMarkupError(kLineNotCommand);
-  return literal.GetCommand();
+  if (value.value.GetKind() != kKindCommand) RaiseMarkupError(kLineNotCommand);
+  return value.value.GetCommand();
 }
 
 }  // namespace kvq

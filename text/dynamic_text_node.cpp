@@ -72,9 +72,7 @@ void CDynamicTextNode::SetSettings(const CDynamicTextSettings& settings) {
   SetBaseInterval(settings.baseInterval);
 }
 
-void CDynamicTextNode::SetShadowThick(int32_t value) {
-  m_settings.shadowThick = std::clamp(value, 0, kMaxShadowThick);
-}
+void CDynamicTextNode::SetShadowThick(int32_t value) { m_settings.shadowThick = value; }
 
 void CDynamicTextNode::SetBaseSize(int32_t value) {
   m_settings.baseSize = value;

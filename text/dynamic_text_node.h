@@ -58,7 +58,6 @@ class CDynamicTextNode : public CTextSurfaceNodeBase, public CEditText {
  public:
   // A blurred shadow spreads at most this far: its pictures grow with the
   // square of the spread and its passes with the spread.
-  static constexpr int32_t kMaxShadowThick = 255;
 
   CDynamicTextNode(double x, double y, int z, int32_t width, int32_t height);
   // Settings, font and hanging marks; no text.

@@ -91,7 +91,13 @@ class COpenFace {
  private:
   template <typename Visit>
   static void ForEachCode(const std::string& line, Visit visit) {
-    for (int pos = 0; pos < static_cast<int>(line.size());) {
+    const int size = static_cast<int>(line.size());
+    for (int pos = 0; pos < size;) {
+      // A lead byte cut from its pair by a line feed stands alone: a character without a glyph.
+      if (pos == size - 1 && IsLeadByteChar(static_cast<unsigned char>(line[pos]))) {
+        visit(static_cast<uint16_t>(static_cast<unsigned char>(line[pos])));
+        return;
+      }
       uint16_t code = 0;
       pos = std::max(pos + 1, ReadCharacterCode(line, pos, code));
       visit(code);
@@ -196,13 +202,18 @@ void PaintLine(CImage32& target, const CLineMask& mask, int32_t x, int32_t y, bo
   }
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
+// Drawing cuts at every line feed; measuring takes the byte after a lead byte
+// as its pair without testing it, a line feed included.
+std::vector<std::string> SplitLines(const std::string& text, bool pairsHoldLineFeeds) {
   std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == '\n') {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (pairsHoldLineFeeds && IsLeadByteChar(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+      lines.back().append(text, i, 2);
+      ++i;
+    } else if (text[i] == '\n') {
       lines.emplace_back();
     } else {
-      lines.back().push_back(c);
+      lines.back().push_back(text[i]);
     }
   }
   return lines;
@@ -248,14 +259,14 @@ void CFontFace::DrawText(CImage32& target, int32_t x, int32_t y) const {
   const CFaceStyle style = StyleOf(m_weight, m_italic, m_underline, m_strikeOut, m_escapement, m_face);
   COpenFace face;
   if (!face.Open(m_face, m_height, GetAverageCharWidth(), style)) return;
-  int64_t across = 0;
-  for (const std::string& line : SplitLines(m_text)) {
+  // Each further line starts one line advance lower, turned or not.
+  int64_t lineY = y;
+  for (const std::string& line : SplitLines(m_text, false)) {
     const CLineMask mask = face.BuildLine(line);
-    const int32_t lineX = style.vertical ? static_cast<int32_t>(std::clamp<int64_t>(x - across, INT32_MIN, INT32_MAX)) : x;
-    const int32_t lineY = style.vertical ? y : static_cast<int32_t>(std::clamp<int64_t>(y + across, INT32_MIN, INT32_MAX));
-    if (m_backColor != kNoColorRef) PaintLine(target, mask, lineX, lineY, style.vertical, PixelOfColorRef(m_backColor), true);
-    PaintLine(target, mask, lineX, lineY, style.vertical, PixelOfColorRef(m_textColor), false);
-    across += m_lineAdvance;
+    const int32_t top = static_cast<int32_t>(std::clamp<int64_t>(lineY, INT32_MIN, INT32_MAX));
+    if (m_backColor != kNoColorRef) PaintLine(target, mask, x, top, style.vertical, PixelOfColorRef(m_backColor), true);
+    PaintLine(target, mask, x, top, style.vertical, PixelOfColorRef(m_textColor), false);
+    lineY += m_lineAdvance;
   }
 }
 
@@ -272,7 +283,7 @@ int CFontFace::MeasureText(int32_t& width, int32_t& height) const {
       !face.Open(m_face, static_cast<int32_t>(faceHeight), doubled ? 0 : GetAverageCharWidth(), style)) {
     return 1;
   }
-  for (const std::string& line : SplitLines(m_text)) {
+  for (const std::string& line : SplitLines(m_text, true)) {
     int32_t cx = face.MeasureLine(line);
     const int32_t cy = face.Metrics().height;
     height += doubled ? cy / 2 : cy;

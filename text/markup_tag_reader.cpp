@@ -183,8 +183,7 @@ void CMarkupTagReader::ApplyFontAttribute(CFontState& font, const std::string& n
 }
 
 int32_t CMarkupTagReader::Scaled(int32_t milliseconds) const {
-  const int32_t scaled = SaturatedMarkupInt(std::trunc(static_cast<double>(milliseconds) * m_settings.scale));
-  return m_dialect.atLeastZero ? std::max(0, scaled) : scaled;
+  return SaturatedMarkupInt(std::trunc(static_cast<double>(milliseconds) * m_settings.scale));
 }
 
 CVariant CMarkupTagReader::Literal(const CMarkupAttribute& value) const {
@@ -226,15 +225,14 @@ bool CMarkupTagReader::ReadBool(const CMarkupAttribute& value) const {
 int32_t CMarkupTagReader::ReadSize(const CMarkupAttribute& value, int32_t base) const {
   const CMarkupErrorLines& lines = m_dialect.lines;
   const CVariant literal = Literal(value);
-  if (IsRawVersion()) return std::max(0, SaturatedMarkupInt(RawNumber(literal)));
+  if (IsRawVersion()) return SaturatedMarkupInt(RawNumber(literal));
   if (literal.GetKind() == kKindInt) {
     if (literal.GetInt() < 0) Raise(lines.negativeSize);
     return literal.GetInt();
   }
   if (literal.GetKind() != kKindPercent) Raise(lines.notSize);
   if (literal.GetDouble() < 0) Raise(lines.negativePercent);
-  const int32_t size = SaturatedMarkupInt(std::floor(literal.GetDouble() * base * 0.01 + 0.5));
-  return m_dialect.atLeastZero ? std::max(0, size) : size;
+  return SaturatedMarkupInt(std::floor(literal.GetDouble() * base * 0.01 + 0.5));
 }
 
 int32_t SaturatedMarkupInt(double value) {
@@ -243,17 +241,11 @@ int32_t SaturatedMarkupInt(double value) {
   return static_cast<int32_t>(value);
 }
 
-bool ReadMarkupCharacter(const std::string& markup, size_t& pos, std::string& character) {
-  if (markup[pos] == '&' && ++pos == markup.size()) return false;
-  if (!IsLeadByte(static_cast<unsigned char>(markup[pos]))) {
-    character.assign(1, markup[pos]);
-  } else if (pos + 1 < markup.size()) {
-    character = markup.substr(pos, 2);
-  } else {
-    character.clear();
-  }
-  pos += std::max<size_t>(1, character.size());
-  return !character.empty();
+std::string ReadMarkupCharacter(const std::string& markup, size_t& pos) {
+  if (markup[pos] == '&') ++pos;
+  char character[3] = {};
+  pos = static_cast<size_t>(ReadCharacter(markup, static_cast<int>(pos), character));
+  return character;
 }
 
 }  // namespace kvq

@@ -71,8 +71,6 @@ struct CMarkupDialect {
   // value may open with either quote. Strict: only a double quote opens one,
   // and its closing quote belongs to the value.
   bool laxQuotes;
-  // Scaled times and percent sizes are never below zero.
-  bool atLeastZero;
 };
 
 class CMarkupTagReader {
@@ -118,7 +116,8 @@ class CMarkupTagReader {
 int32_t SaturatedMarkupInt(double value);
 
 // Reads one character of the markup at pos, taking an "&" escape: two bytes
-// for a lead byte; false at the end and for a lone lead byte at the end.
-bool ReadMarkupCharacter(const std::string& markup, size_t& pos, std::string& character);
+// for a lead byte. An "&" or a lead byte that ends the markup is the
+// character reader's internal error.
+std::string ReadMarkupCharacter(const std::string& markup, size_t& pos);
 
 }  // namespace kvq

@@ -197,8 +197,7 @@ void CScenarioBalloonNode::UpdateActions(int ms) {
       break;
   }
   if (m_focus == kBalloonFocusNone) return;
-  // Once the floating has faded out the effect no longer changes.
-  if (m_focus == kBalloonUnsoft && m_softClock >= kFloatFadeOutEnd) return;
+  // The clocks run on after the floating has faded out: a later zoom floats in the same step.
   SetDirtyFlag();
   GatherChildDirtyRects(nullptr);
   Advance(m_focusClock, ms);
@@ -291,7 +290,7 @@ void CScenarioBalloonNode::FocusEffect(BalloonEffect& effect) const {
     if (s < kFloatFadeOutStart) {
       floating = 1;
     } else if (s < kFloatFadeOutEnd) {
-      const double part = (s - kFloatFadeOutStart) / (kFloatFadeOutEnd - kFloatFadeOutStart);
+      const float part = static_cast<float>(s - kFloatFadeOutStart) / (kFloatFadeOutEnd - kFloatFadeOutStart);
       floating = std::cos(part * kPi / 2);
     }
   } else if (s >= 0) {

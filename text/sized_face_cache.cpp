@@ -13,7 +13,7 @@ CSizedFaceCache* g_testFaceCache = nullptr;
 }  // namespace
 
 bool CSizedFace::Open(const std::string& name, int32_t height, int32_t averageWidth) {
-  return height > 0 && m_rasterizer.OpenFace(SjisToUtf8(name)) && m_rasterizer.SetCellSize(height, averageWidth);
+  return height != 0 && m_rasterizer.OpenFace(SjisToUtf8(name)) && m_rasterizer.SetCellSize(height, averageWidth);
 }
 
 bool CSizedFace::GetAdvance(uint32_t codePoint, bool verticalForm, int32_t& advance) {

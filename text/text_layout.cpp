@@ -256,8 +256,10 @@ void CTextLayout::ForEachRubyOfRow(const CRow& row, int32_t dx, int32_t dy) {
 
 void CTextLayout::AlignHorizontal() {
   const int32_t reference = std::max(m_maxX, m_settings.boxWidth);
-  if (UsesBox(m_settings.hAlign)) m_pictureWidth = std::max(m_pictureWidth, m_settings.boxWidth);
-  for (const CRow& row : CollectRows(true)) {
+  const std::vector<CRow> rows = CollectRows(true);
+  // The box widens the picture only when there is a line to align in it.
+  if (UsesBox(m_settings.hAlign) && !rows.empty()) m_pictureWidth = std::max(m_pictureWidth, m_settings.boxWidth);
+  for (const CRow& row : rows) {
     const int32_t top = row.cells.front()->top;
     PlaceInLine(row);
     int32_t right = INT32_MIN;
@@ -341,8 +343,9 @@ void CTextLayout::JustifyRow(const CRow& row, int32_t reference, bool alongX, in
 
 void CTextLayout::AlignVertical() {
   const int32_t reference = std::max(m_maxY, m_settings.boxHeight);
-  if (UsesBox(m_settings.vAlign)) m_pictureHeight = std::max(m_pictureHeight, m_settings.boxHeight);
-  for (const CRow& row : CollectRows(false)) {
+  const std::vector<CRow> rows = CollectRows(false);
+  if (UsesBox(m_settings.vAlign) && !rows.empty()) m_pictureHeight = std::max(m_pictureHeight, m_settings.boxHeight);
+  for (const CRow& row : rows) {
     const int32_t a = row.cells.front()->left;
     int32_t bottom = INT32_MIN;
     for (const CTextCell* cell : row.cells) bottom = std::max(bottom, cell->bottom);

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "foundation/markup_escape.h"
 #include "foundation/shift_jis.h"
 #include "script/values/script_errors.h"
 
@@ -26,7 +25,7 @@ enum MarkupError : int {
 constexpr CMarkupDialect kTextMarkupDialect = {
     .lines = {kTextMarkupFile, 853, 846, 872, 921, 882, 904, 796, 595, 627, kErrorTypeAttribute, kErrorFontAttribute,
               556, 565, 335, 342, 360, 378, 432, 472, 442, 456},
-    .laxQuotes = true, .atLeastZero = true};
+    .laxQuotes = true};
 
 constexpr int32_t kVersionBracketRuby = 400;
 
@@ -49,8 +48,7 @@ CRubyPart ReadRubyPart(const std::string& markup, size_t& pos, const char* stops
       return part;
     }
     if (std::strchr(marks, c) != nullptr) RaiseMarkupError(line);
-    std::string character;
-    if (ReadMarkupCharacter(markup, pos, character)) part.characters.push_back(character);
+    part.characters.push_back(ReadMarkupCharacter(markup, pos));
   }
   return part;
 }
@@ -99,9 +97,7 @@ void CTextMarkupParser::Parse(const std::string& markup, bool closeAll) {
       ++pos;
       ParseRuby(markup, pos);
     } else {
-      // A trailing "&" and a lone lead byte at the end are dropped.
-      std::string character;
-      if (ReadMarkupCharacter(markup, pos, character)) AddChar(character);
+      AddChar(ReadMarkupCharacter(markup, pos));
     }
   }
   if (closeAll) CloseTag(0);
@@ -174,18 +170,20 @@ void CTextMarkupParser::ParseRuby(const std::string& markup, size_t& pos) {
   CRubyPart first = ReadRubyPart(markup, pos, "/)", "<,.(", kErrorRubyMark);
   if (first.characters.empty() && first.stop != '\0') RaiseMarkupError(kErrorRubyEmpty);
   if (first.stop != ')') {
-    const CRubyPart ruby = ReadRubyPart(markup, pos, ")", "<,.(/", kErrorRubyTextMark);
-    if (first.stop == '\0' || ruby.characters.empty()) RaiseMarkupError(kErrorRubyTextEmpty);
-    std::string text;
-    for (const std::string& character : ruby.characters) text += character;
+    // The base is taken before the ruby text is read.
     m_openTags.push_back(kMarkupRuby);
-    m_elements.push_back(std::make_unique<CTextRubyOpenElement>(text));
+    auto open = std::make_unique<CTextRubyOpenElement>("");
+    CTextRubyOpenElement& opened = *open;
+    m_elements.push_back(std::move(open));
     for (const std::string& character : first.characters) {
       if (character.size() == 1 && std::strchr("<,.()", character[0]) != nullptr) {
         RaiseMarkupError(kErrorRubyBaseMark);
       }
       AddChar(character);
     }
+    const CRubyPart ruby = ReadRubyPart(markup, pos, ")", "<,.(/", kErrorRubyTextMark);
+    if (first.stop == '\0' || ruby.characters.empty()) RaiseMarkupError(kErrorRubyTextEmpty);
+    for (const std::string& character : ruby.characters) opened.text += character;
     CloseTag(kMarkupRuby);
     return;
   }
@@ -225,7 +223,8 @@ std::string WriteMarkup(const CTextElementList& elements, bool markupForm) {
     switch (element->GetKind()) {
       case CTextElement::kChar: {
         const std::string& character = static_cast<const CTextCharElement&>(*element).character;
-        if (markupForm || (character != " " && character != "\x81\x40")) text += EscapeMarkup(character);
+        if (character == "<" || character == "&") text += '&';
+        if (markupForm || (character != " " && character != "\x81\x40")) text += character;
         break;
       }
       case CTextElement::kBreak:

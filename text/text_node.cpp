@@ -20,11 +20,10 @@ constexpr int kLineBuildFailed = 135;
 constexpr int32_t kDefaultFontSize = 24;
 constexpr char kRubyChildren[] = "RUBY*";
 
-int32_t NotNegative(int32_t value) { return std::max(value, 0); }
-
+// Truncated; a size beyond the int saturates instead of overflowing.
 int32_t SaturatedSize(double value) {
-  if (!(value > 0)) return 0;
-  return value >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(value);
+  if (std::isnan(value)) return 0;
+  return static_cast<int32_t>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
 }
 
 }  // namespace
@@ -63,24 +62,24 @@ void CTextNode::SetBoxSize(int32_t width, int32_t height) {
 }
 
 void CTextNode::SetFontSize(float size) { m_typing.baseFont.size = SaturatedSize(size); }
-void CTextNode::SetTypeInterval(int32_t interval) { m_typing.baseFont.interval = NotNegative(interval); }
-void CTextNode::SetTypeSpeed(int32_t speed) { m_typing.baseFont.speed = NotNegative(speed); }
-void CTextNode::SetStartDelay(int32_t delay) { m_typing.startDelay = NotNegative(delay); }
-void CTextNode::SetShortWait(int32_t ms) { m_typing.shortWait = NotNegative(ms); }
-void CTextNode::SetLongWait(int32_t ms) { m_typing.longWait = NotNegative(ms); }
+void CTextNode::SetTypeInterval(int32_t interval) { m_typing.baseFont.interval = interval; }
+void CTextNode::SetTypeSpeed(int32_t speed) { m_typing.baseFont.speed = speed; }
+void CTextNode::SetStartDelay(int32_t delay) { m_typing.startDelay = delay; }
+void CTextNode::SetShortWait(int32_t ms) { m_typing.shortWait = ms; }
+void CTextNode::SetLongWait(int32_t ms) { m_typing.longWait = ms; }
 
 void CTextNode::SetBaseSize(int32_t size) {
-  m_typing.baseSize = NotNegative(size);
+  m_typing.baseSize = size;
   m_typing.baseFont.size = m_typing.baseSize;
 }
 
 void CTextNode::SetBaseSpeed(int32_t speed) {
-  m_typing.baseSpeed = NotNegative(speed);
+  m_typing.baseSpeed = speed;
   m_typing.baseFont.speed = m_typing.baseSpeed;
 }
 
 void CTextNode::SetBaseInterval(int32_t interval) {
-  m_typing.baseInterval = NotNegative(interval);
+  m_typing.baseInterval = interval;
   m_typing.baseFont.interval = m_typing.baseInterval;
 }
 
@@ -168,7 +167,6 @@ void CTextNode::MakeRubyChildren(const CTextLayout& layout) {
     child->SetBlend(GetBlend());
     child->SetSampling(GetSampling());
     child->SetHorizontal(m_layout.horizontal);
-    child->m_renderMode = m_renderMode;
     child->m_timeScale = m_timeScale;
     CTextNode& placed = *child;
     AddChild(ruby.name, std::move(child));

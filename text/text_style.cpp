@@ -59,12 +59,12 @@ CFilePath ReadStyleSoundPath(const CVariant& value, const std::string& folder) {
   return CFilePath(CombinePath(folder, Expect(value, kKindString, kErrorSoundNotString).GetString()));
 }
 
-// A typing time from a style: negative values count as 0, and the product
-// saturates instead of overflowing.
+// A typing time from a style: the value taken as unsigned times the factor;
+// a product beyond the int saturates instead of overflowing.
 int32_t ScaledTime(int32_t value, double factor) {
-  const double scaled = std::trunc(static_cast<double>(std::max(0, value)) * factor);
-  if (!(scaled > 0)) return 0;
-  return scaled >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(scaled);
+  const double scaled = std::trunc(static_cast<double>(static_cast<uint32_t>(value)) * factor);
+  if (std::isnan(scaled)) return 0;
+  return static_cast<int32_t>(std::clamp(scaled, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 struct CStyleKey {
@@ -86,7 +86,7 @@ void SetAttribute(CFontState& values, CTextStyle::Attribute attribute, const CVa
     case CTextStyle::kColor: values.color = ReadStyleColor(value); break;
     case CTextStyle::kShadow: values.shadow = ReadStyleColor(value); break;
     case CTextStyle::kRim: values.rim = ReadStyleColor(value); break;
-    case CTextStyle::kSize: values.size = std::max(0, ReadStyleInt(value)); break;  // no negative sizes
+    case CTextStyle::kSize: values.size = ReadStyleInt(value); break;
     case CTextStyle::kBold: values.bold = ReadStyleBool(value); break;
     case CTextStyle::kItalic: values.italic = ReadStyleBool(value); break;
     case CTextStyle::kStrike: values.strike = ReadStyleBool(value); break;

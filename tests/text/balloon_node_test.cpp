@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ struct Made {
   int32_t placement = kBalloonTextAfter;
   int32_t seed = 5;
   const char* text = "Hello";
+  uint32_t rimColor = 0xFF000000;
 
   std::unique_ptr<CBalloonNode> Node() const {
     BalloonSettings settings;
@@ -40,6 +42,7 @@ struct Made {
     settings.textPlacement = placement;
     settings.seedGiven = true;
     settings.seed = seed;
+    settings.rimColor = rimColor;
     auto node = std::make_unique<CBalloonNode>(settings);
     node->SetAutoSize(autoWidth, autoHeight);
     node->SetPadding(padding.left, padding.top, padding.right, padding.bottom);
@@ -269,15 +272,75 @@ TEST_F(BalloonNodeTest, AnUnknownShapeIsAnInternalErrorAtLayout) {
   ExpectInternalError([] { Made{.shape = "Elipse"}.Started(); }, 20011, 228);
 }
 
-TEST_F(BalloonNodeTest, ABalloonTooLargeToPaintIsAGraphicsError) {
-  CRecordedMessageBoxes boxes;
-  auto node = Made{.shape = "Ellipse", .width = 60000, .height = 60000, .autoWidth = false, .autoHeight = false,
+// Sizes whose double-size work pictures pass the picture limit while the
+// balloon's own picture fits: each painter answers for its own picture.
+TEST_F(BalloonNodeTest, ABalloonTooLargeToPaintFailsOnlyWhereAPictureIsMade) {
+  struct Case {
+    const char* shape;
+    int32_t side;
+    int fileCode;  // 0: no error
+    int line;
+  };
+  const Case cases[] = {
+      {"Ellipse", 60000, 20009, 660},  // the balloon's own picture
+      {"Ellipse", 4200, 20018, 170},   // the body's double-size work picture
+      {"None", 5000, 0, 0},            // no picture at all
+      {"None", 1 << 30, 0, 0},
+      {"Urchin", 4200, 0, 0},          // the rim is decoration: left out
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shape) + " " + std::to_string(c.side));
+    CRecordedMessageBoxes boxes;
+    auto node = Made{.shape = c.shape, .width = c.side, .height = c.side, .autoWidth = false, .autoHeight = false,
+                     .fit = true}
+                    .Node();
+    if (c.fileCode == 0) {
+      node->Start();
+      EXPECT_TRUE(boxes.GetBoxes().empty());
+      continue;
+    }
+    EXPECT_THROW(node->Start(), CException_Internal);
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+    EXPECT_NE(boxes.GetBoxes()[0].caption.find("Graphic Error"), std::string::npos);
+    const std::string where = "-" + std::to_string(c.fileCode) + "-" + std::to_string(c.line) + " ";
+    EXPECT_NE(boxes.GetBoxes()[0].text.find(where), std::string::npos) << boxes.GetBoxes()[0].text;
+  }
+}
+
+TEST_F(BalloonNodeTest, AHugeNoneBalloonHasNoPictureAndAHugeUrchinNoRim) {
+  auto none = Made{.shape = "None", .width = 5000, .height = 5000, .autoWidth = false, .autoHeight = false,
                    .fit = true}
-                  .Node();
-  EXPECT_THROW(node->Start(), CException_Internal);
-  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
-  EXPECT_NE(boxes.GetBoxes()[0].caption.find("Graphic Error"), std::string::npos);
-  EXPECT_NE(boxes.GetBoxes()[0].text.find("-20009-660 "), std::string::npos) << boxes.GetBoxes()[0].text;
+                  .Started();
+  EXPECT_EQ(none->GetSize().width, 5000);
+  EXPECT_TRUE(none->GetPicture().GetRect().IsEmpty());
+  const auto urchin = [](uint32_t rim) {
+    return Made{.shape = "Urchin", .width = 4200, .height = 4200, .autoWidth = false, .autoHeight = false,
+                .fit = true, .rimColor = rim}
+        .Started();
+  };
+  auto withRim = urchin(0xFF000000);
+  auto bodyOnly = urchin(0);
+  ASSERT_EQ(withRim->GetPicture().GetWidth(), 4200);
+  const CImage32& a = withRim->GetPicture();
+  const CImage32& b = bodyOnly->GetPicture();
+  bool same = true;
+  for (int32_t y = 0; y < a.GetHeight() && same; ++y) {
+    same = std::equal(a.GetRow(y), a.GetRow(y) + a.GetWidth(), b.GetRow(y));
+  }
+  EXPECT_TRUE(same);
+  // At a size its rim fits, the rim is there.
+  auto smallRim = Made{.shape = "Urchin", .width = 300, .height = 300, .autoWidth = false, .autoHeight = false,
+                       .fit = true}
+                      .Started();
+  auto smallBody = Made{.shape = "Urchin", .width = 300, .height = 300, .autoWidth = false, .autoHeight = false,
+                        .fit = true, .rimColor = 0}
+                       .Started();
+  bool differs = false;
+  for (int32_t y = 0; y < 300 && !differs; ++y) {
+    differs = !std::equal(smallRim->GetPicture().GetRow(y), smallRim->GetPicture().GetRow(y) + 300,
+                          smallBody->GetPicture().GetRow(y));
+  }
+  EXPECT_TRUE(differs);
 }
 
 }  // namespace

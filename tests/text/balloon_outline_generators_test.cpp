@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "foundation/mersenne_twister.h"
+#include "platform/system_info.h"
 #include "script/values/command_value.h"
 #include "tests/support/balloon_outline_probe.h"
 #include "tests/support/internal_error_check.h"
@@ -48,8 +51,9 @@ TEST(BalloonOutlineDomainTest, ValuesOutsideTheFormulasDomainsAreHeldInIt) {
       {Shape("Ice", "vertex", 0), false},          {PercentShape("Rock", "depth", -5), true},
       {PercentShape("Rock", "depth", 1e9), true},  {Shape("LackEllipse", "depth", -4), true},
       {Shape("LackRect", "depth", INT32_MAX), true}, {Shape("RoundRect", "corner", INT32_MAX), true},
-      {Shape("AngleRect", "corner", INT32_MAX), true}, {Shape("Cloud", "vertex", 1 << 30), true},
-      {PercentShape("Pool", "depth", -50), true},
+      {Shape("AngleRect", "corner", INT32_MAX), true}, {Shape("Cloud", "vertex", 5000), true},
+      {PercentShape("Pool", "depth", -50), true},  {Shape("Star", "vertex", 100000), true},
+      {Shape("Ice", "vertex", 20000), true},       {Shape("Ice", "slip", INT32_MIN), true},
   };
   for (const bool tail : {false, true}) {
     for (const Case& c : cases) {
@@ -57,6 +61,31 @@ TEST(BalloonOutlineDomainTest, ValuesOutsideTheFormulasDomainsAreHeldInIt) {
       EXPECT_EQ(outline.has_value(), c.outline) << c.shape.ToText() << " tail " << tail;
     }
   }
+}
+
+// Many points are the script's business; only the machine's memory ends them.
+TEST(BalloonOutlineDomainTest, MorePointsThanTheMachineHoldsAreTheMemoryError) {
+  struct SmallMachine {
+    SmallMachine() { OverrideMemoryStatusForTest(CMemoryStatus{.totalPhysical = 1 << 20, .availablePhysical = 1 << 20}); }
+    ~SmallMachine() { OverrideMemoryStatusForTest(std::nullopt); }
+  } machine;
+  for (const char* name : {"Polygon", "Ice", "Star", "FatStar"}) {
+    EXPECT_THROW(OutlineBalloon{}.Outline(Shape(name, "vertex", 200000)), std::bad_alloc) << name;
+    EXPECT_TRUE(OutlineBalloon{}.Outline(Shape(name, "vertex", 5000))) << name;
+  }
+  EXPECT_THROW(OutlineBalloon{}.Outline(Shape("Punch", "vertex", 10000)), std::bad_alloc);
+  EXPECT_TRUE(OutlineBalloon{}.Outline(Shape("Punch", "vertex", 5000)));
+}
+
+// Slips and corners have no upper limit: larger ones move the corners further.
+TEST(BalloonOutlineDomainTest, SlipsAndCornersAreUncapped) {
+  for (const char* name : {"StrainRect", "Emerald", "PolyRect"}) {
+    EXPECT_NE(*OutlineBalloon{}.Outline(Shape(name, "slip", 1 << 21)), *OutlineBalloon{}.Outline(Shape(name, "slip", 1 << 20)))
+        << name;
+  }
+  // A corner cut deeper than half the box crosses over: the cut of 2^20 + 100 differs from 2^20's.
+  EXPECT_NE(*OutlineBalloon{}.Outline(Shape("AngleRect", "corner", (1 << 20) + 100)),
+            *OutlineBalloon{}.Outline(Shape("AngleRect", "corner", 1 << 20)));
 }
 
 TEST(BalloonOutlineDomainTest, AParameterOfTheWrongKindIsASyntaxError) {
@@ -147,6 +176,50 @@ TEST(BalloonOutlineTest, PoolWithoutDepthIsThePlainRingWhateverItsLobes) {
   flat.AddParam("vertex", 3);
   EXPECT_EQ(*balloon.Outline(flat), CRegion::FromPolygon(ring));
   EXPECT_NE(*balloon.Outline("Pool"), CRegion::FromPolygon(ring));
+}
+
+TEST(BalloonOutlineTest, PoolLobesRepeatEvery128AndANegativeDepthBulgesOut) {
+  const OutlineBalloon balloon;
+  // 5000 lobes on 128 points are 8 lobes.
+  EXPECT_EQ(*balloon.Outline(Shape("Pool", "vertex", 5000)), *balloon.Outline(Shape("Pool", "vertex", 8)));
+  EXPECT_NE(*balloon.Outline(Shape("Pool", "vertex", 5000)), *balloon.Outline(Shape("Pool", "vertex", 4096)));
+  const CRegion ring = *balloon.Outline("Ellipse");
+  const CRegion bulged = *balloon.Outline(PercentShape("Pool", "depth", -50));
+  EXPECT_LT(bulged.GetBounds().left, ring.GetBounds().left - 50);
+  EXPECT_GT(bulged.CountPixels(), ring.CountPixels() * 13 / 10);
+}
+
+TEST(BalloonOutlineTest, NegativeDepthsAndSlipsAreComputedWith) {
+  const OutlineBalloon balloon;
+  // A notch whose tip lies outside the outline cuts nothing; a positive depth cuts in.
+  for (const char* name : {"LackEllipse", "LackRect"}) {
+    CCommandValue outward(name);
+    outward.AddParam("angle", 0);
+    outward.AddParam("depth", -10);
+    CCommandValue flat(name);
+    flat.AddParam("angle", 0);
+    flat.AddParam("depth", 5);
+    const CRegion plain = *balloon.Outline(std::string(name) == "LackRect" ? "Rectangle" : "Ellipse");
+    EXPECT_EQ(*balloon.Outline(outward), plain) << name;
+    EXPECT_NE(*balloon.Outline(flat), plain) << name;
+  }
+  // A slip of -3 moves every point by 3 to 7: the ring's points never stay put.
+  const BalloonBox box = balloon.Box();
+  CCommandValue ice = Shape("Ice", "slip", -3);
+  ice.AddParam("vertex", 4);
+  CMersenneTwister random;
+  random.Seed(balloon.seed);
+  const int32_t o = static_cast<int32_t>(random.Next() % 360);
+  std::vector<CIntPoint> points;
+  for (int k = 0; k < 4; ++k) {
+    const double theta = (180 - o) * M_PI / 180 + 2 * M_PI * k / 4;
+    const int32_t px = TruncToInt(box.CenterX() + (box.w / 2) * std::cos(theta));
+    const int32_t py = TruncToInt(box.CenterY() + (box.h / 2) * std::sin(theta));
+    const int32_t dx = static_cast<int32_t>(random.Next() % -5) + 3;
+    const int32_t dy = static_cast<int32_t>(random.Next() % -5) + 3;
+    points.push_back({px + dx, py + dy});
+  }
+  EXPECT_EQ(*balloon.Outline(ice), CRegion::FromPolygon(points));
 }
 
 TEST(BalloonOutlineTest, CloudsWithoutBumpsAreTheMiddleEllipse) {

@@ -120,8 +120,11 @@ TEST(BalloonRoughOutlineTest, ValuesOutsideTheFormulasDomainsAreHeldInIt) {
     const bool jitter = text.find("Flicker") != std::string::npos || text.find("Tear") != std::string::npos;
     const bool dents = text.find("Numb") != std::string::npos || text.find("Worm") != std::string::npos;
     const char* size = jitter ? "Amplitude" : dents ? "depth" : "amplitude";
-    cases.push_back({WithInt(name, size, -5), WithInt(name, size, 0)});
-    cases.push_back({WithInt(name, size, INT32_MIN), WithInt(name, size, 0)});
+    // A negative depth is computed with; negative amplitudes lie outside the domain.
+    if (!dents) {
+      cases.push_back({WithInt(name, size, -5), WithInt(name, size, 0)});
+      cases.push_back({WithInt(name, size, INT32_MIN), WithInt(name, size, 0)});
+    }
     if (!jitter) {
       cases.push_back({WithRate(name, -20), WithRate(name, 0)});
       cases.push_back({WithRate(name, 250), WithRate(name, 100)});
@@ -142,6 +145,30 @@ TEST(BalloonRoughOutlineTest, ValuesOutsideTheFormulasDomainsAreHeldInIt) {
     for (const char* size : {"Amplitude", "depth", "amplitude"}) {
       EXPECT_TRUE(GenerateOutline(WithInt(name, size, INT32_MAX), {.tail = true}).has_value()) << name << size;
     }
+  }
+}
+
+// The spread of a dent is 2·depth + 1 whatever its sign, and no size is capped.
+TEST(BalloonRoughOutlineTest, DentsComputeWithAnyDepthAndNoSizeIsCapped) {
+  for (const char* name : {"FlickerEllipse", "TearRect"}) {
+    EXPECT_NE(*GenerateOutline(WithInt(name, "Amplitude", 1 << 22), {}),
+              *GenerateOutline(WithInt(name, "Amplitude", 1 << 20), {}))
+        << name;
+  }
+  for (const char* name : {"NoiseEllipse", "HNoiseRect", "ShockEllipse", "VShockRect"}) {
+    EXPECT_NE(*GenerateOutline(WithInt(name, "amplitude", 1 << 22), {}),
+              *GenerateOutline(WithInt(name, "amplitude", 1 << 20), {}))
+        << name;
+  }
+  for (const char* name : {"NumbEllipse", "NumbRect", "WormEllipse", "WormRect"}) {
+    const CRegion flat = *GenerateOutline(WithInt(name, "depth", 0), {});
+    // -3 spreads dents over 0 to 4, as 2 does.
+    EXPECT_NE(*GenerateOutline(WithInt(name, "depth", -3), {}), flat) << name;
+    EXPECT_EQ(*GenerateOutline(WithInt(name, "depth", -3), {}), *GenerateOutline(WithInt(name, "depth", 2), {}))
+        << name;
+    // A depth beyond 2^20 dents by more than 2^21.
+    EXPECT_NE(*GenerateOutline(WithInt(name, "depth", 1 << 22), {}), *GenerateOutline(WithInt(name, "depth", 1 << 20), {}))
+        << name;
   }
 }
 

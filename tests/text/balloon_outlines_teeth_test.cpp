@@ -126,6 +126,26 @@ TEST(BalloonToothedOutlineTest, DrawsAreTakenOnlyByTheRipplesAndTheOrientationOf
             *(OutlineBalloon{.tail = true, .seed = 2}.Outline("Explode")));
 }
 
+// A ring point is (trunc(cx + rx·cos θ·R / D), ...) in that order of operations: on this box
+// the 35th point of the zigzag lies at x 47, where rx·cos θ·(R / D) would give 46.
+TEST(BalloonToothedOutlineTest, RingPointsAreReckonedInTheOrderOfTheirFormula) {
+  const OutlineBalloon balloon{.width = 58, .height = 240};
+  const BalloonBox box = balloon.Box();
+  const double cx = box.CenterX(), cy = box.CenterY(), rx = box.w / 2, ry = box.h / 2;
+  const int32_t d = static_cast<int32_t>(std::hypot(box.w, box.h));
+  const int32_t n = d / 4 / 2 * 2;
+  std::vector<CIntPoint> ring;
+  for (int32_t i = 0; i < n; ++i) {
+    const double theta = 2 * std::numbers::pi * i / n;
+    const double r = i % 2 == 0 ? d : d - 16;
+    ring.push_back({static_cast<int32_t>(cx + rx * std::cos(theta) * r / d),
+                    static_cast<int32_t>(cy + ry * std::sin(theta) * r / d)});
+  }
+  ASSERT_GT(ring.size(), 34u);
+  EXPECT_EQ(ring[34].x, 47);
+  EXPECT_EQ(*balloon.Outline("JaggedCircle"), CRegion::FromPolygon(ring));
+}
+
 TEST(BalloonToothedOutlineTest, RingsCarryTheirNumberOfTeeth) {
   struct Case {
     CCommandValue shape;
@@ -257,6 +277,11 @@ TEST(BalloonToothedOutlineTest, ValuesAndBoxesOutsideTheFormulasDomainsAreHeld) 
     for (const int32_t amplitude : {INT32_MIN, INT32_MAX}) {
       EXPECT_TRUE(OutlineBalloon{.tail = true}.Outline(WithAmplitude(name, amplitude)).has_value()) << name;
     }
+  }
+  // No cap: a larger amplitude is a larger ripple.
+  for (const char* name : {"RippleEllipse", "RippleRect"}) {
+    EXPECT_NE(*OutlineBalloon{}.Outline(WithAmplitude(name, 70000)), *OutlineBalloon{}.Outline(WithAmplitude(name, 65536)))
+        << name;
   }
   // Explode has no spikes, and so no outline, below a diagonal of 48.
   EXPECT_FALSE((OutlineBalloon{.width = 50, .height = 50, .tail = true}.Outline("Explode").has_value()));

@@ -86,6 +86,10 @@ TEST(BalloonWaveOutlineTest, TensionsAndBoxesOutsideTheFormulasDomainsAreHeld) {
       EXPECT_TRUE(outline.has_value()) << name << " tension " << tension;
     }
   }
+  // No cap: a tension beyond 2^16 swings further.
+  for (const char* name : {"Dumpling", "Clay", "Potato"}) {
+    EXPECT_NE(*GenerateWave(WithTension(name, 70000), {}), *GenerateWave(WithTension(name, 65536), {})) << name;
+  }
   // A box of nothing has no diagonal to measure the ring against.
   for (const char* name : kWaves) {
     CMersenneTwister random;

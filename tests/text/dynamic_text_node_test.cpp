@@ -18,6 +18,7 @@
 #include "tests/support/dynamic_text_probe.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
+#include "text/saturated_sum.h"
 
 namespace kvq {
 namespace {
@@ -378,12 +379,61 @@ TEST_F(DynamicTextNodeTest, ClearEmptiesTheTextAndAppendsTheBase) {
   EXPECT_TRUE(static_cast<CDynamicTextNode&>(*clone).GetElements().empty());
 }
 
-TEST_F(DynamicTextNodeTest, ShadowSpreadIsBounded) {
+// The spread is stored as given; a glyph whose spread no picture can hold goes without its shadow.
+TEST_F(DynamicTextNodeTest, ShadowSpreadIsStoredAsGivenAndEndsWherePicturesDo) {
+  for (const int32_t thick : {300, 100000, INT32_MAX}) {
+    CDynamicTextNode node(0, 0, 0, 400, 100);
+    node.SetBaseSize(16);
+    node.SetShadow(0xFF000000);
+    node.SetShadowThick(thick);
+    EXPECT_EQ(node.GetSettings().shadowThick, thick);
+    Started(node).AppendText("A", "");
+    node.TypeOut();
+    node.ContainsPoint(0, 0, CDrawTransform(), false);
+    const auto& a = Placed(node, CharacterIndexes(node)[0]);
+    EXPECT_EQ(a.shadowRect.left, SaturatedSum(a.bitmap.left + a.offsetX, -int64_t{thick})) << thick;
+    ASSERT_NE(a.glyph, nullptr) << thick;
+    if (thick == 300) {
+      ASSERT_NE(a.shadowPicture, nullptr);
+      EXPECT_EQ(a.shadowPicture->GetWidth(), a.pictureWidth + 600);
+    } else {
+      EXPECT_EQ(a.shadowPicture, nullptr) << thick;
+    }
+  }
+  CDynamicTextNode none(0, 0, 0, 400, 100);
+  none.SetShadow(0xFF000000);
+  none.SetShadowThick(-3);
+  EXPECT_EQ(none.GetSettings().shadowThick, -3);
+  Started(none).AppendText("A", "");
+  none.TypeOut();
+  none.ContainsPoint(0, 0, CDrawTransform(), false);
+  EXPECT_EQ(Placed(none, CharacterIndexes(none)[0]).shadowPicture, nullptr);
+}
+
+// Typed out, a detail hit truncates the pixel's alpha times the opacity before comparing it with 64.
+TEST_F(DynamicTextNodeTest, TypedOutDetailHitsTruncateTheAlpha) {
   CDynamicTextNode node(0, 0, 0, 400, 100);
-  node.SetShadowThick(100000);
-  EXPECT_EQ(node.GetSettings().shadowThick, CDynamicTextNode::kMaxShadowThick);
-  node.SetShadowThick(-3);
-  EXPECT_EQ(node.GetSettings().shadowThick, 0);
+  node.SetBaseSize(16);
+  Started(node).AppendText("A", "");
+  node.TypeOut();
+  node.ContainsPoint(0, 0, CDrawTransform(), false);
+  const auto& a = Placed(node, CharacterIndexes(node)[0]);
+  ASSERT_NE(a.glyph, nullptr);
+  int32_t best = 0, bx = 0, by = 0;
+  for (int32_t y = 0; y < a.glyph->GetHeight(); ++y) {
+    for (int32_t x = 0; x < a.glyph->GetWidth(); ++x) {
+      const int32_t alpha = static_cast<int32_t>(a.glyph->GetPixel(x, y) >> 24);
+      if (alpha > best) best = alpha, bx = x, by = y;
+    }
+  }
+  ASSERT_GT(best, 65);
+  const double x = a.bitmap.left + bx + 0.5;
+  const double y = a.bitmap.top + by + 0.5;
+  CDrawTransform faint;
+  faint.opacity = 64.6 / best;
+  EXPECT_FALSE(node.ContainsPoint(x, y, faint, false)) << "64.6 truncates to 64";
+  faint.opacity = 65.2 / best;
+  EXPECT_TRUE(node.ContainsPoint(x, y, faint, false));
 }
 
 TEST_F(DynamicTextNodeTest, ABlurredShadowSpreadsOnEverySide) {
@@ -403,13 +453,20 @@ TEST_F(DynamicTextNodeTest, ABlurredShadowSpreadsOnEverySide) {
   EXPECT_GE(bounds.bottom, a.shadowRect.bottom);
 }
 
-// Markup ends in the pieces themselves: a trailing "&" or a lone lead byte is dropped.
-TEST_F(DynamicTextNodeTest, APieceEndingInAnEscapeOrALeadByteStopsAtItsEnd) {
-  CDynamicTextNode node(0, 0, 0, 400, 100);
-  Started(node).AppendText("ab&", "");
-  node.AppendText("c\x82", "");
-  node.AppendText("d", "");
-  EXPECT_EQ(test::ShownText(node), "abcd");
+// Markup ends in the pieces themselves: a trailing "&" or a lone lead byte is the character
+// reader's internal error, after the characters before it.
+TEST_F(DynamicTextNodeTest, APieceEndingInAnEscapeOrALeadByteIsAnInternalError) {
+  struct Case {
+    const char* piece;
+    int line;
+    size_t charactersBefore;
+  } const cases[] = {{"ab&", 534, 2}, {"ab\x82", 539, 2}, {"(a/b&", 534, 1}};
+  for (const Case& c : cases) {
+    CDynamicTextNode node(0, 0, 0, 400, 100);
+    Started(node);
+    ExpectInternalError([&] { node.AppendText(c.piece, ""); }, 10196, c.line);
+    EXPECT_EQ(CharacterIndexes(node).size(), c.charactersBefore) << c.piece;
+  }
 }
 
 TEST_F(DynamicTextNodeTest, MarkupFaultsAreSyntaxErrorsOfTheirLine) {
@@ -487,6 +544,30 @@ TEST_F(DynamicTextNodeTest, VersionHundredReadsRawValues) {
   EXPECT_THROW(node.AppendText("<SOUND src='k.wav'>", ""), CException_Internal);
   ASSERT_EQ(boxes.GetBoxes().size(), 1u);
   EXPECT_NE(boxes.GetBoxes()[0].text.find("-20040-944 "), std::string::npos);
+}
+
+// Version 100 computes with negative sizes and times, and its values are strings, never commands.
+TEST_F(DynamicTextNodeTest, VersionHundredTakesNegativeValuesAndNoCommands) {
+  CDynamicTextNode node(0, 0, 0, 400, 100);
+  node.SetScriptVersion(100);
+  Started(node).AppendText("<FONT size=\"-3\" speed=\"-50\">a<WAIT time=\"-5\">b", "");
+  const std::vector<CFontState> fonts = CharacterFonts(node);
+  EXPECT_EQ(fonts[0].size, -3);
+  EXPECT_EQ(fonts[0].speed, -50);
+  bool pause = false;
+  for (const auto& element : node.GetElements()) {
+    if (element->GetKind() == kDynamicPause) {
+      pause = pause || static_cast<const CDynamicPauseElement&>(*element).milliseconds == -5;
+    }
+  }
+  EXPECT_TRUE(pause);
+  CDynamicTextNode object(0, 0, 0, 400, 100);
+  object.SetScriptVersion(100);
+  Started(object);
+  CRecordedMessageBoxes boxes;
+  EXPECT_THROW(object.AppendText("<OBJECT src=\"@Foo()\">", ""), CException_Internal);
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+  EXPECT_NE(boxes.GetBoxes()[0].text.find("-20040-477 "), std::string::npos) << boxes.GetBoxes()[0].text;
 }
 
 TEST_F(DynamicTextNodeTest, AnUnknownTypingEffectIsAnInternalError) {

@@ -142,18 +142,37 @@ TEST(FontFaceTest, DrawingWritesGdiPixelsInsideTheCellOnly) {
   face.DrawText(blank, 4, 4);
   EXPECT_EQ(CountPixels(blank, 0x00FF0000) + CountPixels(blank, 0x00FFFFFF), 16 * 16);
 
-  // Drawing across every edge stays inside the picture.
-  CImage32 small;
-  small.CreateFilled(8, 8, 0);
-  for (int32_t at : {-12, -4, 4}) face.DrawText(small, at, at);
+  // Drawing across every edge keeps to the picture: what falls inside is what
+  // a larger picture shows there.
+  for (int32_t at : {-12, -4, 4}) {
+    CImage32 small;
+    small.CreateFilled(8, 8, 0);
+    face.DrawText(small, at, at);
+    CImage32 large;
+    large.CreateFilled(48, 48, 0);
+    face.DrawText(large, at + 20, at + 20);
+    int32_t lit = 0;
+    for (int32_t y = 0; y < 8; ++y) {
+      for (int32_t x = 0; x < 8; ++x) {
+        EXPECT_EQ(small.GetPixel(x, y), large.GetPixel(x + 20, y + 20)) << at << ": " << x << "," << y;
+        lit += small.GetPixel(x, y) != 0;
+      }
+    }
+    EXPECT_GT(lit, 0) << at;
+  }
+}
+
+// The vertical form of the Gothic face, its lines turned a quarter clockwise.
+void TurnGothic(CFontFace& face) {
+  face.SetFace("@G");
+  face.SetEscapement(-900);
 }
 
 TEST(FontFaceTest, TurnedLinesRunDownLeftOfThePoint) {
   CImage32 picture;
   ASSERT_EQ(picture.CreateFilled(40, 60, 0), 0);
   CFontFace face(500);
-  face.SetFace("@G");
-  face.SetEscapement(-900);
+  TurnGothic(face);
   face.SetText(Utf8ToSjis("あA"));
   face.DrawText(picture, 20, 0);
   for (int32_t y = 0; y < 60; ++y)
@@ -162,6 +181,72 @@ TEST(FontFaceTest, TurnedLinesRunDownLeftOfThePoint) {
         EXPECT_TRUE(x >= 4 && x < 20 && y < 24) << x << "," << y;
       }
   EXPECT_GT(CountPixels(picture, 0x00FFFFFF), 20);
+}
+
+TEST(FontFaceTest, ALineFeedAfterALeadByteIsMeasuredAsItsPairAndDrawnAsALineBreak) {
+  CFontFace face(500);
+  face.SetHeight(16);
+  face.SetText(std::string("\x82\nA"));
+  int32_t w = 0, h = 0;
+  ASSERT_EQ(face.MeasureText(w, h), 0);
+  EXPECT_EQ(h, 16) << "one line: the line feed is the lead byte's pair";
+  EXPECT_EQ(w, 3 * 8) << "a pair without a glyph and A";
+
+  // Drawing cuts at the line feed: the lone lead byte draws nothing, A stands on the second line.
+  CImage32 picture;
+  ASSERT_EQ(picture.CreateFilled(40, 60, 0), 0);
+  face.DrawText(picture, 0, 0);
+  int32_t lit = 0;
+  for (int32_t y = 0; y < 60; ++y) {
+    for (int32_t x = 0; x < 40; ++x) {
+      if (picture.GetPixel(x, y) == 0) continue;
+      ++lit;
+      EXPECT_TRUE(x < 8 && y >= 16 && y < 32) << x << "," << y;
+    }
+  }
+  EXPECT_GT(lit, 5);
+  face.SetText(std::string("A\x82"));
+  face.DrawText(picture, 0, 0);
+  ASSERT_EQ(face.MeasureText(w, h), 0);
+}
+
+// A negative height asks for the character height: the system faces' cell is their em.
+TEST(FontFaceTest, ANegativeHeightIsTheCharacterHeight) {
+  CFontFace face(500);
+  face.SetText(Utf8ToSjis("あA"));
+  int32_t w = 0, h = 0, nw = 0, nh = 0;
+  face.SetHeight(24);
+  ASSERT_EQ(face.MeasureText(w, h), 0);
+  face.SetHeight(-24);
+  ASSERT_EQ(face.MeasureText(nw, nh), 0);
+  EXPECT_EQ(nw, w);
+  EXPECT_EQ(nh, h);
+  CImage32 picture;
+  ASSERT_EQ(picture.CreateFilled(60, 40, 0), 0);
+  face.DrawText(picture, 0, 0);
+  EXPECT_GT(CountPixels(picture, 0x00FFFFFF), 20);
+}
+
+TEST(FontFaceTest, AFurtherTurnedLineStartsOneLineAdvanceLower) {
+  CImage32 one;
+  CImage32 two;
+  ASSERT_EQ(one.CreateFilled(40, 80, 0), 0);
+  ASSERT_EQ(two.CreateFilled(40, 80, 0), 0);
+  CFontFace face(500);
+  TurnGothic(face);
+  face.SetText(Utf8ToSjis("あ"));
+  face.DrawText(one, 20, 0);
+  face.DrawText(one, 20, 20);
+  face.SetText(Utf8ToSjis("あ\nあ"));
+  face.DrawText(two, 20, 0);
+  int32_t lit = 0;
+  for (int32_t y = 0; y < 80; ++y) {
+    for (int32_t x = 0; x < 40; ++x) {
+      EXPECT_EQ(two.GetPixel(x, y), one.GetPixel(x, y)) << x << "," << y;
+      lit += two.GetPixel(x, y) != 0;
+    }
+  }
+  EXPECT_GT(lit, 20);
 }
 
 }  // namespace

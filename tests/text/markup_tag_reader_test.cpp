@@ -12,8 +12,8 @@ namespace kvq {
 namespace {
 
 constexpr CMarkupErrorLines kLines = {20109, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
-constexpr CMarkupDialect kLax = {.lines = kLines, .laxQuotes = true, .atLeastZero = true};
-constexpr CMarkupDialect kStrict = {.lines = kLines, .laxQuotes = false, .atLeastZero = false};
+constexpr CMarkupDialect kLax = {.lines = kLines, .laxQuotes = true};
+constexpr CMarkupDialect kStrict = {.lines = kLines, .laxQuotes = false};
 
 // The tag read from just after its "<": its name, each attribute as
 // name=literal (its raw text in version 100), then "|" and what is left unread; or "error <line>".

@@ -250,10 +250,13 @@ TEST_F(RasterFontTest, DamagedHeadersGiveTheirFormatErrors) {
 }
 
 // Every cut and many flipped bits either load, draw and measure within the
-// file, or end with the format error; never a read past the end.
+// file without a word, or end with the raster font's one internal error;
+// never a read past the end.
 TEST_F(RasterFontTest, TruncatedAndFlippedFilesNeverReadPastTheEnd) {
   const std::vector<uint8_t> good = WriteRasterFont(TestFont(true, 4));
-  const auto exercise = [] {
+  // True when the file loaded and drew; a refusal must be one box of the raster font's code.
+  const auto exercise = [](const std::string& label) {
+    CRecordedMessageBoxes boxes;
     try {
       LoadRasterFont(CFilePath("Font\\test.rft"));
       CImage32 picture;
@@ -265,14 +268,25 @@ TEST_F(RasterFontTest, TruncatedAndFlippedFilesNeverReadPastTheEnd) {
           DrawRasterGlyph(picture, 0, 0, 0xFFFFFFFF, "F", size, code);
         }
       }
-    } catch (const CException&) {
+    } catch (const CException_Internal&) {
+      EXPECT_EQ(boxes.GetBoxes().size(), 1u) << label;
+      for (const auto& box : boxes.GetBoxes()) {
+        EXPECT_EQ(box.caption, "Pavane - Internal Error") << label;
+        EXPECT_NE(box.text.find("-" + std::to_string(kFileCode) + "-"), std::string::npos) << label << "\n" << box.text;
+      }
+      return false;
     }
+    EXPECT_TRUE(boxes.GetBoxes().empty()) << label;
+    return true;
   };
-  CRecordedMessageBoxes boxes;
+  Install(good);
+  EXPECT_TRUE(exercise("whole"));
+  int refused = 0;
   for (size_t size = 0; size < good.size(); size += size < 200 ? 1 : 997) {
     Install(test::Truncated(good, size));
-    exercise();
+    refused += exercise("cut at " + std::to_string(size)) ? 0 : 1;
   }
+  EXPECT_GE(refused, 200) << "every cut inside the header and the first records is refused";
   const uint32_t seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
@@ -282,7 +296,7 @@ TEST_F(RasterFontTest, TruncatedAndFlippedFilesNeverReadPastTheEnd) {
     const size_t limit = round % 2 ? 200 : bytes.size();
     bytes[random() % limit] ^= static_cast<uint8_t>(1u << (random() % 8));
     Install(bytes);
-    exercise();
+    exercise("flip round " + std::to_string(round));
   }
 }
 

@@ -240,13 +240,21 @@ TEST_F(ScenarioBalloonNodeTest, SoftFloatsOutOfStepAndUnSoftFadesTheFloatingOut)
   EXPECT_EQ(m_balloon->GetFocus(), kBalloonUnsoft);
   EXPECT_EQ(m_balloon->GetSoftClock(), s % 4000);
   EXPECT_EQ(m_balloon->GetFocusClock(), 5016 % 3000);
-  Run(6000);
+  Run(4500 - m_balloon->GetSoftClock());
+  EXPECT_NEAR(m_balloon->GetEffect().drop, std::sin(kPi * 4500 / 2000) * 8 * std::cos(0.5 * kPi / 2), 1e-9);
+  Run(1500);
   ExpectEffect(m_balloon->GetEffect(), 1, 1, 1, 0);
-  // The faded-out balloon is still and asks for no more redraws.
+  // The faded-out balloon's clocks run on, and it is still marked.
   m_balloon->CommitDirtyRects();
   Run(16);
-  EXPECT_FALSE(m_balloon->NeedsRedraw());
+  EXPECT_TRUE(m_balloon->NeedsRedraw());
   EXPECT_EQ(m_balloon->GetFocus(), kBalloonUnsoft);
+  EXPECT_EQ(m_balloon->GetSoftClock(), 6016);
+  // A zoom floats in step with the clock that ran on.
+  Send("Zoom");
+  Run(300);
+  EXPECT_EQ(m_balloon->GetSoftClock(), 6316);
+  EXPECT_NEAR(m_balloon->GetEffect().drop, std::sin(kPi * 6316 / 2000) * 8, 1e-9);
 }
 
 TEST_F(ScenarioBalloonNodeTest, EraseHidesTheBalloonUntilAnotherAppearance) {

@@ -10,6 +10,7 @@
 #include "foundation/markup_escape.h"
 #include "foundation/text_reader.h"
 #include "script/values/value_reader.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "text/font_definitions.h"
 #include "text/text_style.h"
@@ -93,7 +94,7 @@ TEST_F(TextMarkupTest, MarksTagsAndEscapesGiveTheirElements) {
       {"a&,b&.c&&&<", "Fa,b.c&<"},
       {"a<BR>b<WAIT time=30><SPACE size=-4>", "Fa|bW30_-4"},
       {"<WAIT><SPACE>", "FW0_0"},
-      {"<WAIT time=-5>", "FW0"},
+      {"<WAIT time=-5>", "FW-5"},
       {"<IMG src=\"p.png\"><SOUND src='s.wav'>", "FI:pic\\p.pngS:pic\\s.wav"},
       {"<RUBY text=\"かな\">漢</RUBY>x", "FRかな[漢]x"},
       {"<RUBY>a", "FR[a]"},
@@ -102,8 +103,6 @@ TEST_F(TextMarkupTest, MarksTagsAndEscapesGiveTheirElements) {
       {"<FONT size=8>a", "FFaF"},
       {"<  FONT\r\n  size = 8 >a", "FFaF"},
       {"(a)", "F(a)"},
-      {"ab&", "Fab"},
-      {"a\x82", "Fa"},
       {"\x82\xA0\t", "F\x82\xA0\t"},
   };
   settings.basePath = "pic";
@@ -113,14 +112,21 @@ TEST_F(TextMarkupTest, MarksTagsAndEscapesGiveTheirElements) {
   EXPECT_EQ(charCount, 3);
 }
 
+TEST_F(TextMarkupTest, AnEscapeOrALeadByteEndingTheMarkupIsTheCharacterReadersError) {
+  ExpectInternalError([&] { Parse("ab&"); }, 10196, 534);
+  ExpectInternalError([&] { Parse("a\x82"); }, 10196, 539);
+  settings.version = 400;
+  ExpectInternalError([&] { Parse("(a/b&"); }, 10196, 534);
+}
+
 TEST_F(TextMarkupTest, TimesAreScaledAndTheStartDelayIsNot) {
   settings.scale = 1.5;
   settings.startDelay = 40;
   settings.baseFont.interval = 101;
   settings.baseFont.speed = -7;
-  EXPECT_EQ(Parse("a,b.<WAIT time=3>"), "FW40aW750bW150W4");
+  EXPECT_EQ(Parse("a,b.<WAIT time=3><WAIT time=-3>"), "FW40aW750bW150W4W-4");
   EXPECT_EQ(FontBeforeChar(elements, 0).interval, 151);
-  EXPECT_EQ(FontBeforeChar(elements, 0).speed, 0);
+  EXPECT_EQ(FontBeforeChar(elements, 0).speed, -10);
   settings.scale = 1e12;
   Parse("<FONT speed=5 interval=200%>a");
   EXPECT_EQ(FontBeforeChar(elements, 0).speed, INT32_MAX);
@@ -195,8 +201,9 @@ TEST_F(TextMarkupTest, VersionHundredReadsRawValues) {
   EXPECT_EQ(FontBeforeChar(elements, 0).color, 0xFFFF0000u);
   EXPECT_EQ(FontBeforeChar(elements, 0).bold, 1);
   EXPECT_EQ(FontBeforeChar(elements, 0).face, "G");
-  Parse("<FONT size='-3'>a");
-  EXPECT_EQ(FontBeforeChar(elements, 0).size, 0);
+  Parse("<FONT size='-3' speed='-50'>a");
+  EXPECT_EQ(FontBeforeChar(elements, 0).size, -3);
+  EXPECT_EQ(FontBeforeChar(elements, 0).speed, -50);
   ExpectError("<WAIT time=>", 904);
 }
 
@@ -219,7 +226,8 @@ TEST_F(TextMarkupTest, FaultsEndTheProgramWithTheirLine) {
       {"</RUBY x=1>", 742, 500},   {"<IMG x=1>", 760, 500},     {"<SOUND x=1>", 784, 500},
       {"<BOLD>", 796, 500},        {"<b>", 796, 500},           {"(a<b)", 185, 400},
       {"(a.b)", 185, 400},         {"(", 201, 400},             {"()", 201, 400},
-      {"a(b)", 239, 400},          {"(a&(/b)", 276, 400},       {"(a/b/c)", 308, 400},
+      {"a(b)", 239, 400},          {"(a&(/b)", 276, 400},       {"(&<a/b<)", 276, 400},
+      {"(a/b/c)", 308, 400},
       {"(a/b,)", 308, 400},        {"(a/)", 324, 400},          {"(ab", 324, 400},
       {"(ab/", 324, 400},
   };
@@ -237,15 +245,16 @@ TEST_F(TextMarkupTest, FacesMustBeDefinedOnceDefinitionsAreLoaded) {
   ExpectError("<FONT face=\"Any\">a", 556);
 }
 
-TEST_F(TextMarkupTest, WriterEscapesWhatTheParserWouldRead) {
+TEST_F(TextMarkupTest, WriterEscapesOnlyTheOpeningBracketAndTheAmpersand) {
   settings.version = 400;
   const std::string original = "a<b>&c,d.e(f)g/h \x81\x40\x8A\xBF";
   Parse(EscapeMarkup(original));
   EXPECT_EQ(Describe(elements), "F" + original);
-  const std::string markup = WriteMarkup(elements, true);
-  Parse(markup);
-  EXPECT_EQ(Describe(elements), "F" + original);
-  EXPECT_EQ(WriteMarkup(elements, false), EscapeMarkup("a<b>&c,d.e(f)g/h\x8A\xBF"));
+  // Only "<" and "&" are escaped.
+  EXPECT_EQ(WriteMarkup(elements, true), "a&<b>&&c,d.e(f)g/h \x81\x40\x8A\xBF");
+  EXPECT_EQ(WriteMarkup(elements, false), "a&<b>&&c,d.e(f)g/h\x8A\xBF");
+  Parse(WriteMarkup(elements, true).substr(0, 8));
+  EXPECT_EQ(Describe(elements), "Fa<b>&c");
   Parse("<RUBY text='r'>x</RUBY><BR>y<IMG src=\"p\\\\q.png\">");
   EXPECT_EQ(WriteMarkup(elements, true), "<RUBY text='r'>x</RUBY><BR>y<IMG src=\"p/q.png\">");
   EXPECT_EQ(WriteMarkup(elements, false), "<RUBY text='r'>x</RUBY>y<IMG src=\"p/q.png\">");

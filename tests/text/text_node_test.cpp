@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/system_config.h"
 #include "foundation/error_box.h"
 #include "graphics/draw_transform.h"
 #include "platform/sjis_utf8.h"
@@ -129,6 +130,14 @@ TEST_F(TextNodeLayoutTest, LinesAlignInTheBox) {
     EXPECT_EQ(lefts, c.lefts) << "h_align " << c.hAlign << " " << c.markup;
     EXPECT_EQ(node->GetSize().width, c.hAlign == 1 ? 2 * w : box);
   }
+  // Without a line there is nothing to align in the box.
+  for (const int32_t hAlign : {2, 4, 5}) {
+    auto empty = MakeText("", box);
+    empty->SetHAlign(hAlign);
+    empty->LoadResources();
+    EXPECT_EQ(empty->GetSize().width, 0) << "h_align " << hAlign;
+    EXPECT_EQ(empty->GetSize().height, 0) << "h_align " << hAlign;
+  }
 }
 
 // Measuring a character takes its face from the faces already open: a text
@@ -199,6 +208,24 @@ TEST_F(TextNodeLayoutTest, RubiesBecomeChildrenOverTheirBase) {
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->GetFontState().speed, 0);
   EXPECT_EQ(one->GetTotalTypingTime(), 100);  // its start delay: half of 200
+}
+
+// A ruby child takes its render mode from the anti-aliasing setting, whatever its parent's.
+TEST_F(TextNodeLayoutTest, ARubyTakesTheRenderModeOfTheSetting) {
+  const SystemConfigValues saved = GetSystemConfig().GetValues();
+  for (const bool antiText : {false, true}) {
+    SystemConfigValues values = saved;
+    values.IsAntiText = antiText;
+    GetSystemConfig().SetValues(values);
+    auto node = MakeText(Utf8ToSjis("<RUBY text='か'>漢</RUBY>"));
+    node->SetAntiAliasMode(3);
+    node->LoadResources();
+    auto* ruby = dynamic_cast<CTextNode*>(node->FindChildByPath("RUBY0000"));
+    ASSERT_NE(ruby, nullptr);
+    EXPECT_EQ(ruby->GetAntiAliasMode(), antiText ? 3 : 1);
+    EXPECT_EQ(node->GetAntiAliasMode(), 3);
+  }
+  GetSystemConfig().SetValues(saved);
 }
 
 TEST_F(TextNodeLayoutTest, ARubyBrokenByAWrapCoversItsFirstLine) {
@@ -494,16 +521,58 @@ TEST_F(TextNodeTypingTest, ClonesKeepTheSettingsAndBuildAgain) {
   EXPECT_EQ(text.GetSize().width, 120);
 }
 
-TEST_F(TextNodeTypingTest, SettersClampNegativeTimesAndSizes) {
+TEST_F(TextNodeTypingTest, SettersStoreNegativeTimesAndSizesAsGiven) {
   auto node = MakeText("a");
   node->SetBaseSpeed(-5);
   node->SetBaseInterval(-5);
-  node->SetFontSize(-3.0f);
-  EXPECT_EQ(node->GetFontState().speed, 0);
-  EXPECT_EQ(node->GetFontState().interval, 0);
-  EXPECT_EQ(node->GetFontState().size, 0);
+  node->SetFontSize(-3.7f);
+  EXPECT_EQ(node->GetFontState().speed, -5);
+  EXPECT_EQ(node->GetFontState().interval, -5);
+  EXPECT_EQ(node->GetFontState().size, -3);
+  node->SetBaseSize(-20);
+  EXPECT_EQ(node->GetFontState().size, -20);
+  // A negative size draws at that character height.
+  auto negative = MakeText(Utf8ToSjis("あ"));
+  negative->SetBaseSize(-24);
+  negative->LoadResources();
+  auto positive = MakeText(Utf8ToSjis("あ"));
+  positive->SetBaseSize(24);
+  positive->LoadResources();
+  EXPECT_EQ(negative->GetSize().width, positive->GetSize().width);
+  EXPECT_GT(negative->GetSize().width, 0);
+  node->SetTypeSpeed(-7);
+  node->SetTypeInterval(-8);
+  EXPECT_EQ(node->GetFontState().speed, -7);
+  EXPECT_EQ(node->GetFontState().interval, -8);
+  // Typing with them runs to its end.
+  node->SetShortWait(-100);
+  node->SetLongWait(-500);
+  node->SetStartDelay(-50);
+  node->LoadResources();
+  node->SetTypingState(kTextTyping);
+  for (int frame = 0; frame < 10; ++frame) node->UpdateActions(16);
+  EXPECT_EQ(node->GetTypingState(), kTextTypedOut);
+  // A size beyond the int saturates.
   node->SetFontSize(1e20f);
   EXPECT_EQ(node->GetFontState().size, INT32_MAX);
+  node->SetFontSize(-1e20f);
+  EXPECT_EQ(node->GetFontState().size, INT32_MIN);
+}
+
+// A lead byte followed by a line feed is one character: measured as a pair and drawn without failing.
+TEST_F(TextNodeTypingTest, ALeadByteBeforeALineFeedIsOneCharacterThatDraws) {
+  for (const int32_t mode : {1, 2, 3}) {
+    auto node = MakeText(std::string("a\x82\nb"));
+    node->SetAntiAliasMode(mode);
+    node->LoadResources();
+    EXPECT_EQ(Cells(*node).size(), 3u) << mode;
+    EXPECT_EQ(node->GetSize().height, 16) << mode;
+    node->OnCommand(CCommandValue("TypeOut"));
+    CImage32 target;
+    target.CreateFilled(64, 32, 0);
+    node->DrawSelf(target, CDrawTransform(), nullptr);
+    EXPECT_EQ(node->GetTypingState(), kTextTypedOut) << mode;
+  }
 }
 
 TEST_F(TextNodeTypingTest, MarkupFaultsAreReportedWhenChecked) {

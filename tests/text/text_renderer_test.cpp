@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,16 +134,29 @@ TEST_F(TextRendererTest, SupersampledModesPaintShadowBehindRimBehindText) {
       (renderer.*mode)(picture, Utf8ToSjis("あ"), CIntRect{2, 2, 21, 21}, StateOf(face, 16, 0xFFFF0000, 0xFF00FF00),
                        true);
       int text = 0, rim = 0, shadow = 0;
-      for (uint32_t p : Pixels(picture)) {
-        // Colours by their RGB: the mask painter leaves the alpha just under full.
-        const bool opaque = (p >> 24) >= 0xF0;
-        text += opaque && (p & 0xFFFFFF) == 0xFFFFFF;
-        rim += (p >> 24) >= 0x80 && (p >> 16 & 0xFF) >= 0xC0 && (p >> 8 & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
-        shadow += opaque && (p & 0xFFFFFF) == 0x00FF00;
+      // How far up and left the text with its rim, and the shadow, reach.
+      int32_t frontLeft = 40, frontTop = 40, shadowLeft = 40, shadowTop = 40;
+      for (int32_t y = 0; y < 40; ++y) {
+        for (int32_t x = 0; x < 40; ++x) {
+          const uint32_t p = picture.GetPixel(x, y);
+          // Colours by their RGB: the mask painter leaves the alpha just under full.
+          const bool opaque = (p >> 24) >= 0xF0;
+          const bool isText = opaque && (p & 0xFFFFFF) == 0xFFFFFF;
+          const bool isShadow = (p >> 24) >= 0x80 && (p >> 8 & 0xFF) >= 0xC0 && (p >> 16 & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
+          const bool isRim = (p >> 24) >= 0x80 && (p >> 16 & 0xFF) >= 0xC0 && (p >> 8 & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
+          text += isText;
+          rim += isRim;
+          shadow += isShadow;
+          if (isText || isRim) frontLeft = std::min(frontLeft, x), frontTop = std::min(frontTop, y);
+          if (isShadow) shadowLeft = std::min(shadowLeft, x), shadowTop = std::min(shadowTop, y);
+        }
       }
       EXPECT_GT(text + rim, 10) << face << (mode == kModes[1] ? 2 : 3);
       EXPECT_GT(rim, 5) << face << (mode == kModes[1] ? 2 : 3);
-      EXPECT_GE(shadow, 0);
+      // The shadow shows where the rim does not cover it, and never reaches further up or left.
+      EXPECT_GT(shadow, 0) << face << (mode == kModes[1] ? 2 : 3);
+      EXPECT_GE(shadowTop, frontTop) << face << (mode == kModes[1] ? 2 : 3);
+      EXPECT_GE(shadowLeft, frontLeft) << face << (mode == kModes[1] ? 2 : 3);
       for (int32_t y = 0; y < 40; ++y)
         for (int32_t x = 0; x < 40; ++x)
           if (x < 2 || y < 2 || x >= 21 || y >= 21) {

@@ -103,12 +103,18 @@ TEST_F(TextStyleTest, EveryKeyInheritanceAndTimeFactors) {
   const CTextStyle* self = GetTextStyleTable().Find("Self");
   ASSERT_NE(self, nullptr);
   for (int i = 0; i < CTextStyle::kAttributeCount; ++i) EXPECT_FALSE(self->IsPresent(CTextStyle::Attribute(i)));
-  // Negative sizes and times from a style count as 0; huge factors saturate.
+  // A negative size stays; times are taken as unsigned, and a product beyond the int saturates.
   const CTextStyle& odd = Load("style Odd { speed = -5, interval = 2000000000, size = -12 }", "Odd");
   odd.ApplyTo(state, 4.0);
-  EXPECT_EQ(state.size, 0);
-  EXPECT_EQ(state.speed, 0);
+  EXPECT_EQ(state.size, -12);
+  EXPECT_EQ(state.speed, INT32_MAX);
   EXPECT_EQ(state.interval, INT32_MAX);
+  const CTextStyle& half = Load("style Half { speed = -2, interval = -1 }", "Half");
+  half.ApplyTo(state, 0.5);
+  EXPECT_EQ(state.speed, 2147483647);
+  EXPECT_EQ(state.interval, 2147483647);
+  half.ApplyTo(state, 0.25);
+  EXPECT_EQ(state.speed, 1073741823);
 }
 
 TEST_F(TextStyleTest, SyntaxErrorsShowTheirLines) {
