@@ -46,6 +46,11 @@ class CImageNode : public CPictureNode {
   // The owned picture to paint on, or null (a cached picture is shared and never painted).
   CImage32* GetOwnPicture() { return m_fromCache ? nullptr : m_picture; }
 
+ protected:
+  // A picture of a size the node can own (positive); one that cannot be made is the fatal
+  // "Graphic Error".
+  static std::unique_ptr<CImage32> MakePicture(int32_t width, int32_t height);
+
  private:
   // Resolves the path once; the lines name the caller's reports. False when the picture cannot be loaded.
   bool ResolvePath(int emptyPathLine, int loadErrorLine);
