@@ -20,9 +20,6 @@ class CButton3D : public CFocusControl3DOn<CButtonNode> {
 
   std::unique_ptr<CNodeBase> Clone() const override { return std::make_unique<CButton3D>(*this); }
   int GetKind() const override { return kNodeKindButton3D; }
-
- protected:
-  bool CatchesUpRepeats() const override { return true; }
 };
 
 }  // namespace kvq
