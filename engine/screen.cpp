@@ -64,7 +64,6 @@ void CScreen::OnStart(CScreenStack& stack) {
   RegisterSystemFunctions();
   CScreenBase::Start(stack);
   m_ready.SetOwner(this);
-  m_ready.SetReadyableQuery([] { return GetSystemConfig().IsReadyable(); });
   m_registry.SetOwner(this, this);
   m_navigator.Attach(*this);
   m_root->SetScriptVersion(GetScriptVersion());
@@ -229,6 +228,8 @@ bool CScreen::RestartFrameClock() {
   if (CScreenStack* owner = GetOwner()) owner->GetFrameTime().SetScreenChanged();
   return true;
 }
+
+bool CScreen::IsReadyable() { return GetSystemConfig().IsReadyable(); }
 
 bool CScreen::IsFrameClockFixed() {
   CScreenStack* owner = GetOwner();

@@ -126,6 +126,8 @@ class CScreen : public CScreenBase,
   CSoundChannelStatus* GetSoundChannels() override;
   bool BeginReady(int32_t time) override { return m_ready.Begin(time); }
   void EndReady() override { m_ready.End(); }
+  // The configuration's IsReadyable.
+  bool IsReadyable() override;
   void SetPositionMark(const CScriptPositionMark& mark) override;
   void ClearPositionMark(const CScriptPositionMark& mark) override;
 

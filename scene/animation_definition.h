@@ -44,7 +44,7 @@ class CAnimationFrame {
 
 struct CAnimationAction {
   bool repeat = false;
-  double interval = 100.0;  // milliseconds per frame, always above 0
+  double interval = 100.0;  // milliseconds per frame, never 0 (negative ones are read as written)
   std::vector<CAnimationFrame> frames;
 
   size_t GetFrameCount() const { return frames.size(); }

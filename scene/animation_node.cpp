@@ -119,14 +119,12 @@ void CAnimationNode::UpdateSource() {
   const int64_t top = Edge(m_sourceY, height, 0, kBadYLine);
   const int64_t right = Edge(m_sourceW, width, left, kBadWLine);
   const int64_t bottom = Edge(m_sourceH, height, top, kBadHLine);
-  // Checked on every update, not only when the cell changes: a new picture may be smaller than the cell.
+  // Only a new cell is checked: a smaller picture under the same cell is drawn clipped.
+  if (left == m_source.left && top == m_source.top && right == m_source.right && bottom == m_source.bottom) return;
   if (left < 0 || top < 0 || right > width || bottom > height) RaiseFatalInternalError(kAnimationNodeFile, kOutsideLine);
-  const CIntRect cell{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+  m_source = CIntRect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
                       static_cast<int32_t>(bottom)};
-  if (!(cell == m_source)) {
-    m_source = cell;
-    SetDirtyFlag();
-  }
+  SetDirtyFlag();
 }
 
 }  // namespace kvq

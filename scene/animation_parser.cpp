@@ -48,9 +48,9 @@ enum ParseLine : int {
   kLineUnknownMark = 454,
 };
 
-// A single "blank" or "wait" statement adds at most this many frames, an action at most kMaxFrames.
-constexpr int32_t kMaxRepeat = 10000;
-constexpr size_t kMaxFrames = 100000;
+// The memory the frames of one definition may take: a few words of text ask for billions of
+// frames ("blank 2000000000"), which no machine holds. Far beyond any real file.
+constexpr size_t kMaxFrameBytes = size_t{1} << 30;
 constexpr double kMainInterval = 33.0;
 
 class CDefinitionParser {
@@ -128,10 +128,16 @@ class CDefinitionParser {
     m_definition->Actions()[name] = std::move(action);
   }
 
+  int32_t ReadInt(int line) {
+    int32_t value = 0;
+    if (!m_values.ReadInt(value)) RaiseScriptSyntaxError(kAnimationParserFile, line);
+    return value;
+  }
+
   // A rate of 0 or below would leave the player dividing by it.
   int32_t ReadPositiveInt(int line) {
-    int32_t value = 0;
-    if (!m_values.ReadInt(value) || value <= 0) RaiseScriptSyntaxError(kAnimationParserFile, line);
+    const int32_t value = ReadInt(line);
+    if (value <= 0) RaiseScriptSyntaxError(kAnimationParserFile, line);
     return value;
   }
 
@@ -139,7 +145,9 @@ class CDefinitionParser {
     const std::string option = ReadIdentifier(kLineOptionName);
     if (!TakeOperator("=")) RaiseScriptSyntaxError(kAnimationParserFile, kLineOptionEquals);
     if (option == "interval") {
-      action.interval = ReadPositiveInt(kLineIntervalValue);
+      // A negative interval is the player's to cope with; one of 0 would have it divide by zero.
+      action.interval = ReadInt(kLineIntervalValue);
+      if (action.interval == 0) RaiseScriptSyntaxError(kAnimationParserFile, kLineIntervalValue);
     } else if (option == "fps") {
       action.interval = static_cast<double>(1000 / ReadPositiveInt(kLineFpsValue));
       // More than 1000 frames a second truncates to no time at all.
@@ -165,9 +173,9 @@ class CDefinitionParser {
       if (token == "image") {
         ParseImageFrame(action);
       } else if (token == "blank") {
-        Repeat(action, ReadCount(kLineUnknownFrame), false, kLineUnknownFrame);
+        Repeat(action, ReadInt(kLineUnknownFrame), false);
       } else if (token == "wait") {
-        Repeat(action, ReadCount(kLineUnknownFrame), true, kLineUnknownFrame);
+        Repeat(action, ReadInt(kLineUnknownFrame), true);
       } else {
         RaiseScriptSyntaxError(kAnimationParserFile, kLineUnknownFrame);
       }
@@ -190,24 +198,24 @@ class CDefinitionParser {
         RaiseScriptSyntaxError(kAnimationParserFile, kLineUnknownFrameOption);
       }
     }
-    Append(action, CAnimationFrame(name, flipH, flipV), kLineUnknownFrame);
+    Append(action, CAnimationFrame(name, flipH, flipV), 1);
   }
 
-  int32_t ReadCount(int line) {
-    int32_t count = 0;
-    if (!m_values.ReadInt(count) || count < 0 || count > kMaxRepeat) RaiseScriptSyntaxError(kAnimationParserFile, line);
-    return count;
+  // count copies of the frame, within the memory the definition's frames may take. Failing
+  // to hold them is a failure of the parse, not a mistake of the file's words.
+  void Append(CAnimationAction& action, const CAnimationFrame& frame, size_t count) {
+    const size_t each = sizeof(CAnimationFrame) + frame.GetImage().size();
+    if (count > (kMaxFrameBytes - m_frameBytes) / each) RaiseFatalScriptError(kAnimationParserFile, kLineScriptError);
+    m_frameBytes += count * each;
+    action.frames.insert(action.frames.end(), count, frame);
   }
 
-  static void Append(CAnimationAction& action, const CAnimationFrame& frame, int line) {
-    if (action.frames.size() >= kMaxFrames) RaiseScriptSyntaxError(kAnimationParserFile, line);
-    action.frames.push_back(frame);
-  }
-
-  // count blank frames, or copies of the last frame (blank ones while there is none).
-  static void Repeat(CAnimationAction& action, int32_t count, bool copyLast, int line) {
+  // count blank frames, or copies of the last frame (blank ones while there is none); a count
+  // of 0 or below adds nothing.
+  void Repeat(CAnimationAction& action, int32_t count, bool copyLast) {
+    if (count <= 0) return;
     const CAnimationFrame frame = copyLast && !action.frames.empty() ? action.frames.back() : CAnimationFrame();
-    for (int32_t i = 0; i < count; ++i) Append(action, frame, line);
+    Append(action, frame, static_cast<size_t>(count));
   }
 
   void ParseFrameList() {
@@ -221,9 +229,9 @@ class CDefinitionParser {
         Skip();
         const std::string mark = ReadIdentifier(kLineMarkWord);
         if (mark == "Blank") {
-          Repeat(action, ReadCount(kLineUnknownMark), false, kLineUnknownMark);
+          Repeat(action, ReadInt(kLineUnknownMark), false);
         } else if (mark == "Interval") {
-          Repeat(action, ReadCount(kLineUnknownMark), true, kLineUnknownMark);
+          Repeat(action, ReadInt(kLineUnknownMark), true);
         } else {
           RaiseScriptSyntaxError(kAnimationParserFile, kLineUnknownMark);
         }
@@ -235,7 +243,7 @@ class CDefinitionParser {
       char name[16];
       std::snprintf(name, sizeof name, "@%04d", static_cast<int>(m_definition->Images().size()));
       AddImage(name, file, x, y, kLineListImageAgain, kLineMissingListPicture);
-      Append(action, CAnimationFrame(name, false, false), kLineUnknownMark);
+      Append(action, CAnimationFrame(name, false, false), 1);
     }
     m_definition->Actions()["Main"] = std::move(action);
   }
@@ -243,6 +251,7 @@ class CDefinitionParser {
   CValueReader m_values;
   std::string m_directory;
   std::unique_ptr<CAnimationDefinition> m_definition;
+  size_t m_frameBytes = 0;
 };
 
 }  // namespace

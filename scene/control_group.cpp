@@ -7,9 +7,8 @@
 namespace kvq {
 
 std::vector<std::string> SplitGroupNames(const std::string& names) {
-  std::vector<std::string> parts = SplitCommaList(names);
-  parts.erase(std::remove(parts.begin(), parts.end(), std::string()), parts.end());
-  return parts;
+  if (names.empty()) return {};
+  return SplitCommaList(names);
 }
 
 void CControlGroup::Remove(CControlGroupMember* member) {
@@ -85,15 +84,14 @@ CControlGroup& CControlGroupRegistry::FindOrMake(const std::string& name) {
 
 // A name no control uses yet still becomes a group, so that controls joining later see it active.
 void CControlGroupRegistry::SetActiveGroups(const std::string& names) {
-  const std::vector<std::string> parts = SplitGroupNames(names);
-  if (parts.empty()) {
+  if (names.empty()) {
     if (!m_active) return;
     DisableSet(m_active.get());
     m_active.reset();
     return;
   }
   auto set = std::make_unique<CGroupSet>();
-  for (const std::string& name : parts) {
+  for (const std::string& name : SplitGroupNames(names)) {
     CControlGroup* group = &FindOrMake(name);
     if (std::find(set->begin(), set->end(), group) == set->end()) set->push_back(group);
   }

@@ -81,7 +81,8 @@ class CControlGroupRegistry {
   std::vector<std::unique_ptr<CGroupSet>> m_saved;
 };
 
-// The names of a comma-separated list, in order; empty names are kept out.
+// The names of a comma-separated list, in order. An empty list names no group; otherwise every
+// item counts, an empty one naming the group "" (so "A," is A and "").
 std::vector<std::string> SplitGroupNames(const std::string& names);
 
 }  // namespace kvq

@@ -1,5 +1,8 @@
 #include "scene/copy_node.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "foundation/error_box.h"
 #include "graphics/image32.h"
 #include "scene/node_path.h"
@@ -148,15 +151,19 @@ void CSnapshotNode::OnCommand(const CCommandValue& command) {
   }
   CImage32* picture = GetOwnPicture();
   if (node && picture) {
-    CFlagScope capturing(m_capturing);
-    // Drawn over what earlier snapshots left.
-    node->Draw(*picture, CDrawTransform(), &m_source);
+    // Drawn over what earlier snapshots left. A tree that holds the node shows its old picture,
+    // so the drawing lands on a copy that is read from nothing while it is drawn.
+    std::unique_ptr<CImage32> next = MakePicture(picture->GetWidth(), picture->GetHeight());
+    CopyPixels(*picture, *next);
+    node->Draw(*next, CDrawTransform(), &m_source);
+    CopyPixels(*next, *picture);
   }
   SetDirtyFlag();
 }
 
-void CSnapshotNode::DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) {
-  if (!m_capturing) CImageNode::DrawSelf(target, transform, clip);
+void CSnapshotNode::CopyPixels(const CImage32& from, CImage32& to) {
+  std::copy_n(from.GetPixels(), size_t(from.GetWidth()) * size_t(from.GetHeight()), to.GetPixels());
+  to.SetHasAlpha(from.HasAlpha());
 }
 
 }  // namespace kvq

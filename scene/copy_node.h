@@ -67,15 +67,14 @@ class CSnapshotNode : public CImageNode {
   std::unique_ptr<CNodeBase> Clone() const override;
   // "Snapshot" with an optional "target" path; other commands are ignored.
   void OnCommand(const CCommandValue& command) override;
-  void DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) override;
   int GetKind() const override { return kNodeKindSnapshot; }
   const CIntRect* GetSourceRect() const override { return &m_source; }
 
  private:
+  // Two pictures of the same size.
+  static void CopyPixels(const CImage32& from, CImage32& to);
+
   CIntRect m_source;
-  // Set while the snapshot draws, so that a snapshot of a tree holding the
-  // node leaves the node's own picture out.
-  bool m_capturing = false;
 };
 
 }  // namespace kvq

@@ -131,19 +131,19 @@ void CImageNode::CreatePicture(int32_t width, int32_t height) {
   Finalize();
   m_fromCache = false;
   m_loaded = true;
-  // An empty size shows nothing rather than asking the picture for an invalid size.
-  const bool empty = width <= 0 || height <= 0;
-  m_width = empty ? 0 : width;
-  m_height = empty ? 0 : height;
-  if (!empty) {
-    auto picture = std::make_unique<CImage32>();
-    if (!CImage32::IsCreatableSize(width, height) || picture->Create(width, height) != CImage32::kCreateOk) {
-      RaiseFatalError(kImageNodeFile, kCreateLine, 0, "Graphic Error",
-                      Utf8ToSjis("グラフィックス処理中に不正な処理を行いました"));
-    }
-    m_picture = picture.release();
-  }
+  m_width = width;
+  m_height = height;
+  m_picture = MakePicture(width, height).release();
   CNode::Start();
+}
+
+std::unique_ptr<CImage32> CImageNode::MakePicture(int32_t width, int32_t height) {
+  auto picture = std::make_unique<CImage32>();
+  if (picture->Create(width, height) != CImage32::kCreateOk) {
+    RaiseFatalError(kImageNodeFile, kCreateLine, 0, "Graphic Error",
+                    Utf8ToSjis("グラフィックス処理中に不正な処理を行いました"));
+  }
+  return picture;
 }
 
 void CImageNode::ReleasePicture() {

@@ -38,13 +38,18 @@ class CImageNode : public CPictureNode {
 
   // The node owns the picture from now on.
   virtual void SetPicture(std::unique_ptr<CImage32> picture);
-  // A new picture of that size owned by the node, its pixels undefined; a
-  // size of 0 or below leaves the node without a picture.
+  // A new picture of that size owned by the node, its pixels undefined; a size of 0 or below
+  // is the picture's internal error.
   virtual void CreatePicture(int32_t width, int32_t height);
 
   const CFilePath& GetPath() const { return m_path; }
   // The owned picture to paint on, or null (a cached picture is shared and never painted).
   CImage32* GetOwnPicture() { return m_fromCache ? nullptr : m_picture; }
+
+ protected:
+  // A new picture of that size; a size of 0 or below is the picture's internal error, one that
+  // cannot be made the fatal "Graphic Error".
+  static std::unique_ptr<CImage32> MakePicture(int32_t width, int32_t height);
 
  private:
   // Resolves the path once; the lines name the caller's reports. False when the picture cannot be loaded.

@@ -372,8 +372,8 @@ class CNodeBase {
   void MoveChildToZ(CNodeBase& child, int z);
   void RestackChild(CNodeBase& child);
   void RemoveChildEntry(CNodeBase& child);
-  // Keeps a removed child until the flush; false when it was already on its way out.
-  bool PutInRemoved(std::unique_ptr<CNodeBase> node);
+  // Keeps a removed child until the flush.
+  void PutInRemoved(std::unique_ptr<CNodeBase> node);
   void UpdateChildrenVisibility();
   void ChangePlacement();
   void AddMappedToGrid(CDirtyGrid& grid, const CIntRect& rect, const CDrawTransform& transform,

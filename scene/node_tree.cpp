@@ -1,4 +1,6 @@
 #include <set>
+#include <string>
+#include <vector>
 
 #include "foundation/error_box.h"
 #include "foundation/shift_jis.h"
@@ -190,12 +192,11 @@ std::unique_ptr<CNodeBase> CNodeBase::RemoveChild(const std::string& path) {
   return owned;
 }
 
-bool CNodeBase::PutInRemoved(std::unique_ptr<CNodeBase> node) {
-  // A child already on its way out holds its place here without an owner until now.
-  const auto [entry, fresh] = m_removed.try_emplace(node.get());
-  entry->second = std::move(node);
+void CNodeBase::PutInRemoved(std::unique_ptr<CNodeBase> node) {
+  // A child that stopped on its way out holds its place here without an owner until now.
+  CNodeBase* key = node.get();
+  m_removed[key] = std::move(node);
   ++m_removedSerial;
-  return fresh;
 }
 
 void CNodeBase::RemoveChildEntry(CNodeBase& child) {
@@ -228,18 +229,25 @@ void CNodeBase::RemoveAllChildren() {
   const bool clipped = GetClipRect(clip);
   if (clipped) m_needsRedraw = true;
   const CDrawTransform childTransform = GetChildTransform();
-  ChildMap children;
-  children.swap(m_childMap);
-  m_childList.clear();
-  ++m_mapSerial;
-  for (auto& entry : children) {
-    CNodeBase* child = entry.second.get();
-    // A child that is stopping already has given up its area and finishes on its own.
-    if (!PutInRemoved(std::move(entry.second))) continue;
+  std::vector<std::string> names;
+  for (const auto& entry : m_childMap) names.push_back(entry.first);
+  // Each child stops while it still has its name and path; the map and the list empty after.
+  for (const std::string& name : names) {
+    const auto it = m_childMap.find(name);
+    // Gone already (an earlier child's Stop removed it), or stopping already: it has given up
+    // its area and finishes on its own.
+    if (it == m_childMap.end() || m_removed.count(it->second.get()) != 0) continue;
+    CNodeBase* child = it->second.get();
     child->TakeDirtyRects(m_rectList, childTransform, clipped ? &clip : nullptr);
+    m_removed.emplace(child, nullptr);
+    ++m_removedSerial;
     child->Stop();
     child->Suspend();
   }
+  for (auto& entry : m_childMap) PutInRemoved(std::move(entry.second));
+  m_childMap.clear();
+  m_childList.clear();
+  ++m_mapSerial;
 }
 
 void CNodeBase::FlushRemoved() {

@@ -129,15 +129,16 @@ CIntRect CNumberNode::DigitCell(int32_t digit) const {
 
 CIntSize CNumberNode::GetSize() const { return {m_cellWidth + Step() * (FieldCells() - 1), m_cellHeight}; }
 
-CIntRect CNumberNode::GetDrawRect() const {
-  // Every drawn cell where it is placed, leading zeros included, so that the
-  // redrawn area and the hits follow the picture even for values wider than the field.
-  const int32_t count = DrawnDigitCount();
+CIntRect CNumberNode::SpanOfDigits(int32_t count, int line) const {
   if (count == 0) return {};
-  const int32_t first = DigitX(0, kBadAlignDrawLine);
-  const int32_t last = DigitX(count - 1, kBadAlignDrawLine);
+  const int32_t first = DigitX(0, line);
+  const int32_t last = DigitX(count - 1, line);
   return {std::min(first, last), 0, std::max(first, last) + m_cellWidth, m_cellHeight};
 }
+
+// Every drawn cell where it is placed, leading zeros included, so that the redrawn area follows
+// the picture (a moved node leaves no zeros behind) even for values wider than the field.
+CIntRect CNumberNode::GetDrawRect() const { return SpanOfDigits(DrawnDigitCount(), kBadAlignDrawLine); }
 
 bool CNumberNode::HasContent(const CDrawTransform& transform) const {
   if (!IsEffectivelyVisible()) return false;
@@ -155,9 +156,10 @@ bool CNumberNode::ContainsPoint(double x, double y, const CDrawTransform& transf
   combined.InverseTransformPoint(x, y);
   const double px = std::floor(x);
   const double py = std::floor(y);
-  const CIntRect drawn = GetDrawRect();
-  if (!(drawn.left <= px && px < drawn.right && drawn.top <= py && py < drawn.bottom)) return false;
+  // Only the value's own digits are hit: leading zeros drawn with fill lie outside them.
   const int32_t count = DrawnDigitCount();
+  const CIntRect own = SpanOfDigits(std::min(count, GetDigitCount(m_settings.value)), kBadAlignHitLine);
+  if (!(own.left <= px && px < own.right && own.top <= py && py < own.bottom)) return false;
   const std::vector<int32_t> digits = DigitsOf(m_settings.value, count);
   for (int32_t j = 0; j < count; ++j) {
     const int32_t u = DigitX(j, kBadAlignHitLine);

@@ -70,6 +70,8 @@ class CNumberNode : public CSurfaceNodeBase {
 
  private:
   int32_t FieldCells() const;
+  // The cells of the first count digits where they are placed; empty for no digits.
+  CIntRect SpanOfDigits(int32_t count, int line) const;
   int32_t Step() const { return m_cellWidth + m_settings.offset; }
   // The strip's cell of a digit, cut to the strip; empty when nothing of it is there.
   CIntRect DigitCell(int32_t digit) const;

@@ -22,6 +22,19 @@ constexpr int kExFileCode = 20007;
 constexpr int kExResumeLine = 356;
 constexpr int kExAcquireLine = 465;
 
+// The frame the elapsed time reaches, trunc(elapsed / interval) taken as an unsigned number: a
+// negative interval counts frames below zero, which wrap (a repeating action runs backwards).
+// An interval of 0 would divide by zero and never leaves the first frame.
+uint32_t FrameNumber(double elapsed, double interval) {
+  if (interval == 0) return 0;
+  const double frames = std::trunc(elapsed / interval);
+  if (!std::isfinite(frames)) return 0;
+  constexpr double kWrap = 4294967296.0;
+  double wrapped = std::fmod(frames, kWrap);
+  if (wrapped < 0) wrapped += kWrap;
+  return static_cast<uint32_t>(wrapped);
+}
+
 }  // namespace
 
 CSequenceAnimationNode::CSequenceAnimationNode(double x, double y, int z, const CFilePath& definition, bool keep,
@@ -120,6 +133,8 @@ bool CSequenceAnimationNode::Repeats(const CAnimationAction& action) const {
 
 uint32_t CSequenceAnimationNode::PlayingTime(const CAnimationAction& action) const {
   const double total = std::trunc(static_cast<double>(action.GetFrameCount()) * Interval(action));
+  // A negative interval plays no time at all.
+  if (total <= 0) return 0;
   return total >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(total);
 }
 
@@ -135,13 +150,10 @@ void CSequenceAnimationNode::UpdateFrame() {
     m_ended = true;
     return;
   }
-  // An interval of 0 or below (only an own rate can have one) never leaves the first frame.
-  const double interval = Interval(*action);
-  const double frames = interval > 0 ? std::floor(m_elapsed / interval) : 0.0;
-  size_t index = frames >= static_cast<double>(count) ? count : static_cast<size_t>(frames);
+  size_t index = FrameNumber(m_elapsed, Interval(*action));
   if (index >= count) {
     if (Repeats(*action)) {
-      index = static_cast<size_t>(std::fmod(frames, static_cast<double>(count)));
+      index %= count;
     } else {
       m_ended = true;
       index = count - 1;

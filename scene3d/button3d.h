@@ -26,7 +26,6 @@ class CButton3D : public CFocusControl3DOn<CButtonNode> {
   int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
-  bool CatchesUpRepeats() const override { return true; }
   bool IsOldStage() override { return false; }
 };
 

@@ -291,11 +291,11 @@ void CButtonNode::UpdateRepeat() {
   if (held < uint32_t(m_repeatDelay)) return;
   const int due = int((held - uint32_t(m_repeatDelay)) / uint32_t(m_repeatInterval));
   if (due <= m_repeatCount) return;
-  // The count moves first, so an event that runs the script at once sees no repeat due.
+  // The count moves first, so an event that runs the script at once sees no repeat due. A
+  // frame that came late fires every repeat it missed.
   const int missed = due - m_repeatCount;
   m_repeatCount = due;
-  const int fired = CatchesUpRepeats() ? missed : 1;
-  for (int i = 0; i < fired; ++i) OnPress();
+  for (int i = 0; i < missed; ++i) OnPress();
 }
 
 // -- State handlers ---------------------------------------------------------------------

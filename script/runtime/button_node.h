@@ -64,7 +64,7 @@ class CButtonNode : public CControlNode {
   // A button press at the picture point (the message value -1 or 1 for the wheel); true
   // when it pressed the button.
   bool MousePress(int message, int x, int y);
-  // A stalled frame fires one repeat for all it missed, unless the kind catches up.
+  // A stalled frame fires every repeat it missed, at once.
   void UpdateRepeat();
   void RequestHoverTest() { m_hover.Request(); }
 
@@ -97,9 +97,6 @@ class CButtonNode : public CControlNode {
   void OnFocusLost() override;
   bool OnFocusKeyDown(CFocusNavigator& navigator, int virtualKey) override;
   bool OnFocusKeyUp(int virtualKey) override;
-  // True: a stalled frame fires every repeat it missed, at once.
-  virtual bool CatchesUpRepeats() const { return false; }
-
   // The game's screens (script version 100) use the older event names and hit rule.
   virtual bool IsOldStage() { return GetScriptVersion() == 100; }
   // Sends the event to the button itself: the method of that name starts when it may.

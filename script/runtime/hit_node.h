@@ -45,7 +45,8 @@ class CHitNode : public CObjectNode {
  private:
   // The shape of the hit mode at a point of the area's own space (floored).
   bool ShapeContains(double x, double y, bool forced) const;
-  void RaiseEvent(const char* name) { CObjectNode::OnCommand(CCommandValue(name)); }
+  // Events go through the area's own command handling, so a disabled or locked area drops them.
+  void RaiseEvent(const char* name) { OnCommand(CCommandValue(name)); }
 
   int32_t m_width;
   int32_t m_height;

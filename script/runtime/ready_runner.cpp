@@ -83,12 +83,11 @@ CReadyRunner::~CReadyRunner() = default;
 
 bool CReadyRunner::Begin(int32_t time) {
   Clear();
-  const bool readyable = !m_readyable || m_readyable();
   if (time == 0) {
     m_target = 0;
     return false;
   }
-  if (readyable && m_owner && m_owner->CanReady()) {
+  if (m_owner && m_owner->IsReadyable() && m_owner->CanReady()) {
     CollectAhead();
     GatherPreloads();
     m_active = true;

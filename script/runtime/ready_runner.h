@@ -54,9 +54,6 @@ class CReadyRunner {
   virtual ~CReadyRunner();
 
   void SetOwner(CScriptObject* owner) { m_owner = owner; }
-  // Whether blocks may be prepared ahead (the configuration's IsReadyable), asked each time it
-  // matters; on until a query is set.
-  void SetReadyableQuery(std::function<bool()> query) { m_readyable = std::move(query); }
 
   // The ready statement: prepares the block when the setting and the owner allow it, otherwise
   // only remembers its time. True when a block is waiting.
@@ -86,7 +83,6 @@ class CReadyRunner {
   void ApplyCollected();
 
   CScriptObject* m_owner = nullptr;
-  std::function<bool()> m_readyable;
   CPreloadList m_preloads;
   EntryList m_collected;
   bool m_active = false;

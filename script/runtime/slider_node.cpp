@@ -156,15 +156,13 @@ void CSliderNode::Disable() {
 
 bool CSliderNode::CanFocus() const { return CControlNode::CanFocus() && m_enabled; }
 
-// Keyboard focus is the head's focus.
+// Keyboard focus is the head's focus; the navigator's every move tells it, whatever the mouse did.
 void CSliderNode::OnFocusGained() {
-  if (m_headHovered) return;
   m_headHovered = true;
   SendEvent("OnSlider_HeadFocus");
 }
 
 void CSliderNode::OnFocusLost() {
-  if (!m_headHovered) return;
   m_headHovered = false;
   SendEvent("OnSlider_HeadUnFocus");
 }
@@ -267,7 +265,7 @@ double CSliderNode::CursorAlongTrack() const {
 }
 
 bool CSliderNode::ValueAtCursor(double& value) const {
-  if (m_settings.length <= 0) return false;
+  if (m_settings.length == 0) return false;
   double along = CursorAlongTrack();
   if (m_headPressed) along -= m_settings.vertical ? m_grab.y : m_grab.x;
   value = std::trunc(along * (double(m_settings.max) - m_settings.min) / m_settings.length + m_settings.min);

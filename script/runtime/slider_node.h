@@ -16,12 +16,13 @@ struct CSliderSettings {
   int32_t min = 0;
   int32_t max = 100;
   int32_t init = 0;
-  // The value's step; 0 or less counts as 1.
+  // The value's step, negative ones included; 0 would divide by zero and counts as 1.
   int32_t pitch = 1;
   int32_t page = 10;
   // The step of bar clicks; 0: none.
   int32_t snap = 0;
-  // The head's travel in pixels for max - min; with 0 or less the mouse moves nothing.
+  // The head's travel in pixels for max - min (negative: the other way); with 0 the mouse
+  // moves nothing, as the value at a point would divide by zero.
   int32_t length = 100;
   bool vertical = false;
   // Swaps the wheel's direction and that of Page Up and Page Down.
@@ -71,7 +72,7 @@ class CSliderNode : public CControlNode {
   bool OnFocusKeyDown(CFocusNavigator& navigator, int virtualKey) override;
 
  private:
-  int32_t Pitch() const { return m_settings.pitch > 0 ? m_settings.pitch : 1; }
+  int32_t Pitch() const { return m_settings.pitch != 0 ? m_settings.pitch : 1; }
   // Shown, enabled, unlocked and in an active group.
   bool TakesInput() const;
   void SendEvent(const char* name);

@@ -305,6 +305,8 @@ const CMemberTable* CSubStageNode::GetMemberTable() { return RunningMembers(m_re
 
 bool CSubStageNode::CanReady() { return AskEnclosing(&CScriptObject::CanReady, false); }
 
+bool CSubStageNode::IsReadyable() { return AskEnclosing(&CScriptObject::IsReadyable, false); }
+
 void CSubStageNode::OnTextLine(const std::string& id, const std::string& text, const std::string& voicePath,
                                bool bracketed, int sameLabel) {
   if (m_forwardTextHooks) TellEnclosing(&CScriptObject::OnTextLine, id, text, voicePath, bracketed, sameLabel);

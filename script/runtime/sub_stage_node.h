@@ -109,6 +109,7 @@ class CSubStageNode : public CNestedScriptNode {
   bool BeginReady(int32_t time) override { return m_ready.Begin(time); }
   void EndReady() override { m_ready.End(); }
   bool CanReady() override;
+  bool IsReadyable() override;
   void OnTextLine(const std::string& id, const std::string& text, const std::string& voicePath, bool bracketed,
                   int sameLabel) override;
   void OnTextPageBegin(CNodeBase* textNode) override;

@@ -190,6 +190,8 @@ class CScriptObject {
   virtual void EndReady() {}
   // Whether the stage allows a ready section to be prepared ahead.
   virtual bool CanReady() { return true; }
+  // Whether the player's settings let ready sections be prepared ahead, asked each time.
+  virtual bool IsReadyable() { return true; }
   // A position-marker statement keeps or drops a script position on the stage.
   virtual void SetPositionMark(const CScriptPositionMark& /*mark*/) {}
   virtual void ClearPositionMark(const CScriptPositionMark& /*mark*/) {}

@@ -132,7 +132,6 @@ TEST_F(AnimationDefinitionTest, BadDefinitionsAreSyntaxErrors) {
       {"action A, interval 5 {}", 143},
       {"action A, interval = \"5\" {}", 148},
       {"action A, interval = 0 {}", 148},
-      {"action A, interval = -20 {}", 148},
       {"action A, fps = 0 {}", 155},
       {"action A, fps = -30 {}", 155},
       {"action A, fps = 1001 {}", 155},
@@ -142,8 +141,7 @@ TEST_F(AnimationDefinitionTest, BadDefinitionsAreSyntaxErrors) {
       {"action A blank 1 }", 177},
       {"action A { blank 1", 182},
       {"action A { dance 1 }", 197},
-      {"action A { blank -1 }", 197},
-      {"action A { wait 10001 }", 197},
+      {"action A { blank \"1\" }", 197},
       {"action A { 5 }", 201},
       {"image \"a\", \"a.bmp\", 0, 0\naction A { image \"a\", flip_h true }", 229},
       {"image \"a\", \"a.bmp\", 0, 0\naction A { image \"a\", flip_h = 1 }", 233},
@@ -155,7 +153,7 @@ TEST_F(AnimationDefinitionTest, BadDefinitionsAreSyntaxErrors) {
       {"image \"@0001\", \"a.bmp\", 0, 0\n\"b.bmp\", 0, 0", 384},
       {"\"a.bmp\", 0, 0\n# 5", 406},
       {"\"a.bmp\", 0, 0\n#Wait 5", 454},
-      {"#Blank 20000", 454},
+      {"#Blank \"1\"", 454},
   };
   for (const Case& c : cases) {
     CRecordedMessageBoxes boxes;
@@ -164,6 +162,50 @@ TEST_F(AnimationDefinitionTest, BadDefinitionsAreSyntaxErrors) {
     const CRecordedMessageBoxes::Box& box = boxes.GetBoxes()[0];
     EXPECT_EQ(box.caption, "Pavane - Sintax Error") << c.text;
     EXPECT_NE(box.text.find("-20545-" + std::to_string(c.line) + " "), std::string::npos) << c.text << "\n" << box.text;
+  }
+}
+
+// Counts and intervals are taken as written: a count of 0 or below adds nothing, a long run
+// is no mistake, and a negative interval is left to the player.
+TEST_F(AnimationDefinitionTest, CountsAndIntervalsAreTakenAsWritten) {
+  struct Case {
+    const char* text;
+    const char* action;
+    size_t frames;
+    double interval;
+  };
+  const std::vector<Case> cases = {
+      {"action A { blank -1 }", "A", 0, 100.0},
+      {"action A { blank 1 wait -5 }", "A", 1, 100.0},
+      {"action A { blank 20000 wait 90000 }", "A", 110000, 100.0},
+      {"action A, interval = -20 { blank 2 }", "A", 2, -20.0},
+      {"#Blank 20000\n#Interval -3", "Main", 20000, 33.0},
+      {"#Blank -1", "Main", 0, 33.0},
+  };
+  for (const Case& c : cases) {
+    const auto definition = Parse(c.text);
+    const CAnimationAction* action = definition->FindAction(c.action);
+    ASSERT_NE(action, nullptr) << c.text;
+    EXPECT_EQ(action->GetFrameCount(), c.frames) << c.text;
+    EXPECT_EQ(action->interval, c.interval) << c.text;
+  }
+}
+
+// Frames no machine could hold end the parse with the box of a failed parse, before any is
+// made; a copied frame costs its picture name too.
+TEST_F(AnimationDefinitionTest, FramesBeyondMemoryAreAFailedParse) {
+  const std::string longName(2000, 'n');
+  const std::string texts[] = {
+      "action A { blank 2000000000 }",
+      "#Blank 2147483647",
+      "image \"" + longName + "\", \"a.bmp\", 0, 0\naction A { image \"" + longName + "\" wait 1000000 }",
+  };
+  for (const std::string& text : texts) {
+    CRecordedMessageBoxes boxes;
+    EXPECT_THROW(Parse(text), CException_Internal) << text.substr(0, 40);
+    ASSERT_FALSE(boxes.GetBoxes().empty());
+    EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Script Error");
+    EXPECT_NE(boxes.GetBoxes()[0].text.find("-20545-83 "), std::string::npos) << boxes.GetBoxes()[0].text;
   }
 }
 

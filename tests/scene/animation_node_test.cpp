@@ -81,12 +81,11 @@ TEST(AnimationNodeTest, CellsOutsideThePictureAreInternalErrors) {
   // Edges a script's sum wrapped, and cells far beyond any picture.
   ExpectInternalError([] { Showing(64, 64)->SetSourceRect(CIntRect{INT32_MAX, 0, INT32_MIN, 1}); }, 20060, 203);
   ExpectInternalError([] { Showing(64, 64)->SelectCell(INT32_MAX, 0); }, 20060, 203);
-  // The same cell on a smaller picture: checked although the cell did not change.
+  // A new cell is checked on a smaller picture.
   ExpectInternalError(
       [] {
         auto node = Showing(64, 64);
-        node->SetSourceInts(32, 32, 32, 32);
-        node->SetPicture(Numbered(64, 64));
+        node->SetSourceValues(Percent(50), Percent(50), Int(32), Int(32));
         node->SetPicture(Numbered(48, 48));
       },
       20060, 203);
@@ -96,6 +95,43 @@ TEST(AnimationNodeTest, CellsOutsideThePictureAreInternalErrors) {
   ExpectInternalError([&] { Showing(64, 64)->SetSourceValues(Int(0), text, Int(1), Int(1)); }, 20060, 229);
   ExpectInternalError([&] { Showing(64, 64)->SetSourceValues(Int(0), Int(0), text, Int(1)); }, 20060, 237);
   ExpectInternalError([&] { Showing(64, 64)->SetSourceValues(Int(0), Int(0), Int(1), text); }, 20060, 245);
+}
+
+// A smaller picture under an unchanged cell makes no new cell, so nothing checks it: drawing
+// (placed, stretched, turned, smoothed, mirrored) and hit tests keep inside the picture.
+TEST(AnimationNodeTest, ASmallerPictureUnderTheSameCellIsDrawnClipped) {
+  const struct {
+    double scale;
+    double angle;
+    bool sampling;
+    bool flip;
+  } cases[] = {{1, 0, false, false}, {2, 0, false, false}, {2, 0, true, true}, {1.5, 30, false, true},
+               {1.5, 30, true, false}};
+  for (const auto& c : cases) {
+    CSceneFrameDriver driver;
+    auto node = Showing(64, 64, true);
+    node->SetSourceInts(32, 32, 32, 32);
+    node->SetPicture(Numbered(48, 48, true));
+    EXPECT_EQ(*node->GetSourceRect(), (CIntRect{32, 32, 64, 64}));
+    node->SetScale(c.scale, c.scale);
+    node->SetAngle(c.angle);
+    node->SetSampling(c.sampling ? 1 : 0);
+    node->SetFlipH(c.flip);
+    node->SetHitMode(kHitDetail);
+    driver.AddObject("cell", std::move(node));
+    driver.RunFrame();
+    int hits = 0;
+    for (int y = 0; y < 100; y += 3) {
+      for (int x = -20; x < 100; x += 3) hits += driver.HitNameAt(x, y) == "cell" ? 1 : 0;
+    }
+    EXPECT_GT(hits, 0) << c.scale << " " << c.angle;
+    if (c.scale == 1 && c.angle == 0) {
+      EXPECT_EQ(driver.GetPicture().GetPixel(15, 15), 0xFF000000u | (47u << 8) | 47u);
+      EXPECT_EQ(driver.GetPicture().GetPixel(16, 16), 0xFF000000u);
+      EXPECT_EQ(driver.HitNameAt(15, 15), "cell");
+      EXPECT_EQ(driver.HitNameAt(16, 15), "");
+    }
+  }
 }
 
 TEST(AnimationNodeTest, OnlyTheCellIsDrawnMirroredWithinItself) {

@@ -141,10 +141,29 @@ TEST_F(ControlGroups, ClearForgetsSetsGroupsAndMembers) {
   EXPECT_FALSE(registry.IsActiveName("A"));
 }
 
-TEST(GroupNamesTest, SplitAtCommasWithoutEmptyNames) {
+TEST(GroupNamesTest, SplitAtCommasKeepingEmptyNames) {
   EXPECT_EQ(SplitGroupNames("A,B"), (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(SplitGroupNames(",A,,"), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(SplitGroupNames(",A,,"), (std::vector<std::string>{"", "A", "", ""}));
+  EXPECT_EQ(SplitGroupNames("A,"), (std::vector<std::string>{"A", ""}));
   EXPECT_TRUE(SplitGroupNames("").empty());
+}
+
+// An empty item of a list is the group named "": "A," joins it, and a set naming it enables it.
+TEST_F(ControlGroups, AnEmptyItemNamesTheGroupWithoutAName) {
+  CMember a("A,", "a");
+  CMember b("B", "b");
+  Join(a);
+  Join(b);
+  ASSERT_NE(registry.FindGroup(""), nullptr);
+  EXPECT_EQ(registry.FindGroup("")->GetMembers().size(), 1u);
+  registry.SetControlGroup("B,");
+  EXPECT_TRUE(registry.IsActiveName(""));
+  EXPECT_FALSE(a.disabled);
+  EXPECT_FALSE(b.disabled);
+  registry.SetControlGroup("B");
+  EXPECT_TRUE(a.disabled);
+  registry.RemoveFromGroups(a.names, &a);
+  EXPECT_TRUE(registry.FindGroup("")->GetMembers().empty());
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(CopyNodeTest, TargetMustExistAndMustNotHoldTheCopy) {
   ExpectInternalError([&] { driver.AddObject("self", Copy(0, 0, "self")); }, 20031, 58);
 }
 
-TEST(SnapshotNodeTest, WholeStageWithoutItself) {
+TEST(SnapshotNodeTest, WholeStageWithItsOwnOldPicture) {
   CSceneFrameDriver driver;
   driver.AddObject("a", Box(0, 0, 100, 100, kRed));
   CSnapshotNode& snapshot = driver.AddObject("s", std::make_unique<CSnapshotNode>(200, 0, 1, kBlendNormal, false));
@@ -125,11 +125,15 @@ TEST(SnapshotNodeTest, WholeStageWithoutItself) {
   driver.RunFrame(16);
   EXPECT_EQ(snapshot.GetDrawRect(), (CIntRect{0, 0, 800, 600}));
   EXPECT_EQ(driver.GetPicture().GetPixel(250, 50), kRed);
-  // A second snapshot sees the first one's picture on screen but leaves the node out.
+  // A second snapshot takes the node too, showing the first one: the box at 0, its first
+  // picture at 200 and, in the second picture shown at 200, that one again at 400.
   snapshot.OnCommand(CCommandValue("Snapshot"));
   driver.RunFrame(16);
+  EXPECT_EQ(driver.GetPicture().GetPixel(50, 50), kRed);
   EXPECT_EQ(driver.GetPicture().GetPixel(250, 50), kRed);
-  EXPECT_EQ(driver.GetPicture().GetPixel(450, 50), 0u);
+  EXPECT_EQ(driver.GetPicture().GetPixel(450, 50), kRed);
+  EXPECT_EQ(driver.GetPicture().GetPixel(650, 50), 0u);
+  EXPECT_EQ(driver.GetPicture().GetPixel(350, 50), 0u);
   snapshot.OnCommand(CCommandValue("Other"));
   EXPECT_EQ(snapshot.GetKind(), kNodeKindSnapshot);
 }

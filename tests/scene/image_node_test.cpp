@@ -14,6 +14,7 @@
 #include "graphics/image32.h"
 #include "graphics/image_cache.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/support/opaque_colours.h"
 #include "tests/support/picture_checks.h"
 #include "tests/support/psx_image_writer.h"
@@ -119,16 +120,11 @@ TEST(ImageNodeDrawTest, DrawEffectDrawsInPlaceOfThePictureWithItsTint) {
   EXPECT_EQ(driver.GetFinishedGroups(), std::vector<int>{kGroupAppearance});
 }
 
-TEST(ImageNodeDrawTest, EmptyCreatedPictureDrawsNothing) {
+// A picture of no pixels cannot be made: the picture's internal error.
+TEST(ImageNodeDrawTest, CreatingAnEmptyPictureIsAnInternalError) {
   for (const auto& size : std::vector<std::pair<int32_t, int32_t>>{{0, 5}, {5, 0}, {-3, 4}, {4, -3}}) {
-    CSceneFrameDriver driver;
-    auto node = std::make_unique<CImageNode>(0, 0, 0, CFilePath(), kBlendNormal, false);
-    node->CreatePicture(size.first, size.second);
-    CImageNode& added = driver.AddObject("empty", std::move(node));
-    driver.RunFrame();
-    EXPECT_EQ(added.GetPicture(), nullptr) << size.first << " x " << size.second;
-    EXPECT_EQ(added.GetSize().width, 0);
-    EXPECT_FALSE(added.ContainsPoint(0, 0, CDrawTransform(), true));
+    CImageNode node(0, 0, 0, CFilePath(), kBlendNormal, false);
+    ExpectInternalError([&] { node.CreatePicture(size.first, size.second); }, 10009, 73);
   }
 }
 

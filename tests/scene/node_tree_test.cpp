@@ -281,6 +281,19 @@ TEST_F(NodeTreeTest, ARemovedChildStopsWhileItStillHasItsNameAndPath) {
   EXPECT_TRUE(At("Sub").GetChildren().empty());
 }
 
+// Removing every child stops each while it still has its name and path; the parent empties after.
+TEST_F(NodeTreeTest, ChildrenRemovedTogetherStopWithTheirNamesAndPaths) {
+  std::vector<std::string> seen;
+  for (const char* path : {"Tab1", "Tab2"}) {
+    At(path).onStop = [&seen](CProbeNode& node) { seen.push_back(node.GetPath() + " " + node.GetParent()->GetPath()); };
+  }
+  m_root.RemoveAllChildren();
+  EXPECT_EQ(seen, (std::vector<std::string>{"Tab1 ", "Tab2 "}));
+  EXPECT_TRUE(m_root.GetChildren().empty());
+  EXPECT_FALSE(m_root.ExistsByPath("Tab1"));
+  EXPECT_EQ(m_root.GetRemovedCount(), 4u);
+}
+
 TEST_F(NodeTreeTest, ARemovedChildWhoseStopEmptiesItsParentIsKeptUntilTheFlush) {
   int stops = 0;
   At("Sub/N").onStop = [&stops](CProbeNode& node) {

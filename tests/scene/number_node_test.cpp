@@ -136,12 +136,20 @@ TEST_F(NumberNodeTest, HitsFollowTheDrawnDigits) {
   EXPECT_EQ(node.GetValue(), 7);
 }
 
-TEST_F(NumberNodeTest, LeadingZerosCountAsDrawnAndNegativesShowNothing) {
+// Leading zeros are drawn and redrawn with the node, but only the value's own digits are hit.
+TEST_F(NumberNodeTest, LeadingZerosAreDrawnButNotHitAndNegativesShowNothing) {
   CNumberNode& node = Add(Settings(7, 3, true, kNumberAlignRight));
   node.SetHitMode(kHitRect);
   m_driver.RunFrame();
-  EXPECT_EQ(m_driver.HitNameAt(105, 105), "n");
+  EXPECT_EQ(Rgb(m_driver.GetPicture().GetPixel(105, 105)), Rgb(DigitColor(0)));
+  EXPECT_EQ(m_driver.HitNameAt(105, 105), "bg");
   EXPECT_EQ(m_driver.HitNameAt(129, 105), "n");
+  node.SetPosition(100, 200);
+  m_driver.RunFrame(16);
+  EXPECT_EQ(m_driver.GetPicture().GetPixel(105, 105), kBlack) << "the zeros leave with the node";
+  EXPECT_EQ(Rgb(m_driver.GetPicture().GetPixel(105, 205)), Rgb(DigitColor(0)));
+  node.SetPosition(100, 100);
+  m_driver.RunFrame(16);
   CCommandValue negative("SetValue");
   negative.AddParam("value", -1);
   node.OnCommand(negative);

@@ -177,11 +177,32 @@ TEST_F(SequenceAnimationTest, ExNodeWaitsForAMissingMainAndNeverDividesByItsInte
   driver.RunFrame(100);
   EXPECT_FALSE(waiting.HasEnded());
   EXPECT_TRUE(waiting.IsBusy(kGroupAny));
-  for (double interval : {0.0, -5.0}) {
-    CSceneFrameDriver still;
-    CSequenceAnimationExNode& node = AddEx(still, "anim\\def.txt", interval, true);
-    still.RunFrame(1000);
-    EXPECT_EQ(node.GetShownIndex(), 0) << interval;
+  CSceneFrameDriver still;
+  CSequenceAnimationExNode& node = AddEx(still, "anim\\def.txt", 0.0, true);
+  still.RunFrame(1000);
+  EXPECT_EQ(node.GetShownIndex(), 0);
+}
+
+// A negative interval counts frames below zero as unsigned numbers: a looping node steps back
+// through "Main" (two frames), a node that does not loop has ended at its last frame once a
+// whole interval has passed.
+TEST_F(SequenceAnimationTest, ANegativeIntervalWrapsTheFrameNumber) {
+  const struct {
+    bool loop;
+    uint32_t elapsed;
+    int32_t shown;
+    bool ended;
+  } cases[] = {{true, 1000, 0, false}, {true, 1005, 1, false}, {false, 4, 0, false}, {false, 5, 1, true}};
+  for (const auto& c : cases) {
+    CSceneFrameDriver driver;
+    CSequenceAnimationExNode& node = AddEx(driver, "anim\\def.txt", -5.0, c.loop);
+    driver.RunFrame(c.elapsed);
+    EXPECT_EQ(node.GetShownIndex(), c.shown) << c.loop << " " << c.elapsed;
+    EXPECT_EQ(node.HasEnded(), c.ended) << c.loop << " " << c.elapsed;
+    EXPECT_EQ(node.IsBusy(kGroupAny), c.loop) << "a negative interval plays no time";
+    if (!c.loop) {
+      EXPECT_EQ(node.GetRestTime(kGroupAny), 0u);
+    }
   }
 }
 

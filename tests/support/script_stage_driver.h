@@ -76,6 +76,7 @@ class CScriptStageDriver : public CScriptRunner,
   bool IsFrameClockFixed() override { return movieOrSoundTiming || CScriptRunner::IsFrameClockFixed(); }
   bool BeginReady(int32_t time) override;
   void EndReady() override { hooks.push_back("EndReady"); }
+  bool IsReadyable() override { return readyable; }
   void BeginKeyWait() override { hooks.push_back("BeginKeyWait"); }
   void EndKeyWait() override { hooks.push_back("EndKeyWait"); }
   void BeginSkippableWait(const std::string& channels) override { hooks.push_back("BeginSkippableWait " + channels); }
@@ -132,6 +133,8 @@ class CScriptStageDriver : public CScriptRunner,
   CScreenStackControl* screenStack = nullptr;
   // A movie plays or a sound leads the clock, as the main loop of a screen would report it.
   bool movieOrSoundTiming = false;
+  // The player's setting that lets ready sections be prepared ahead.
+  bool readyable = true;
   // The hooks called on the stage, in order ("BeginKeyWait", "BeginReady 100", ...).
   std::vector<std::string> hooks;
   // Instructions handed to nodes: target and type id. Those carrying actions are attached too.

@@ -197,10 +197,14 @@ TEST_F(Buttons, AutoRepeatFollowsDelayAndInterval) {
     uint32_t hold;
     std::vector<uint32_t> windows;  // the earliest time of each repeat
   };
+  // Every 10 ms from 310 on, up to the last frame at 1190: 89 repeats, several in each 17 ms frame.
+  std::vector<uint32_t> fast;
+  for (uint32_t at = 310; at <= 1190; at += 10) fast.push_back(at);
   const Case cases[] = {
       {500, 100, 850, {600, 700, 800}},
       {300, 0, 1000, {301}},
       {0, 100, 1000, {}},
+      {300, 10, 1200, fast},
   };
   for (const Case& c : cases) {
     CButtonNode& button = AddButton("btn", 100, 100, c.delay, c.interval);
@@ -222,18 +226,19 @@ TEST_F(Buttons, AutoRepeatFollowsDelayAndInterval) {
   }
 }
 
-TEST_F(Buttons, AStalledFrameFiresOneRepeatNotAllItMissed) {
+TEST_F(Buttons, AStalledFrameFiresEveryRepeatItMissed) {
   CButtonNode& button = AddButton("btn", 100, 100, 500, 100);
   button.OnCommand(CCommandValue("ButtonDown"));
   clock.Advance(2000);
   Frame();
-  EXPECT_EQ(log.pressTimes.size(), 1u);
+  EXPECT_EQ(log.pressTimes.size(), 15u) << "the repeats due at 600 to 2000 ms";
+  EXPECT_EQ(Count(button, "press"), 15);
   clock.Advance(17);
   Frame();
-  EXPECT_EQ(log.pressTimes.size(), 1u) << "the missed repeats are not made up";
+  EXPECT_EQ(log.pressTimes.size(), 15u);
   clock.Advance(100);
   Frame();
-  EXPECT_EQ(log.pressTimes.size(), 2u);
+  EXPECT_EQ(log.pressTimes.size(), 16u);
   EXPECT_EQ(button.GetRepeatCount(), 16);
 }
 

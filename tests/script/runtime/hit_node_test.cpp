@@ -121,6 +121,15 @@ TEST_F(HitAreas, AreaWithoutAClassNeverHovers) {
   EXPECT_TRUE(area.IsMouseOver());
 }
 
+TEST_F(HitAreas, SuspendingADisabledAreaLeavesTheHoverButDropsItsEvent) {
+  CHitNode& area = AddArea("area", 100, 100, 50, 40);
+  stage.MoveMouse(110, 110);
+  area.OnCommand(CCommandValue("Disable"));
+  area.Suspend();
+  EXPECT_FALSE(area.IsHovered());
+  EXPECT_EQ(Count(area, "unfocus"), 0);
+}
+
 TEST_F(HitAreas, SuspendLeavesTheHoverWithItsEventAndResumeTestsAgain) {
   CHitNode& area = AddArea("area", 100, 100, 50, 40);
   stage.MoveMouse(110, 110);

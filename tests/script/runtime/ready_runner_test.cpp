@@ -63,7 +63,7 @@ class ReadyBlocks : public ::testing::TestWithParam<ReadyCase> {
 TEST_P(ReadyBlocks, BlockTakesEffectWhenLoadsFinishOrTimeIsUp) {
   const ReadyCase& c = GetParam();
   auto& sub = stage.Scene().AddObject("sub", std::make_unique<CSubStageNode>(0, 0, 0, CFilePath(), CCommandValue()));
-  sub.GetReady().SetReadyableQuery([&c] { return c.readyable; });
+  stage.readyable = c.readyable;  // the setting is the stage's: the sub-stage asks it
   const CFilePath path(std::string("ready_") + c.name + ".txt");
   const CSharedClassCache::Key key{path.GetLowerFullPath(), sub.GetScriptVersion()};
   if (GetSharedClassCache().GetReferenceCount(key) < 0) GetSharedClassCache().Add(key, MakeScript(c));

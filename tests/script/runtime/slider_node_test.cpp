@@ -270,28 +270,43 @@ TEST_F(Sliders, WithoutAHeadOrARangeTheValueIsStoredButNotTold) {
   EXPECT_EQ(TakeLog(slider), "HeadFocus;HeadDown;HeadUp;");
 }
 
-// A pitch of 0 or less would divide by zero: it counts as 1.
-TEST_F(Sliders, PitchOfZeroOrLessStepsByOne) {
-  for (const int32_t pitch : {0, -5}) {
+// A negative pitch steps as the arithmetic gives (37 rounds to the multiple 35; "Inc" goes
+// down; the wheel forward goes up); a pitch of 0 would divide by zero and counts as 1.
+TEST_F(Sliders, PitchesStepAsTheirSignGivesAndZeroStepsByOne) {
+  const struct {
+    int32_t pitch;
+    int32_t setHead;
+    int32_t inc;
+    int32_t wheel;
+  } cases[] = {{0, 37, 38, 37}, {-5, 35, 30, 35}, {-10, 40, 30, 40}};
+  for (const auto& c : cases) {
     stage.MoveMouse(0, 0);
-    CSliderNode& slider = AddSlider(Settings(pitch));
+    CSliderNode& slider = AddSlider(Settings(c.pitch));
     Command(slider, "SetHead", 37);
-    EXPECT_EQ(slider.GetValue(), 37) << pitch;
+    EXPECT_EQ(slider.GetValue(), c.setHead) << c.pitch;
     Command(slider, "Inc");
-    EXPECT_EQ(slider.GetValue(), 38) << pitch;
+    EXPECT_EQ(slider.GetValue(), c.inc) << c.pitch;
     stage.Wheel(1);
     stage.MoveMouse(kLeft + 150, kTop + 10);
     stage.Wheel(1);
-    EXPECT_EQ(slider.GetValue(), 37) << pitch;
+    EXPECT_EQ(slider.GetValue(), c.wheel) << c.pitch;
     stage.Scene().Root().RemoveAllChildren();
     stage.Scene().Root().FlushRemoved();
   }
 }
 
-// A track of no length would divide by zero: dragging and bar clicks move nothing.
-TEST_F(Sliders, DragsOnATrackOfNoLengthAreIgnored) {
-  for (const int32_t length : {0, -10}) {
-    CSliderSettings settings = Settings(10, length);
+// A track of no length would divide by zero: dragging and bar clicks move nothing. A negative
+// length runs the other way: the head stands left of the bar's start and a drag to the right
+// lowers the value.
+TEST_F(Sliders, DragsFollowTheLengthsSignAndATrackOfNoLengthIgnoresThem) {
+  const struct {
+    int32_t length;
+    int32_t dragged;
+    const char* log;
+  } cases[] = {{0, 40, "HeadFocus;HeadDown;HeadUp;HeadUnFocus;BarFocus;BarDown;BarUp;"},
+               {-10, 0, "HeadFocus;HeadDown;ByControl 0;Changed sld 0;HeadUp;HeadUnFocus;BarFocus;BarDown;BarUp;"}};
+  for (const auto& c : cases) {
+    CSliderSettings settings = Settings(10, c.length);
     settings.init = 40;
     CSliderNode& slider = AddSlider(settings);
     TakeLog(slider);
@@ -302,13 +317,32 @@ TEST_F(Sliders, DragsOnATrackOfNoLengthAreIgnored) {
     stage.MoveMouse(kLeft + 150, kTop + 10);
     stage.PressMouse();
     stage.ReleaseMouse();
-    EXPECT_EQ(slider.GetValue(), 40) << length;
-    EXPECT_EQ(TakeLog(slider).find("Changed"), std::string::npos) << length;
+    EXPECT_EQ(slider.GetValue(), c.dragged) << c.length;
+    EXPECT_EQ(TakeLog(slider), c.log) << c.length;
+    Command(slider, "SetHead", 40);
+    EXPECT_EQ(HeadX(slider), c.length * 40 / 100.0) << c.length;
     Command(slider, "Inc");
     EXPECT_EQ(slider.GetValue(), 50) << "commands still step";
     stage.Scene().Root().RemoveAllChildren();
     stage.Scene().Root().FlushRemoved();
+    stage.MoveMouse(0, 0);
   }
+}
+
+// The navigator's focus moves are the head's focus whatever the mouse hovers: taking the focus
+// away from a slider whose bar the mouse is over tells the head it lost it.
+TEST_F(Sliders, FocusMovesAlwaysTellTheHead) {
+  CSliderNode& slider = AddSlider(Settings());
+  TakeLog(slider);
+  stage.MoveMouse(kLeft + 150, kTop + 10);
+  EXPECT_EQ(TakeLog(slider), "BarFocus;");
+  ASSERT_EQ(stage.Navigator().GetFocus(), &slider.GetFocusTarget());
+  EXPECT_TRUE(stage.Navigator().FocusByPath(nullptr, "", 0));
+  EXPECT_EQ(TakeLog(slider), "HeadUnFocus;");
+  EXPECT_FALSE(slider.IsHeadHovered());
+  EXPECT_TRUE(stage.Navigator().FocusByPath(nullptr, "sld", 0));
+  EXPECT_TRUE(stage.Navigator().FocusByPath(nullptr, "sld", 0));
+  EXPECT_EQ(TakeLog(slider), "HeadFocus;HeadFocus;") << "each move tells it, also to the slider that has it";
 }
 
 // A lost activation never leaves the mouse captured; only one press is released per message.
