@@ -10,6 +10,7 @@
 
 #include "foundation/text_reader.h"
 #include "game/scenario/scenario_file_codes.h"
+#include "game/scenario/scenario_refusals.h"
 #include "game/scenario/script_loader.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/control_instructions.h"

@@ -7,6 +7,7 @@
 
 #include "foundation/easing.h"
 #include "script/compiler/script_compiler.h"
+#include "script/values/command_value.h"
 
 namespace kvq {
 

@@ -8,6 +8,7 @@
 #include "scene/animation_node.h"
 #include "script/compiler/action_instruction.h"
 #include "script/compiler/script_class.h"
+#include "script/compiler/script_method.h"
 #include "tests/support/memory_compile.h"
 #include "tests/support/recorded_message_boxes.h"
 
