@@ -25,7 +25,7 @@ class CDirectShowProbe {
 // cannot be opened throws CException_Movie.
 class CDirectShowMovieBackend : public CPlaybackMovieBackend {
  public:
-  CDirectShowMovieBackend() = default;
+  CDirectShowMovieBackend() : CPlaybackMovieBackend(MovieSoundLoop::kWithTheMovie) {}
 
   bool IsProbeAvailable() const { return m_probe.IsAvailable(); }
 
