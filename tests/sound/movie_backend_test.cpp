@@ -120,7 +120,8 @@ TEST_P(MovieBackendTest, PauseHoldsThePositionAndLoopingWraps) {
   movie.Pause();
   clock.Advance(5000);
   EXPECT_EQ(movie.GetPosition(), 300);
-  EXPECT_TRUE(movie.IsPlaying());
+  // The general back end stops a paused movie; the AVI back end still counts it as playing.
+  EXPECT_EQ(movie.IsPlaying(), GetParam().kind == kAviKind);
   movie.Resume();
   clock.Advance(1800);
   EXPECT_EQ(movie.GetPosition(), 100);
