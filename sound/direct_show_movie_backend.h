@@ -20,7 +20,8 @@ class CDirectShowProbe {
 
 // The general movie back end: any of the movie containers, its sound through
 // our mixer, looping by starting again at the end. A paused movie is stopped
-// until resumed, so it does not count as playing. Operations that do not
+// until resumed, so it does not count as playing; resuming goes back to the
+// time at which it was paused, even when it was sought in between. Operations that do not
 // apply answer small codes: 1 not opened, 2 not playing (or, for Resume,
 // playing), 3 already paused (or, for Resume, not paused); a file that
 // cannot be opened throws CException_Movie.
@@ -47,6 +48,7 @@ class CDirectShowMovieBackend : public CPlaybackMovieBackend {
 
  private:
   CDirectShowProbe m_probe;
+  int64_t m_pausedAtMs = 0;
 };
 
 }  // namespace kvq

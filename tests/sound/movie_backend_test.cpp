@@ -130,6 +130,23 @@ TEST_P(MovieBackendTest, PauseHoldsThePositionAndLoopingWraps) {
   EXPECT_TRUE(movie.IsPlaying());
 }
 
+// A paused movie moves to the time sought; resumed, the general back end goes back to the time at
+// which it was paused, the AVI back end goes on from the time sought.
+TEST_P(MovieBackendTest, ResumeAfterASeekWhilePaused) {
+  CManualClock clock(1000);
+  CMoviePlayer movie(GetParam().kind);
+  ASSERT_EQ(OpenSilently(movie, GetParam().file), 0);
+  movie.Play();
+  clock.Advance(300);
+  movie.Pause();
+  EXPECT_EQ(movie.Seek(1500), 0);
+  clock.Advance(700);
+  EXPECT_EQ(movie.GetPosition(), 1500);
+  movie.Resume();
+  clock.Advance(100);
+  EXPECT_EQ(movie.GetPosition(), GetParam().kind == kGeneralKind ? 400 : 1600);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBackends, MovieBackendTest,
                          ::testing::Values(MovieCase{kGeneralKind, "clip.avi"}, MovieCase{kGeneralKind, "clip.mkv"},
                                            MovieCase{kAviKind, "clip.avi"}, MovieCase{kAviKind, "CLIP.AVI"}),
