@@ -18,7 +18,6 @@
 #include "platform/system_info.h"
 #include "platform/system_path.h"
 #include "platform/window.h"
-#include "sound/direct_show_movie_backend.h"
 #include "sound/mixer_volume.h"
 #include "sound/sound_device.h"
 
@@ -90,7 +89,6 @@ void WriteSoftware(CReportText& report) {
   report.Line(std::string("Unicode        : ") + Mark(true));
   report.SubSection("DirectX");
   report.Line("Version : " + GetDirectXVersionText());
-  report.Line(std::string("Movie   : ") + (CDirectShowProbe().IsAvailable() ? "FFmpeg OK" : "FFmpeg ×"));
   report.SubSection("フォルダ");
   std::string module;
   int error = 0;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   kvq::CMediaAudioTrack audio;
-  if (audio.Open(path, kvq::MediaContainers::kMovies, kvq::MediaSampleBits::kSixteen) == 0) {
+  if (audio.Open(path, kvq::MediaContainers::kMovies, kvq::MediaPcm::kMovieSound) == 0) {
     std::vector<uint8_t> samples(16 * 1024);
     for (int i = 0; i < 8 && audio.Read(samples.data(), samples.size()) > 0; ++i) {
     }

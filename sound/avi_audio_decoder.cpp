@@ -15,7 +15,7 @@ CAviAudioDecoder::~CAviAudioDecoder() = default;
 int CAviAudioDecoder::Open(const CFilePath& path) {
   m_path = path;
   m_track = std::make_unique<CMediaAudioTrack>();
-  const int opened = m_track->Open(path, MediaContainers::kAviOnly, MediaSampleBits::kEightBelowTwelve);
+  const int opened = m_track->Open(path, MediaContainers::kAviOnly, MediaPcm::kStreamFormat);
   if (opened != 0) {
     m_track.reset();
     return opened;

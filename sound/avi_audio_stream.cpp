@@ -24,7 +24,7 @@ int CAviAudioStream::Open(const CFilePath& path, MediaContainers containers) {
   CSoundDevice* device = GetSoundDevice();
   if (device == nullptr || device->GetDirectSound() == nullptr) return -1;
   auto track = std::make_unique<CMediaAudioTrack>();
-  if (track->Open(path, containers, MediaSampleBits::kSixteen) != 0) return -1;
+  if (track->Open(path, containers, MediaPcm::kMovieSound) != 0) return -1;
   m_format = track->GetFormat();
   m_bufferSize = m_format.nBlockAlign * m_format.nSamplesPerSec * kBufferSeconds;
   DSBUFFERDESC description;

@@ -6,9 +6,11 @@ namespace kvq {
 
 // Plays ".avi" files (any case) with their own sound through our mixer. Every
 // failure to open throws CException_Movie; the other operations answer 0.
+// The sound plays once, so a looping movie with sound ends at its length;
+// only a silent one wraps.
 class CAviMovieBackend : public CPlaybackMovieBackend {
  public:
-  CAviMovieBackend() = default;
+  CAviMovieBackend() : CPlaybackMovieBackend(MovieSoundLoop::kOnce) {}
 
   int Open(const CFilePath& path) override;
   int Play() override;

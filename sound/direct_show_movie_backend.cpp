@@ -38,6 +38,7 @@ int CDirectShowMovieBackend::Resume() {
   if (!m_playback.IsOpen()) return kNotOpened;
   if (m_playback.IsStarted() && !m_playback.IsPaused()) return kNotPlaying;
   if (!m_playback.IsPaused()) return kPaused;
+  m_playback.Seek(m_pausedAtMs);
   m_playback.Resume();
   return 0;
 }
@@ -53,6 +54,7 @@ int CDirectShowMovieBackend::Pause() {
   if (!m_playback.IsOpen()) return kNotOpened;
   if (!m_playback.IsStarted()) return kNotPlaying;
   if (m_playback.IsPaused()) return kPaused;
+  m_pausedAtMs = m_playback.GetPosition();
   m_playback.Pause();
   return 0;
 }

@@ -19,13 +19,15 @@ class CDirectShowProbe {
 };
 
 // The general movie back end: any of the movie containers, its sound through
-// our mixer, looping by starting again at the end. Operations that do not
+// our mixer, looping by starting again at the end. A paused movie is stopped
+// until resumed, so it does not count as playing; resuming goes back to the
+// time at which it was paused, even when it was sought in between. Operations that do not
 // apply answer small codes: 1 not opened, 2 not playing (or, for Resume,
 // playing), 3 already paused (or, for Resume, not paused); a file that
 // cannot be opened throws CException_Movie.
 class CDirectShowMovieBackend : public CPlaybackMovieBackend {
  public:
-  CDirectShowMovieBackend() = default;
+  CDirectShowMovieBackend() : CPlaybackMovieBackend(MovieSoundLoop::kWithTheMovie) {}
 
   bool IsProbeAvailable() const { return m_probe.IsAvailable(); }
 
@@ -34,6 +36,7 @@ class CDirectShowMovieBackend : public CPlaybackMovieBackend {
   int Resume() override;
   int Stop() override;
   int Pause() override;
+  bool IsPlaying() override { return !m_playback.IsPaused() && m_playback.IsPlaying(); }
   int64_t GetPosition() override { return m_playback.IsOpen() ? m_playback.GetPosition() : -1; }
   int64_t GetLength() override { return m_playback.IsOpen() ? m_playback.GetLength() : -1; }
   int32_t SetVolume(int32_t volume) override;
@@ -45,6 +48,7 @@ class CDirectShowMovieBackend : public CPlaybackMovieBackend {
 
  private:
   CDirectShowProbe m_probe;
+  int64_t m_pausedAtMs = 0;
 };
 
 }  // namespace kvq

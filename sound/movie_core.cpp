@@ -294,30 +294,40 @@ CMediaAudioTrack::CMediaAudioTrack() = default;
 
 CMediaAudioTrack::~CMediaAudioTrack() = default;
 
-int CMediaAudioTrack::Open(const CFilePath& path, MediaContainers containers, MediaSampleBits bits) {
+int CMediaAudioTrack::Open(const CFilePath& path, MediaContainers containers, MediaPcm pcm) {
   m_decoder = std::make_unique<CDecoder>();
   CDecoder& d = *m_decoder;
   const int opened = d.stream.Open(path, containers, AVMEDIA_TYPE_AUDIO);
   AVCodecContext* codec = d.stream.codec;
-  const int failure = opened != 0                                                            ? opened
-                      : codec->ch_layout.nb_channels < 1                                     ? kMediaFormatRefused
-                      : codec->sample_rate < static_cast<int>(DSBFREQUENCY_MIN)              ? kMediaFormatRefused
-                      : codec->sample_rate > static_cast<int>(DSBFREQUENCY_MAX)              ? kMediaFormatRefused
-                                                                                             : 0;
+  const bool movie = pcm == MediaPcm::kMovieSound;
+  const bool playable = codec == nullptr || (codec->sample_rate >= static_cast<int>(DSBFREQUENCY_MIN) &&
+                                             codec->sample_rate <= static_cast<int>(DSBFREQUENCY_MAX));
+  const int failure = opened != 0                             ? opened
+                      : codec->ch_layout.nb_channels < 1      ? kMediaFormatRefused
+                      : movie && !playable                    ? kMediaFormatRefused
+                                                              : 0;
   if (failure != 0) {
     m_decoder.reset();
     return failure;
   }
-  const int channels = std::min(codec->ch_layout.nb_channels, 2);
+  const int channels = movie ? std::min(codec->ch_layout.nb_channels, 2) : codec->ch_layout.nb_channels;
   const int coded = d.stream.Stream()->codecpar->bits_per_coded_sample;
-  const bool eight = bits == MediaSampleBits::kEightBelowTwelve && coded > 0 && coded < 12;
+  const bool eight = !movie && coded > 0 && coded < 12;
   const AVSampleFormat output = eight ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16;
   d.bytesPerFrame = channels * (eight ? 1 : 2);
   AVChannelLayout outputLayout;
-  av_channel_layout_default(&outputLayout, channels);
-  if (swr_alloc_set_opts2(&d.resampler, &outputLayout, output, codec->sample_rate, &codec->ch_layout,
-                          codec->sample_fmt, codec->sample_rate, 0, nullptr) < 0 ||
-      swr_init(d.resampler) < 0) {
+  if (movie) {
+    av_channel_layout_default(&outputLayout, channels);
+  } else if (av_channel_layout_copy(&outputLayout, &codec->ch_layout) < 0) {
+    m_decoder.reset();
+    return kMediaNoMemory;
+  }
+  const bool converting = swr_alloc_set_opts2(&d.resampler, &outputLayout, output, codec->sample_rate,
+                                              &codec->ch_layout, codec->sample_fmt, codec->sample_rate, 0,
+                                              nullptr) >= 0 &&
+                          swr_init(d.resampler) >= 0;
+  av_channel_layout_uninit(&outputLayout);
+  if (!converting) {
     m_decoder.reset();
     return kMediaFormatRefused;
   }

@@ -38,13 +38,16 @@ inline constexpr int kMediaFormatRefused = 604;
 // QuickTime, MPEG program and transport streams, Ogg, ASF), or AVI alone.
 enum class MediaContainers { kMovies, kAviOnly };
 
-// The sample format the audio is converted to.
-enum class MediaSampleBits { kSixteen, kEightBelowTwelve };
+// The PCM the audio is converted to: a movie's sound as the sound device plays
+// it (16 bits, one or two channels, more mixed down to two; a rate the device
+// refuses refuses the stream), or the stream's own channels and rate with
+// 8-bit samples for streams coded with fewer than 12 bits, as the AVI sound
+// files expect (a format the device cannot play fails in its buffer).
+enum class MediaPcm { kMovieSound, kStreamFormat };
 
 class CMediaInput;
 
-// The first audio stream of a file as interleaved PCM at the stream's own
-// rate, in one or two channels (more are mixed down to two).
+// The first audio stream of a file as interleaved PCM at the stream's own rate.
 class CMediaAudioTrack {
  public:
   CMediaAudioTrack();
@@ -52,9 +55,8 @@ class CMediaAudioTrack {
   CMediaAudioTrack& operator=(const CMediaAudioTrack&) = delete;
   ~CMediaAudioTrack();
 
-  // 0 or a kMedia result. kEightBelowTwelve gives 8-bit samples for streams
-  // coded with fewer than 12 bits, as the AVI sound files expect.
-  int Open(const CFilePath& path, MediaContainers containers, MediaSampleBits bits);
+  // 0 or a kMedia result.
+  int Open(const CFilePath& path, MediaContainers containers, MediaPcm pcm);
   const WAVEFORMATEX& GetFormat() const { return m_format; }
   // The stream's stated length in milliseconds (an estimate; 0 when unknown).
   int64_t GetStatedLengthMs() const { return m_statedLengthMs; }

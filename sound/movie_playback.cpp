@@ -9,7 +9,7 @@
 
 namespace kvq {
 
-CMoviePlayback::CMoviePlayback() = default;
+CMoviePlayback::CMoviePlayback(MovieSoundLoop soundLoop) : m_soundLoop(soundLoop) {}
 
 CMoviePlayback::~CMoviePlayback() { Close(); }
 
@@ -30,7 +30,7 @@ int CMoviePlayback::Open(const CFilePath& path, MediaContainers containers, bool
   if (m_audio) {
     m_audio->SetVolume(m_volume);
     m_audio->SetMute(m_muted);
-    m_audio->SetLooping(m_looping, m_lengthMs);
+    m_audio->SetLooping(IsSoundLooping(), m_lengthMs);
   }
   m_open = true;
   return 0;
@@ -91,7 +91,7 @@ bool CMoviePlayback::IsPlaying() { return m_open && m_playing && !m_failed && Ge
 
 void CMoviePlayback::SetLooping(bool looping) {
   m_looping = looping;
-  if (m_audio) m_audio->SetLooping(looping, m_lengthMs);
+  if (m_audio) m_audio->SetLooping(IsSoundLooping(), m_lengthMs);
 }
 
 int64_t CMoviePlayback::GetPosition() {

@@ -15,6 +15,11 @@ class CAviAudioStream;
 class CMediaVideoTrack;
 struct CIntRect;
 
+// Whether a looping movie's sound starts again with the movie, or plays once
+// and then silence (the position being the sound's, such a movie ends at its
+// length).
+enum class MovieSoundLoop { kWithTheMovie, kOnce };
+
 // What both movie back ends share: the video track and its frame picture, the
 // sound through our mixer, and the clock. The clock is the sound's position
 // when the movie has sound, otherwise a stopwatch on the engine's clock (so a
@@ -22,7 +27,7 @@ struct CIntRect;
 // else audio) gives the length.
 class CMoviePlayback {
  public:
-  CMoviePlayback();
+  explicit CMoviePlayback(MovieSoundLoop soundLoop);
   CMoviePlayback(const CMoviePlayback&) = delete;
   CMoviePlayback& operator=(const CMoviePlayback&) = delete;
   ~CMoviePlayback();
@@ -70,6 +75,9 @@ class CMoviePlayback {
               bool smooth);
 
  private:
+  bool IsSoundLooping() const { return m_looping && m_soundLoop == MovieSoundLoop::kWithTheMovie; }
+
+  MovieSoundLoop m_soundLoop;
   std::unique_ptr<CMediaVideoTrack> m_video;
   std::unique_ptr<CAviAudioStream> m_audio;
   CImage32 m_picture;
@@ -89,6 +97,7 @@ class CMoviePlayback {
 // The operations both movie back ends over a playback answer alike.
 class CPlaybackMovieBackend : public CMovieBackend {
  public:
+  explicit CPlaybackMovieBackend(MovieSoundLoop soundLoop) : m_playback(soundLoop) {}
   int Close() override;
   bool IsPlaying() override { return m_playback.IsPlaying(); }
   bool IsLooping() override { return m_playback.IsLooping(); }

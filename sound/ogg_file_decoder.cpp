@@ -7,9 +7,6 @@
 namespace kvq {
 namespace {
 
-// Holes in a row after which a read gives up (a damaged file could have many).
-constexpr int kMaxHolesInRow = 64;
-
 size_t ReadCallback(void* destination, size_t size, size_t count, void* source) {
   if (size == 0 || count > UINT32_MAX / size) return 0;
   const uint32_t bytes = static_cast<CFileStream*>(source)->Read(destination, static_cast<uint32_t>(size * count));
@@ -56,16 +53,15 @@ uint32_t COggFileDecoder::Read(void* buffer, uint32_t count) {
   if (!m_open) return 0;
   auto* out = static_cast<char*>(buffer);
   uint32_t delivered = 0;
-  int holes = 0;
+  // A hole in the stream (a lost page) ends the read like its end or an error:
+  // the buffer reports the short read with this result.
   while (delivered < count) {
     const int ask = static_cast<int>(std::min<uint32_t>(count - delivered, INT_MAX));
     const long result = ov_read(&m_file, out + delivered, ask, 0, 2, 1, nullptr);
-    if (result == OV_HOLE && ++holes <= kMaxHolesInRow) continue;
     if (result <= 0) {
       m_lastReadResult = static_cast<int32_t>(result);
       break;
     }
-    holes = 0;
     delivered += static_cast<uint32_t>(result);
   }
   m_position += delivered;

@@ -5,6 +5,7 @@
 #include "sound/sound.h"
 #include "tests/support/avi_writer.h"
 #include "tests/support/headless_sound.h"
+#include "tests/support/sound_error_check.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/test_movies.h"
 #include "tests/support/wav_writer.h"
@@ -70,6 +71,39 @@ TEST(AviAudioDecoderTest, MissingOrForeignFilesGiveTheirCodes) {
     EXPECT_EQ(decoder.GetFormat(), nullptr);
     uint8_t byte;
     EXPECT_EQ(decoder.Read(&byte, 1), 0u);
+  }
+}
+
+// The stream's channels and rate are passed on as they are; the buffer that cannot play them ends
+// the program with its own error, which carries the platform's answer.
+TEST(AviAudioDecoderTest, TheStreamsFormatIsPassedOnAndAnUnplayableOneFailsInTheBuffer) {
+  CHeadlessSound sound;
+  CTempGameFolder folder;
+  struct Case {
+    const char* name;
+    uint16_t channels;
+    uint32_t rate;
+    uint32_t ms;
+    int file;  // the buffer's source and line
+    int line;
+  } cases[] = {
+      {"six.avi", 6, 8000, 1000, 10150, 567},     {"six-long.avi", 6, 8000, 3000, 10152, 743},
+      {"rate99.avi", 1, 99, 1000, 10150, 567},    {"rate250k.avi", 2, 250000, 1000, 10150, 567},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes silence(size_t{c.channels} * c.rate * c.ms / 1000, 0x80);
+    folder.WriteFile(c.name, test::WriteAviWithAudio(c.channels, c.rate, 8, silence));
+    CAviAudioDecoder decoder;
+    ASSERT_EQ(decoder.Open(CFilePath(c.name)), 0);
+    const WAVEFORMATEX& format = *decoder.GetFormat();
+    EXPECT_EQ(format.nChannels, c.channels);
+    EXPECT_EQ(format.nSamplesPerSec, c.rate);
+    EXPECT_EQ(format.nBlockAlign, c.channels);
+    EXPECT_EQ(decoder.GetLengthMs(), c.ms);
+    CSound loaded;
+    ExpectSoundError([&] { loaded.Load(CFilePath(c.name), false); }, c.file, c.line,
+                     static_cast<uint32_t>(DSERR_BADFORMAT));
   }
 }
 

@@ -120,13 +120,31 @@ TEST_P(MovieBackendTest, PauseHoldsThePositionAndLoopingWraps) {
   movie.Pause();
   clock.Advance(5000);
   EXPECT_EQ(movie.GetPosition(), 300);
-  EXPECT_TRUE(movie.IsPlaying());
+  // The general back end stops a paused movie; the AVI back end still counts it as playing.
+  EXPECT_EQ(movie.IsPlaying(), GetParam().kind == kAviKind);
   movie.Resume();
   clock.Advance(1800);
   EXPECT_EQ(movie.GetPosition(), 100);
   movie.UpdateFrame();
   EXPECT_EQ(ShownFrame(movie), 1);
   EXPECT_TRUE(movie.IsPlaying());
+}
+
+// A paused movie moves to the time sought; resumed, the general back end goes back to the time at
+// which it was paused, the AVI back end goes on from the time sought.
+TEST_P(MovieBackendTest, ResumeAfterASeekWhilePaused) {
+  CManualClock clock(1000);
+  CMoviePlayer movie(GetParam().kind);
+  ASSERT_EQ(OpenSilently(movie, GetParam().file), 0);
+  movie.Play();
+  clock.Advance(300);
+  movie.Pause();
+  EXPECT_EQ(movie.Seek(1500), 0);
+  clock.Advance(700);
+  EXPECT_EQ(movie.GetPosition(), 1500);
+  movie.Resume();
+  clock.Advance(100);
+  EXPECT_EQ(movie.GetPosition(), GetParam().kind == kGeneralKind ? 400 : 1600);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackends, MovieBackendTest,
@@ -217,18 +235,31 @@ TEST(MovieAudioTest, MutedAndSilencedMoviesKeepTheirVolume) {
   EXPECT_NEAR(ReadTone(m.CapturedSince(loud + 441)).level, 32767 * 0.25 * 2 / M_PI, 400);
 }
 
-// A looping movie with sound goes on past its length: the sound starts again.
-TEST(MovieAudioTest, LoopingMovieWithSoundLoopsItsSound) {
-  CSoundMovie m(kAviKind);
-  ASSERT_TRUE(m.opened);
-  m.movie.SetLooping(true);
-  m.movie.Play();
-  m.sound.Advance(2500);
-  EXPECT_TRUE(m.movie.IsPlaying());
-  EXPECT_NEAR(static_cast<double>(m.movie.GetPosition()), 500.0, 15.0);
-  const size_t from = m.sound.GetCapturedFrames();
-  m.sound.Advance(3000);
-  EXPECT_GT(ReadTone(m.CapturedSince(from)).level, 9000.0);
+// A looping movie with sound: the general back end starts the movie and its sound again at the
+// end; the AVI back end plays the sound once, and the movie, timed by its sound, ends at its length.
+TEST(MovieAudioTest, LoopingMovieWithSoundLoopsOnlyInTheGeneralBackend) {
+  const struct {
+    int kind;
+    bool loops;
+  } cases[] = {{kGeneralKind, true}, {kAviKind, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    CSoundMovie m(c.kind);
+    ASSERT_TRUE(m.opened);
+    m.movie.SetLooping(true);
+    m.movie.Play();
+    m.sound.Advance(2500);
+    EXPECT_EQ(m.movie.IsPlaying(), c.loops);
+    EXPECT_NEAR(static_cast<double>(m.movie.GetPosition()), c.loops ? 500.0 : 2500.0, 15.0);
+    const size_t from = m.sound.GetCapturedFrames();
+    m.sound.Advance(3000);
+    const double level = ReadTone(m.CapturedSince(from)).level;
+    if (c.loops) {
+      EXPECT_GT(level, 9000.0);
+    } else {
+      EXPECT_LT(level, 1.0);
+    }
+  }
 }
 
 // An audio-led movie longer than 4.29 million samples has its length in 64 bits.

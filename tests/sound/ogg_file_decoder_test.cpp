@@ -5,9 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <utility>
+#include <vector>
 
+#include "sound/sound.h"
+#include "tests/support/headless_sound.h"
 #include "tests/support/ogg_writer.h"
 #include "tests/support/sound_archive.h"
+#include "tests/support/sound_error_check.h"
 
 namespace kvq {
 namespace {
@@ -86,6 +91,43 @@ TEST(OggFileDecoderTest, AnyChannelCountIsPassedOnAndAMissingFileIs500) {
   COggStreamDecoder missing;
   CSoundArchive archive({{"other.ogg", {1}}});
   EXPECT_EQ(missing.Open(CFilePath(CSoundArchive::PathOf("t.ogg"))), 500);
+}
+
+// The file without the Ogg page in its middle.
+Bytes WithoutMiddlePage(const Bytes& file) {
+  std::vector<std::pair<size_t, size_t>> pages;  // offset and size
+  for (size_t at = 0; at + 27 <= file.size();) {
+    const size_t segments = file[at + 26];
+    size_t size = 27 + segments;
+    for (size_t i = 0; i < segments; ++i) size += file[at + 27 + i];
+    pages.emplace_back(at, size);
+    at += size;
+  }
+  EXPECT_GE(pages.size(), 5u);
+  const auto [at, size] = pages[pages.size() / 2];
+  Bytes out(file.begin(), file.begin() + static_cast<long>(at));
+  out.insert(out.end(), file.begin() + static_cast<long>(at + size), file.end());
+  return out;
+}
+
+// A lost page is a hole in the stream: the read ends there with the hole as its last result, so
+// the buffer reports a short read, even when the rest of the file is whole.
+TEST(OggFileDecoderTest, AReadStopsAtAHoleInTheStream) {
+  const Bytes file = test::WriteOggVorbis(1, 22050, test::SineSamples(1, 22050, 22050 * 30, 330, 0.4));
+  CSoundArchive archive({{"hole.ogg", WithoutMiddlePage(file)}});
+  const CFilePath path(CSoundArchive::PathOf("hole.ogg"));
+  COggStreamDecoder decoder;
+  ASSERT_EQ(decoder.Open(path), 0);
+  std::vector<uint8_t> pcm(decoder.GetTotalBytes());
+  const uint32_t read = decoder.Read(pcm.data(), static_cast<uint32_t>(pcm.size()));
+  EXPECT_GT(read, 0u);
+  EXPECT_LT(read, pcm.size() * 3 / 4);
+  EXPECT_EQ(decoder.GetLastReadResult(), OV_HOLE);
+  EXPECT_EQ(decoder.GetPosition(), read);
+  // Decoded whole, the sound ends the program with the static buffer's short-read error.
+  CHeadlessSound device;
+  CSound sound;
+  ExpectSoundError([&] { sound.Load(path, true); }, 10150, 610, read);
 }
 
 // Damaged files either fail to open with a code or decode to what is there;

@@ -442,7 +442,6 @@ Unicode        : ○
 ■DirectX
 
 Version : SDL {*}
-Movie   : FFmpeg OK
 
 ■フォルダ
 
