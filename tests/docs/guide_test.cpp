@@ -1,7 +1,7 @@
 // The game maker's guide cannot drift from the engine: its list of scenario command words is
 // the command table's, each command's documented arguments compile as written (and one fewer
 // does not, and a bad word where a word is checked does not) and carry the loader's names, and
-// every example in docs/ is compiled with kvqscript.
+// every example in docs/ is compiled with kvqscript and played by kvqrun on a copy of the demo.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,11 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/easing.h"
+#include "foundation/error_box.h"
+#include "foundation/pack_archive.h"
 #include "game/scenario/scenario_command_table.h"
 #include "script/compiler/command_tables.h"
 #include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/tool_commands.h"
+#include "tools/kvqpack/pack_folder.h"
+#include "tools/kvqrun/kvqrun.h"
 
 namespace kvq {
 namespace {
@@ -267,25 +272,39 @@ TEST_F(GuideTest, TheEngineScriptCommandsAreTheCompilers) {
   }
 }
 
+// A fenced block of the guide: where it is, its text, and the mark on the line before its fence
+// (`<!-- chapter -->` for a scenario file played after each of the demo's chapters, `<!--
+// fragment -->` for a piece that is compiled but cannot play on its own).
+struct FencedBlock {
+  std::string where;
+  std::string text;
+  std::string mark;
+};
+
 // The fenced blocks of a language in every guide file.
-std::vector<std::pair<std::string, std::string>> FencedBlocks(const std::string& language) {
-  std::vector<std::pair<std::string, std::string>> blocks;
+std::vector<FencedBlock> FencedBlocks(const std::string& language) {
+  std::vector<FencedBlock> blocks;
   for (const auto& entry : fs::directory_iterator(test::DocsDir())) {
     if (entry.path().extension() != ".md") continue;
     std::istringstream lines(ReadGuide(entry.path().filename().string()));
     std::string block;
+    std::string previous;
+    std::string mark;
     bool inside = false;
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
       if (!inside && line == "```" + language) {
         inside = true;
         block.clear();
+        mark = previous == "<!-- chapter -->" || previous == "<!-- fragment -->" ? previous.substr(5, previous.size() - 9)
+                                                                                 : "";
       } else if (inside && line == "```") {
         inside = false;
-        blocks.emplace_back(entry.path().filename().string() + " block " + std::to_string(++number), block);
+        blocks.push_back({entry.path().filename().string() + " block " + std::to_string(++number), block, mark});
       } else if (inside) {
         block += line + "\n";
       }
+      previous = line;
     }
     EXPECT_FALSE(inside) << entry.path() << " ends inside a block";
   }
@@ -295,7 +314,7 @@ std::vector<std::pair<std::string, std::string>> FencedBlocks(const std::string&
 TEST_F(GuideTest, EveryScenarioExampleCompiles) {
   const auto blocks = FencedBlocks("scenario");
   EXPECT_GE(blocks.size(), 4u);
-  for (const auto& [where, text] : blocks) {
+  for (const auto& [where, text, mark] : blocks) {
     const Result check = CheckScenario(text);
     EXPECT_EQ(check.code, 0) << where << "\n" << check.err;
     EXPECT_EQ(check.err, "") << where;
@@ -305,7 +324,7 @@ TEST_F(GuideTest, EveryScenarioExampleCompiles) {
 TEST_F(GuideTest, EveryEngineScriptExampleCompiles) {
   const auto blocks = FencedBlocks("kvq-script");
   EXPECT_GE(blocks.size(), 4u);
-  for (const auto& [where, text] : blocks) {
+  for (const auto& [where, text, mark] : blocks) {
     m_folder.WriteFile("sc/guide.txt", text);
     const Result check = Kvqscript({"check", m_folder.GetPath() + "sc/guide.txt"});
     EXPECT_EQ(check.code, 0) << where << "\n" << check.err;
@@ -315,11 +334,84 @@ TEST_F(GuideTest, EveryEngineScriptExampleCompiles) {
 TEST_F(GuideTest, EveryFlowExampleChecks) {
   const auto blocks = FencedBlocks("flow");
   EXPECT_GE(blocks.size(), 1u);
-  for (const auto& [where, text] : blocks) {
+  for (const auto& [where, text, mark] : blocks) {
     m_folder.WriteFile("System/Scene.txt", text);
     const Result check = Kvqscript({"check", "--flow", m_folder.GetPath() + "System/Scene.txt"});
     EXPECT_EQ(check.code, 0) << where << "\n" << check.err;
     EXPECT_EQ(check.err, "") << where;
+  }
+}
+
+// The guide's examples played on a copy of the demo packed as the game packs it, with sound
+// captured so that sound commands run.
+class GuidePlayTest : public testing::Test {
+ protected:
+  void SetUp() override { fs::copy(test::DemoDir(), Path("demo"), fs::copy_options::recursive); }
+  std::string Path(const std::string& relative) const { return m_folder.GetPath() + relative; }
+  // Packs the copy with the example as sc/guide.txt and runs kvqrun for ms with the input lines
+  // and the extra arguments; kvqrun's code and what it printed to stderr.
+  Result Play(const std::string& example, int ms, const std::string& input, std::vector<std::string> extra) {
+    m_folder.WriteFile("demo/sc/guide.txt", example);
+    fs::remove_all(Path("game"));
+    PackGame(Path("demo"), Path("game"), CPackFolderOptions());
+    ClearPackIndexCaches();
+    m_folder.WriteFile("input.txt", input);
+    std::vector<std::string> args = {Path("game"), "--ms", std::to_string(ms), "--input", Path("input.txt"),
+                                     "--audio", Path("out.wav")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::ostringstream out, err;
+    Result run;
+    run.code = RunKvqrun(args, out, err);
+    run.err = err.str();
+    ClearPackIndexCaches();
+    ResetErrorBoxFlags();
+    return run;
+  }
+  // Plays the scenario example as the flow's entry after the entries given, from the title's
+  // START on: the player clicks through the demo's chapters (the card given at its choice), then
+  // keeps clicking where the guide's examples put their first choice.
+  Result PlayChapter(const std::string& example, const std::string& before, const std::string& card) {
+    m_folder.WriteFile("demo/System/Scene.txt",
+                       "#base_path \"../sc\"\nscene {\n" + before + "  [guide] KVQ(\"guide.txt\");\n}\n");
+    std::string input = "2000 click 400 320\n";
+    int start = 2000;
+    if (!before.empty()) {
+      input += "4000 click 400 300\n5000 click " + card + "\n8000 click 400 300\n";
+      start = 9000;
+    }
+    for (int ms = start + 700; ms < start + 6000; ms += 700) input += std::to_string(ms) + " click 240 260\n";
+    return Play(example, start + 6000, input, {});
+  }
+
+  CTempGameFolder m_folder;
+};
+
+// A clean play: the run ended without a box and printed nothing.
+void ExpectClean(const Result& run, const std::string& where) {
+  EXPECT_EQ(run.code, 0) << where << "\n" << run.err;
+  EXPECT_EQ(run.err, "") << where;
+}
+
+TEST_F(GuidePlayTest, EveryScenarioExamplePlaysAloneAndAChapterAfterEachOfTheDemosChapters) {
+  const auto blocks = FencedBlocks("scenario");
+  int chapters = 0;
+  for (const auto& [where, text, mark] : blocks) {
+    if (mark == "fragment") continue;
+    ExpectClean(PlayChapter(text, "", ""), where);
+    if (mark != "chapter") continue;
+    ++chapters;
+    ExpectClean(PlayChapter(text, "  [a] KVQ(\"ch1.txt\");\n  [b] KVQ(\"ch2_night.txt\");\n", "560 300"),
+                where + " after the night chapter");
+    ExpectClean(PlayChapter(text, "  [a] KVQ(\"ch1.txt\");\n  [b] KVQ(\"ch2_evening.txt\");\n", "240 300"),
+                where + " after the evening chapter");
+  }
+  EXPECT_GE(chapters, 1);
+}
+
+TEST_F(GuidePlayTest, EveryEngineScriptExampleRunsAsAScreen) {
+  for (const auto& [where, text, mark] : FencedBlocks("kvq-script")) {
+    if (mark == "fragment") continue;
+    ExpectClean(Play(text, 3000, "1000 click 400 300\n2000 key RETURN\n", {"--script", "sc/guide.txt"}), where);
   }
 }
 
