@@ -272,6 +272,46 @@ TEST_F(GuideTest, TheEngineScriptCommandsAreTheCompilers) {
   }
 }
 
+// The quoted or backticked words of the guide's text between two markers.
+std::vector<std::string> WordsBetween(const std::string& guide, const std::string& from, const std::string& to) {
+  const size_t begin = guide.find(from);
+  const size_t end = guide.find(to, begin);
+  EXPECT_NE(begin, std::string::npos) << from;
+  EXPECT_NE(end, std::string::npos) << to;
+  if (begin == std::string::npos || end == std::string::npos) return {};
+  const std::string text = guide.substr(begin, end - begin);
+  std::vector<std::string> words;
+  const std::regex word("`\"?([A-Za-z0-9]+)\"?`");
+  for (std::sregex_iterator it(text.begin(), text.end(), word), last; it != last; ++it) words.push_back((*it)[1]);
+  return words;
+}
+
+// The curves the engine scripts' guide lists are the engine's whole table, and the scenario
+// guide's eleven are the ones a scenario takes.
+TEST_F(GuideTest, TheCurveListsAreTheEnginesCurves) {
+  const std::vector<std::string> curves =
+      WordsBetween(ReadGuide("engine-scripts.md"), "one of the 21\ncurves:", "Names are written exactly so");
+  std::set<int> documented;
+  for (const std::string& name : curves) {
+    EXPECT_NE(EasingFromName(name), nullptr) << name;
+    documented.insert(EasingToSaveId(EasingFromName(name)));
+  }
+  std::set<int> table;
+  for (int id = 1; id < 1000; ++id) {
+    if (EasingToSaveId(EasingFromSaveId(id)) == id) table.insert(id);
+  }
+  EXPECT_EQ(documented, table);
+  EXPECT_EQ(curves.size(), 21u);
+  const std::string scenario = ReadGuide("scenario.md");
+  const std::vector<std::string> taken = WordsBetween(scenario, "one of the 11 curves", " | `");
+  EXPECT_EQ(taken.size(), 11u);
+  for (const std::string& name : curves) {
+    const bool listed = std::find(taken.begin(), taken.end(), name) != taken.end();
+    const Result check = CheckStatement("MoveEx(\"a\", 100, 0, 0, false, " + name + ");");
+    EXPECT_EQ(check.code, listed ? 0 : 1) << name << "\n" << check.err;
+  }
+}
+
 // A fenced block of the guide: where it is, its text, and the mark on the line before its fence
 // (`<!-- chapter -->` for a scenario file played after each of the demo's chapters, `<!--
 // fragment -->` for a piece that is compiled but cannot play on its own).
