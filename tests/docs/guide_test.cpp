@@ -218,32 +218,59 @@ TEST_F(GuideTest, EachCommandTakesTheArgumentsDocumented) {
   }
 }
 
+// A command of the engine-script guide: its parameters as the compiler names them ("a, b", or
+// "none", "ignored", "older screens only") and each documented kind.
+struct EngineCommand {
+  std::string names;
+  std::vector<GuideArgument> list;
+};
+
 // The engine-script guide's commands and their parameters as written, with *node* and *node3d*
 // standing for the parameters every 2D and 3D node takes.
-std::map<std::string, std::string> ReadEngineCommands(const std::string& guide) {
+std::map<std::string, EngineCommand> ReadEngineCommands(const std::string& guide) {
   static const std::map<std::string, std::string> kShared = {
-      {"*node*", "name, ox, oy, x, y, z, sx, sy, alpha, angle, tempo, propagation, hit"},
-      {"*node3d*", "name, x, y, z, sx, sy, sz, rx, ry, rz, alpha, sort, hit"},
+      {"*node*",
+       "`name` string, `ox` any, `oy` any, `x` any, `y` any, `z` int, `sx` any, `sy` any, `alpha` any, `angle` any, "
+       "`tempo` percent, `propagation` any, `hit` string"},
+      {"*node3d*",
+       "`name` string, `x` float, `y` float, `z` float, `sx` percent, `sy` percent, `sz` percent, `rx` float, "
+       "`ry` float, `rz` float, `alpha` percent, `sort` any, `hit` string"},
   };
-  std::map<std::string, std::string> commands;
+  const std::regex parameter("`([a-z_0-9]+)` ([a-z]+)");
+  std::map<std::string, EngineCommand> commands;
   std::istringstream lines(CommandSection(guide));
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("| `", 0) != 0) continue;
     const std::vector<std::string> cells = Cells(line);
-    EXPECT_EQ(cells.size(), 2u) << line;
-    if (cells.size() != 2) continue;
+    EXPECT_EQ(cells.size(), 3u) << line;
+    if (cells.size() != 3) continue;
     std::string parameters = Trim(cells[1]);
     for (const auto& [mark, names] : kShared) {
       if (parameters.rfind(mark, 0) == 0) parameters = names + parameters.substr(mark.size());
     }
-    parameters.erase(std::remove(parameters.begin(), parameters.end(), '`'), parameters.end());
-    EXPECT_TRUE(commands.emplace(Unquote(cells[0]), parameters).second) << line;
+    EngineCommand command;
+    for (std::sregex_iterator it(parameters.begin(), parameters.end(), parameter), last; it != last; ++it) {
+      command.list.push_back({(*it)[1], (*it)[2]});
+      command.names += (command.names.empty() ? "" : ", ") + (*it)[1].str();
+    }
+    if (command.list.empty()) command.names = parameters;
+    EXPECT_TRUE(commands.emplace(Unquote(cells[0]), command).second) << line;
   }
   return commands;
 }
 
+// Checks the script line CALL of a command as the body of a motion or, for a command that only
+// methods take, of a method; kvqscript's result.
+Result CheckEngineCommand(CTempGameFolder& folder, const std::string& word, const std::string& call) {
+  const CCommandTables& tables = GetCommandTables();
+  const bool motion = tables.motionCommands.Find(word) != nullptr && *tables.motionCommands.Find(word) != nullptr;
+  folder.WriteFile("sc/guide.txt", motion ? "motion Main() {\n  " + call + "\n}\n"
+                                          : "class A {\n  method A() { }\n  method M() { " + call + " }\n}\n");
+  return Kvqscript({"check", folder.GetPath() + "sc/guide.txt"});
+}
+
 TEST_F(GuideTest, TheEngineScriptCommandsAreTheCompilers) {
-  const std::map<std::string, std::string> documented = ReadEngineCommands(ReadGuide("engine-scripts.md"));
+  const std::map<std::string, EngineCommand> documented = ReadEngineCommands(ReadGuide("engine-scripts.md"));
   const CCommandTables& tables = GetCommandTables();
   std::set<std::string> handled;
   for (const auto* table : {&tables.motionCommands, &tables.methodCommands}) {
@@ -252,23 +279,37 @@ TEST_F(GuideTest, TheEngineScriptCommandsAreTheCompilers) {
     }
   }
   std::set<std::string> words;
-  for (const auto& [word, parameters] : documented) words.insert(word);
+  for (const auto& [word, command] : documented) words.insert(word);
   EXPECT_EQ(words, handled);
   // The compiler names the parameters a command takes when it meets one it does not.
   const std::regex takes("it takes (.*)\n");
-  for (const auto& [word, parameters] : documented) {
-    const bool motion = tables.motionCommands.Find(word) != nullptr && *tables.motionCommands.Find(word) != nullptr;
-    const std::string call = word + "(no_such_parameter=1);";
-    m_folder.WriteFile("sc/guide.txt", motion ? "motion Main() {\n  " + call + "\n}\n"
-                                              : "class A {\n  method A() { }\n  method M() { " + call + " }\n}\n");
-    const Result check = Kvqscript({"check", m_folder.GetPath() + "sc/guide.txt"});
-    if (parameters == "ignored" || parameters == "older screens only") {
-      EXPECT_EQ(check.code, parameters == "ignored" ? 0 : 1) << word;
+  for (const auto& [word, command] : documented) {
+    const Result check = CheckEngineCommand(m_folder, word, word + "(no_such_parameter=1);");
+    if (command.names == "ignored" || command.names == "older screens only") {
+      EXPECT_EQ(check.code, command.names == "ignored" ? 0 : 1) << word;
       continue;
     }
     std::smatch match;
     ASSERT_TRUE(std::regex_search(check.err, match, takes)) << word << "\n" << check.err;
-    EXPECT_EQ(match[1].str(), parameters) << word;
+    EXPECT_EQ(match[1].str(), command.names) << word;
+  }
+}
+
+// A value of a wrong kind names the kind the compiler wants: the documented one.
+TEST_F(GuideTest, TheEngineScriptParameterKindsAreTheCompilers) {
+  static const std::set<std::string> kKinds = {"int", "float", "percent", "bool", "color", "string", "command", "any"};
+  for (const auto& [word, command] : ReadEngineCommands(ReadGuide("engine-scripts.md"))) {
+    for (const GuideArgument& parameter : command.list) {
+      SCOPED_TRACE(word + " " + parameter.name);
+      EXPECT_EQ(kKinds.count(parameter.kind), 1u) << parameter.kind;
+      if (parameter.kind == "any") continue;
+      const std::string wrong = parameter.kind == "string" ? "1" : "\"s\"";
+      const Result check = CheckEngineCommand(m_folder, word, word + "(" + parameter.name + "=" + wrong + ");");
+      const std::string article = parameter.kind == "int" ? "an " : "a ";
+      const std::string expected = "the argument \"" + parameter.name + "\" of \"" + word + "\": expected " + article +
+                                   parameter.kind + ", not ";
+      EXPECT_NE(check.err.find(expected), std::string::npos) << check.err;
+    }
   }
 }
 
