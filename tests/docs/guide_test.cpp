@@ -1,7 +1,7 @@
 // The game maker's guide cannot drift from the engine: its list of scenario command words is
 // the command table's, each command's documented arguments compile as written (and one fewer
 // does not, and a bad word where a word is checked does not) and carry the loader's names, and
-// every example in docs/ is compiled with kvqscript.
+// every example in docs/ is compiled with kvqscript and played by kvqrun on a copy of the demo.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,11 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/easing.h"
+#include "foundation/error_box.h"
+#include "foundation/pack_archive.h"
 #include "game/scenario/scenario_command_table.h"
 #include "script/compiler/command_tables.h"
 #include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/tool_commands.h"
+#include "tools/kvqpack/pack_folder.h"
+#include "tools/kvqrun/kvqrun.h"
 
 namespace kvq {
 namespace {
@@ -213,32 +218,59 @@ TEST_F(GuideTest, EachCommandTakesTheArgumentsDocumented) {
   }
 }
 
+// A command of the engine-script guide: its parameters as the compiler names them ("a, b", or
+// "none", "ignored", "older screens only") and each documented kind.
+struct EngineCommand {
+  std::string names;
+  std::vector<GuideArgument> list;
+};
+
 // The engine-script guide's commands and their parameters as written, with *node* and *node3d*
 // standing for the parameters every 2D and 3D node takes.
-std::map<std::string, std::string> ReadEngineCommands(const std::string& guide) {
+std::map<std::string, EngineCommand> ReadEngineCommands(const std::string& guide) {
   static const std::map<std::string, std::string> kShared = {
-      {"*node*", "name, ox, oy, x, y, z, sx, sy, alpha, angle, tempo, propagation, hit"},
-      {"*node3d*", "name, x, y, z, sx, sy, sz, rx, ry, rz, alpha, sort, hit"},
+      {"*node*",
+       "`name` string, `ox` any, `oy` any, `x` any, `y` any, `z` int, `sx` any, `sy` any, `alpha` any, `angle` any, "
+       "`tempo` percent, `propagation` any, `hit` string"},
+      {"*node3d*",
+       "`name` string, `x` float, `y` float, `z` float, `sx` percent, `sy` percent, `sz` percent, `rx` float, "
+       "`ry` float, `rz` float, `alpha` percent, `sort` any, `hit` string"},
   };
-  std::map<std::string, std::string> commands;
+  const std::regex parameter("`([a-z_0-9]+)` ([a-z]+)");
+  std::map<std::string, EngineCommand> commands;
   std::istringstream lines(CommandSection(guide));
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("| `", 0) != 0) continue;
     const std::vector<std::string> cells = Cells(line);
-    EXPECT_EQ(cells.size(), 2u) << line;
-    if (cells.size() != 2) continue;
+    EXPECT_EQ(cells.size(), 3u) << line;
+    if (cells.size() != 3) continue;
     std::string parameters = Trim(cells[1]);
     for (const auto& [mark, names] : kShared) {
       if (parameters.rfind(mark, 0) == 0) parameters = names + parameters.substr(mark.size());
     }
-    parameters.erase(std::remove(parameters.begin(), parameters.end(), '`'), parameters.end());
-    EXPECT_TRUE(commands.emplace(Unquote(cells[0]), parameters).second) << line;
+    EngineCommand command;
+    for (std::sregex_iterator it(parameters.begin(), parameters.end(), parameter), last; it != last; ++it) {
+      command.list.push_back({(*it)[1], (*it)[2]});
+      command.names += (command.names.empty() ? "" : ", ") + (*it)[1].str();
+    }
+    if (command.list.empty()) command.names = parameters;
+    EXPECT_TRUE(commands.emplace(Unquote(cells[0]), command).second) << line;
   }
   return commands;
 }
 
+// Checks the script line CALL of a command as the body of a motion or, for a command that only
+// methods take, of a method; kvqscript's result.
+Result CheckEngineCommand(CTempGameFolder& folder, const std::string& word, const std::string& call) {
+  const CCommandTables& tables = GetCommandTables();
+  const bool motion = tables.motionCommands.Find(word) != nullptr && *tables.motionCommands.Find(word) != nullptr;
+  folder.WriteFile("sc/guide.txt", motion ? "motion Main() {\n  " + call + "\n}\n"
+                                          : "class A {\n  method A() { }\n  method M() { " + call + " }\n}\n");
+  return Kvqscript({"check", folder.GetPath() + "sc/guide.txt"});
+}
+
 TEST_F(GuideTest, TheEngineScriptCommandsAreTheCompilers) {
-  const std::map<std::string, std::string> documented = ReadEngineCommands(ReadGuide("engine-scripts.md"));
+  const std::map<std::string, EngineCommand> documented = ReadEngineCommands(ReadGuide("engine-scripts.md"));
   const CCommandTables& tables = GetCommandTables();
   std::set<std::string> handled;
   for (const auto* table : {&tables.motionCommands, &tables.methodCommands}) {
@@ -247,45 +279,113 @@ TEST_F(GuideTest, TheEngineScriptCommandsAreTheCompilers) {
     }
   }
   std::set<std::string> words;
-  for (const auto& [word, parameters] : documented) words.insert(word);
+  for (const auto& [word, command] : documented) words.insert(word);
   EXPECT_EQ(words, handled);
   // The compiler names the parameters a command takes when it meets one it does not.
   const std::regex takes("it takes (.*)\n");
-  for (const auto& [word, parameters] : documented) {
-    const bool motion = tables.motionCommands.Find(word) != nullptr && *tables.motionCommands.Find(word) != nullptr;
-    const std::string call = word + "(no_such_parameter=1);";
-    m_folder.WriteFile("sc/guide.txt", motion ? "motion Main() {\n  " + call + "\n}\n"
-                                              : "class A {\n  method A() { }\n  method M() { " + call + " }\n}\n");
-    const Result check = Kvqscript({"check", m_folder.GetPath() + "sc/guide.txt"});
-    if (parameters == "ignored" || parameters == "older screens only") {
-      EXPECT_EQ(check.code, parameters == "ignored" ? 0 : 1) << word;
+  for (const auto& [word, command] : documented) {
+    const Result check = CheckEngineCommand(m_folder, word, word + "(no_such_parameter=1);");
+    if (command.names == "ignored" || command.names == "older screens only") {
+      EXPECT_EQ(check.code, command.names == "ignored" ? 0 : 1) << word;
       continue;
     }
     std::smatch match;
     ASSERT_TRUE(std::regex_search(check.err, match, takes)) << word << "\n" << check.err;
-    EXPECT_EQ(match[1].str(), parameters) << word;
+    EXPECT_EQ(match[1].str(), command.names) << word;
   }
 }
 
+// A value of a wrong kind names the kind the compiler wants: the documented one.
+TEST_F(GuideTest, TheEngineScriptParameterKindsAreTheCompilers) {
+  static const std::set<std::string> kKinds = {"int", "float", "percent", "bool", "color", "string", "command", "any"};
+  for (const auto& [word, command] : ReadEngineCommands(ReadGuide("engine-scripts.md"))) {
+    for (const GuideArgument& parameter : command.list) {
+      SCOPED_TRACE(word + " " + parameter.name);
+      EXPECT_EQ(kKinds.count(parameter.kind), 1u) << parameter.kind;
+      if (parameter.kind == "any") continue;
+      const std::string wrong = parameter.kind == "string" ? "1" : "\"s\"";
+      const Result check = CheckEngineCommand(m_folder, word, word + "(" + parameter.name + "=" + wrong + ");");
+      const std::string article = parameter.kind == "int" ? "an " : "a ";
+      const std::string expected = "the argument \"" + parameter.name + "\" of \"" + word + "\": expected " + article +
+                                   parameter.kind + ", not ";
+      EXPECT_NE(check.err.find(expected), std::string::npos) << check.err;
+    }
+  }
+}
+
+// The quoted or backticked words of the guide's text between two markers.
+std::vector<std::string> WordsBetween(const std::string& guide, const std::string& from, const std::string& to) {
+  const size_t begin = guide.find(from);
+  const size_t end = guide.find(to, begin);
+  EXPECT_NE(begin, std::string::npos) << from;
+  EXPECT_NE(end, std::string::npos) << to;
+  if (begin == std::string::npos || end == std::string::npos) return {};
+  const std::string text = guide.substr(begin, end - begin);
+  std::vector<std::string> words;
+  const std::regex word("`\"?([A-Za-z0-9]+)\"?`");
+  for (std::sregex_iterator it(text.begin(), text.end(), word), last; it != last; ++it) words.push_back((*it)[1]);
+  return words;
+}
+
+// The curves the engine scripts' guide lists are the engine's whole table, and the scenario
+// guide's eleven are the ones a scenario takes.
+TEST_F(GuideTest, TheCurveListsAreTheEnginesCurves) {
+  const std::vector<std::string> curves =
+      WordsBetween(ReadGuide("engine-scripts.md"), "one of the 21\ncurves:", "Names are written exactly so");
+  std::set<int> documented;
+  for (const std::string& name : curves) {
+    EXPECT_NE(EasingFromName(name), nullptr) << name;
+    documented.insert(EasingToSaveId(EasingFromName(name)));
+  }
+  std::set<int> table;
+  for (int id = 1; id < 1000; ++id) {
+    if (EasingToSaveId(EasingFromSaveId(id)) == id) table.insert(id);
+  }
+  EXPECT_EQ(documented, table);
+  EXPECT_EQ(curves.size(), 21u);
+  const std::string scenario = ReadGuide("scenario.md");
+  const std::vector<std::string> taken = WordsBetween(scenario, "one of the 11 curves", " | `");
+  EXPECT_EQ(taken.size(), 11u);
+  for (const std::string& name : curves) {
+    const bool listed = std::find(taken.begin(), taken.end(), name) != taken.end();
+    const Result check = CheckStatement("MoveEx(\"a\", 100, 0, 0, false, " + name + ");");
+    EXPECT_EQ(check.code, listed ? 0 : 1) << name << "\n" << check.err;
+  }
+}
+
+// A fenced block of the guide: where it is, its text, and the mark on the line before its fence
+// (`<!-- chapter -->` for a scenario file played after each of the demo's chapters, `<!--
+// fragment -->` for a piece that is compiled but cannot play on its own).
+struct FencedBlock {
+  std::string where;
+  std::string text;
+  std::string mark;
+};
+
 // The fenced blocks of a language in every guide file.
-std::vector<std::pair<std::string, std::string>> FencedBlocks(const std::string& language) {
-  std::vector<std::pair<std::string, std::string>> blocks;
+std::vector<FencedBlock> FencedBlocks(const std::string& language) {
+  std::vector<FencedBlock> blocks;
   for (const auto& entry : fs::directory_iterator(test::DocsDir())) {
     if (entry.path().extension() != ".md") continue;
     std::istringstream lines(ReadGuide(entry.path().filename().string()));
     std::string block;
+    std::string previous;
+    std::string mark;
     bool inside = false;
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
       if (!inside && line == "```" + language) {
         inside = true;
         block.clear();
+        mark = previous == "<!-- chapter -->" || previous == "<!-- fragment -->" ? previous.substr(5, previous.size() - 9)
+                                                                                 : "";
       } else if (inside && line == "```") {
         inside = false;
-        blocks.emplace_back(entry.path().filename().string() + " block " + std::to_string(++number), block);
+        blocks.push_back({entry.path().filename().string() + " block " + std::to_string(++number), block, mark});
       } else if (inside) {
         block += line + "\n";
       }
+      previous = line;
     }
     EXPECT_FALSE(inside) << entry.path() << " ends inside a block";
   }
@@ -295,7 +395,7 @@ std::vector<std::pair<std::string, std::string>> FencedBlocks(const std::string&
 TEST_F(GuideTest, EveryScenarioExampleCompiles) {
   const auto blocks = FencedBlocks("scenario");
   EXPECT_GE(blocks.size(), 4u);
-  for (const auto& [where, text] : blocks) {
+  for (const auto& [where, text, mark] : blocks) {
     const Result check = CheckScenario(text);
     EXPECT_EQ(check.code, 0) << where << "\n" << check.err;
     EXPECT_EQ(check.err, "") << where;
@@ -305,7 +405,7 @@ TEST_F(GuideTest, EveryScenarioExampleCompiles) {
 TEST_F(GuideTest, EveryEngineScriptExampleCompiles) {
   const auto blocks = FencedBlocks("kvq-script");
   EXPECT_GE(blocks.size(), 4u);
-  for (const auto& [where, text] : blocks) {
+  for (const auto& [where, text, mark] : blocks) {
     m_folder.WriteFile("sc/guide.txt", text);
     const Result check = Kvqscript({"check", m_folder.GetPath() + "sc/guide.txt"});
     EXPECT_EQ(check.code, 0) << where << "\n" << check.err;
@@ -315,11 +415,84 @@ TEST_F(GuideTest, EveryEngineScriptExampleCompiles) {
 TEST_F(GuideTest, EveryFlowExampleChecks) {
   const auto blocks = FencedBlocks("flow");
   EXPECT_GE(blocks.size(), 1u);
-  for (const auto& [where, text] : blocks) {
+  for (const auto& [where, text, mark] : blocks) {
     m_folder.WriteFile("System/Scene.txt", text);
     const Result check = Kvqscript({"check", "--flow", m_folder.GetPath() + "System/Scene.txt"});
     EXPECT_EQ(check.code, 0) << where << "\n" << check.err;
     EXPECT_EQ(check.err, "") << where;
+  }
+}
+
+// The guide's examples played on a copy of the demo packed as the game packs it, with sound
+// captured so that sound commands run.
+class GuidePlayTest : public testing::Test {
+ protected:
+  void SetUp() override { fs::copy(test::DemoDir(), Path("demo"), fs::copy_options::recursive); }
+  std::string Path(const std::string& relative) const { return m_folder.GetPath() + relative; }
+  // Packs the copy with the example as sc/guide.txt and runs kvqrun for ms with the input lines
+  // and the extra arguments; kvqrun's code and what it printed to stderr.
+  Result Play(const std::string& example, int ms, const std::string& input, std::vector<std::string> extra) {
+    m_folder.WriteFile("demo/sc/guide.txt", example);
+    fs::remove_all(Path("game"));
+    PackGame(Path("demo"), Path("game"), CPackFolderOptions());
+    ClearPackIndexCaches();
+    m_folder.WriteFile("input.txt", input);
+    std::vector<std::string> args = {Path("game"), "--ms", std::to_string(ms), "--input", Path("input.txt"),
+                                     "--audio", Path("out.wav")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::ostringstream out, err;
+    Result run;
+    run.code = RunKvqrun(args, out, err);
+    run.err = err.str();
+    ClearPackIndexCaches();
+    ResetErrorBoxFlags();
+    return run;
+  }
+  // Plays the scenario example as the flow's entry after the entries given, from the title's
+  // START on: the player clicks through the demo's chapters (the card given at its choice), then
+  // keeps clicking where the guide's examples put their first choice.
+  Result PlayChapter(const std::string& example, const std::string& before, const std::string& card) {
+    m_folder.WriteFile("demo/System/Scene.txt",
+                       "#base_path \"../sc\"\nscene {\n" + before + "  [guide] KVQ(\"guide.txt\");\n}\n");
+    std::string input = "2000 click 400 320\n";
+    int start = 2000;
+    if (!before.empty()) {
+      input += "4000 click 400 300\n5000 click " + card + "\n8000 click 400 300\n";
+      start = 9000;
+    }
+    for (int ms = start + 700; ms < start + 6000; ms += 700) input += std::to_string(ms) + " click 240 260\n";
+    return Play(example, start + 6000, input, {});
+  }
+
+  CTempGameFolder m_folder;
+};
+
+// A clean play: the run ended without a box and printed nothing.
+void ExpectClean(const Result& run, const std::string& where) {
+  EXPECT_EQ(run.code, 0) << where << "\n" << run.err;
+  EXPECT_EQ(run.err, "") << where;
+}
+
+TEST_F(GuidePlayTest, EveryScenarioExamplePlaysAloneAndAChapterAfterEachOfTheDemosChapters) {
+  const auto blocks = FencedBlocks("scenario");
+  int chapters = 0;
+  for (const auto& [where, text, mark] : blocks) {
+    if (mark == "fragment") continue;
+    ExpectClean(PlayChapter(text, "", ""), where);
+    if (mark != "chapter") continue;
+    ++chapters;
+    ExpectClean(PlayChapter(text, "  [a] KVQ(\"ch1.txt\");\n  [b] KVQ(\"ch2_night.txt\");\n", "560 300"),
+                where + " after the night chapter");
+    ExpectClean(PlayChapter(text, "  [a] KVQ(\"ch1.txt\");\n  [b] KVQ(\"ch2_evening.txt\");\n", "240 300"),
+                where + " after the evening chapter");
+  }
+  EXPECT_GE(chapters, 1);
+}
+
+TEST_F(GuidePlayTest, EveryEngineScriptExampleRunsAsAScreen) {
+  for (const auto& [where, text, mark] : FencedBlocks("kvq-script")) {
+    if (mark == "fragment") continue;
+    ExpectClean(Play(text, 3000, "1000 click 400 300\n2000 key RETURN\n", {"--script", "sc/guide.txt"}), where);
   }
 }
 
