@@ -9,7 +9,7 @@
 #include "scene/create_entry.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_method.h"
-#include "script/compiler/shared_class_cache.h"
+#include "tests/support/memory_compile.h"
 #include "script/runtime/node_action_instruction.h"
 #include "script/runtime/ready_runner.h"
 #include "script/runtime/statement_instructions.h"
@@ -78,8 +78,7 @@ TEST_P(ReadyBlocksWithSound, LoadIsPreparedAheadAndReachesTheChannelWithTheBlock
   const ReadySoundCase& c = GetParam();
   auto& sub = stage.Scene().AddObject("sub", std::make_unique<CSubStageNode>(0, 0, 0, CFilePath(), CCommandValue()));
   const CFilePath path(std::string("ready_sound_") + c.name + ".txt");
-  const CSharedClassCache::Key key{path.GetLowerFullPath(), sub.GetScriptVersion()};
-  if (GetSharedClassCache().GetReferenceCount(key) < 0) GetSharedClassCache().Add(key, MakeScript(c));
+  test::ShareClass(path, [this, &c] { return MakeScript(c); });
   sub.Load(path, CCommandValue(), false);
 
   for (int frame = 1; frame <= 60; ++frame) {

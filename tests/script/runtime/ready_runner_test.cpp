@@ -9,7 +9,7 @@
 #include "scene/create_entry.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_method.h"
-#include "script/compiler/shared_class_cache.h"
+#include "tests/support/memory_compile.h"
 #include "script/runtime/node_action_instruction.h"
 #include "script/runtime/ready_runner.h"
 #include "script/runtime/statement_instructions.h"
@@ -65,8 +65,7 @@ TEST_P(ReadyBlocks, BlockTakesEffectWhenLoadsFinishOrTimeIsUp) {
   auto& sub = stage.Scene().AddObject("sub", std::make_unique<CSubStageNode>(0, 0, 0, CFilePath(), CCommandValue()));
   sub.GetReady().SetReadyableQuery([&c] { return c.readyable; });
   const CFilePath path(std::string("ready_") + c.name + ".txt");
-  const CSharedClassCache::Key key{path.GetLowerFullPath(), sub.GetScriptVersion()};
-  if (GetSharedClassCache().GetReferenceCount(key) < 0) GetSharedClassCache().Add(key, MakeScript(c));
+  test::ShareClass(path, [this, &c] { return MakeScript(c); });
   sub.Load(path, CCommandValue(), false);
   auto done = [&] { return sub.GetClassRegistry()->GetClass(path)->GetMembers().GetDeclarations().Find("done")->GetValue().GetInt(); };
 

@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "scene/color_node.h"
-#include "script/compiler/shared_class_cache.h"
+#include "tests/support/memory_compile.h"
 #include "script/runtime/class_node.h"
 #include "script/runtime/frame_timing.h"
 #include "script/runtime/node_action_instruction.h"
@@ -42,9 +42,7 @@ class SubStages : public ::testing::Test {
   // even after a load clears it; each test uses file names of its own.
   static void Share(CSubStageNode& sub, const std::map<std::string, std::string>& files) {
     for (const auto& [name, text] : files) {
-      const CSharedClassCache::Key key{CFilePath(name).GetLowerFullPath(), sub.GetScriptVersion()};
-      if (GetSharedClassCache().GetReferenceCount(key) >= 0) continue;
-      GetSharedClassCache().Add(key, test::CompileFromMemory(files, name, &sub, &sub, sub.GetScriptVersion()));
+      test::ShareClass(CFilePath(name), [&] { return test::CompileFromMemory(files, name, &sub, &sub, sub.GetScriptVersion()); });
     }
   }
   static int Member(CSubStageNode& sub, const std::string& file, const std::string& name) {
