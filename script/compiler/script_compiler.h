@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -128,6 +129,8 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   CVariable* FindVariable(const std::string& name) override;
   CVariable* FindOuterVariable(const std::string& name) override;
   CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) override;
+  // A member read while compiling (a control statement's argument) is its declaration.
+  CVariable* GetSlotVariable(const CVariableSlot& slot) override;
   void OnTreeChecked(const CCompiledExpression& expression) override;
   const CStructDeclaration* FindStruct(const std::string& className) override;
   int32_t GetScriptVersion() override { return m_ownerVersion; }
@@ -139,6 +142,8 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
                           const CFunctionCall& call) override;
   void ParseCall(CTokenSource& tokens, const std::string& name, CCommandExpression& command, bool* allConstant);
+  // The member tables a name reaches, nearest first; null where none is being compiled.
+  std::array<CMemberTable*, 3> MemberTablesInScope();
   void ApplyBaseInstruction(CCommandExpression& command) const;
   void ParseParameterList(CTokenSource& tokens, std::vector<CMethodParameter>& parameters);
   void ParseFunctionParameterList(CTokenSource& tokens, std::vector<CFunctionParameter>& parameters);
