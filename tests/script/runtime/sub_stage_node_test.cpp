@@ -41,7 +41,8 @@ class SubStages : public ::testing::Test {
   // Compiles the files into the run's shared classes, where the sub-stage's registry finds them
   // even after a load clears it; each test uses file names of its own.
   static void Share(CSubStageNode& sub, const std::map<std::string, std::string>& files) {
-    for (const auto& [name, text] : files) {
+    for (const auto& file : files) {
+      const std::string& name = file.first;
       test::ShareClass(CFilePath(name), [&] { return test::CompileFromMemory(files, name, &sub, &sub, sub.GetScriptVersion()); });
     }
   }
