@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <exception>
 
+#include "platform/physical_memory.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define KVQ_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
@@ -41,14 +43,9 @@ size_t Scaled(size_t bytes) {
 
 size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
 
-// A quarter of the machine's memory: recursion that needs more is not going to end.
-size_t DefaultPiecesBound() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  return pages > 0 ? static_cast<size_t>(pages) * PageSize() / 4 : size_t{1} << 30;
-}
-
 size_t& PiecesBound() {
-  static size_t bound = DefaultPiecesBound();
+  // A quarter of the machine's memory: recursion that needs more is not going to end.
+  static size_t bound = GetPhysicalMemoryBytes() / 4;
   return bound;
 }
 
