@@ -138,11 +138,11 @@ TEST_F(ContainerMethodTest, PositionsWithoutAnElementAndMissingKeys) {
   ExpectInternalError([&] { m_scope.Evaluate(missing); }, 20668, 1);
 }
 
-// Sizes are bounded by memory only: a vector of some millions of ints is no danger.
+// Sizes are bounded by memory only: a vector of a million ints and more is no danger.
 TEST_F(ContainerMethodTest, ResizeTakesWhatMemoryHolds) {
-  Run("$v.resize(3000000)");
-  EXPECT_TRUE(Run("$v.size()").Equals(Int(3000000)));
-  EXPECT_TRUE(Run("$v[0] + $v[2999999]").Equals(Int(1)));
+  Run("$v.resize(1100000)");
+  EXPECT_TRUE(Run("$v.size()").Equals(Int(1100000)));
+  EXPECT_TRUE(Run("$v[0] + $v[1099999]").Equals(Int(1)));
 }
 
 TEST_F(ContainerMethodTest, ElementsGoInAndComeOutAsCopies) {

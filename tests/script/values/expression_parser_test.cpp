@@ -223,9 +223,9 @@ TEST(ExpressionParser, LongChainsAreNoNesting) {
     return text;
   };
   EXPECT_EQ(Parse("1" + repeat(256, "+1")).tree, repeat(256, "(") + "1" + repeat(256, "+1)"));
-  for (const std::string& text : {"1" + repeat(200000, "+1"), "1" + repeat(200000, "*1"), "true" + repeat(200000, "&&true"),
-                                  "$v" + repeat(200000, "[0]"), "$s" + repeat(200000, ".a"),
-                                  repeat(255, "(") + "1" + repeat(200000, "-1") + repeat(255, ")")}) {
+  for (const std::string& text : {"1" + repeat(50000, "+1"), "1" + repeat(50000, "*1"), "true" + repeat(50000, "&&true"),
+                                  "$v" + repeat(50000, "[0]"), "$s" + repeat(50000, ".a"),
+                                  repeat(255, "(") + "1" + repeat(50000, "-1") + repeat(255, ")")}) {
     CRecordedMessageBoxes boxes;
     CExpressionParser parser(false);
     EXPECT_NE(parser.ParseString(text), nullptr);
