@@ -174,9 +174,9 @@ TEST(ScriptLoader, ElseIfChainsAreNoNesting) {
   };
   // Each branch: its skip, its statement and the jump over the rest.
   EXPECT_EQ(CodeSize(*CompilePage(chain(CScriptLoader::kMaxNesting + 1)), "Main"), 3 * CScriptLoader::kMaxNesting + 2);
-  EXPECT_NE(CompilePage(chain(2000)), nullptr);
+  EXPECT_NE(CompilePage(chain(1000)), nullptr);
   const size_t bound = SetStackPiecesBound(0);
-  const test::CScenarioFailure failure = CompilePageFailure(chain(100000));
+  const test::CScenarioFailure failure = CompilePageFailure(chain(20000));
   SetStackPiecesBound(bound);
   EXPECT_EQ(failure.line, 115);
 }

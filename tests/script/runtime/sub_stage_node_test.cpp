@@ -9,11 +9,11 @@
 #include <tuple>
 
 #include "scene/color_node.h"
-#include "tests/support/memory_compile.h"
 #include "script/runtime/class_node.h"
 #include "script/runtime/frame_timing.h"
 #include "script/runtime/node_action_instruction.h"
 #include "script/runtime/sub_stage_node.h"
+#include "tests/support/memory_compile.h"
 #include "tests/support/script_stage_driver.h"
 #include "tests/support/stage_doubles.h"
 #include "tests/support/time_critical_reset.h"
