@@ -17,6 +17,7 @@
 #include "platform/sjis_utf8.h"
 #include "platform/system_path.h"
 #include "platform/window.h"
+#include "script/compiler/shared_class_cache.h"
 #include "resources/menus.h"
 
 namespace kvq {
@@ -172,7 +173,10 @@ int CGameApplication::Terminate() {
 
 int RunGameApplication(const std::function<std::unique_ptr<CGameApplication>()>& make) {
   try {
-    return make()->Run();
+    const int code = make()->Run();
+    // Every screen has gone with the application: no registry may hold a class any more.
+    GetSharedClassCache().Close();
+    return code;
   } catch (const CProgramExit& exit) {
     return exit.GetCode();
   } catch (const CException_Internal&) {

@@ -21,11 +21,7 @@ void CFlipDirectionInstruction::Apply(CNodeBase& node) const {
     CNodeBase* base = ResolveBaseNode(node, m_baseMode);
     reference = base ? base->FindChildByPath(m_referencePath) : nullptr;
   }
-  if (!reference) {
-    if (!m_referenceFound) RaiseScriptInternalError(kFlipDirectionInstructionFile, kLineNoReference);
-    return;
-  }
-  m_referenceFound = true;
+  if (!reference) RaiseScriptInternalError(kFlipDirectionInstructionFile, kLineNoReference);
   CPictureInterface* picture = node.GetPictureInterface();
   if (!picture) return;
   const double direction = reference->GetPathDirection();

@@ -25,9 +25,8 @@ class CFlipDirectionInstruction : public CAction {
   int GetKind() const override { return kActionInstructionLike; }
   int GetTypeId() const override { return kTypeId; }
   int GetGroup() const override { return kGroupAny; }
-  // A path that names no node when the instruction first applies is an
-  // "Internal Error"; once the reference has been found, its later absence
-  // (the node was deleted) leaves the flips as they are.
+  // A path that names no node, also once its node has been deleted, is an
+  // "Internal Error".
   void Apply(CNodeBase& node) const override;
 
  private:
@@ -35,7 +34,6 @@ class CFlipDirectionInstruction : public CAction {
   int m_baseMode;
   bool m_flipH;
   bool m_flipV;
-  mutable bool m_referenceFound = false;
 };
 
 }  // namespace kvq

@@ -124,8 +124,9 @@ void CPictureNode::AttachAction(const CAction& action) {
 
 void CPictureNode::UpdateActions(int ms) {
   UpdateDrawEffect(ms);
-  if (m_follower) m_follower->Apply(*this);
   CPictureSurfaceNode::UpdateActions(ms);
+  // After the actions, so that the picture faces where this frame's motions turned it.
+  if (m_follower) m_follower->Apply(*this);
 }
 
 void CPictureNode::SetFlipH(bool flip) {

@@ -117,6 +117,11 @@ void CScriptLoader::CompileIf(CTextReader& reader, CScriptMethod& method, int32_
   std::string token;
   if (reader.PeekToken(token) == kTokenIdentifier && token == "else") {
     reader.SkipToken();
+    // The statement after "else" stands at the level of the "if": a chain of "else if" is no nesting.
+    struct CSameLevel {
+      int& depth;
+      ~CSameLevel() { ++depth; }
+    } level{--m_nesting};
     otherwise = CompileScratchStatement(reader);
   }
   m_createdNames.merge(reached);

@@ -1,5 +1,6 @@
 #include "game/scenario/script_loader.h"
 
+#include <cstddef>
 #include <set>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "game/scenario/scenario_command_table.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/scenario_refusals.h"
+#include "platform/stack_room.h"
 #include "scene/node_path.h"
 #include "script/compiler/class_registry.h"
 #include "script/compiler/member_table.h"
@@ -20,6 +22,9 @@
 namespace kvq {
 
 namespace {
+
+// What one statement needs at most of the stack: its arguments, conditions and a report.
+constexpr size_t kStatementStackRoom = size_t{256} << 10;
 
 // Fixed report lines of the loader.
 enum : int {
@@ -317,6 +322,15 @@ void CScriptLoader::CompileBlockBody(CTextReader& reader, CScriptMethod& method)
 
 // statement -> "}" | "{" block-body | COMMAND arguments | any other token (skipped)
 CScriptLoader::StatementResult CScriptLoader::CompileScenarioStatement(CTextReader& reader, CScriptMethod& method) {
+  // Statements recurse, "else if" chains as well as nesting: where the stack can grow no more
+  // the statement is refused as nested too deep.
+  StatementResult result = kStatementDone;
+  if (!RunWithStackRoom(kStatementStackRoom, [&] { result = CompileStatementHere(reader, method); }))
+    RefuseGrammar(kLineNesting, "blocks and statements nest deeper than the stack can hold");
+  return result;
+}
+
+CScriptLoader::StatementResult CScriptLoader::CompileStatementHere(CTextReader& reader, CScriptMethod& method) {
   struct Nesting {
     int& depth;
     ~Nesting() { --depth; }

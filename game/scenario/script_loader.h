@@ -82,6 +82,7 @@ class CScriptLoader : public IErrorPlace {
   void CompileBlockBody(CTextReader& reader, CScriptMethod& method);
   // One statement into the method.
   StatementResult CompileScenarioStatement(CTextReader& reader, CScriptMethod& method);
+  StatementResult CompileStatementHere(CTextReader& reader, CScriptMethod& method);
   // Runs the handler of a command word; false for a word that names no command.
   bool FindScenarioCommand(const std::string& word, CTextReader& reader, CScriptMethod& method);
   // A file argument: the string joined to the current base path.

@@ -20,8 +20,6 @@ void CClassRegistry::SetOwner(CObjectScope* variables, CFunctionResolver* functi
   m_ownerFunctions = functions;
 }
 
-int32_t CClassRegistry::GetOwnerVersion() const { return m_ownerVariables ? m_ownerVariables->GetScriptVersion() : 0; }
-
 CScriptClass* CClassRegistry::Find(const CFilePath& path) const {
   const auto it = m_entries.find(path.GetLowerFullPath());
   return it == m_entries.end() ? nullptr : it->second.scriptClass;
@@ -31,17 +29,17 @@ CScriptClass* CClassRegistry::GetClass(const CFilePath& path) {
   const std::string& key = path.GetLowerFullPath();
   Entry& entry = m_entries[key];
   if (entry.scriptClass) return entry.scriptClass;
-  const int32_t version = GetOwnerVersion();
-  if (CScriptClass* cached = m_cache.Find({key, version})) {
-    entry = Entry{true, version, cached, nullptr};
+  if (CScriptClass* cached = m_cache.Find(key)) {
+    entry = Entry{true, cached, nullptr};
     return cached;
   }
   auto compiled = std::make_unique<CScriptClass>();
-  CScriptCompiler compiler(m_ownerVariables, m_ownerFunctions, version);
+  CScriptCompiler compiler(m_ownerVariables, m_ownerFunctions,
+                           m_ownerVariables ? m_ownerVariables->GetScriptVersion() : 0);
   compiler.Compile(path, *compiled);
   CScriptClass* result = compiled.get();
-  m_cache.Add({key, version}, std::move(compiled));
-  entry = Entry{true, version, result, nullptr};
+  m_cache.Add(key, std::move(compiled));
+  entry = Entry{true, result, nullptr};
   return result;
 }
 
@@ -56,8 +54,7 @@ void CClassRegistry::Add(const CFilePath& path, std::unique_ptr<CScriptClass> sc
   entry.shared = shared;
   entry.scriptClass = scriptClass.get();
   if (shared) {
-    entry.version = GetOwnerVersion();
-    m_cache.Add({key, entry.version}, std::move(scriptClass));
+    m_cache.Add(key, std::move(scriptClass));
   } else {
     entry.own = std::move(scriptClass);
   }
@@ -65,7 +62,7 @@ void CClassRegistry::Add(const CFilePath& path, std::unique_ptr<CScriptClass> sc
 }
 
 void CClassRegistry::ReleaseEntry(const std::string& key, Entry& entry) {
-  if (entry.shared && entry.scriptClass) m_cache.Release({key, entry.version});
+  if (entry.shared && entry.scriptClass) m_cache.Release(key);
   entry.own.reset();
   entry.scriptClass = nullptr;
 }

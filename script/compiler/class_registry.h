@@ -15,8 +15,8 @@ class CScriptClass;
 class CSharedClassCache;
 
 // The classes of one script-running owner (a screen or a sub-stage): compiled on first use
-// against the owner's names and script version, and shared with every other registry through
-// the shared class cache.
+// against the names and script version of the owner that asked first in the run, and shared
+// with every other registry through the shared class cache.
 class CClassRegistry {
  public:
   // Without a cache, the run's one cache.
@@ -42,12 +42,10 @@ class CClassRegistry {
  private:
   struct Entry {
     bool shared = false;
-    int32_t version = 0;  // the key half under which a shared class is cached
     CScriptClass* scriptClass = nullptr;
     std::unique_ptr<CScriptClass> own;
   };
   void ReleaseEntry(const std::string& key, Entry& entry);
-  int32_t GetOwnerVersion() const;
 
   CSharedClassCache& m_cache;
   std::map<std::string, Entry> m_entries;

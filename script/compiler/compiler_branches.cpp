@@ -49,7 +49,6 @@ enum : int {
   kLineSelectColon = 25,
   kLineSelectEmpty = 26,
   kLineSelectBreak = 27,
-  kLineNesting = 28,
   kLineSwitchClose = 29,
   kLineSwitchBrace = 30,
   kLineDefaultColon = 31,
@@ -195,7 +194,7 @@ void CScriptCompiler::CompileDo(CTokenSource& tokens, CScriptMethod& method) {
 
 // for -> "for" "(" [ declaration | expression ";" | ";" ] [ expression ] ";" [ expression ] ")" body
 void CScriptCompiler::CompileFor(CTokenSource& tokens, CScriptMethod& method) {
-  const int32_t level = OpenNestedScope(kLineNesting);
+  const int32_t level = OpenNestedScope();
   if (tokens.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kCompilerBranchesFile, kLineForOpen);
 
   CScriptMethod init;

@@ -166,20 +166,11 @@ void CScriptCompiler::CompileWait(CTokenSource& tokens, CScriptMethod& method) {
 }
 
 // WaitKey -> "WaitKey" "(" [ "limit" "=" value ] ")" ";"
+// The limit is read now, a non-constant one in the compiler's own names.
 void CScriptCompiler::CompileWaitKey(CTokenSource& tokens, CScriptMethod& method) {
   CCommandExpression command;
-  bool allConstant = true;
-  ParseCall(tokens, "WaitKey", command, &allConstant);
+  ParseCall(tokens, "WaitKey", command, nullptr);
   ExpectStatementEnd(tokens);
-  if (!allConstant) {
-    // A limit that is not constant is computed when the wait begins.
-    CCompiledExpression limit;
-    GetExpressionArguments(command, {{"limit", &limit}});
-    if (!limit.GetType().Is(kKindInt) && !limit.GetType().Is(kKindString))
-      RaiseScriptSyntaxError(kCompilerCallsFile, kLineWaitKeyLimit);
-    method.AppendInstruction(std::make_unique<CWaitKeyInstruction>(std::move(limit)));
-    return;
-  }
   CVariant limit = MakeStringVariant("Infinite");
   GetArguments(command, {CArgumentRequest("limit", limit)});
   int32_t milliseconds = -1;

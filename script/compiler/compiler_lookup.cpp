@@ -1,7 +1,8 @@
 // The compiler as the name scope of its expressions, and the parsers of call argument lists and
 // parameter lists.
-#include <unordered_set>
+#include <array>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "foundation/error_detail.h"
@@ -61,8 +62,7 @@ CVariable* CScriptCompiler::ResolveVariable(const std::string& name, CVariableSl
   }
   // The object's own table first; a nested class or struct also sees the class enclosing it.
   int32_t depth = 0;
-  for (CMemberTable* table : {m_nestedClass, static_cast<CMemberTable*>(m_struct),
-                              m_class ? &m_class->GetMembers() : nullptr}) {
+  for (CMemberTable* table : MemberTablesInScope()) {
     if (!table) continue;
     CVariableTable& declarations = table->GetDeclarations();
     const int32_t position = declarations.PositionOf(name);
@@ -76,6 +76,22 @@ CVariable* CScriptCompiler::ResolveVariable(const std::string& name, CVariableSl
   CVariable* outer = FindOuterVariable(name);
   slot = CVariableSlot::Direct(outer);
   return outer;
+}
+
+std::array<CMemberTable*, 3> CScriptCompiler::MemberTablesInScope() {
+  return {m_nestedClass, m_struct, m_class ? &m_class->GetMembers() : nullptr};
+}
+
+CVariable* CScriptCompiler::GetSlotVariable(const CVariableSlot& slot) {
+  if (slot.place != CVariableSlot::kMember) return CObjectScope::GetSlotVariable(slot);
+  int32_t depth = 0;
+  for (CMemberTable* table : MemberTablesInScope()) {
+    if (!table) continue;
+    if (depth++ != slot.depth) continue;
+    CVariableTable& declarations = table->GetDeclarations();
+    return declarations.GetCount() == slot.count ? declarations.At(slot.index) : nullptr;
+  }
+  return nullptr;
 }
 
 void CScriptCompiler::OnTreeChecked(const CCompiledExpression& expression) {

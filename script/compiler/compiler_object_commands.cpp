@@ -30,13 +30,12 @@ void CScriptCompiler::CompileDraw(const CArgumentList& arguments, CScriptMethod&
   method.AppendInstruction(std::make_unique<CDrawInstruction>());
 }
 
-// Trace(text, sound): the text goes to the object's debug output when the statement runs.
-void CScriptCompiler::CompileTrace(const CArgumentList& arguments, CScriptMethod& method) {
+// Trace(text, sound): the arguments are read and checked; the call builds nothing and does
+// nothing when the script runs.
+void CScriptCompiler::CompileTrace(const CArgumentList& arguments, CScriptMethod&) {
   std::string text;
   std::string sound = "None";
   GetArguments(arguments, {CArgumentRequest("text", text), CArgumentRequest("sound", sound)});
-  if (IsCheckOnly()) return;
-  method.AppendInstruction(std::make_unique<CTraceInstruction>(text));
 }
 
 // Focus(to): the path is data of the statement, which runs on the object itself.

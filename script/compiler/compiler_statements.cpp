@@ -1,11 +1,13 @@
 // The statement loop of bodies, blocks and their scopes, and the dispatch through the seven
 // command tables.
+#include <cstddef>
 #include <string>
 #include <utility>
 
 #include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/token_source.h"
+#include "platform/stack_room.h"
 #include "script/compiler/command_tables.h"
 #include "script/compiler/deferred_command_instruction.h"
 #include "script/compiler/scope_instruction.h"
@@ -19,6 +21,8 @@ namespace {
 
 constexpr int kCompilerStatementsFile = 20510;
 constexpr int kBlockFileCode = 20503;
+// What one nesting level of blocks needs at most: statements, their expressions and a report.
+constexpr size_t kCompileStackRoom = size_t{256} << 10;
 // Fixed report lines of this file.
 enum : int {
   kLineReserved = 1,
@@ -185,9 +189,7 @@ void CScriptCompiler::CompileBody(CTokenSource& tokens, CScriptMethod& method) {
   CompileBlock(tokens, method, braced);
 }
 
-int32_t CScriptCompiler::OpenNestedScope(int badLine) {
-  // Blocks nest by recursion: the depth is bounded before the native stack is.
-  if (m_nestLevel >= kMaxNestLevel) RaiseScriptSyntaxError(kBlockFileCode, badLine);
+int32_t CScriptCompiler::OpenNestedScope() {
   ++m_nestLevel;
   m_scopes.PushScope(m_nestLevel);
   return m_nestLevel;
@@ -206,7 +208,13 @@ void CScriptCompiler::CloseNestedScope(CScriptMethod& inner, CScriptMethod& meth
 }
 
 void CScriptCompiler::CompileBlock(CTokenSource& tokens, CScriptMethod& method, bool wholeBlock) {
-  OpenNestedScope(kLineNesting);
+  // Blocks nest by recursion, as deep as the stack can grow.
+  if (!RunWithStackRoom(kCompileStackRoom, [&] { CompileBlockHere(tokens, method, wholeBlock); }))
+    RaiseScriptSyntaxError(kBlockFileCode, kLineNesting);
+}
+
+void CScriptCompiler::CompileBlockHere(CTokenSource& tokens, CScriptMethod& method, bool wholeBlock) {
+  OpenNestedScope();
   CScriptMethod block;
   if (wholeBlock) {
     for (;;) {

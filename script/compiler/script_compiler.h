@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -97,7 +98,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   using StatementHandler = void (CScriptCompiler::*)(CTokenSource& tokens, CScriptMethod& method);
   using CommandHandler = void (CScriptCompiler::*)(const CArgumentList& arguments, CScriptMethod& method);
 
-  // Blocks nest by recursion: deeper ones are refused.
+  // Includes and element types nest by recursion: deeper ones are refused.
   static constexpr int32_t kMaxNestLevel = 64;
   // The files one compilation reads, the compiled file and every include counted: a file that
   // includes the next twice, and so on, would otherwise read 2^N files.
@@ -128,6 +129,8 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   CVariable* FindVariable(const std::string& name) override;
   CVariable* FindOuterVariable(const std::string& name) override;
   CVariable* ResolveVariable(const std::string& name, CVariableSlot& slot) override;
+  // A member read while compiling (a control statement's argument) is its declaration.
+  CVariable* GetSlotVariable(const CVariableSlot& slot) override;
   void OnTreeChecked(const CCompiledExpression& expression) override;
   const CStructDeclaration* FindStruct(const std::string& className) override;
   int32_t GetScriptVersion() override { return m_ownerVersion; }
@@ -139,6 +142,8 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   void CallStructFunction(CVariant& result, CVariableTable& members, const std::string& structName,
                           const CFunctionCall& call) override;
   void ParseCall(CTokenSource& tokens, const std::string& name, CCommandExpression& command, bool* allConstant);
+  // The member tables a name reaches, nearest first; null where none is being compiled.
+  std::array<CMemberTable*, 3> MemberTablesInScope();
   void ApplyBaseInstruction(CCommandExpression& command) const;
   void ParseParameterList(CTokenSource& tokens, std::vector<CMethodParameter>& parameters);
   void ParseFunctionParameterList(CTokenSource& tokens, std::vector<CFunctionParameter>& parameters);
@@ -384,12 +389,14 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
                         float defaultLevel);
   // A statement that begins with a word no table handled and that is no type: an object command.
   void CompileObjectCommand(CTokenSource& tokens, const std::string& word, CScriptMethod& method);
-  // The block of statements up to "}" (the "{" consumed), with its scope instructions.
+  // The block of statements up to "}" (the "{" consumed), with its scope instructions; a block
+  // nested deeper than the stack can grow is refused.
   void CompileBlock(CTokenSource& tokens, CScriptMethod& method, bool wholeBlock);
-  // A nesting level of blocks with its own scope of locals. Opening refuses nesting deeper than
-  // kMaxNestLevel at that report line and gives the new level; closing moves the code compiled in
-  // it to method, between instructions that push and pop its scope when it declared locals.
-  int32_t OpenNestedScope(int badLine);
+  void CompileBlockHere(CTokenSource& tokens, CScriptMethod& method, bool wholeBlock);
+  // A nesting level of blocks with its own scope of locals. Opening gives the new level; closing
+  // moves the code compiled in it to method, between instructions that push and pop its scope when
+  // it declared locals.
+  int32_t OpenNestedScope();
   void CloseNestedScope(CScriptMethod& inner, CScriptMethod& method);
   std::string ReadName(CTokenSource& tokens, int fileCode, int line);
   // break and continue: a pop placeholder and the named one.

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "foundation/error_box.h"
 #include "foundation/exception.h"
+#include "platform/stack_room.h"
 #include "script/compiler/function_run.h"
 #include "script/values/command_value.h"
 #include "script/values/compiled_expression.h"
@@ -22,28 +22,12 @@ constexpr int kLineSetIndex = 2;
 constexpr int kLineBindName = 3;
 constexpr int kLineBindType = 4;
 constexpr int kLineNoStep = 5;
-constexpr int kLineLoop = 6;
+// Where the stack can grow no more.
 constexpr int kLineCallDepth = 7;
 
-// A function that runs this many entries without returning is probably caught in a loop.
-constexpr int64_t kEntriesBeforeLoopWarning = 1000000;
-// Functions that call functions nest on the native stack; deeper calls end the program.
-constexpr int kMaxCallDepth = 200;
-// Function runs happen on the main thread only.
-int g_callDepth = 0;
-
-class CCallDepth {
- public:
-  CCallDepth() {
-    if (++g_callDepth > kMaxCallDepth) {
-      --g_callDepth;
-      RaiseFatalScriptError(kScriptMethodFile, kLineCallDepth);
-    }
-  }
-  ~CCallDepth() { --g_callDepth; }
-  CCallDepth(const CCallDepth&) = delete;
-  CCallDepth& operator=(const CCallDepth&) = delete;
-};
+// A call goes on while the stack keeps this much room for the call's own frames and for a
+// report shown from inside it; below that it goes on on a fresh piece of stack.
+constexpr size_t kCallStackRoom = size_t{256} << 10;
 
 }  // namespace
 
@@ -147,7 +131,12 @@ void CScriptMethod::CallFunction(CVariant& result, CScriptObject& object, const 
     const CScriptType& declared = m_parameters[i].defaultValue.GetType();
     if (!declared.Is(kKindVariant) && !arguments[i].GetType().Equals(declared)) throw CException_Operate();
   }
-  CCallDepth depth;
+  // Script functions may call one another as deep as memory lets the stack grow.
+  if (!RunWithStackRoom(kCallStackRoom, [&] { RunCall(result, object, arguments); }))
+    RaiseScriptInternalError(kScriptMethodFile, kLineCallDepth);
+}
+
+void CScriptMethod::RunCall(CVariant& result, CScriptObject& object, const std::vector<CVariant>& arguments) const {
   CScopeStack& scopes = object.GetScopeStack();
   scopes.PushFrame();
   scopes.MarkFramePrepared();
@@ -198,17 +187,12 @@ void CScriptMethod::RunBody(CVariant& result, CScriptObject& object) const {
   // The int code leaves the frame's slots as they are; an instruction may change them.
   CScopeStack::CIntRow locals = scopes ? scopes->GetTopIntRow() : CScopeStack::CIntRow();
   const int32_t size = GetCodeSize();
-  int64_t entriesBeforeWarning = kEntriesBeforeLoopWarning;
   int32_t pc = 0;
   // A jump before the first entry ends the run as a jump past the last one does.
   while (pc >= 0 && pc < size) {
     if (intCode && intCode->Starts(pc)) {
-      pc = intCode->Run(locals, pc, entriesBeforeWarning);
+      pc = intCode->Run(locals, pc);
       if (pc < 0 || pc >= size) break;
-    }
-    if (--entriesBeforeWarning == 0) {
-      entriesBeforeWarning = kEntriesBeforeLoopWarning;
-      ShowInfiniteLoopError(kScriptMethodFile, kLineLoop, 0);
     }
     const CCodeEntry& entry = *m_code[static_cast<size_t>(pc)];
     ++pc;

@@ -72,6 +72,8 @@ class CScriptMethod {
   void CallFunction(CVariant& result, CScriptObject& object, const std::vector<CVariant>& arguments) const;
 
  private:
+  // The call once its arguments have passed their test.
+  void RunCall(CVariant& result, CScriptObject& object, const std::vector<CVariant>& arguments) const;
   void RunBody(CVariant& result, CScriptObject& object) const;
   // The int code of the body's entries that have one, made at the first run after the code last
   // changed.

@@ -1,5 +1,8 @@
 #include "script/compiler/shared_class_cache.h"
 
+#include <algorithm>
+
+#include "foundation/exception.h"
 #include "script/compiler/script_class.h"
 #include "script/values/script_errors.h"
 
@@ -11,12 +14,19 @@ constexpr int kSharedClassCacheFile = 20497;
 constexpr int kLineAddTwice = 1;
 constexpr int kLineReleaseMissing = 2;
 constexpr int kLineReleaseNegative = 3;
+constexpr int kLineHeldAtEnd = 4;
 
 }  // namespace
 
 CSharedClassCache::CSharedClassCache() = default;
 
-CSharedClassCache::~CSharedClassCache() = default;
+CSharedClassCache::~CSharedClassCache() {
+  try {
+    Close();
+  } catch (const CException&) {
+    // The box has been shown; a destructor ends nothing more.
+  }
+}
 
 CScriptClass* CSharedClassCache::Find(const Key& key) {
   const auto it = m_entries.find(key);
@@ -44,6 +54,12 @@ int32_t CSharedClassCache::GetReferenceCount(const Key& key) const {
 
 void CSharedClassCache::DropUnheld() {
   std::erase_if(m_entries, [](const auto& entry) { return entry.second.count == 0; });
+}
+
+void CSharedClassCache::Close() {
+  const bool held = std::any_of(m_entries.begin(), m_entries.end(), [](const auto& entry) { return entry.second.count != 0; });
+  m_entries.clear();
+  if (held) RaiseScriptInternalError(kSharedClassCacheFile, kLineHeldAtEnd);
 }
 
 CSharedClassCache& GetSharedClassCache() {

@@ -4,23 +4,21 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 
 namespace kvq {
 
 class CScriptClass;
 
-// The classes that registries compiled, shared for the whole run. A class compiles differently
-// for owners of different script versions, so it is kept under its file's lower-cased full path
-// together with that version.
+// The classes that registries compiled, shared for the whole run under the lower-cased full path
+// of their file: a file compiles once per run, against the owner of the registry that asked first.
 class CSharedClassCache {
  public:
-  using Key = std::pair<std::string, int32_t>;
+  using Key = std::string;
 
   CSharedClassCache();
   CSharedClassCache(const CSharedClassCache&) = delete;
   CSharedClassCache& operator=(const CSharedClassCache&) = delete;
-  // Deletes every class without a word: at program exit no box can be shown any more.
+  // Ends the cache as Close does.
   virtual ~CSharedClassCache();
 
   // The class, or null; a found entry counts one more holder.
@@ -34,6 +32,9 @@ class CSharedClassCache {
   int32_t GetReferenceCount(const Key& key) const;
   // Deletes the classes no registry holds (compiled against names a new run no longer has).
   void DropUnheld();
+  // The end of the run: deletes every class; a class some registry still holds is an internal
+  // error, reported once the cache is empty.
+  void Close();
 
  private:
   struct Entry {
@@ -43,7 +44,8 @@ class CSharedClassCache {
   std::map<Key, Entry> m_entries;
 };
 
-// The one cache of the run.
+// The one cache of the run. The game program closes it when its run ends, while a box can still
+// be shown.
 CSharedClassCache& GetSharedClassCache();
 
 }  // namespace kvq

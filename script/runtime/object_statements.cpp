@@ -8,8 +8,6 @@ namespace kvq {
 
 void CSystemInstruction::Execute(CScriptObject& object) { object.PostCommand(m_command); }
 
-void CTraceInstruction::Execute(CScriptObject& object) { object.Trace(m_text, true); }
-
 void CFocusInstruction::Execute(CScriptObject& object) {
   CFocusNavigator* navigator = object.GetFocusNavigator();
   if (!navigator) return;

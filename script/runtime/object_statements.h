@@ -7,13 +7,12 @@
 #include "script/values/command_value.h"
 
 // Statements of the object commands that talk to the script object running them: System hands
-// a command to the screen, Trace hands it debug text, Focus moves the keyboard focus and the
-// control-group statements switch which groups of controls take input.
+// a command to the screen, Focus moves the keyboard focus and the control-group statements
+// switch which groups of controls take input.
 namespace kvq {
 
 enum ObjectStatementTypeId : uint32_t {
   kTypeSystem = 30013,
-  kTypeTrace = 30016,
   kTypeFocus = 30035,
   kTypeSetControlGroup = 30039,
   kTypePushControlGroup = 30040,
@@ -33,20 +32,6 @@ class CSystemInstruction : public CStatementInstruction {
 
  private:
   CCommandValue m_command;
-};
-
-// Hands its text to the object's debug output, as the Trace built-in does.
-class CTraceInstruction : public CStatementInstruction {
- public:
-  explicit CTraceInstruction(const std::string& text) : m_text(text) {}
-  CInstruction* Clone() const override { return new CTraceInstruction(*this); }
-  uint32_t GetTypeId() const override { return kTypeTrace; }
-  void Serialize(CSerialStream&) override {}
-  void Execute(CScriptObject& object) override;
-  const std::string& GetText() const { return m_text; }
-
- private:
-  std::string m_text;
 };
 
 // Moves the focus to the first of the comma-separated alternatives that can take it, each a path

@@ -8,14 +8,13 @@
 #include "script/values/script_errors.h"
 #include "script/values/script_object.h"
 #include "script/values/sound_channel_status.h"
-#include "script/values/variant.h"
 
 namespace kvq {
 
 namespace {
 
 constexpr int kWaitInstructionsFile = 20507;
-constexpr int kLineLimit = 40;
+constexpr int kLineNoThread = 41;
 
 constexpr UINT kLeftButtonDown = 0x0201;
 constexpr UINT kRightButtonDown = 0x0204;
@@ -32,7 +31,7 @@ int32_t WaitAmount(uint32_t milliseconds) {
 
 CScriptThread& ThreadOf(CScriptObject& owner) {
   CScriptThread* thread = owner.GetScriptThread();
-  if (!thread) RaiseScriptInternalError(kWaitInstructionsFile, kLineLimit + 1);
+  if (!thread) RaiseScriptInternalError(kWaitInstructionsFile, kLineNoThread);
   return *thread;
 }
 
@@ -76,16 +75,6 @@ void CWaitKeyInstruction::Begin(CScriptObject& owner) {
   m_owner = &owner;
   m_pressed = false;
   m_elapsed = 0;
-  if (m_limitExpression.GetRoot()) {
-    const CVariant value = owner.Evaluate(m_limitExpression);
-    if (value.GetKind() == kKindString && value.GetString() == "Infinite") {
-      m_limit = -1;
-    } else if (value.GetKind() == kKindInt) {
-      m_limit = value.GetInt();
-    } else {
-      RaiseScriptSyntaxError(kWaitInstructionsFile, kLineLimit);
-    }
-  }
   owner.SetRunning(false);
   owner.AddMessageListener(this, kListenerPriority);
   owner.GetHostStage()->BeginKeyWait();

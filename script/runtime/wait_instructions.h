@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "foundation/message_listener.h"
 #include "script/runtime/blocking_instruction.h"
-#include "script/values/compiled_expression.h"
 
 namespace kvq {
 
@@ -16,16 +16,14 @@ class CScriptObject;
 // turn away from the user is asked as -1, towards the user as 1.
 bool IsAcceptedPress(CScriptObject& owner, UINT message, WPARAM wParam, bool forSelect);
 
-// Waits for a click or a key, or until more than the limit has gone by (-1: no limit). A limit
-// computed by an expression is computed when the wait begins.
+// Waits for a click or a key, or until more than the limit has gone by (-1: no limit).
 class CWaitKeyInstruction : public CBlockingInstruction, public CMessageListener {
  public:
   static constexpr int kListenerPriority = -1000;
 
   explicit CWaitKeyInstruction(int32_t limit) : m_limit(limit) {}
-  explicit CWaitKeyInstruction(CCompiledExpression limit) : m_limitExpression(std::move(limit)) {}
   CWaitKeyInstruction(const CWaitKeyInstruction& other)
-      : CBlockingInstruction(other), CMessageListener(), m_limit(other.m_limit), m_limitExpression(other.m_limitExpression) {}
+      : CBlockingInstruction(other), CMessageListener(), m_limit(other.m_limit) {}
   CBlockingInstruction* CloneBlocking() const override { return new CWaitKeyInstruction(*this); }
   uint32_t GetTypeId() const override { return kTypeWaitKey; }
 
@@ -36,11 +34,9 @@ class CWaitKeyInstruction : public CBlockingInstruction, public CMessageListener
   int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   int32_t GetLimit() const { return m_limit; }
-  const CCompiledExpression& GetLimitExpression() const { return m_limitExpression; }
 
  private:
   int32_t m_limit = -1;
-  CCompiledExpression m_limitExpression;
   CScriptObject* m_owner = nullptr;
   bool m_pressed = false;
   uint32_t m_elapsed = 0;

@@ -139,8 +139,8 @@ CBuiltinTable<CScriptVector> BuildMethods(std::type_identity<CScriptVector>) {
       .Common()
       .Change("resize", {kIntType},
               [](CScriptVector& v, const Arguments& a) {
-                if (a[0].GetInt() < 0 || a[0].GetInt() > CScriptVector::kMaxResize) throw CException_Operate();
-                v.Resize(a[0].GetInt());
+                // A size memory cannot hold fails as the method's other refusals do.
+                if (a[0].GetInt() < 0 || !v.Resize(a[0].GetInt())) throw CException_Operate();
               })
       .Change("push_back", {kElementType},
               [](CScriptVector& v, const Arguments& a) {

@@ -1,9 +1,11 @@
 #include "script/values/expr_node.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "foundation/exception.h"
+#include "platform/stack_room.h"
 #include "script/values/command_value.h"
 #include "script/values/function_call.h"
 #include "script/values/int_code.h"
@@ -16,6 +18,20 @@
 namespace kvq {
 
 namespace {
+
+// Operator and postfix chains make trees as deep as they are long, and every walk of a tree
+// recurses down them. Where the stack runs low a walk goes on on a fresh piece of stack; where no
+// more can be had, it fails as a tree does.
+constexpr size_t kTreeStackRoom = size_t{64} << 10;
+
+bool HasTreeRoom() { return HasStackRoom(kTreeStackRoom); }
+
+template <typename Walk>
+auto OnFreshStack(Walk walk) -> decltype(walk()) {
+  std::optional<decltype(walk())> result;
+  if (!RunWithStackRoom(kTreeStackRoom, [&] { result.emplace(walk()); })) throw CException_Operate();
+  return std::move(*result);
+}
 
 // A node built without one of its children fails its type test and its evaluation.
 const CExprNode& Child(const ExprNodePtr& node) {
@@ -320,14 +336,20 @@ bool CVariableNode::AppendIntCode(CIntCode&, CIntOperand& value, bool) const {
   return true;
 }
 
+void DeleteSpine(std::unique_ptr<CExprNode> node) {
+  while (node) node = node->TakeSpine();
+}
+
 // ---- object "[" index "]" ----
 
 std::string CIndexNode::ToText() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ToText(); });
   if (!AllPresent({&m_object, &m_index})) return "";
   return m_object->ToText() + "[" + m_index->ToText() + "]";
 }
 
 CScriptType CIndexNode::ResultType(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ResultType(scope); });
   if (!Child(m_index).ResultType(scope).Is(kKindInt)) throw CException_Operate();
   const CScriptType object = Child(m_object).ResultType(scope);
   if (object.GetKind() != kKindVector || object.GetElementCount() < 1) throw CException_Operate();
@@ -337,10 +359,12 @@ CScriptType CIndexNode::ResultType(CNameScope& scope) const {
 }
 
 bool CIndexNode::HasSideEffects(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return HasSideEffects(scope); });
   return IsSideEffecting(m_object, scope) || IsSideEffecting(m_index, scope);
 }
 
 CEvalResult CIndexNode::Evaluate(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return Evaluate(scope); });
   const CEvalResult index = Child(m_index).Evaluate(scope);
   if (index.GetValue().GetKind() != kKindInt) throw CException_Operate();
   const int32_t position = index.GetValue().GetInt();
@@ -390,8 +414,8 @@ CEvalResult CCallNode::Evaluate(CNameScope& scope) const {
 
 // ---- command literal ----
 
-bool CCommandLiteralNode::AddParam(const std::string& name, ExprNodePtr value) {
-  return m_params.emplace(name, std::move(value)).second;
+void CCommandLiteralNode::AddParam(const std::string& name, ExprNodePtr value) {
+  m_params.emplace(name, std::move(value));
 }
 
 std::string CCommandLiteralNode::ToText() const {
@@ -481,19 +505,30 @@ CEvalResult CVectorLiteralNode::Evaluate(CNameScope& scope) const {
 
 // ---- object "." member ----
 
-std::string CMemberNode::ToText() const { return m_object ? m_object->ToText() + "." + m_member : ""; }
+std::string CMemberNode::ToText() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ToText(); });
+  return m_object ? m_object->ToText() + "." + m_member : "";
+}
 
 CScriptType CMemberNode::ResultType(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ResultType(scope); });
   const CScriptType object = Child(m_object).ResultType(scope);
   if (object.Is(kKindVoid) || object.GetKind() != kKindStruct || !object.IsLValue()) throw CException_Operate();
   return Assignable(MemberDeclaration(scope, object, m_member).GetType());
 }
 
-bool CMemberNode::IsConstant() const { return IsConstantNode(m_object); }
+bool CMemberNode::IsConstant() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return IsConstant(); });
+  return IsConstantNode(m_object);
+}
 
-bool CMemberNode::HasSideEffects(CNameScope& scope) const { return IsSideEffecting(m_object, scope); }
+bool CMemberNode::HasSideEffects(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return HasSideEffects(scope); });
+  return IsSideEffecting(m_object, scope);
+}
 
 CEvalResult CMemberNode::Evaluate(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return Evaluate(scope); });
   CEvalResult object = Child(m_object).Evaluate(scope);
   if (!object.IsReference() || object.GetDeclaredType().GetKind() != kKindStruct) throw CException_Operate();
   const CVariable& declaration = MemberDeclaration(scope, object.GetDeclaredType(), m_member);
@@ -506,10 +541,12 @@ CEvalResult CMemberNode::Evaluate(CNameScope& scope) const {
 // ---- object "." method "(" arguments ")" ----
 
 std::string CMethodCallNode::ToText() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ToText(); });
   return m_object ? CallText(m_object->ToText() + "." + m_method, m_arguments) : "";
 }
 
 CScriptType CMethodCallNode::ResultType(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ResultType(scope); });
   const CScriptType object = Child(m_object).ResultType(scope);
   if (object.Is(kKindVoid) || !object.IsLValue() || m_method.empty()) throw CException_Operate();
   const std::vector<CScriptType> argumentTypes = ArgumentTypes(m_arguments, scope);
@@ -522,6 +559,7 @@ CScriptType CMethodCallNode::ResultType(CNameScope& scope) const {
 }
 
 CEvalResult CMethodCallNode::Evaluate(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return Evaluate(scope); });
   const CEvalResult object = Child(m_object).Evaluate(scope);
   CFunctionCall call{m_method, {}};
   if (!CollectArguments(m_arguments, scope, call)) return CEvalResult();
@@ -693,12 +731,14 @@ bool CAssignNode::AppendIntCode(CIntCode& code, CIntOperand& value, bool root) c
 // ---- binary operators ----
 
 std::string CBinaryNode::ToText() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ToText(); });
   const BinaryOperator* op = FindOperator(kBinaryOperators, m_code);
   if (!AllPresent({&m_left, &m_right}) || !op) return "";
   return "(" + m_left->ToText() + op->text + m_right->ToText() + ")";
 }
 
 CScriptType CBinaryNode::ResultType(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ResultType(scope); });
   const CScriptType left = Child(m_left).ResultType(scope);
   const CScriptType right = Child(m_right).ResultType(scope);
   m_intOperands = m_code <= kBinaryLessEqual && m_left->GivesInt() && m_right->GivesInt();
@@ -722,13 +762,18 @@ CScriptType CBinaryNode::ResultType(CNameScope& scope) const {
   }
 }
 
-bool CBinaryNode::IsConstant() const { return IsConstantNode(m_left) && IsConstantNode(m_right); }
+bool CBinaryNode::IsConstant() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return IsConstant(); });
+  return IsConstantNode(m_left) && IsConstantNode(m_right);
+}
 
 bool CBinaryNode::HasSideEffects(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return HasSideEffects(scope); });
   return IsSideEffecting(m_left, scope) || IsSideEffecting(m_right, scope);
 }
 
 int32_t CBinaryNode::EvaluateInt(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return EvaluateInt(scope); });
   if (!GivesInt()) return CExprNode::EvaluateInt(scope);
   const int32_t left = m_left->EvaluateInt(scope);
   const int32_t right = m_right->EvaluateInt(scope);
@@ -743,6 +788,7 @@ int32_t CBinaryNode::EvaluateInt(CNameScope& scope) const {
 }
 
 bool CBinaryNode::EvaluateBool(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return EvaluateBool(scope); });
   if (!GivesBool()) return CExprNode::EvaluateBool(scope);
   const int32_t left = m_left->EvaluateInt(scope);
   const int32_t right = m_right->EvaluateInt(scope);
@@ -757,6 +803,7 @@ bool CBinaryNode::EvaluateBool(CNameScope& scope) const {
 }
 
 bool CBinaryNode::AppendIntCode(CIntCode& code, CIntOperand& value, bool) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return AppendIntCode(code, value, false); });
   static constexpr CIntCode::OpCode kOps[] = {
       CIntCode::kMove,    CIntCode::kAdd,      CIntCode::kSubtract, CIntCode::kMultiply,
       CIntCode::kDivide,  CIntCode::kEqual,    CIntCode::kNotEqual, CIntCode::kGreater,
@@ -769,6 +816,7 @@ bool CBinaryNode::AppendIntCode(CIntCode& code, CIntOperand& value, bool) const 
 }
 
 CEvalResult CBinaryNode::Evaluate(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return Evaluate(scope); });
   if (GivesInt()) return CEvalResult(MakeIntVariant(EvaluateInt(scope)));
   if (GivesBool()) return CEvalResult(MakeBoolVariant(EvaluateBool(scope)));
   const BinaryOperator* op = FindOperator(kBinaryOperators, m_code);

@@ -130,7 +130,15 @@ class CExprNode {
   // where the node has none: only int nodes over locals and int constants have one, and an
   // assignment only at the root.
   virtual bool AppendIntCode(CIntCode& /*code*/, CIntOperand& /*value*/, bool /*root*/) const { return false; }
+
+  // The child through which operator and postfix chains continue (the left operand, the object
+  // before a dot or bracket), handed over so that a long chain is deleted in a loop, not by a
+  // recursion as deep as the chain is long; null for other nodes.
+  virtual std::unique_ptr<CExprNode> TakeSpine() { return nullptr; }
 };
+
+// Deletes a chain from the node down, one node of its spine after the other.
+void DeleteSpine(std::unique_ptr<CExprNode> node);
 
 using ExprNodePtr = std::unique_ptr<CExprNode>;
 using ExprNodeList = std::vector<ExprNodePtr>;
@@ -188,6 +196,9 @@ class CIndexNode : public CExprNode {
   CEvalResult Evaluate(CNameScope& scope) const override;
   ExprNodeKind GetKind() const override { return kExprIndex; }
 
+  ~CIndexNode() override { DeleteSpine(std::move(m_object)); }
+  ExprNodePtr TakeSpine() override { return std::move(m_object); }
+
  private:
   ExprNodePtr m_object;
   ExprNodePtr m_index;
@@ -219,8 +230,9 @@ class CCallNode : public CExprNode {
 class CCommandLiteralNode : public CExprNode {
  public:
   explicit CCommandLiteralNode(std::string name) : m_name(std::move(name)) {}
-  // False, and nothing added, when the literal has a parameter of that name already.
-  bool AddParam(const std::string& name, ExprNodePtr value);
+  bool HasParam(const std::string& name) const { return m_params.count(name) != 0; }
+  // A name the literal has already is the parser's to refuse first.
+  void AddParam(const std::string& name, ExprNodePtr value);
   std::string ToText() const override;
   CScriptType ResultType(CNameScope& scope) const override;
   bool IsConstant() const override;
@@ -259,6 +271,9 @@ class CMemberNode : public CExprNode {
   CEvalResult Evaluate(CNameScope& scope) const override;
   ExprNodeKind GetKind() const override { return kExprMember; }
 
+  ~CMemberNode() override { DeleteSpine(std::move(m_object)); }
+  ExprNodePtr TakeSpine() override { return std::move(m_object); }
+
  private:
   ExprNodePtr m_object;
   std::string m_member;
@@ -275,6 +290,9 @@ class CMethodCallNode : public CExprNode {
   bool HasSideEffects(CNameScope&) const override { return true; }
   CEvalResult Evaluate(CNameScope& scope) const override;
   ExprNodeKind GetKind() const override { return kExprMethodCall; }
+
+  ~CMethodCallNode() override { DeleteSpine(std::move(m_object)); }
+  ExprNodePtr TakeSpine() override { return std::move(m_object); }
 
  private:
   ExprNodePtr m_object;
@@ -374,6 +392,9 @@ class CBinaryNode : public CExprNode {
   int32_t EvaluateInt(CNameScope& scope) const override;
   bool EvaluateBool(CNameScope& scope) const override;
   bool AppendIntCode(CIntCode& code, CIntOperand& value, bool root) const override;
+
+  ~CBinaryNode() override { DeleteSpine(std::move(m_left)); }
+  ExprNodePtr TakeSpine() override { return std::move(m_left); }
 
  private:
   bool IsComparison() const { return m_code >= kBinaryEqual && m_code <= kBinaryLessEqual; }

@@ -35,8 +35,9 @@ constexpr int kLineEmptyText = 17;
 constexpr int kLineNesting = 18;
 constexpr int kLineNoValue = 19;
 
-// Nested parentheses, operands and signs recurse; a text nested deeper than this is refused
-// instead of running the stack out.
+// Nested parentheses, operands and signs recurse in the parser; a text nested deeper than this is
+// refused instead of running the stack out. Chains of operators are read in a loop and do not
+// count: the walks of the tree they make find stack room of their own.
 constexpr int kMaxNesting = 256;
 
 // A report of the held token where another was expected.
@@ -175,17 +176,11 @@ int32_t CExpressionParser::HeldOperator(std::span<const ExprOperatorCode> operat
 
 ExprNodePtr CExpressionParser::ParseLeftToRight(ExprNodePtr (CExpressionParser::*operand)(),
                                                 std::span<const ExprOperatorCode> operators) {
-  // Every operator of the chain adds a level to the tree that the type test, the evaluation and
-  // the destructor walk recursively, so each one counts against the nesting limit like a
-  // parenthesis does; the count is given back when the chain ends.
-  const int nesting = m_nesting;
   ExprNodePtr left = (this->*operand)();
   while (const int32_t code = HeldOperator(operators)) {
-    if (++m_nesting > kMaxNesting) RaiseScriptSyntaxError(kExpressionParserFile, kLineNesting);
     Advance();
     left = std::make_unique<CBinaryNode>(static_cast<BinaryCode>(code), std::move(left), (this->*operand)());
   }
-  m_nesting = nesting;
   return left;
 }
 
@@ -257,12 +252,8 @@ void CExpressionParser::ParseArguments(Add add, int line) {
 
 // postfix -> parentheses { "." name [ "(" arguments ")" ] | "[" assignment "]" }
 ExprNodePtr CExpressionParser::ParsePostfix() {
-  // Each member, call or index wraps the tree once more: counted like the operators of a chain.
-  const int nesting = m_nesting;
   ExprNodePtr object = ParseParentheses();
   for (;;) {
-    if ((IsOperator(".") || IsOperator("[")) && ++m_nesting > kMaxNesting)
-      RaiseScriptSyntaxError(kExpressionParserFile, kLineNesting);
     if (IsOperator(".")) {
       Advance();
       std::string name = RequireIdentifier(kLineMemberName);
@@ -280,7 +271,6 @@ ExprNodePtr CExpressionParser::ParsePostfix() {
       Require("]", kLineBracket);
       object = std::make_unique<CIndexNode>(std::move(object), std::move(index));
     } else {
-      m_nesting = nesting;
       return object;
     }
   }
@@ -320,8 +310,9 @@ ExprNodePtr CExpressionParser::ParseCommandLiteral() {
   }
   for (;;) {
     const std::string name = RequireIdentifier(kLineParamName);
+    if (command->HasParam(name)) RaiseScriptSyntaxError(kExpressionParserFile, kLineParamTwice);
     Require("=", kLineParamEquals);
-    if (!command->AddParam(name, ParseAssignment())) RaiseScriptSyntaxError(kExpressionParserFile, kLineParamTwice);
+    command->AddParam(name, ParseAssignment());
     if (m_kind != kTokenOperator || (m_text != ")" && m_text != ",")) {
       Expected(kLineParamList, "\",\" or \")\"", m_kind, m_text);
     }

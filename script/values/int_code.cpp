@@ -63,9 +63,8 @@ void CIntCode::Finish(int32_t entryCount) {
 }
 
 void CIntCode::AppendControl(OpCode code, int32_t entry, const CIntOperand& a, int32_t target) {
-  const bool first = entry >= 0 && !m_entryBegun;
   if (entry >= 0) m_entryBegun = true;
-  m_ops.push_back({code, first, a, CIntOperand(), CIntOperand::Constant(target), entry});
+  m_ops.push_back({code, a, CIntOperand(), CIntOperand::Constant(target), entry});
 }
 
 bool CIntCode::AppendToRegister(OpCode code, CIntOperand a, CIntOperand b, CIntOperand& destination) {
@@ -73,7 +72,7 @@ bool CIntCode::AppendToRegister(OpCode code, CIntOperand a, CIntOperand b, CIntO
   Release(a);
   if (m_registersInUse >= kMaxRegisters) return false;
   destination = {CIntOperand::kRegister, m_registersInUse++};
-  m_ops.push_back({code, !m_entryBegun, a, b, destination, m_entry});
+  m_ops.push_back({code, a, b, destination, m_entry});
   m_entryBegun = true;
   return true;
 }
@@ -83,26 +82,22 @@ void CIntCode::StoreInLocal(const CIntOperand& value, const CIntOperand& local) 
       m_ops.back().destination.value == value.value) {
     m_ops.back().destination = local;
   } else {
-    m_ops.push_back({kMove, !m_entryBegun, value, CIntOperand(), local, m_entry});
+    m_ops.push_back({kMove, value, CIntOperand(), local, m_entry});
     m_entryBegun = true;
   }
   Release(value);
 }
 
 void CIntCode::AppendToLocal(OpCode code, const CIntOperand& local, const CIntOperand& value) {
-  m_ops.push_back({code, !m_entryBegun, local, value, local, m_entry});
+  m_ops.push_back({code, local, value, local, m_entry});
   m_entryBegun = true;
   Release(value);
 }
 
-int32_t CIntCode::Run(const CScopeStack::CIntRow& locals, int32_t entry, int64_t& entriesLeft) const {
+int32_t CIntCode::Run(const CScopeStack::CIntRow& locals, int32_t entry) const {
   int32_t registers[kMaxRegisters];
   const Op* op = &m_ops[static_cast<size_t>(m_entryStarts[static_cast<size_t>(entry)])];
   for (;;) {
-    if (op->first) {
-      if (entriesLeft <= 1) return op->entry;
-      --entriesLeft;
-    }
     int32_t a = 0;
     int32_t b = 0;
     int32_t result = 0;
@@ -118,7 +113,6 @@ int32_t CIntCode::Run(const CScopeStack::CIntRow& locals, int32_t entry, int64_t
         break;
       default:
         if (!Read(op->a, locals, registers, a) || !Read(op->b, locals, registers, b)) {
-          ++entriesLeft;
           return op->entry;
         }
         switch (op->code) {
@@ -127,7 +121,6 @@ int32_t CIntCode::Run(const CScopeStack::CIntRow& locals, int32_t entry, int64_t
           case kMultiply: result = MultiplyInt(a, b); break;
           case kDivide:
             if (b == 0) {
-              ++entriesLeft;
               return op->entry;
             }
             result = DivideInt(a, b);
@@ -146,7 +139,6 @@ int32_t CIntCode::Run(const CScopeStack::CIntRow& locals, int32_t entry, int64_t
           // A local that holds no int is the tree's to overwrite or refuse.
           CVariant* stored = locals.IntAt(op->destination.value);
           if (!stored) {
-            ++entriesLeft;
             return op->entry;
           }
           stored->SetInt(result);

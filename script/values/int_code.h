@@ -68,15 +68,13 @@ class CIntCode {
   bool Starts(int32_t entry) const {
     return entry >= 0 && static_cast<size_t>(entry) < m_entryStarts.size() && m_entryStarts[static_cast<size_t>(entry)] >= 0;
   }
-  // Runs from an entry that has code, counting each entry begun against entriesLeft, up to the
-  // entry the caller runs next itself: one without code, past the body, one whose step stopped
-  // (not counted), or the one that would bring the count to 0 (not counted).
-  int32_t Run(const CScopeStack::CIntRow& locals, int32_t entry, int64_t& entriesLeft) const;
+  // Runs from an entry that has code up to the entry the caller runs next itself: one without
+  // code, past the body, or one whose step stopped.
+  int32_t Run(const CScopeStack::CIntRow& locals, int32_t entry) const;
 
  private:
   struct Op {
     OpCode code;
-    bool first;  // the first step of its entry
     CIntOperand a;
     CIntOperand b;
     CIntOperand destination;

@@ -1,9 +1,12 @@
 #include "script/values/script_containers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
+#include <new>
 #include <utility>
 
+#include "platform/physical_memory.h"
 #include "script/values/command_value.h"
 #include "script/values/value_record.h"
 #include "script/values/variable_table.h"
@@ -157,7 +160,16 @@ CVariant* CScriptVector::GetItem(int index) {
   return const_cast<CVariant*>(static_cast<const CScriptVector*>(this)->GetItem(index));
 }
 
-void CScriptVector::Resize(int count) { m_items.resize(static_cast<size_t>(count), MakeIntVariant(0)); }
+bool CScriptVector::Resize(int count) {
+  const size_t size = static_cast<size_t>(std::max(count, 0));
+  if (size > GetPhysicalMemoryBytes() / sizeof(CVariant)) return false;
+  try {
+    m_items.resize(size, MakeIntVariant(0));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
 
 CScriptType CScriptVector::GetCommonElementType() const {
   if (m_items.empty()) return CScriptType(kKindVariant);

@@ -88,11 +88,9 @@ class CScriptVector : public CScriptMethodTarget,
   const CVariant* GetItem(int index) const;
   CVariant* GetItem(int index);
   void Append(const CVariant& value) { m_items.push_back(value); }
-  // Keeps the first elements up to count (not below 0) and adds ints 0 after them.
-  void Resize(int count);
-  // The most elements a script may ask a vector to hold at once; larger sizes are refused
-  // rather than allocated.
-  static constexpr int kMaxResize = 1 << 20;
+  // Keeps the first elements up to count (not below 0) and adds ints 0 after them; false, with
+  // the vector unchanged, when the machine's memory could not hold count elements.
+  bool Resize(int count);
   // The type every element shares, or any (200) when the vector is empty or mixed.
   CScriptType GetCommonElementType() const;
 

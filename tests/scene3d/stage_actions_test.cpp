@@ -11,6 +11,7 @@
 #include "scene/color_node.h"
 #include "script/compiler/shared_class_cache.h"
 #include "script/runtime/sub_stage_node.h"
+#include "tests/support/memory_compile.h"
 #include "tests/support/script_stage_driver.h"
 
 namespace kvq {
@@ -66,8 +67,8 @@ TEST_F(StageActionsTest, OnANodeThatIsNoStageTheyDoNothing) {
 TEST_F(StageActionsTest, AHoldStopsTheScriptForItsTimeInTheStagesTempo) {
   const std::map<std::string, std::string> files = {{"stage_hold.txt", "int $n = 0;\nmotion Main() { operate $n = 1; }\n"}};
   CSubStageNode& sub = AddStage();
-  GetSharedClassCache().Add({CFilePath("stage_hold.txt").GetLowerFullPath(), sub.GetScriptVersion()},
-                            test::CompileFromMemory(files, "stage_hold.txt", &sub, &sub, sub.GetScriptVersion()));
+  test::ShareClass(CFilePath("stage_hold.txt"),
+                   [&] { return test::CompileFromMemory(files, "stage_hold.txt", &sub, &sub, sub.GetScriptVersion()); });
   sub.SetHoldTempoScaled(true);
   sub.SetTempo(2.0);
   sub.Load(CFilePath("stage_hold.txt"), CCommandValue(), false);

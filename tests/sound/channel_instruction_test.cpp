@@ -9,13 +9,13 @@
 #include "scene/create_entry.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_method.h"
-#include "script/compiler/shared_class_cache.h"
 #include "script/runtime/node_action_instruction.h"
 #include "script/runtime/ready_runner.h"
 #include "script/runtime/statement_instructions.h"
 #include "script/runtime/sub_stage_node.h"
 #include "sound/channel_instruction.h"
 #include "sound/sound_instructions.h"
+#include "tests/support/memory_compile.h"
 #include "tests/support/script_stage_driver.h"
 #include "tests/support/sound_channels_fixture.h"
 #include "tests/support/stage_doubles.h"
@@ -78,8 +78,7 @@ TEST_P(ReadyBlocksWithSound, LoadIsPreparedAheadAndReachesTheChannelWithTheBlock
   const ReadySoundCase& c = GetParam();
   auto& sub = stage.Scene().AddObject("sub", std::make_unique<CSubStageNode>(0, 0, 0, CFilePath(), CCommandValue()));
   const CFilePath path(std::string("ready_sound_") + c.name + ".txt");
-  const CSharedClassCache::Key key{path.GetLowerFullPath(), sub.GetScriptVersion()};
-  if (GetSharedClassCache().GetReferenceCount(key) < 0) GetSharedClassCache().Add(key, MakeScript(c));
+  test::ShareClass(path, [this, &c] { return MakeScript(c); });
   sub.Load(path, CCommandValue(), false);
 
   for (int frame = 1; frame <= 60; ++frame) {

@@ -1,6 +1,8 @@
 #include "tests/support/memory_compile.h"
 
+#include "foundation/file_path.h"
 #include "script/compiler/script_compiler.h"
+#include "script/compiler/shared_class_cache.h"
 #include "tests/support/memory_script_loader.h"
 
 namespace kvq::test {
@@ -19,6 +21,14 @@ std::unique_ptr<CScriptClass> CompileFromMemory(const std::map<std::string, std:
   auto compiled = std::make_unique<CScriptClass>();
   CompileFromMemory(files, name, variables, functions, version, *compiled);
   return compiled;
+}
+
+void ShareClass(const CFilePath& path, const std::function<std::unique_ptr<CScriptClass>()>& compile) {
+  CSharedClassCache& cache = GetSharedClassCache();
+  const CSharedClassCache::Key& key = path.GetLowerFullPath();
+  if (cache.GetReferenceCount(key) >= 0) return;
+  cache.Add(key, compile());
+  cache.Release(key);
 }
 
 }  // namespace kvq::test

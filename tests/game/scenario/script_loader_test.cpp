@@ -2,10 +2,12 @@
 // compiler's handling of blocks, empty statements and unknown words.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "game/scenario/scenario_command_table.h"
+#include "platform/stack_room.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/control_instructions.h"
@@ -160,6 +162,23 @@ TEST(ScriptLoader, NestingStopsAtItsLimit) {
   std::string ifs;
   for (int i = 0; i < 50000; ++i) ifs += "if(1)skipable ";
   EXPECT_EQ(CompilePageFailure(ifs + "Draw();").line, 115);
+}
+
+// The statement after "else" stands at the level of its "if": a chain of "else if" is no nesting,
+// however long. Only where the stack can grow no more is it refused.
+TEST(ScriptLoader, ElseIfChainsAreNoNesting) {
+  const auto chain = [](int branches) {
+    std::string text = "if(1)Draw();";
+    for (int i = 1; i < branches; ++i) text += "else if(1)Draw();";
+    return text;
+  };
+  // Each branch: its skip, its statement and the jump over the rest.
+  EXPECT_EQ(CodeSize(*CompilePage(chain(CScriptLoader::kMaxNesting + 1)), "Main"), 3 * CScriptLoader::kMaxNesting + 2);
+  EXPECT_NE(CompilePage(chain(1000)), nullptr);
+  const size_t bound = SetStackPiecesBound(0);
+  const test::CScenarioFailure failure = CompilePageFailure(chain(20000));
+  SetStackPiecesBound(bound);
+  EXPECT_EQ(failure.line, 115);
 }
 
 TEST(ScriptLoader, EmptyStatementsBlocksAndUnknownWordsCompileToNothing) {

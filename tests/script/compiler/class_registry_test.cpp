@@ -44,7 +44,7 @@ class ClassRegistryTest : public testing::Test {
   }
 
   static CFilePath Path(const std::string& name) { return CFilePath("script\\" + name); }
-  CSharedClassCache::Key Key(const std::string& name, int32_t version) { return {Path(name).GetLowerFullPath(), version}; }
+  static CSharedClassCache::Key Key(const std::string& name) { return Path(name).GetLowerFullPath(); }
 
   CTempGameFolder m_folder;
   CSharedClassCache m_cache;
@@ -62,28 +62,29 @@ TEST_F(ClassRegistryTest, RegistriesShareOneCompiledClass) {
   EXPECT_TRUE(compiled->GetMembers().HasMethod("Go"));
   EXPECT_EQ(first.GetClass(Path("A.TXT")), compiled);
   EXPECT_EQ(second.GetClass(Path("a.txt")), compiled);
-  EXPECT_EQ(m_cache.GetReferenceCount(Key("a.txt", 500)), 2);
+  EXPECT_EQ(m_cache.GetReferenceCount(Key("a.txt")), 2);
   EXPECT_NE(first.FetchCodeEntry(Path("a.txt"), "Go", 0), nullptr);
 
   first.Clear();
   second.Clear();
-  EXPECT_EQ(m_cache.GetReferenceCount(Key("a.txt", 500)), 0) << "the class stays cached";
+  EXPECT_EQ(m_cache.GetReferenceCount(Key("a.txt")), 0) << "the class stays cached";
   CClassRegistry third(&m_cache);
   third.SetOwner(&owner, &owner);
   EXPECT_EQ(third.GetClass(Path("a.txt")), compiled);
 }
 
-// A class compiles differently for owners of different versions: each version has its own.
-TEST_F(ClassRegistryTest, ClassesAreKeyedByPathAndVersion) {
+// A file compiles once per run, against the owner that asked first, whatever the version of
+// the owners that ask after it.
+TEST_F(ClassRegistryTest, AFileCompilesOnceForTheOwnerThatAskedFirst) {
   CVersionOwner game(100);
   CVersionOwner engine(500);
   CClassRegistry gameRegistry(&m_cache);
   CClassRegistry engineRegistry(&m_cache);
   gameRegistry.SetOwner(&game, &game);
   engineRegistry.SetOwner(&engine, &engine);
-  EXPECT_NE(gameRegistry.GetClass(Path("a.txt")), engineRegistry.GetClass(Path("a.txt")));
-  EXPECT_EQ(m_cache.GetReferenceCount(Key("a.txt", 100)), 1);
-  EXPECT_EQ(m_cache.GetReferenceCount(Key("a.txt", 500)), 1);
+  CScriptClass* first = gameRegistry.GetClass(Path("a.txt"));
+  EXPECT_EQ(engineRegistry.GetClass(Path("a.txt")), first);
+  EXPECT_EQ(m_cache.GetReferenceCount(Key("a.txt")), 2);
 }
 
 TEST_F(ClassRegistryTest, UnsharedClassesStayInTheirRegistry) {
@@ -95,7 +96,7 @@ TEST_F(ClassRegistryTest, UnsharedClassesStayInTheirRegistry) {
   CClassRegistry other(&m_cache);
   CScriptClass* compiled = other.GetClass(Path("a.txt"));
   EXPECT_NE(compiled, ownPointer) << "an unshared class never enters the cache";
-  EXPECT_EQ(m_cache.GetReferenceCount(Key("a.txt", 0)), 1);
+  EXPECT_EQ(m_cache.GetReferenceCount(Key("a.txt")), 1);
 }
 
 TEST_F(ClassRegistryTest, TokenSetsStandInForMissingSources) {
@@ -123,7 +124,7 @@ TEST_F(ClassRegistryTest, FailuresEndWithTheirBoxes) {
 
 TEST(SharedClassCache, CountsAreChecked) {
   CSharedClassCache cache;
-  const CSharedClassCache::Key key{"<game>:\\a.txt", 500};
+  const CSharedClassCache::Key key = "<game>:\\a.txt";
   ExpectInternalError([&] { cache.Release(key); }, kCacheCode, 2);
   cache.Add(key, std::make_unique<CScriptClass>());
   ExpectInternalError([&] { cache.Add(key, std::make_unique<CScriptClass>()); }, kCacheCode, 1);
@@ -136,8 +137,8 @@ TEST(SharedClassCache, CountsAreChecked) {
 
 TEST(SharedClassCache, DroppingUnheldClassesKeepsThoseARegistryHolds) {
   CSharedClassCache cache;
-  const CSharedClassCache::Key held{"<game>:\\held.txt", 500};
-  const CSharedClassCache::Key released{"<game>:\\released.txt", 500};
+  const CSharedClassCache::Key held = "<game>:\\held.txt";
+  const CSharedClassCache::Key released = "<game>:\\released.txt";
   cache.Add(held, std::make_unique<CScriptClass>());
   cache.Add(released, std::make_unique<CScriptClass>());
   cache.Release(released);
@@ -146,14 +147,24 @@ TEST(SharedClassCache, DroppingUnheldClassesKeepsThoseARegistryHolds) {
   EXPECT_EQ(cache.GetReferenceCount(released), -1);
 }
 
-// At program exit no box can be shown: classes still held are deleted without a word.
-TEST(SharedClassCache, DestructionIsSilent) {
+// At the end of the run every class is deleted; one a registry still holds is an internal
+// error, shown once, also when the cache goes without being closed.
+TEST(SharedClassCache, ClassesStillHeldAtTheEndAreInternalErrors) {
+  CSharedClassCache cache;
+  cache.Add("<game>:\\released.txt", std::make_unique<CScriptClass>());
+  cache.Release("<game>:\\released.txt");
+  cache.Close();
+  EXPECT_EQ(cache.GetReferenceCount("<game>:\\released.txt"), -1);
+  cache.Add("<game>:\\held.txt", std::make_unique<CScriptClass>());
+  ExpectInternalError([&] { cache.Close(); }, kCacheCode, 4);
+  EXPECT_EQ(cache.GetReferenceCount("<game>:\\held.txt"), -1) << "the cache is empty after the report";
   CRecordedMessageBoxes boxes;
   {
-    CSharedClassCache cache;
-    cache.Add({"<game>:\\a.txt", 100}, std::make_unique<CScriptClass>());
+    CSharedClassCache dropped;
+    dropped.Add("<game>:\\a.txt", std::make_unique<CScriptClass>());
   }
-  EXPECT_TRUE(boxes.GetBoxes().empty());
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+  EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Internal Error");
 }
 
 }  // namespace

@@ -151,11 +151,10 @@ TEST(FunctionRuns, MembersDeclaredAfterTheBodyLeaveItsMembersInPlace) {
   }
 }
 
-// The entries of a loop count alike whether its int statements run as int code or through the
-// object: a run of 999,999 entries asks nothing, one of 1,000,001 asks once (answered to go on).
-TEST(FunctionRuns, LoopsAskAfterTheSameMillionEntriesEitherWay) {
-  // Three entries before the loop, three per pass, the last test and the return: 3n + 5.
-  for (const int passes : {333331, 333332}) {
+// A function runs as many entries as it takes, whether its int statements run as int code or
+// through the object: a loop of millions of entries asks nothing.
+TEST(FunctionRuns, LongLoopsRunToTheirEndEitherWay) {
+  for (const int passes : {3, 1000000}) {
     CScriptClass compiled;
     test::CompileFromMemory({{"loop.txt", "function int f() { int $i = 0; while ($i < " + std::to_string(passes) +
                                               ") { $i = $i + 1; } return $i; }"}},
@@ -166,11 +165,11 @@ TEST(FunctionRuns, LoopsAskAfterTheSameMillionEntriesEitherWay) {
       SCOPED_TRACE(std::to_string(passes) + (lendNames ? " passes, own scope" : " passes, through the object"));
       test::CTableScope object;
       object.lendNames = lendNames;
-      CRecordedMessageBoxes boxes(IDYES);
+      CRecordedMessageBoxes boxes;
       CVariant result;
       function->CallFunction(result, object, {});
       EXPECT_EQ(result.GetInt(), passes);
-      EXPECT_EQ(boxes.GetBoxes().size(), passes == 333331 ? 0u : 1u);
+      EXPECT_TRUE(boxes.GetBoxes().empty());
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/exception.h"
+#include "platform/stack_room.h"
 #include "script/compiler/command_tables.h"
 #include "script/compiler/script_class.h"
 #include "tests/script/values/value_builders.h"
@@ -281,21 +282,27 @@ TEST(ScriptCompiler, IncludeDiamondsAreBounded) {
   }
 }
 
-// Blocks nest by recursion: deep nesting is a syntax error, not a stack overflow.
-TEST(ScriptCompiler, DeepBlocksAreRefused) {
-  const std::string deep = "motion M() " + std::string(10000, '{') + std::string(10000, '}');
-  const Outcome outcome = CompileText(deep);
+// Blocks nest by recursion, as deep as the stack can grow; where it can grow no more, the block is
+// a syntax error, not a stack overflow.
+TEST(ScriptCompiler, BlocksNestAsDeepAsTheStackCanGrow) {
+  const auto nest = [](int depth) { return "motion M() " + std::string(depth, '{') + std::string(depth, '}'); };
+  EXPECT_TRUE(CompileText(nest(10000)).compiled);
+  const size_t bound = SetStackPiecesBound(0);
+  const Outcome outcome = CompileText(nest(200000));
+  SetStackPiecesBound(bound);
   EXPECT_FALSE(outcome.compiled);
-  ASSERT_FALSE(outcome.boxes.empty());
+  ASSERT_EQ(outcome.boxes.size(), 1u);
   EXPECT_NE(outcome.boxes[0].text.find("-20503-7 "), std::string::npos);
+}
+
+// Element types nest by recursion too: deep nesting is a syntax error.
+TEST(ScriptCompiler, DeepElementTypesAreRefused) {
   const std::string nested = "map<string, " + [] {
     std::string type;
     for (int i = 0; i < 10000; ++i) type += "vector<";
     return type + "int" + std::string(10000, '>');
   }() + "> $m;";
   EXPECT_FALSE(CompileText(nested).compiled);
-  const std::string fine = "motion M() " + std::string(30, '{') + std::string(30, '}');
-  EXPECT_TRUE(CompileText(fine).compiled);
 }
 
 // A body too long for a 16-bit program counter is refused instead of wrapping it.

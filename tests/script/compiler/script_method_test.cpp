@@ -7,6 +7,7 @@
 
 #include "foundation/error_detail.h"
 #include "foundation/exception.h"
+#include "platform/stack_room.h"
 #include "script/compiler/declare_local_instruction.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/scope_instruction.h"
@@ -77,30 +78,26 @@ TEST_F(FunctionRunTest, ArgumentsAndResultsAreTested) {
   EXPECT_TRUE(result.Equals(Int(4)));
 }
 
-// A function caught in a loop asks after a million entries; answered no, the program ends.
-TEST_F(FunctionRunTest, EndlessLoopsAskAfterAMillionEntries) {
-  CScriptMethod loop;
-  loop.AppendInstruction(Scope(CScopeInstruction::kPushFrame));
-  loop.AppendInstruction(std::make_unique<CJumpDouble>(-1));
-  CRecordedMessageBoxes boxes(IDNO);
-  CVariant result;
-  EXPECT_THROW(loop.CallFunction(result, m_object, {}), CException_Internal);
-  ASSERT_FALSE(boxes.GetBoxes().empty());
-  EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - InfiniteLoop Error");
-}
+// A function that calls itself: deep recursion goes on as far as the stack can grow; where it can
+// grow no more, the call is an internal error.
+TEST_F(FunctionRunTest, RecursionGoesAsDeepAsTheStackCanGrow) {
+  CScriptMethod down;
+  down.SetResultType(CScriptType(kKindInt));
+  down.AddParameter("n", CVariable(CScriptType(kKindInt)));
+  m_object.scriptFunctions["down"] = &down;
+  down.AppendInstruction(Scope(CScopeInstruction::kPushFrame));
+  down.AppendInstruction(std::make_unique<CReturnValueDouble>(
+      m_object.CompileWithLocals("$n > 0 ? down($n - 1) + 1 : 0", {{"n", TypeOf(kKindInt)}})));
+  EXPECT_TRUE(m_object.Run("down(20000)").Equals(Int(20000)));
+  EXPECT_EQ(m_object.scopes.GetFrameCount(), 0);
 
-// A function that calls itself without end stops at a depth limit with a script error instead of
-// running the native stack out.
-TEST_F(FunctionRunTest, EndlessRecursionEndsWithAScriptError) {
-  CScriptMethod self;
-  self.SetResultType(CScriptType(kKindInt));
-  m_object.scriptFunctions["self"] = &self;
-  self.AppendInstruction(Scope(CScopeInstruction::kPushFrame));
-  self.AppendInstruction(std::make_unique<CReturnValueDouble>(Expression("self() + 1")));
+  const size_t bound = SetStackPiecesBound(size_t{256} << 20);
   CRecordedMessageBoxes boxes;
-  EXPECT_THROW(m_object.Run("self()"), CException_Internal);
+  EXPECT_THROW(m_object.Run("down(100000000)"), CException_Internal);
+  SetStackPiecesBound(bound);
   ASSERT_EQ(boxes.GetBoxes().size(), 1u);
-  EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Script Error");
+  EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Internal Error");
+  EXPECT_NE(boxes.GetBoxes()[0].text.find("-20501-7"), std::string::npos);
 }
 
 TEST_F(FunctionRunTest, BindingCopiesNamedArgumentsOverTheDefaults) {

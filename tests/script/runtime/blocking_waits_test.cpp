@@ -10,6 +10,7 @@
 #include "scene/color_node.h"
 #include "script/runtime/wait_instructions.h"
 #include "foundation/exception.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/script_stage_driver.h"
@@ -101,8 +102,7 @@ TEST_F(BlockingWaits, WaitKeyEndsOnAPostedEnterAndOnAClick) {
 }
 
 TEST_F(BlockingWaits, WaitKeyLimitEndsOnceMoreThanItHasGoneBy) {
-  // The limit comes from a variable, read when the wait begins.
-  Run("int $r = 0;\nint $limit = 0;\nmotion Main() { operate $limit = 40; WaitKey(limit=$limit); operate $r = 1; }");
+  Run("int $r = 0;\nmotion Main() { WaitKey(limit=40); operate $r = 1; }");
   Frame(20);
   Frame(20);  // 40 ms: not above the limit yet
   EXPECT_EQ(Value("r"), 0);
@@ -111,17 +111,24 @@ TEST_F(BlockingWaits, WaitKeyLimitEndsOnceMoreThanItHasGoneBy) {
   EXPECT_EQ(Value("r"), 1);
 }
 
-TEST_F(BlockingWaits, WaitKeyLimitComputedAsTextMeansNoLimitOrIsRefused) {
-  Run("int $r = 0;\nstring $limit = \"Infinite\";\nmotion Main() { WaitKey(limit=$limit); operate $r = 1;"
-      " operate $limit = \"soon\"; WaitKey(limit=$limit); }");
-  Frame(17);
+// A limit from a variable is the value the variable is declared with: what the script stores in
+// it before the wait changes nothing, and the wait itself reports nothing.
+TEST_F(BlockingWaits, WaitKeyLimitIsReadWhenTheScriptCompiles) {
+  Run("int $r = 0;\nint $limit = 40;\nstring $text = \"Infinite\";\n"
+      "motion Main() { operate $limit = 100000; WaitKey(limit=$limit); operate $r = 1;"
+      " operate $text = \"soon\"; WaitKey(limit=$text); operate $r = 2; }");
+  Frame(20);
+  Frame(21);
+  Frame(1);
+  EXPECT_EQ(Value("r"), 1) << "the declared 40 ms";
   Frame(100000);
-  EXPECT_EQ(Value("r"), 0);
+  EXPECT_EQ(Value("r"), 1) << "no limit";
   stage.PostKey(VK_RETURN);
   Frame(17);
-  CRecordedMessageBoxes boxes;
-  EXPECT_THROW(Frame(17), CException_Internal);
-  EXPECT_EQ(boxes.GetBoxes().size(), 1u);
+  Frame(17);
+  EXPECT_EQ(Value("r"), 2);
+  ExpectSyntaxError([&] { stage.Load({{"other.txt", "string $soon = \"soon\";\nmotion Main() { WaitKey(limit=$soon); }"}}); },
+                    20507);
 }
 
 TEST_F(BlockingWaits, WheelCountsOnlyWhereTheStageAcceptsIt) {

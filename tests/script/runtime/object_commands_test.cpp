@@ -10,11 +10,16 @@
 #include "foundation/file_path.h"
 #include "graphics/blend_mode.h"
 #include "graphics/image32.h"
+#include "scene/action.h"
 #include "scene/animation_node.h"
 #include "scene/image_node.h"
 #include "script/compiler/script_class.h"
+#include "script/compiler/script_method.h"
+#include "tests/support/internal_error_check.h"
+#include "tests/support/memory_compile.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/script_stage_driver.h"
+#include "tests/support/test_actions.h"
 
 namespace kvq {
 namespace {
@@ -48,10 +53,21 @@ class ObjectCommands : public ::testing::Test {
   CScriptStageDriver stage;
 };
 
-TEST_F(ObjectCommands, SystemHandsItsCommandToTheStageAndTracePrintsItsText) {
+TEST_F(ObjectCommands, SystemHandsItsCommandToTheStageAndTraceDoesNothing) {
   Run("System(order=@HideImage_All()); Trace(text=\"here\", sound=\"Beep\"); System();");
   stage.RunFrame(17);
-  EXPECT_EQ(stage.hooks, (std::vector<std::string>{"PostCommand HideImage_All", "Trace here 1", "PostCommand "}));
+  EXPECT_EQ(stage.hooks, (std::vector<std::string>{"PostCommand HideImage_All", "PostCommand "}));
+}
+
+// Trace checks its arguments and builds nothing: the body does not grow.
+TEST_F(ObjectCommands, TraceCompilesToNothing) {
+  const auto sizeOf = [](const std::string& body) {
+    const auto compiled = test::CompileFromMemory({{"t.txt", "motion Main() { " + body + " }"}}, "t.txt", nullptr,
+                                                  nullptr, 500);
+    return compiled->GetMembers().GetMethod("Main")->GetCodeSize();
+  };
+  EXPECT_EQ(sizeOf("Trace(text=\"here\", sound=\"Beep\"); Trace();"), sizeOf(""));
+  ExpectSyntaxError([&] { sizeOf("Trace(text=1);"); }, 20506);
 }
 
 TEST_F(ObjectCommands, DrawLeavesTheRestOfTheFrame) {
@@ -110,7 +126,7 @@ TEST_F(ObjectCommands, FlipDirectionFacesTheDirectionOfTheReferenceNode) {
   }
 }
 
-TEST_F(ObjectCommands, FlipDirectionFollowsEveryFrameAndOutlivesItsReference) {
+TEST_F(ObjectCommands, FlipDirectionFollowsEveryFrameWhileItsReferenceIsThere) {
   CImageNode& picture = Picture("pic");
   CImageNode& mover = Picture("mover");
   mover.SetPathDirection(180);
@@ -124,9 +140,33 @@ TEST_F(ObjectCommands, FlipDirectionFollowsEveryFrameAndOutlivesItsReference) {
   mover.SetPathDirection(170);
   stage.RunFrame(17);
   EXPECT_TRUE(picture.GetFlipH());
-  // The reference goes: the flips stay as they were, frame after frame.
+  // The reference goes: the path finds no node any more.
   stage.Scene().Root().RemoveByPath("mover");
+  CRecordedMessageBoxes boxes;
+  EXPECT_THROW(stage.RunFrame(17), CException_Internal);
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+  EXPECT_NE(boxes.GetBoxes()[0].text.find("-20350-"), std::string::npos);
+}
+
+// A motion that turns its node to the left on every update.
+class CTurnLeft : public test::CTestMotion {
+ public:
+  CTurnLeft() : CTestMotion(kActionMove, kGroupMove, 1000) {}
+  std::unique_ptr<CAction> Clone() const override { return std::make_unique<CTurnLeft>(*this); }
+  void Update(CNodeBase& node, uint32_t ms) override {
+    CTestMotion::Update(node, ms);
+    node.SetPathDirection(180);
+  }
+};
+
+// The flip follows the update of the picture's actions: it faces this frame's direction.
+TEST_F(ObjectCommands, FlipDirectionFacesTheDirectionOfTheFramesOwnUpdate) {
+  CImageNode& picture = Picture("pic");
+  picture.SetPathDirection(0);
+  Run("FlipDirection(to=\"pic\", target=\"\", flip_h=true);");
   stage.RunFrame(17);
+  ASSERT_FALSE(picture.GetFlipH());
+  picture.AttachAction(CTurnLeft());
   stage.RunFrame(17);
   EXPECT_TRUE(picture.GetFlipH());
 }

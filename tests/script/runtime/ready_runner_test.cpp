@@ -9,11 +9,11 @@
 #include "scene/create_entry.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_method.h"
-#include "script/compiler/shared_class_cache.h"
 #include "script/runtime/node_action_instruction.h"
 #include "script/runtime/ready_runner.h"
 #include "script/runtime/statement_instructions.h"
 #include "script/runtime/sub_stage_node.h"
+#include "tests/support/memory_compile.h"
 #include "tests/support/script_stage_driver.h"
 #include "tests/support/stage_doubles.h"
 #include "tests/support/table_scope.h"
@@ -65,8 +65,7 @@ TEST_P(ReadyBlocks, BlockTakesEffectWhenLoadsFinishOrTimeIsUp) {
   auto& sub = stage.Scene().AddObject("sub", std::make_unique<CSubStageNode>(0, 0, 0, CFilePath(), CCommandValue()));
   stage.readyable = c.readyable;  // the setting is the stage's: the sub-stage asks it
   const CFilePath path(std::string("ready_") + c.name + ".txt");
-  const CSharedClassCache::Key key{path.GetLowerFullPath(), sub.GetScriptVersion()};
-  if (GetSharedClassCache().GetReferenceCount(key) < 0) GetSharedClassCache().Add(key, MakeScript(c));
+  test::ShareClass(path, [this, &c] { return MakeScript(c); });
   sub.Load(path, CCommandValue(), false);
   auto done = [&] { return sub.GetClassRegistry()->GetClass(path)->GetMembers().GetDeclarations().Find("done")->GetValue().GetInt(); };
 

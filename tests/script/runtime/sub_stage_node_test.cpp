@@ -9,11 +9,11 @@
 #include <tuple>
 
 #include "scene/color_node.h"
-#include "script/compiler/shared_class_cache.h"
 #include "script/runtime/class_node.h"
 #include "script/runtime/frame_timing.h"
 #include "script/runtime/node_action_instruction.h"
 #include "script/runtime/sub_stage_node.h"
+#include "tests/support/memory_compile.h"
 #include "tests/support/script_stage_driver.h"
 #include "tests/support/stage_doubles.h"
 #include "tests/support/time_critical_reset.h"
@@ -41,10 +41,9 @@ class SubStages : public ::testing::Test {
   // Compiles the files into the run's shared classes, where the sub-stage's registry finds them
   // even after a load clears it; each test uses file names of its own.
   static void Share(CSubStageNode& sub, const std::map<std::string, std::string>& files) {
-    for (const auto& [name, text] : files) {
-      const CSharedClassCache::Key key{CFilePath(name).GetLowerFullPath(), sub.GetScriptVersion()};
-      if (GetSharedClassCache().GetReferenceCount(key) >= 0) continue;
-      GetSharedClassCache().Add(key, test::CompileFromMemory(files, name, &sub, &sub, sub.GetScriptVersion()));
+    for (const auto& file : files) {
+      const std::string& name = file.first;
+      test::ShareClass(CFilePath(name), [&] { return test::CompileFromMemory(files, name, &sub, &sub, sub.GetScriptVersion()); });
     }
   }
   static int Member(CSubStageNode& sub, const std::string& file, const std::string& name) {

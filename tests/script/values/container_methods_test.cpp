@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "foundation/exception.h"
+#include "platform/physical_memory.h"
 #include "script/values/script_containers.h"
+#include "script/values/variant.h"
 #include "tests/script/values/expression_fixture.h"
 #include "tests/support/internal_error_check.h"
 
@@ -122,12 +126,23 @@ TEST_F(ContainerMethodTest, MethodTypes) {
 
 TEST_F(ContainerMethodTest, PositionsWithoutAnElementAndMissingKeys) {
   for (const char* text : {"$l.at(0)", "$l.front()", "$l.back()", "$set.at(-1)", "$set.at(0)", "$m.key(1)",
-                           "$m.value(-1)", "$v.resize(-1)", "$v.resize(2147483647)"}) {
+                           "$m.value(-1)", "$v.resize(-1)"}) {
     ExpectEvaluationThrows<CException_Operate>(text);
+  }
+  // A size the machine's memory could never hold is refused rather than tried.
+  if (GetPhysicalMemoryBytes() / sizeof(CVariant) < size_t{INT32_MAX}) {
+    ExpectEvaluationThrows<CException_Operate>("$v.resize(2147483647)");
   }
   EXPECT_TRUE(m_scope.ValueOf("v").Equals(Vector({Int(1), Int(2), Int(3)})));
   const CCompiledExpression missing = m_scope.Compile("$m.at(\"none\")");
   ExpectInternalError([&] { m_scope.Evaluate(missing); }, 20668, 1);
+}
+
+// Sizes are bounded by memory only: a vector of a million ints and more is no danger.
+TEST_F(ContainerMethodTest, ResizeTakesWhatMemoryHolds) {
+  Run("$v.resize(1100000)");
+  EXPECT_TRUE(Run("$v.size()").Equals(Int(1100000)));
+  EXPECT_TRUE(Run("$v[0] + $v[1099999]").Equals(Int(1)));
 }
 
 TEST_F(ContainerMethodTest, ElementsGoInAndComeOutAsCopies) {

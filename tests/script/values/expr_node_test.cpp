@@ -166,6 +166,19 @@ TEST_F(ExpressionTreeTest, Values) {
   }
 }
 
+// A chain of operators makes a tree as deep as it is long; its type test, evaluation and deletion
+// walk it however long it is.
+TEST_F(ExpressionTreeTest, LongChainsAreWalkedWhateverTheirLength) {
+  const auto chain = [](const std::string& operand, const std::string& op, int terms) {
+    std::string text = operand;
+    for (int i = 1; i < terms; ++i) text += op + operand;
+    return text;
+  };
+  EXPECT_TRUE(Run(chain("$i", "+", 50000)).Equals(Int(250000)));
+  EXPECT_TRUE(Run(chain("$x", "*", 50000) + " > 0.0").Equals(Bool(true)));
+  EXPECT_TRUE(Run(chain("$t", "&&", 50000)).Equals(Bool(true)));
+}
+
 TEST_F(ExpressionTreeTest, CommandLiteralParametersRunInNameOrder) {
   m_scope.functions["push"] = {{kKindInt}, kKindInt, true, [this](CVariant& r, const std::vector<CVariant>& a) {
                                  m_scope.ValueOf("v").GetVector().Append(a[0]);

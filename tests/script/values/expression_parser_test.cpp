@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "foundation/exception.h"
 #include "foundation/text_reader.h"
@@ -142,6 +143,7 @@ TEST(ExpressionParser, SyntaxErrorsShowOneBoxAndEndTheProgram) {
       {"$v.f(1 2)", kParserCode},
       {"(1 + 2", kParserCode},
       {"@Move(x=1, x=2)", kParserCode},
+      {"@Move(x=1, x=)", kParserCode},  // the name given twice is refused before its value is read
       {"@(x=1)", kParserCode},
       {"@Move x", kParserCode},
       {"@Move(1)", kParserCode},
@@ -196,8 +198,15 @@ TEST(ExpressionParser, DeepNestingIsRefused) {
     for (int i = 0; i < depth; ++i) text += close;
     return text;
   };
-  EXPECT_EQ(Parse(nested(100, "(", ")")).errorCode, CExpressionParser::kErrorNone);
-  EXPECT_EQ(Parse(nested(100, "-", "")).errorCode, CExpressionParser::kErrorNone);
+  // The outermost expression is the first level: 255 levels more are the most.
+  for (const auto& [open, close] : {std::pair<std::string, std::string>{"(", ")"}, {"- ", ""}, {"f(", ")"}}) {
+    SCOPED_TRACE(open);
+    EXPECT_EQ(Parse(nested(255, open, close)).errorCode, CExpressionParser::kErrorNone);
+    CRecordedMessageBoxes boxes;
+    EXPECT_TRUE(Parse(nested(256, open, close)).ended);
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+    EXPECT_NE(boxes.GetBoxes()[0].text.find("-20604-18"), std::string::npos);
+  }
   for (const std::string& text : {nested(100000, "(", ")"), nested(100000, "-", ""), nested(100000, "++", ""),
                                   nested(100000, "{", "}"), nested(100000, "f(", ")"), nested(100000, "$a=", "")}) {
     CRecordedMessageBoxes boxes;
@@ -206,26 +215,22 @@ TEST(ExpressionParser, DeepNestingIsRefused) {
   }
 }
 
-// A chain of operators is read in a loop but makes a tree as deep as it is long, which the type
-// test, the evaluation and the destructor walk by recursion: its length counts as nesting.
-TEST(ExpressionParser, LongOperatorChainsAreRefused) {
-  const auto chain = [](int terms, const std::string& op) {
-    std::string text = "1";
-    for (int i = 1; i < terms; ++i) text += op + "1";
-    return text;
-  };
-  EXPECT_EQ(Parse(chain(200, "+")).errorCode, CExpressionParser::kErrorNone);
-  EXPECT_EQ(Parse("(" + chain(200, "*") + ")+(" + chain(200, "-") + ")").errorCode, CExpressionParser::kErrorNone);
+// A chain of operators, members or indices is read in a loop: however long, it is no nesting.
+TEST(ExpressionParser, LongChainsAreNoNesting) {
   const auto repeat = [](int count, const std::string& part) {
     std::string text;
     for (int i = 0; i < count; ++i) text += part;
     return text;
   };
-  for (const std::string& text : {chain(20000, "+"), chain(20000, "*"), chain(20000, "&&"), "$v" + repeat(20000, "[0]"),
-                                  "$s" + repeat(20000, ".a")}) {
+  EXPECT_EQ(Parse("1" + repeat(256, "+1")).tree, repeat(256, "(") + "1" + repeat(256, "+1)"));
+  for (const std::string& text : {"1" + repeat(50000, "+1"), "1" + repeat(50000, "*1"), "true" + repeat(50000, "&&true"),
+                                  "$v" + repeat(50000, "[0]"), "$s" + repeat(50000, ".a"),
+                                  repeat(255, "(") + "1" + repeat(50000, "-1") + repeat(255, ")")}) {
     CRecordedMessageBoxes boxes;
-    EXPECT_TRUE(Parse(text).ended);
-    EXPECT_EQ(boxes.GetBoxes().size(), 1u);
+    CExpressionParser parser(false);
+    EXPECT_NE(parser.ParseString(text), nullptr);
+    EXPECT_EQ(parser.GetErrorCode(), CExpressionParser::kErrorNone);
+    EXPECT_TRUE(boxes.GetBoxes().empty());
   }
 }
 

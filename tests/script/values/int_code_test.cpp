@@ -67,7 +67,7 @@ class IntCodeTest : public ::testing::Test {
     m_stack.DeclareVariable("s", CVariable(CScriptType(kKindInt), Int(4)));
   }
   int32_t Local(int32_t slot) { return m_stack.GetSlot(slot)->GetValue().GetInt(); }
-  int32_t Run(int32_t entry, int64_t& entriesLeft) { return m_code.Run(m_stack.GetTopIntRow(), entry, entriesLeft); }
+  int32_t Run(int32_t entry) { return m_code.Run(m_stack.GetTopIntRow(), entry); }
 
   test::CTableScope m_scope;
   std::vector<CCompiledExpression> m_trees;
@@ -81,24 +81,12 @@ const std::vector<Entry> kLoop = {{Entry::kCondition, "$i < 5", 4},
                                   {Entry::kEffect, "$i = $i + 1"},
                                   {Entry::kJump, "", 0}};
 
-TEST_F(IntCodeTest, ALoopRunsToItsEndCountingEveryEntryBegun) {
+TEST_F(IntCodeTest, ALoopRunsToItsEnd) {
   ASSERT_TRUE(Build(kLoop));
   Frame(0, 0, 2);
-  int64_t left = 100;
-  EXPECT_EQ(Run(0, left), 4);
+  EXPECT_EQ(Run(0), 4);
   EXPECT_EQ(Local(0), 5);
   EXPECT_EQ(Local(1), 2 * (0 + 1 + 2 + 3 + 4));
-  EXPECT_EQ(left, 100 - (5 * 4 + 1));
-}
-
-TEST_F(IntCodeTest, TheEntryThatWouldEndTheCountIsLeftToTheCaller) {
-  ASSERT_TRUE(Build(kLoop));
-  Frame(1, 0, 2);
-  int64_t left = 6;  // the test, two statements and the jump, then the test again
-  EXPECT_EQ(Run(0, left), 1);
-  EXPECT_EQ(left, 1);
-  EXPECT_EQ(Local(0), 2);
-  EXPECT_EQ(Local(1), 2) << "the second pass's statement has not run";
 }
 
 TEST_F(IntCodeTest, StepsThatTheTreeWouldRefuseLeaveTheirEntryUnwritten) {
@@ -118,10 +106,8 @@ TEST_F(IntCodeTest, StepsThatTheTreeWouldRefuseLeaveTheirEntryUnwritten) {
     m_stack.Clear();
     ASSERT_TRUE(Build(c.entries));
     Frame(0, 1, 0);
-    int64_t left = 100;
-    EXPECT_EQ(Run(0, left), c.stopsAt);
+    EXPECT_EQ(Run(0), c.stopsAt);
     EXPECT_EQ(Local(1), c.s);
-    EXPECT_EQ(left, 100 - c.stopsAt) << "the stopped entry is not counted";
   }
 }
 
@@ -129,12 +115,11 @@ TEST_F(IntCodeTest, LocalsThatHoldNoIntOrAreNotDeclaredStopTheirEntry) {
   ASSERT_TRUE(Build({{Entry::kEffect, "$s = $i + 1"}, {Entry::kEffect, "$d = $s"}}));
   // $i declared int but holding a string: the tree's value operators refuse it.
   FrameWithStringI();
-  int64_t left = 100;
-  EXPECT_EQ(Run(0, left), 0);
+  EXPECT_EQ(Run(0), 0);
   EXPECT_EQ(Local(1), 4);
   // A frame whose slots end before $d: the store of the second entry stops.
   m_stack.DeclareVariable("i", CVariable(CScriptType(kKindInt), Int(2)));
-  EXPECT_EQ(Run(0, left), 1);
+  EXPECT_EQ(Run(0), 1);
   EXPECT_EQ(Local(1), 3);
   EXPECT_EQ(m_stack.GetSlot(2), nullptr);
 }
@@ -143,15 +128,12 @@ TEST_F(IntCodeTest, ABareLocalStatementReadsItsLocal) {
   // The statement "$i;" is refused by its tree when $i holds no int: its step must read $i.
   ASSERT_TRUE(Build({{Entry::kEffect, "$i"}, {Entry::kEffect, "$s = 3"}}));
   FrameWithStringI();
-  int64_t left = 100;
-  EXPECT_EQ(Run(0, left), 0);
+  EXPECT_EQ(Run(0), 0);
   EXPECT_EQ(Local(1), 4);
-  EXPECT_EQ(left, 100);
   // Holding an int, it runs on to the end.
   m_stack.DeclareVariable("i", CVariable(CScriptType(kKindInt), Int(2)));
-  EXPECT_EQ(Run(0, left), 2);
+  EXPECT_EQ(Run(0), 2);
   EXPECT_EQ(Local(1), 3);
-  EXPECT_EQ(left, 98);
 }
 
 TEST_F(IntCodeTest, EntriesWithoutIntFormsAreLeftWhereTheRunReachesThem) {
@@ -165,12 +147,10 @@ TEST_F(IntCodeTest, EntriesWithoutIntFormsAreLeftWhereTheRunReachesThem) {
   EXPECT_FALSE(m_code.Starts(1));
   EXPECT_TRUE(m_code.Starts(2));
   Frame(0, 0, 0);
-  int64_t left = 100;
-  EXPECT_EQ(Run(0, left), 1);
+  EXPECT_EQ(Run(0), 1);
   EXPECT_EQ(Local(1), 5);
-  EXPECT_EQ(Run(2, left), 7) << "a jump past the body ends the run there";
+  EXPECT_EQ(Run(2), 7) << "a jump past the body ends the run there";
   EXPECT_EQ(Local(1), 15);
-  EXPECT_EQ(left, 97);
 }
 
 TEST_F(IntCodeTest, ConditionsMustBeComparisons) {
