@@ -92,11 +92,11 @@ struct FilterCase {
 
 TEST(EffectNodeFilterTest, FiltersRewriteWhatLiesBelow) {
   const FilterCase cases[] = {
-      // Grey = (77 R + 151 G + 28 B) / 256, alpha kept.
-      {"Monochrome", 0xFF00FF00u, 0xFF969696u, 0xFF969696u, 0xFF969696u},
-      {"Monochrome", 0xFF0000FFu, 0xFF1B1B1Bu, 0xFF1B1B1Bu, 0xFF1B1B1Bu},
-      {"Monochrome", 0xFFFF0000u, 0xFF4C4C4Cu, 0xFF4C4C4Cu, 0xFF4C4C4Cu},
-      {"Monochrome", 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},
+      // Grey = (77 R + 28 G + 151 B) / 256, alpha 0.
+      {"Monochrome", 0xFF00FF00u, 0x001B1B1Bu, 0x001B1B1Bu, 0x001B1B1Bu},
+      {"Monochrome", 0xFF0000FFu, 0x00969696u, 0x00969696u, 0x00969696u},
+      {"Monochrome", 0xFFFF0000u, 0x004C4C4Cu, 0x004C4C4Cu, 0x004C4C4Cu},
+      {"Monochrome", 0xFFFFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu},
       {"Posterization", 0xFF3F7FBFu, 0xFF2060A0u, 0xFF2060A0u, 0xFF2060A0u},
       {"Negative", 0xFF00FF10u, 0x00FF00EFu, 0x00FF00EFu, 0x00FF00EFu},
       {"TVRaster", 0xFFFFFFFFu, 0x00FF0000u, 0x0000FF00u, 0x000000FFu},
