@@ -390,12 +390,12 @@ TEST_F(EffectNodeTest, AreasWithoutHeightStillHaveTheirParticles) {
 
 // A sprite list is refused only where the machine could not hold it.
 TEST_F(EffectNodeTest, FallSpritesBeyondTheMachineAreTheMemoryError) {
-  struct SmallMachine {
-    SmallMachine() { OverrideMemoryStatusForTest(CMemoryStatus{.totalPhysical = 1 << 20, .availablePhysical = 1 << 20}); }
-    ~SmallMachine() { OverrideMemoryStatusForTest(std::nullopt); }
+  struct Machine {
+    explicit Machine(uint64_t bytes) { OverrideMemoryStatusForTest(CMemoryStatus{bytes, bytes}); }
+    ~Machine() { OverrideMemoryStatusForTest(std::nullopt); }
   };
   {
-    SmallMachine machine;
+    Machine machine(1 << 20);
     CSceneFrameDriver driver;
     const size_t fits = (1 << 20) / sizeof(CFallingSprite);
     CEffectNode& node = driver.AddObject("fx", Effect(FallValue({{"w", 16}, {"nums", int32_t(fits)}}), 800, 600));
@@ -409,6 +409,7 @@ TEST_F(EffectNodeTest, FallSpritesBeyondTheMachineAreTheMemoryError) {
         },
         std::bad_alloc);
   }
+  Machine machine(uint64_t{64} << 30);
   CSceneFrameDriver driver;
   EXPECT_THROW(
       {
