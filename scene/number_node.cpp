@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "foundation/curves.h"
 #include "foundation/error_box.h"
@@ -24,14 +23,13 @@ constexpr int kLoadLine = 352;
 constexpr int kBadWidthLine = 362;
 constexpr int kBadHeightLine = 368;
 
-// The digits of value from the least significant, as many as asked.
-std::vector<int32_t> DigitsOf(int32_t value, int32_t count) {
-  std::vector<int32_t> digits(static_cast<size_t>(std::max(count, 0)));
-  for (int32_t& digit : digits) {
-    digit = value % 10;
-    value /= 10;
-  }
-  return digits;
+// Coordinates wrap as 32-bit integers do.
+int32_t At(int64_t v) { return static_cast<int32_t>(v); }
+
+// Digit j of value, 0 the least significant; every digit past the value's own is 0.
+int32_t DigitOf(int32_t value, int32_t j) {
+  for (int32_t i = 0; i < j && value != 0; ++i) value /= 10;
+  return value % 10;
 }
 
 }  // namespace
@@ -99,10 +97,9 @@ int32_t CNumberNode::GetDigitCount(int32_t value) {
   return count;
 }
 
-int32_t CNumberNode::FieldCells() const {
-  const int32_t m = std::clamp(m_settings.digit, 0, kMaxDigits);
-  return std::max(GetDigitCount(m_settings.value), m);
-}
+int32_t CNumberNode::FieldCells() const { return std::max(GetDigitCount(m_settings.value), m_settings.digit); }
+
+int32_t CNumberNode::Step() const { return At(int64_t{m_cellWidth} + m_settings.offset); }
 
 int32_t CNumberNode::DrawnDigitCount() const {
   if (m_settings.value < 0) return 0;
@@ -111,29 +108,31 @@ int32_t CNumberNode::DrawnDigitCount() const {
 
 int32_t CNumberNode::DigitX(int32_t j, int line) const {
   const int32_t k = GetDigitCount(m_settings.value);
-  const int32_t m = std::clamp(m_settings.digit, 0, kMaxDigits);
-  const int32_t step = Step();
-  if (m_settings.fill || m_settings.align == kNumberAlignRight) return step * (FieldCells() - 1 - j);
-  if (m_settings.align == kNumberAlignLeft) return step * (k - 1 - j);
+  const int64_t m = m_settings.digit;
+  const int64_t step = Step();
+  if (m_settings.fill || m_settings.align == kNumberAlignRight) return At(step * (int64_t{FieldCells()} - 1 - j));
+  if (m_settings.align == kNumberAlignLeft) return At(step * (k - 1 - j));
   if (m_settings.align != kNumberAlignCenter) RaiseFatalInternalError(kNumberNodeFile, line);
-  const int32_t minimumWidth = m_cellWidth + step * (m - 1);
-  const int32_t digitsWidth = m_cellWidth + step * (k - 1);
-  return step * (k - 1 - j) + (minimumWidth - digitsWidth) / 2;
+  const int32_t minimumWidth = At(m_cellWidth + step * (m - 1));
+  const int32_t digitsWidth = At(m_cellWidth + step * (k - 1));
+  return At(step * (k - 1 - j) + At(int64_t{minimumWidth} - digitsWidth) / 2);
 }
 
 CIntRect CNumberNode::DigitCell(int32_t digit) const {
-  CIntRect cell{digit * m_cellWidth, 0, (digit + 1) * m_cellWidth, m_cellHeight};
+  CIntRect cell{At(int64_t{digit} * m_cellWidth), 0, At((int64_t{digit} + 1) * m_cellWidth), m_cellHeight};
   if (!m_strip || !IntersectIntRects(cell, cell, m_strip->GetRect())) return {};
   return cell;
 }
 
-CIntSize CNumberNode::GetSize() const { return {m_cellWidth + Step() * (FieldCells() - 1), m_cellHeight}; }
+CIntSize CNumberNode::GetSize() const {
+  return {At(m_cellWidth + int64_t{Step()} * (int64_t{FieldCells()} - 1)), m_cellHeight};
+}
 
 CIntRect CNumberNode::SpanOfDigits(int32_t count, int line) const {
   if (count == 0) return {};
   const int32_t first = DigitX(0, line);
   const int32_t last = DigitX(count - 1, line);
-  return {std::min(first, last), 0, std::max(first, last) + m_cellWidth, m_cellHeight};
+  return {std::min(first, last), 0, At(int64_t{std::max(first, last)} + m_cellWidth), m_cellHeight};
 }
 
 // Every drawn cell where it is placed, leading zeros included, so that the redrawn area follows
@@ -160,15 +159,14 @@ bool CNumberNode::ContainsPoint(double x, double y, const CDrawTransform& transf
   const int32_t count = DrawnDigitCount();
   const CIntRect own = SpanOfDigits(std::min(count, GetDigitCount(m_settings.value)), kBadAlignHitLine);
   if (!(own.left <= px && px < own.right && own.top <= py && py < own.bottom)) return false;
-  const std::vector<int32_t> digits = DigitsOf(m_settings.value, count);
   for (int32_t j = 0; j < count; ++j) {
     const int32_t u = DigitX(j, kBadAlignHitLine);
-    const CIntRect cell{u, 0, u + m_cellWidth, m_cellHeight};
+    const CIntRect cell{u, 0, At(int64_t{u} + m_cellWidth), m_cellHeight};
     const bool inCell = cell.left <= px && px < cell.right && cell.top <= py && py < cell.bottom;
     if (forced || GetHitMode() == kHitDetail) {
       if (!inCell) continue;
       if (!m_strip->HasAlpha()) return true;
-      const int64_t column = static_cast<int64_t>(px) - u + int64_t{digits[size_t(j)]} * m_cellWidth;
+      const int64_t column = static_cast<int64_t>(px) - u + int64_t{DigitOf(m_settings.value, j)} * m_cellWidth;
       const int64_t row = static_cast<int64_t>(py);
       if (column < 0 || row < 0 || column >= m_strip->GetWidth() || row >= m_strip->GetHeight()) continue;
       const uint32_t alpha = m_strip->GetPixel(static_cast<int32_t>(column), static_cast<int32_t>(row)) >> 24;
@@ -186,11 +184,10 @@ void CNumberNode::DrawSelf(CImage32& target, const CDrawTransform& transform, co
   if (!m_strip) return;
   const CDrawTransform combined = CombineLocalTransform(transform);
   const int32_t count = DrawnDigitCount();
-  const std::vector<int32_t> digits = DigitsOf(m_settings.value, count);
   const BlendMode blend = static_cast<BlendMode>(GetBlend());
   for (int32_t j = 0; j < count; ++j) {
     const int32_t x = DigitX(j, kBadAlignDrawLine);
-    const CIntRect cell = DigitCell(digits[size_t(j)]);
+    const CIntRect cell = DigitCell(DigitOf(m_settings.value, j));
     if (cell.IsEmpty()) continue;
     CDrawTransform placed = combined;
     placed.Combine(CTransformParams(x, 0, 1.0, 1.0, 1.0, 0.0).GetDrawTransform());

@@ -11,7 +11,8 @@
 // to 9 stand side by side in one picture, the digit strip, each in a cell of
 // equal width; the digits are placed right-aligned, centred or left-aligned
 // in a field of a minimum number of cells, optionally with leading zeros.
-// Negative values show nothing.
+// Negative values show nothing. Placements are reckoned in the 32-bit
+// arithmetic of the coordinates, so fields of any width wrap as they do.
 namespace kvq {
 
 enum NumberAlign : int {
@@ -33,9 +34,6 @@ struct CNumberSettings {
 
 class CNumberNode : public CSurfaceNodeBase {
  public:
-  // Fields wider than this many cells are cut to it.
-  static constexpr int32_t kMaxDigits = 64;
-
   CNumberNode(double x, double y, int z, const CNumberSettings& settings, int blend, bool sampling);
   // Every setting and the value; not loaded.
   CNumberNode(const CNumberNode& other);
@@ -72,7 +70,7 @@ class CNumberNode : public CSurfaceNodeBase {
   int32_t FieldCells() const;
   // The cells of the first count digits where they are placed; empty for no digits.
   CIntRect SpanOfDigits(int32_t count, int line) const;
-  int32_t Step() const { return m_cellWidth + m_settings.offset; }
+  int32_t Step() const;
   // The strip's cell of a digit, cut to the strip; empty when nothing of it is there.
   CIntRect DigitCell(int32_t digit) const;
   int32_t ReadCellSide(const CVariant& setting, int32_t automatic, int line) const;

@@ -82,8 +82,6 @@ COwnTransformSettings COutlineNode::Adapting(Stretch stretch) const {
 }
 
 CImage32* COutlineNode::MakeImagePiece(Piece piece, const Placement& at, Stretch stretch) {
-  // Thin or short rectangles leave some pieces without area: they are left out.
-  if (at.width <= 0 || at.height <= 0) return nullptr;
   std::unique_ptr<CImageNode> node;
   if (m_settings.adaptive) {
     node = std::make_unique<CTransformedImageNode>(at.x, at.y, 0, CFilePath(), m_settings.blend, m_settings.sampling,
@@ -101,7 +99,6 @@ CImage32* COutlineNode::MakeImagePiece(Piece piece, const Placement& at, Stretch
 }
 
 void COutlineNode::MakeColorPiece(Piece piece, const Placement& at, Stretch stretch) {
-  if (at.width <= 0 || at.height <= 0) return;
   const BlendMode blend = static_cast<BlendMode>(m_settings.blend);
   std::unique_ptr<CColorNode> node;
   if (m_settings.adaptive) {

@@ -90,8 +90,8 @@ class COutlineNode : public CNode, public CSamplingInterface, public CBlendInter
 
   // Adaptive pieces keep the outline's size as the part that follows the scale above.
   COwnTransformSettings Adapting(Stretch stretch) const;
-  // A piece with an empty owned picture marked as having alpha, or null (and
-  // no piece) when the placement is empty.
+  // A piece with an empty owned picture marked as having alpha; a placement
+  // without area is the picture's internal error.
   CImage32* MakeImagePiece(Piece piece, const Placement& at, Stretch stretch);
   void MakeColorPiece(Piece piece, const Placement& at, Stretch stretch);
   uint32_t Pixel(int alpha) const;

@@ -117,18 +117,21 @@ void COutlineNode::MakeEmboss() {
 void COutlineNode::MakeFadeShadow() {
   const int32_t w = m_settings.width, h = m_settings.height;
   const int32_t k = std::min({m_settings.thick, h / 2, w / 2});
-  // No shadow fits: nothing to divide by k.
-  if (k <= 0) return;
   const int a = Alpha();
   const auto side = [&](int32_t i) { return Pixel(static_cast<int>(a * (1.0 - std::sin(i * kQuarter / k)))); };
   const auto corner = [&](double d) { return Pixel(d < k ? RisingAlpha(a, k - d, k) : 0); };
   FillPixels(MakeImagePiece(kTopRight, {w, 0, k, k, 0, 0}, kStretchNone),
              [&](int32_t i, int32_t j) { return corner(Hypot(k - i, j)); });
-  FillPixels(MakeImagePiece(kRight, {w, k, k, h - k, 0, 0}, kStretchTall), [&](int32_t, int32_t j) { return side(j); });
+  if (h - k > 0) {
+    FillPixels(MakeImagePiece(kRight, {w, k, k, h - k, 0, 0}, kStretchTall),
+               [&](int32_t, int32_t j) { return side(j); });
+  }
   FillPixels(MakeImagePiece(kBottomLeft, {0, h, k, k, 0, 0}, kStretchNone),
              [&](int32_t i, int32_t j) { return corner(Hypot(i, k - j)); });
-  FillPixels(MakeImagePiece(kBottom, {k, h, w - k, k, 0, 0}, kStretchWide),
-             [&](int32_t i, int32_t) { return side(i); });
+  if (w - k > 0) {
+    FillPixels(MakeImagePiece(kBottom, {k, h, w - k, k, 0, 0}, kStretchWide),
+               [&](int32_t i, int32_t) { return side(i); });
+  }
   FillPixels(MakeImagePiece(kBottomRight, {w, h, k, k, 0, 0}, kStretchNone),
              [&](int32_t i, int32_t j) { return corner(Hypot(i, j)); });
 }
@@ -138,7 +141,7 @@ void COutlineNode::MakeVivideShadow() {
   const int32_t k = std::min({m_settings.thick, h / 2, w / 2});
   if (k <= 0) return;
   MakeColorPiece(kBottom, {k, h, w, k, 0, 0}, kStretchWide);
-  MakeColorPiece(kRight, {w, k, k, h - k, 0, 0}, kStretchTall);
+  if (h - k > 0) MakeColorPiece(kRight, {w, k, k, h - k, 0, 0}, kStretchTall);
 }
 
 void COutlineNode::MakeFadeInner() {
@@ -149,18 +152,22 @@ void COutlineNode::MakeFadeInner() {
     const int32_t d = static_cast<int32_t>(Hypot(s - i, s - j));
     return Pixel(d < s ? RisingAlpha(a, d, s) : a);
   });
-  FillPixels(MakeImagePiece(kTop, {n, 0, w - n, m, 0, 0}, kStretchWide),
-             [&](int32_t i, int32_t) { return Pixel(RisingAlpha(a, s - i, s)); });
-  FillPixels(MakeImagePiece(kLeft, {0, m, n, h - m, 0, 0}, kStretchTall),
-             [&](int32_t, int32_t j) { return Pixel(RisingAlpha(a, s - j, s)); });
+  if (w - n > 0) {
+    FillPixels(MakeImagePiece(kTop, {n, 0, w - n, m, 0, 0}, kStretchWide),
+               [&](int32_t i, int32_t) { return Pixel(RisingAlpha(a, s - i, s)); });
+  }
+  if (h - m > 0) {
+    FillPixels(MakeImagePiece(kLeft, {0, m, n, h - m, 0, 0}, kStretchTall),
+               [&](int32_t, int32_t j) { return Pixel(RisingAlpha(a, s - j, s)); });
+  }
 }
 
 void COutlineNode::MakeVivideInner() {
   const int32_t s = m_settings.thick, w = m_settings.width, h = m_settings.height;
   const int32_t n = std::min(s, w), m = std::min(s, h);
-  if (n <= 0 || m <= 0) return;
+  if (n == 0 || m == 0) return;
   MakeColorPiece(kTop, {0, 0, w, m, 0, 0}, kStretchWide);
-  MakeColorPiece(kLeft, {0, m, n, h - m, 0, 0}, kStretchTall);
+  if (h - m > 0) MakeColorPiece(kLeft, {0, m, n, h - m, 0, 0}, kStretchTall);
 }
 
 void COutlineNode::FlickerLine(int32_t length, bool fromAlpha, uint32_t seed,
@@ -220,7 +227,7 @@ void COutlineNode::FlickerCorner(CImage32& picture, uint32_t seed, int32_t size,
 
 void COutlineNode::MakeFlicker() {
   const int32_t s = m_settings.thick, w = m_settings.width, h = m_settings.height;
-  if (w <= 0 || h <= 0 || s <= 0) return;
+  if (w == 0 || h == 0 || s < 0) return;
   const int parts = m_settings.parts;
   const uint32_t full = Pixel(Alpha());
   const uint32_t clear = m_settings.color & 0xFFFFFFu;

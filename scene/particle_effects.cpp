@@ -27,7 +27,7 @@ int ParticleSize(int r) {
 
 int RandomBelow(int n) {
   const int r = rand();
-  return n > 0 ? r % n : 0;
+  return n != 0 ? r % n : 0;
 }
 
 void DrawParticleSprite(CImage32& target, const CImage32& picture, const CDrawTransform& transform, double x,
@@ -52,8 +52,8 @@ void CSpriteEffect<Particle>::Init() {
   m_particles.clear();
   const PictureSource source = GetPictureSource();
   if (!LoadEffectPicture(m_picture, source.path, source.fileCode, source.line)) return;
-  // Positions are drawn modulo the area's size: an empty area has no particles.
-  if (GetWidth() <= 0 || GetHeight() <= 0) return;
+  // Positions are drawn modulo the area's width: an area without width has no particles.
+  if (GetWidth() <= 0) return;
   m_particles.reserve(source.count);
   for (size_t i = 0; i < source.count; ++i) m_particles.push_back(MakeParticle());
 }

@@ -18,7 +18,7 @@ namespace kvq {
 
 // 12 - ln r truncated toward zero; 0 for r = 0. Most particles come out small.
 int ParticleSize(int r);
-// rand() % n, or 0 when n is not positive; draws one number either way.
+// rand() % n (a negative n divides as C's % does), or 0 when n is 0; draws one number either way.
 int RandomBelow(int n);
 
 // Draws the picture (or its cell) at (x, y) of the node's space, scaled by

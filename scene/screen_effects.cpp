@@ -111,11 +111,10 @@ void CNegativeEffect::Draw(const CDrawTransform& transform, CImage32& target, co
 }
 
 void CMonochromeEffect::Draw(const CDrawTransform& transform, CImage32& target, const CIntRect& area) {
-  // The usual luma weights, green heaviest; the alpha stays, so the filter
-  // does not turn the picture transparent.
+  // Blue weighs 151 and green 28; the grey pixel has no alpha byte.
   RewriteArea(target, FilterArea(transform, target, area), [](uint32_t p, int32_t) {
-    const uint32_t grey = (77 * ((p >> 16) & 0xFF) + 151 * ((p >> 8) & 0xFF) + 28 * (p & 0xFF)) >> 8;
-    return (p & 0xFF000000u) | grey * 0x010101u;
+    const uint32_t grey = (77 * ((p >> 16) & 0xFF) + 28 * ((p >> 8) & 0xFF) + 151 * (p & 0xFF)) >> 8;
+    return grey * 0x010101u;
   });
 }
 

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <new>
+#include <vector>
 
 #include "foundation/error_box.h"
 #include "foundation/file_path.h"
 #include "foundation/runtime_random.h"
 #include "graphics/lines.h"
+#include "platform/system_info.h"
 #include "script/values/command_value.h"
 
 namespace kvq {
@@ -38,6 +42,14 @@ bool RunCourse(uint32_t& time, uint32_t period, uint32_t ms) {
   return true;
 }
 
+// Sprites as many as asked; a list larger than the machine's memory is the memory error.
+void ReserveWithinTheMachine(std::vector<CFallingSprite>& sprites, int32_t count) {
+  const uint64_t bytes = uint64_t(count) * sizeof(CFallingSprite);
+  CMemoryStatus memory;
+  if (GetMemoryStatus(memory) && bytes > memory.totalPhysical) throw std::bad_alloc();
+  sprites.reserve(static_cast<size_t>(count));
+}
+
 uint32_t RandomTime(uint32_t period) {
   const uint32_t r = static_cast<uint32_t>(rand());
   return period == 0 ? 0 : r % period;
@@ -55,7 +67,7 @@ void CRainEffect::PlaceAtTop(CRainDrop& drop) const {
 void CRainEffect::Init() {
   m_clock = 0;
   m_drops.clear();
-  if (GetWidth() <= 0 || GetHeight() <= 0) return;
+  if (GetWidth() <= 0) return;
   m_drops.reserve(kRainDrops);
   for (int i = 0; i < kRainDrops; ++i) {
     CRainDrop drop{};
@@ -106,7 +118,7 @@ void CLookUpRainEffect::Init() {
   m_cy = GetHeight() / 2;
   ResetClock();
   m_streaks.clear();
-  if (GetWidth() <= 0 || GetHeight() <= 0) return;
+  if (GetWidth() <= 0) return;
   m_streaks.resize(kLookUpStreaks);
   for (CRainStreak& streak : m_streaks) Launch(streak);
   // The streaks start well away from the centre.
@@ -195,11 +207,11 @@ void CFallEffect::Init() {
   m_cellHeight = m_settings.cellHeight > 0 ? m_settings.cellHeight : m_sheet.GetHeight();
   m_columns = (m_cellWidth + m_sheet.GetWidth() - 1) / m_cellWidth;
   m_rows = (m_cellHeight + m_sheet.GetHeight() - 1) / m_cellHeight;
-  if (GetWidth() <= 0 || GetHeight() <= 0) return;
-  const int32_t count = std::clamp(m_settings.nums, 0, kMaxSprites);
+  if (GetWidth() <= 0) return;
+  const int32_t count = std::max(m_settings.nums, 0);
   const double fall = GetHeight() + 100.0;
   const int64_t frameCycle = m_settings.interval > 0 ? int64_t{m_columns} * m_settings.interval : 0;
-  m_sprites.reserve(static_cast<size_t>(count));
+  ReserveWithinTheMachine(m_sprites, count);
   for (int32_t i = 0; i < count; ++i) {
     CFallingSprite sprite{};
     sprite.size = std::max(1, ParticleSize(rand() % 100000 + 1));

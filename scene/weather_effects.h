@@ -98,9 +98,6 @@ struct CFallingSprite {
 
 class CFallEffect : public CEffectRenderer {
  public:
-  // More sprites than this are not made, whatever "nums" asks.
-  static constexpr int32_t kMaxSprites = 4096;
-
   CFallEffect(int32_t width, int32_t height, const CFallSettings& settings)
       : CEffectRenderer(width, height), m_settings(settings) {}
   void Init() override;

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "foundation/error_box.h"
 #include "foundation/runtime_random.h"
 #include "graphics/image32.h"
+#include "platform/system_info.h"
 #include "scene/color_node.h"
 #include "scene/particle_effects.h"
 #include "scene/screen_effects.h"
@@ -92,11 +95,11 @@ struct FilterCase {
 
 TEST(EffectNodeFilterTest, FiltersRewriteWhatLiesBelow) {
   const FilterCase cases[] = {
-      // Grey = (77 R + 151 G + 28 B) / 256, alpha kept.
-      {"Monochrome", 0xFF00FF00u, 0xFF969696u, 0xFF969696u, 0xFF969696u},
-      {"Monochrome", 0xFF0000FFu, 0xFF1B1B1Bu, 0xFF1B1B1Bu, 0xFF1B1B1Bu},
-      {"Monochrome", 0xFFFF0000u, 0xFF4C4C4Cu, 0xFF4C4C4Cu, 0xFF4C4C4Cu},
-      {"Monochrome", 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},
+      // Grey = (77 R + 28 G + 151 B) / 256, alpha 0.
+      {"Monochrome", 0xFF00FF00u, 0x001B1B1Bu, 0x001B1B1Bu, 0x001B1B1Bu},
+      {"Monochrome", 0xFF0000FFu, 0x00969696u, 0x00969696u, 0x00969696u},
+      {"Monochrome", 0xFFFF0000u, 0x004C4C4Cu, 0x004C4C4Cu, 0x004C4C4Cu},
+      {"Monochrome", 0xFFFFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu},
       {"Posterization", 0xFF3F7FBFu, 0xFF2060A0u, 0xFF2060A0u, 0xFF2060A0u},
       {"Negative", 0xFF00FF10u, 0x00FF00EFu, 0x00FF00EFu, 0x00FF00EFu},
       {"TVRaster", 0xFFFFFFFFu, 0x00FF0000u, 0x0000FF00u, 0x000000FFu},
@@ -325,9 +328,11 @@ TEST_F(EffectNodeTest, FallAndSwarmSurviveDegenerateSettings) {
       {"cells of 0 take the whole sheet", FallValue({}), 800, 600, 128, 128, 16},
       {"negative cells too", FallValue({{"w", -4}, {"h", -1}}), 800, 600, 128, 128, 16},
       {"interval 0 stands on frame 0", FallValue({{"w", 16}, {"h", 16}, {"interval", 0}}), 800, 600, 128, 16, 16},
-      {"nums is bounded", FallValue({{"w", 16}, {"nums", 1000000}}), 800, 600, CFallEffect::kMaxSprites, 16, 16},
+      {"nums as many as asked", FallValue({{"w", 16}, {"nums", 20000}}), 800, 600, 20000, 16, 16},
       {"negative nums", FallValue({{"w", 16}, {"nums", -3}}), 800, 600, 0, 16, 16},
-      {"empty area", FallValue({{"w", 16}}), 0, 600, 0, 16, 16},
+      {"area without width", FallValue({{"w", 16}}), 0, 600, 0, 16, 16},
+      {"area without height", FallValue({{"w", 16}}), 800, 0, 128, 16, 16},
+      {"negative height", FallValue({{"w", 16}}), 800, -150, 128, 16, 16},
       {"negative spread", FallValue({{"w", 16}, {"spread", -7}}), 800, 600, 128, 16, 16},
   };
   for (const Case& c : cases) {
@@ -352,6 +357,66 @@ TEST_F(EffectNodeTest, FallAndSwarmSurviveDegenerateSettings) {
       driver.RunFrame(1000);
     }
   }
+}
+
+// Particles start and come back by the area's height, 0 and negative heights included.
+TEST_F(EffectNodeTest, AreasWithoutHeightStillHaveTheirParticles) {
+  struct Case {
+    const char* effect;
+    size_t (*count)(CEffectNode&);
+    size_t particles;
+  };
+  const Case cases[] = {
+      {"Snow", [](CEffectNode& n) { return RendererOf<CSnowEffect>(n).GetParticles().size(); }, 128},
+      {"SlowSnow", [](CEffectNode& n) { return RendererOf<CSlowSnowEffect>(n).GetParticles().size(); }, 128},
+      {"Bubble", [](CEffectNode& n) { return RendererOf<CBubbleEffect>(n).GetParticles().size(); }, 64},
+      {"FloatBubble", [](CEffectNode& n) { return RendererOf<CFloatBubbleEffect>(n).GetParticles().size(); }, 32},
+      {"SwarmBubble", [](CEffectNode& n) { return RendererOf<CSwarmBubbleEffect>(n).GetParticles().size(); }, 16},
+      {"Rain", [](CEffectNode& n) { return RendererOf<CRainEffect>(n).GetDrops().size(); }, 150},
+      {"LookUpRain", [](CEffectNode& n) { return RendererOf<CLookUpRainEffect>(n).GetStreaks().size(); }, 400},
+  };
+  for (const Case& c : cases) {
+    for (int32_t height : {0, -1, -150}) {
+      SCOPED_TRACE(std::string(c.effect) + " height " + std::to_string(height) + ", seed " + std::to_string(kSeed));
+      srand(kSeed);
+      CSceneFrameDriver driver;
+      CEffectNode& node = driver.AddObject("fx", Effect(c.effect, 800, height));
+      driver.RunFrame(16);
+      driver.RunFrame(1000);
+      EXPECT_EQ(c.count(node), c.particles);
+    }
+  }
+}
+
+// A sprite list is refused only where the machine could not hold it.
+TEST_F(EffectNodeTest, FallSpritesBeyondTheMachineAreTheMemoryError) {
+  struct Machine {
+    explicit Machine(uint64_t bytes) { OverrideMemoryStatusForTest(CMemoryStatus{bytes, bytes}); }
+    ~Machine() { OverrideMemoryStatusForTest(std::nullopt); }
+  };
+  {
+    Machine machine(1 << 20);
+    CSceneFrameDriver driver;
+    const size_t fits = (1 << 20) / sizeof(CFallingSprite);
+    CEffectNode& node = driver.AddObject("fx", Effect(FallValue({{"w", 16}, {"nums", int32_t(fits)}}), 800, 600));
+    driver.RunFrame(16);
+    EXPECT_EQ(RendererOf<CFallEffect>(node).GetSprites().size(), fits);
+    CSceneFrameDriver other;
+    EXPECT_THROW(
+        {
+          other.AddObject("fx", Effect(FallValue({{"w", 16}, {"nums", int32_t(fits + 1)}}), 800, 600));
+          other.RunFrame(16);
+        },
+        std::bad_alloc);
+  }
+  Machine machine(uint64_t{64} << 30);
+  CSceneFrameDriver driver;
+  EXPECT_THROW(
+      {
+        driver.AddObject("fx", Effect(FallValue({{"w", 16}, {"nums", INT32_MAX}}), 800, 600));
+        driver.RunFrame(16);
+      },
+      std::bad_alloc);
 }
 
 TEST_F(EffectNodeTest, MissingPictureShowsTheLoadErrorAndDrawsNothing) {

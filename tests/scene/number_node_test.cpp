@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,39 @@ TEST_F(NumberNodeTest, LeadingZerosAreDrawnButNotHitAndNegativesShowNothing) {
   m_driver.RunFrame(16);
   EXPECT_EQ(m_driver.HitNameAt(129, 105), "bg");
   EXPECT_EQ(m_driver.GetPicture().GetPixel(129, 105), kBlack);
+}
+
+// A field has as many cells as "digit" asks, negative counts included; its placements wrap as
+// 32-bit coordinates do.
+TEST_F(NumberNodeTest, FieldsOfAnyWidth) {
+  struct Case {
+    const char* what;
+    int32_t value, digit;
+    bool fill;
+    int align;
+    CIntRect drawn;
+    int32_t width;  // GetSize
+    int x, shown;   // a drawn cell and its digit
+    bool hit;
+  };
+  const Case cases[] = {
+      {"centred in 100 cells", 7, 100, false, kNumberAlignCenter, {594, 0, 604, 10}, 1198, 594, 7, true},
+      {"centred in -3 cells", 7, -3, false, kNumberAlignCenter, {-24, 0, -14, 10}, 10, -24, 7, true},
+      {"right in a field that wraps", 7, INT32_MAX, false, kNumberAlignRight, {-24, 0, -14, 10}, -14, -24, 7, true},
+      {"100000 leading zeros", 7, 100000, true, kNumberAlignRight, {0, 0, 1199998, 10}, 1199998, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CNumberNode& node = Add(Settings(c.value, c.digit, c.fill, c.align));
+    node.SetHitMode(kHitRect);
+    m_driver.RunFrame();
+    EXPECT_EQ(node.GetDrawRect(), c.drawn);
+    EXPECT_EQ(node.GetSize().width, c.width);
+    EXPECT_EQ(Rgb(m_driver.GetPicture().GetPixel(100 + c.x + 5, 105)), Rgb(DigitColor(c.shown)));
+    EXPECT_EQ(m_driver.HitNameAt(100 + c.x + 5, 105), c.hit ? "n" : "bg");
+    m_driver.Root().RemoveByPath("n");
+    m_driver.RunFrame(16);
+  }
 }
 
 TEST_F(NumberNodeTest, CellSizes) {

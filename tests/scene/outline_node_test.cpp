@@ -128,22 +128,44 @@ TEST(OutlineNodeTest, NoPiecesWithoutThicknessOrAlpha) {
   EXPECT_TRUE(PieceNames(*Loaded(Outline(kDecorVivide, 40, 30, 6, 0x00FFFFFFu))).empty());
 }
 
-TEST(OutlineNodeTest, EmptySizesMakeNoEmptyPieces) {
-  for (int style = kDecorNone; style <= kDecorFlicker; ++style) {
-    for (const auto& size : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 1}, {0, 20}, {20, 0}, {-5, 10}}) {
-      for (int thick : {-3, 1, 12}) {
-        auto node = Loaded(Outline(style, size.first, size.second, thick));
-        for (const std::string& name : PieceNames(*node)) {
-          const CIntSize piece = node->FindChildByPath(name)->GetSize();
-          EXPECT_GT(piece.width, 0) << style << " " << name;
-          EXPECT_GT(piece.height, 0) << style << " " << name;
-        }
-      }
+// Only the pieces each style makes conditionally are left out on thin, empty or negative
+// sizes; a picture piece without area is the picture's internal error, a colour piece keeps its size.
+TEST(OutlineNodeTest, ThinEmptyAndNegativeSizes) {
+  struct Case {
+    const char* what;
+    int style;
+    int32_t w, h;
+    int thick;
+    bool fails;
+    std::set<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"a ring of negative thickness", kDecorFade, 20, 10, -3, true, {}},
+      {"a ring round no area has its corners", kDecorNoise, 0, 0, 4, false,
+       {"TopLeft", "TopRight", "BottomLeft", "BottomRight"}},
+      {"a ring of negative width has no top or bottom", kDecorRound, -5, 10, 4, false,
+       {"Left", "Right", "TopLeft", "TopRight", "BottomLeft", "BottomRight"}},
+      {"vivid sides of no height", kDecorVivide, 20, 0, 6, false, {"Top", "Bottom", "Left", "Right"}},
+      {"emboss without width", kDecorEmboss, 0, 20, 12, true, {}},
+      {"a shadow one pixel wide", kDecorFadeShadow, 1, 30, 12, true, {}},
+      {"a shadow on a low rectangle", kDecorFadeShadow, 30, 8, 4, false,
+       {"TopRight", "Right", "BottomLeft", "Bottom", "BottomRight"}},
+      {"a shadow without room", kDecorVivideShadow, 30, 1, 12, false, {}},
+      {"an inner fade without width", kDecorFadeInner, 0, 20, 12, true, {}},
+      {"an inner fade as wide as thick", kDecorFadeInner, 12, 30, 12, false, {"TopLeft", "Left"}},
+      {"vivid inner sides of negative thickness", kDecorVivideInner, 20, 10, -3, false, {"Top", "Left"}},
+      {"vivid inner sides without width", kDecorVivideInner, 0, 10, 4, false, {}},
+      {"flicker of negative width", kDecorFlicker, -5, 10, 4, true, {}},
+      {"flicker of negative thickness", kDecorFlicker, 20, 10, -3, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.fails) {
+      ExpectInternalError([&] { Loaded(Outline(c.style, c.w, c.h, c.thick)); }, 10009, 73);
+      continue;
     }
+    EXPECT_EQ(PieceNames(*Loaded(Outline(c.style, c.w, c.h, c.thick))), c.pieces);
   }
-  // A shadow has no room on a rectangle one pixel wide.
-  EXPECT_TRUE(PieceNames(*Loaded(Outline(kDecorFadeShadow, 1, 30, 12))).empty());
-  EXPECT_TRUE(PieceNames(*Loaded(Outline(kDecorVivideShadow, 30, 1, 12))).empty());
 }
 
 TEST(OutlineNodeTest, FadeRisesTowardTheRectangle) {

@@ -57,7 +57,7 @@ TEST(SceneSheetTest, PartsMatchTheirReviewedDigests) {
 TEST(SceneSheetTest, EffectPartsMatchTheirReviewedDigests) {
   const std::vector<CSheetPart> parts = {
       {"buffers", {0, 0, 800, 200}, "1a51178337f553045b9db2f4e430c1a7"},
-      {"filters", {0, 200, 800, 400}, "883a2aebaa77831a13d8a9442d25b8b9"},
+      {"filters", {0, 200, 800, 400}, "11727a69f283238d4e0db66395ffb0a0"},
       {"rain", {0, 400, 800, 600}, "1fff55d6514720f61cd877fa6af7982a"},
   };
   ExpectReviewedParts(MakeEffectSheet, 800, 600, parts);
