@@ -225,7 +225,8 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
   // A script that compiles but has no motion Main: the box names what is missing.
   const KvqrunResult started = Run({"--script", "sc/nomain.txt", "--ms", "100"});
   EXPECT_EQ(started.code, 3);
-  EXPECT_NE(started.err.find("\ndetail: the script \"sc/nomain.txt\" has no motion \"Main\" to run\n"), std::string::npos)
+  EXPECT_NE(started.err.find("\ndetail: the script \"sc/nomain.txt\" has no motion \"Main\" to run; its motions: Start\n"),
+            std::string::npos)
       << started.err;
 
   const KvqrunResult missing = Run({"--script", "sc/image.txt", "--ms", "100"});

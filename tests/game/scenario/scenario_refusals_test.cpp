@@ -2,6 +2,7 @@
 // its name, what it takes and the token found, for every argument kind, the
 // punctuation and every block; and the warnings that are right: nodes created
 // twice only on one path, unknown words with the nearest command word.
+#include "foundation/nearest_word.h"
 #include "game/scenario/scenario_refusals.h"
 
 #include <gtest/gtest.h>
@@ -195,7 +196,8 @@ TEST_P(ScenarioWarnings, FireOnlyWhereTheyAreRight) {
 
 INSTANTIATE_TEST_SUITE_P(CreatedAgain, ScenarioWarnings,
                          testing::Values(WarningCase{"CreateNode(\"a\", 0, 0, 0); CreateNode(\"a\", 0, 0, 0);",
-                                                     {"2: \"a\" is created again without Delete"}},
+                                                     {"2: error: the node \"a\" exists already (made at main.txt:2): "
+                                                      "Delete it before making a node of that name again"}},
                                          WarningCase{"CreateNode(\"a\", 0, 0, 0); Delete(\"b,a\"); "
                                                      "CreateNode(\"a\", 0, 0, 0);",
                                                      {}},
@@ -205,7 +207,15 @@ INSTANTIATE_TEST_SUITE_P(CreatedAgain, ScenarioWarnings,
                                                      {}},
                                          WarningCase{"CreateNode(\"p/c\", 0, 0, 0); Delete(\"p/c2\"); "
                                                      "CreateNode(\"p/c\", 0, 0, 0);",
-                                                     {"2: \"p/c\" is created again without Delete"}},
+                                                     {"2: error: the node \"p/c\" exists already (made at main.txt:2): "
+                                                      "Delete it before making a node of that name again"}},
+                                         // A called page may delete what this one made: only a warning.
+                                         WarningCase{"CreateNode(\"a\", 0, 0, 0);\ncall Other;\n"
+                                                     "CreateNode(\"a\", 0, 0, 0);\n}\npage Other {",
+                                                     {"4: \"a\" is created again without Delete"}},
+                                         WarningCase{"CreateNode(\"a\", 0, 0, 0);\nshift Gone;",
+                                                     {"3: error: the scenario \"main.txt\" has no page \"Gone\" to run; "
+                                                      "its pages: Main"}},
                                          WarningCase{"CreateNode(\"a\", 0, 0, 0); Delete(\"*\"); "
                                                      "CreateNode(\"a\", 0, 0, 0);",
                                                      {}},
@@ -232,6 +242,13 @@ INSTANTIATE_TEST_SUITE_P(UnknownWords, ScenarioWarnings,
                          testing::Values(WarningCase{"WaitActon(\"a\");",
                                                      {"2: unknown command word WaitActon compiles to nothing "
                                                       "(did you mean WaitAction?)"}},
+                                         // Without parentheses the word is a statement word's.
+                                         WarningCase{"wiat 500;",
+                                                     {"2: unknown command word wiat compiles to nothing "
+                                                      "(did you mean wait?)"}},
+                                         WarningCase{"Wiat(500);",
+                                                     {"2: unknown command word Wiat compiles to nothing "
+                                                      "(did you mean Wait?)"}},
                                          WarningCase{"waitaction(\"a\");",
                                                      {"2: unknown command word waitaction compiles to nothing "
                                                       "(did you mean WaitAction?)"}},
