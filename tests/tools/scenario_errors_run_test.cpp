@@ -111,6 +111,7 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const std::string noMain = "the scenario \"sc/ch1.txt\" has no page \"Main\" to run; its pages: Other";
   const std::string noPage = "the scenario \"sc/ch1.txt\" has no page \"Nowhere\" to run; its pages: Main";
   const std::string large = "\"@1024\" is past @1023: the variables are @0 to @1023";
+  const std::string markup = "\"abc\" is no value (a string needs quotes; colors are named, #RRGGBB or RGB(r, g, b))";
   const std::string transition =
       "\"CircleCentre\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) (did you mean "
       "CircleCenter?)";
@@ -140,6 +141,9 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        ""},
       {"System/Font.def", "\"Talk\", \"System\", \"Sans\"\n\"Loud\" \"System\", \"Sans\"\n", 1,
        "\ndetail: System/Font.def:2\n", "System/Font.def:2"},
+      {"sc/ch1.txt",
+       "page Main {\n  Wait(10);\n  CreateText(\"Line\", 0, 0, 0, 300, 40, \"<FONT size=abc>hi</FONT>\");\n  Wait(100);\n}\n", 1,
+       "\ndetail: sc/ch1.txt:3: " + markup + "\n", "sc/ch1.txt:3: " + markup},
       {"System/Scene.txt",
        "#base_path \"../sc\"\nscene {\n  if (@1 / @2 == 0) {\n    [prologue] KVQ(\"ch1.txt\");\n  }\n}\n", 0, "",
        "System/Scene.txt:3: the flow condition \"@1 / @2 == 0\": a division by zero (the divisor is 0)"},

@@ -187,6 +187,14 @@ struct WarningCase {
 
 class ScenarioWarnings : public testing::TestWithParam<WarningCase> {};
 
+// The selects of these cases are over nodes the file does not make.
+const char* const kSelectA =
+    "2: select waits for a click on \"A\", which no line of this file makes: unless another file made it, the story "
+    "waits for ever";
+const char* const kSelectB =
+    "2: select waits for a click on \"B\", which no line of this file makes: unless another file made it, the story "
+    "waits for ever";
+
 TEST_P(ScenarioWarnings, FireOnlyWhereTheyAreRight) {
   const WarningCase& c = GetParam();
   EXPECT_EQ(test::CompileScenarioWarnings({{"main.txt", "page Main {\n" + std::string(c.statements) + "\n}\n"}}),
@@ -233,10 +241,12 @@ INSTANTIATE_TEST_SUITE_P(CreatedAgain, ScenarioWarnings,
                                                      "CreateNode(\"a\", 0, 0, 0);\n"
                                                      "case C: { CreateNode(\"a\", 0, 0, 0); CreateNode(\"a\", "
                                                      "0, 0, 0); } }",
-                                                     {"3: \"a\" is created again without Delete"}},
+                                                     {"3: \"a\" is created again without Delete", kSelectA, kSelectB,
+                                                      "3: select waits for a click on \"C\", which no line of this "
+                                                      "file makes: unless another file made it, the story waits for ever"}},
                                          WarningCase{"select { case A: CreateNode(\"a\", 0, 0, 0); case B: "
                                                      "Draw(); }\nCreateNode(\"a\", 0, 0, 0);",
-                                                     {"3: \"a\" is created again without Delete"}}));
+                                                     {"3: \"a\" is created again without Delete", kSelectA, kSelectB}}));
 
 INSTANTIATE_TEST_SUITE_P(UnknownWords, ScenarioWarnings,
                          testing::Values(WarningCase{"WaitActon(\"a\");",
