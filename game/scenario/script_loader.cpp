@@ -359,8 +359,11 @@ void CScriptLoader::CompileBlockBody(CTextReader& reader, CScriptMethod& method)
     const StatementResult result = CompileScenarioStatement(reader, method);
     if (result == kBlockClosed) return;
     if (result == kEndOfText) {
+      const int comment = reader.GetUnclosedCommentLine();
       RefuseToken(kScenarioCompilerFile, kLineBlockEnd,
-                  "the \"}\" that closes the \"{\" of line " + std::to_string(opened), kReadEndOfText, "");
+                  "the \"}\" that closes the \"{\" of line " + std::to_string(opened) +
+                      (comment > 0 ? " (the \"/*\" of line " + std::to_string(comment) + " is never closed)" : ""),
+                  kReadEndOfText, "");
     }
   }
 }

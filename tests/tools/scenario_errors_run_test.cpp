@@ -112,6 +112,9 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const std::string noPage = "the scenario \"sc/ch1.txt\" has no page \"Nowhere\" to run; its pages: Main";
   const std::string large = "\"@1024\" is past @1023: the variables are @0 to @1023";
   const std::string markup = "\"abc\" is no value (a string needs quotes; colors are named, #RRGGBB or RGB(r, g, b))";
+  const std::string comment =
+      "expected the \"}\" that closes the \"{\" of line 1 (the \"/*\" of line 3 is never closed), found the end of the "
+      "file";
   const std::string transition =
       "\"CircleCentre\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) (did you mean "
       "CircleCenter?)";
@@ -144,6 +147,8 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
       {"sc/ch1.txt",
        "page Main {\n  Wait(10);\n  CreateText(\"Line\", 0, 0, 0, 300, 40, \"<FONT size=abc>hi</FONT>\");\n  Wait(100);\n}\n", 1,
        "\ndetail: sc/ch1.txt:3: " + markup + "\n", "sc/ch1.txt:3: " + markup},
+      {"sc/ch1.txt", "page Main {\n  Draw();\n  /* later\n  Draw();\n}\n", 1,
+       "\ndetail: sc/ch1.txt:6: " + comment + "\n", "sc/ch1.txt:6: " + comment},
       {"System/Scene.txt",
        "#base_path \"../sc\"\nscene {\n  if (@1 / @2 == 0) {\n    [prologue] KVQ(\"ch1.txt\");\n  }\n}\n", 0, "",
        "System/Scene.txt:3: the flow condition \"@1 / @2 == 0\": a division by zero (the divisor is 0)"},
