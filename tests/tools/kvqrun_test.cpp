@@ -208,9 +208,11 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
   const std::string wrong = TextToShiftJis("motion Main() {\n  Move(to=\"a\", x=1;\n}\n", "wrong.txt");
   const std::string noMain = TextToShiftJis("motion Start() { }\n", "nomain.txt");
   const std::string image = TextToShiftJis("motion Main() {\n  CreateImage(name=\"p\", image=\"cg/none.png\");\n}\n", "image.txt");
+  const std::string kind = TextToShiftJis("motion Main() {\n  int $n = \"two\";\n}\n", "kind.txt");
   m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat",
                                                      {{"wrong.txt", test::Bytes(wrong.begin(), wrong.end())},
                                                       {"image.txt", test::Bytes(image.begin(), image.end())},
+                                                      {"kind.txt", test::Bytes(kind.begin(), kind.end())},
                                                       {"nomain.txt", test::Bytes(noMain.begin(), noMain.end())}}));
   ClearPackIndexCaches();
   const KvqrunResult syntax = Run({"--script", "sc/wrong.txt", "--ms", "100"});
@@ -221,6 +223,13 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
             std::string::npos)
       << syntax.err;
   EXPECT_EQ(syntax.err.find("box:"), syntax.err.rfind("box:")) << syntax.err;
+
+  // An expression names what does not fit, as kvqscript does.
+  const KvqrunResult typed = Run({"--script", "sc/kind.txt", "--ms", "100"});
+  EXPECT_EQ(typed.code, 3);
+  EXPECT_NE(typed.err.find("\ndetail: sc/kind.txt:2: \"$n\" is declared an int and cannot start as a string\n"),
+            std::string::npos)
+      << typed.err;
 
   // A script that compiles but has no motion Main: the box names what is missing.
   const KvqrunResult started = Run({"--script", "sc/nomain.txt", "--ms", "100"});
