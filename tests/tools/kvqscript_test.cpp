@@ -102,6 +102,9 @@ TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
        "detail: include.txt:1: cannot read the script \"parts/none.txt\"\n"},
       {"semicolon.txt", "int $a = 1\nmotion Main() { }\n",
        "detail: semicolon.txt:2: expected \";\" after the declaration of \"$a\"\n"},
+      {"comment.txt", "motion Main() {\n  int $n = 1;\n  /* later\n}\n",
+       "detail: comment.txt:5: expected the \"}\" that closes the \"{\" of line 1 (the \"/*\" of line 3 is never "
+       "closed), found the end of the file\n"},
       {"type.txt", "motion Main() {\n  int $n = \"two\";\n}\n",
        "detail: type.txt:2: \"$n\" is declared an int and cannot start as a string\n"},
       {"member.txt", "float $f = 1;\nmotion Main() { }\n",
