@@ -101,7 +101,7 @@ CCompiledExpression CNameScope::CheckTree(std::unique_ptr<CExprNode> root) {
   } catch (const CException_Internal&) {
     throw;  // a box has ended the program
   } catch (const CException& e) {
-    m_diagnosticText = root->ToText() + "\n" + e.GetMessage();
+    m_diagnosticText = root->ToText() + "\n" + e.GetMessage() + e.GetReason();
   }
   if (m_variables) m_variables->OnTreeChecked(checked);
   return checked;

@@ -18,7 +18,7 @@ namespace {
 
 [[noreturn]] void Refuse() { throw CException_Variant(); }
 
-[[noreturn]] void Refuse(const std::string& why) { throw CException_Variant(why); }
+[[noreturn]] void Refuse(const std::string& why) { ThrowWithReason<CException_Variant>(why); }
 
 bool KindIn(int32_t kind, std::initializer_list<int32_t> kinds) {
   for (int32_t k : kinds) {
