@@ -8,6 +8,7 @@
 #include "engine/program_icon.h"
 #include "engine/system_config.h"
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
@@ -38,6 +39,8 @@ const char kTitle[] = "Pavane";
 void ShowGuardBox(bool stale, const std::string& text, const std::string& captionSuffix) {
   if (stale) SetScreenStale();
   ShowMessageBox(nullptr, Utf8ToSjis(text), kTitle + Utf8ToSjis(captionSuffix), kGuardBoxStyle);
+  // The reason noted for this box is over with it.
+  ClearErrorDetail();
 }
 
 // The logic and run-time errors each get their own caption, the specific kinds first.
@@ -145,6 +148,7 @@ void CGameApplication::MainLoop() {
   } catch (const CException_IO& error) {
     ShowGuardBox(false, SjisToUtf8(error.GetMessage()), " - 予期せぬ入出力エラー");
   } catch (const CException& error) {
+    if (!error.GetReason().empty()) NoteErrorDetail(error.GetReason());
     ShowGuardBox(false, SjisToUtf8(error.GetMessage()), " - 予期せぬシステムエラー");
   } catch (const std::bad_alloc&) {
     ShowGuardBox(true, "メモリの確保に失敗しました", " - メモリエラー");
@@ -184,7 +188,9 @@ int RunGameApplication(const std::function<std::unique_ptr<CGameApplication>()>&
     SetScreenStale();
     ShowMessageBox(nullptr, Utf8ToSjis("スクリプトの実行に失敗しました"), Utf8ToSjis("スクリプトエラー"), kGuardBoxStyle);
   } catch (const CException& error) {
+    if (!error.GetReason().empty()) NoteErrorDetail(error.GetReason());
     ShowMessageBox(nullptr, error.GetMessage(), kTitle + Utf8ToSjis(" - 例外エラー"), kGuardBoxStyle);
+    ClearErrorDetail();
   } catch (const std::bad_alloc&) {
     ShowGuardBox(true, "メモリの確保に失敗しました", " - メモリエラー");
   } catch (...) {

@@ -256,9 +256,7 @@ const CScriptMethod& CScreen::FindMethod(const CFilePath& scriptPath, const std:
   if (!scriptClass) RaiseScriptInternalError(kScreenFileCode, kLineBindNoClass);
   const CScriptMethod* method = scriptClass->GetMembers().GetMethod(name);
   if (!method) {
-    std::string script = scriptPath.GetRelativePath();
-    ToForwardSlashes(script);
-    NoteErrorDetail("the script " + QuoteForDetail(script) + " has no motion " + QuoteForDetail(name) + " to run");
+    scriptClass->NoteMissingStart(scriptPath, name);
     RaiseScriptInternalError(kScreenFileCode, kLineBindNoMethod);
   }
   return *method;

@@ -1,6 +1,7 @@
 #include "foundation/definition_file.h"
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/text_reader.h"
@@ -20,6 +21,9 @@ bool ParseDefinitionFile(const CFilePath& path, const DefinitionFileLines& lines
   try {
     CTextReader reader(reinterpret_cast<const char*>(file.GetData()), static_cast<int>(file.GetSize()), true);
     reader.SetOperators(InitDefaultOperators());
+    // A fault in the file names it and its line.
+    const CReadingPlace place(path, &reader);
+    const CErrorPlaceScope reading(place);
     parse(reader);
   } catch (const CException&) {
     RaiseFatalScriptError(lines.fileCode, lines.scriptError);

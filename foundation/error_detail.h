@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kvq {
 
 class CFilePath;
+class CTokenSource;
 
 // What a game maker needs to mend the cause of a box: the script file and line being read and,
 // in plain English, what was refused there. Players never see it: the boxes stay as they are,
@@ -31,6 +33,17 @@ class CSourceLine : public IErrorPlace {
   int m_line;
 };
 
+// A data file being read, at the line its reader has reached (none without a reader).
+class CReadingPlace : public IErrorPlace {
+ public:
+  CReadingPlace(const CFilePath& path, const CTokenSource* reader);
+  bool GetErrorPlace(std::string& file, int& line) const override;
+
+ private:
+  std::string m_file;
+  const CTokenSource* m_reader;
+};
+
 // Makes place the innermost place while it lives.
 class CErrorPlaceScope {
  public:
@@ -54,8 +67,12 @@ class CErrorSubjectScope {
   CErrorSubjectScope& operator=(const CErrorSubjectScope&) = delete;
 };
 
-// The file and line the innermost place is reading; false when none.
+// The file and line the innermost place is reading (line 0: the file alone); false when none.
 bool GetCurrentErrorPlace(std::string& file, int& line);
+// The innermost place as it stands now, kept for a report made later; none when no place is known.
+std::optional<CSourceLine> CurrentSourceLine();
+// "FILE:LINE" of a kept place.
+std::string DescribeSourceLine(const CSourceLine& place);
 
 // Notes what was refused (UTF-8) for the box that follows. The first note stands until that box
 // has been shown: the reports that follow from it say less.
@@ -67,6 +84,8 @@ std::string DescribeErrorDetail();
 // The last file that a read could not find or open (UTF-8 words), or "" after a read that
 // succeeded; a load error box notes it.
 void SetFileFailure(std::string what);
+// The failure set last, "" when the last read succeeded.
+const std::string& GetFileFailure();
 // Notes the file failure, if any, for the load error box that follows.
 void NoteFileFailure();
 

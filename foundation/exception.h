@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace kvq {
 
-// Base of the engine's exception family: one message and the name of its kind.
+// Base of the engine's exception family: one message and the name of its kind, and for the
+// game maker's detail line the reason in plain English (UTF-8), which no box's text shows.
 class CException {
  public:
   explicit CException(std::string message = {}) : m_message(std::move(message)) {}
@@ -14,10 +16,21 @@ class CException {
 
   virtual std::string GetName() const = 0;
   std::string GetMessage() const { return m_message; }
+  const std::string& GetReason() const { return m_reason; }
+  void SetReason(std::string reason) { m_reason = std::move(reason); }
 
  private:
   std::string m_message;
+  std::string m_reason;
 };
+
+// Throws an exception of the kind, without a message, with the reason.
+template <typename Exception>
+[[noreturn]] void ThrowWithReason(std::string reason) {
+  Exception exception;
+  exception.SetReason(std::move(reason));
+  throw exception;
+}
 
 #define KVQ_DECLARE_EXCEPTION(Class, Name)                         \
   class Class : public CException {                               \

@@ -14,7 +14,10 @@ CTextReader::CTextReader(const std::string& text, bool comments) : CTextReader(n
   Reset(m_copy.data(), static_cast<int>(m_copy.size()), comments);
 }
 
-void CTextReader::Reset(const char* text, int length, bool comments) { Attach(text, length, comments); }
+void CTextReader::Reset(const char* text, int length, bool comments) {
+  m_unclosedCommentLine = 0;
+  Attach(text, length, comments);
+}
 
 // blanks -> { " " | TAB | CR LF | "//" ... CR LF | "/*" ... "*/" }
 int CTextReader::SkipBlanks() {
@@ -40,6 +43,7 @@ void CTextReader::SkipComment() {
     return;
   }
   // An unclosed block comment runs to the end of the text.
+  const int opened = m_line;
   const char* p = m_cursor + 2;
   while (p + 1 < m_end && !(p[0] == '*' && p[1] == '/')) {
     if (IsLineBreakAt(p)) {
@@ -48,6 +52,7 @@ void CTextReader::SkipComment() {
     }
     ++p;
   }
+  if (p + 1 >= m_end) m_unclosedCommentLine = opened;
   m_cursor = p + 1 < m_end ? p + 2 : m_end;
 }
 

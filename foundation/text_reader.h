@@ -33,6 +33,8 @@ class CTextReader : public CTextScanner {
   int ReadLongStringLiteral(std::string& text);
   // The character at the cursor, without skipping anything.
   int ReadRawChar(std::string& text);
+  // The line of a "/*" that runs to the end of the text unclosed; 0 when there is none.
+  int GetUnclosedCommentLine() const { return m_unclosedCommentLine; }
 
  private:
   friend int ReadUntilDelimiters(CTextReader& reader, bool stopAtBlanks, std::string& text,
@@ -43,6 +45,7 @@ class CTextReader : public CTextScanner {
   void SkipComment();
 
   std::string m_copy;
+  int m_unclosedCommentLine = 0;
 };
 
 // Skips blanks, then takes raw text up to the first place where one of the

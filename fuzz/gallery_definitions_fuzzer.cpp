@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                       &kvq::kSceneDefinitionCodes};
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   try {
-    kvq::ParseGalleryDefinitions(text, *files[data[0] % 3]);
+    kvq::ParseGalleryDefinitions(text, *files[data[0] % 3], kvq::CFilePath("System\\CG.def"));
   } catch (const kvq::CException_Internal&) {
   }
   return 0;

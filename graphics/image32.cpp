@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "foundation/assertion.h"
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/file_path.h"
 #include "graphics/bmp_reader.h"
 #include "graphics/png_file.h"
@@ -20,14 +22,15 @@ constexpr uintptr_t kRowAlignment = 32;
 
 struct PictureReader {
   const char* extension;
+  const char* name;
   int (*load)(CImage32& image, const CFilePath& path);
   int (*readSize)(int32_t& width, int32_t& height, const CFilePath& path);
 };
 
 constexpr PictureReader kPictureReaders[] = {
-    {"png", LoadPng, ReadPngSize},
-    {"bmp", LoadBmp, ReadBmpSize},
-    {"tga", LoadTga, ReadTgaSize},
+    {"png", "PNG", LoadPng, ReadPngSize},
+    {"bmp", "BMP", LoadBmp, ReadBmpSize},
+    {"tga", "TGA", LoadTga, ReadTgaSize},
 };
 
 const PictureReader* FindReader(const CFilePath& path) {
@@ -36,6 +39,9 @@ const PictureReader* FindReader(const CFilePath& path) {
     if (extension == reader.extension) return &reader;
   return nullptr;
 }
+
+// The path as the game maker names it, in quotes.
+std::string QuotedPath(const CFilePath& path) { return "\"" + ErrorPlaceName(path) + "\""; }
 
 }  // namespace
 
@@ -93,8 +99,16 @@ int CImage32::Fill(uint32_t value, const CIntRect* area) {
 int CImage32::LoadFile(const CFilePath& path) {
   Destroy();
   const PictureReader* reader = FindReader(path);
-  if (!reader) return kLoadUnknownExtension;
-  return reader->load(*this, path) == 0 ? kLoadOk : kLoadReaderFailed;
+  if (!reader) {
+    SetFileFailure(QuotedPath(path) + " is no picture: a picture is a .png, .bmp or .tga file");
+    return kLoadUnknownExtension;
+  }
+  if (reader->load(*this, path) == 0) return kLoadOk;
+  // A file that was read but not understood: the read itself left no failure.
+  if (GetFileFailure().empty()) {
+    SetFileFailure("the picture " + QuotedPath(path) + " is damaged or is no " + reader->name + " file");
+  }
+  return kLoadReaderFailed;
 }
 
 int CImage32::ReadFileSize(const CFilePath& path) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "graphics/blend_mode.h"
 #include "graphics/blit_kernels.h"
 #include "graphics/image32.h"
@@ -35,25 +36,17 @@ bool IsLayered(const CFilePath& path) {
   return extension == "psx";
 }
 
-// Where the script that runs now stands, if any.
-std::optional<CSourceLine> CurrentSourceLine() {
-  std::string file;
-  int line = 0;
-  if (!GetCurrentErrorPlace(file, line)) return std::nullopt;
-  return CSourceLine(std::move(file), line);
-}
-
 }  // namespace
 
 CImageNode::CImageNode(double x, double y, int z, const CFilePath& path, int blend, bool sampling)
-    : CPictureNode(x, y, z, blend, sampling), m_path(path), m_madeAt(CurrentSourceLine()) {}
+    : CPictureNode(x, y, z, blend, sampling), m_path(path) {}
 
 CImageNode::CImageNode(const CImageNode& other)
-    : CPictureNode(other), m_path(other.m_path), m_madeAt(other.m_madeAt) {}
+    : CPictureNode(other), m_path(other.m_path) {}
 
 void CImageNode::ShowPictureLoadError(int line) const {
   std::optional<CErrorPlaceScope> place;
-  if (m_madeAt) place.emplace(*m_madeAt);
+  if (GetMadeAt()) place.emplace(*GetMadeAt());
   ShowLoadError(kImageNodeFile, line, 0);
 }
 

@@ -2,10 +2,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "foundation/error_detail.h"
 #include "foundation/file_path.h"
 #include "scene/picture_node.h"
 
@@ -62,7 +60,6 @@ class CImageNode : public CPictureNode {
   void ShowPictureLoadError(int line) const;
 
   CFilePath m_path;
-  std::optional<CSourceLine> m_madeAt;
   // Reacquired on demand after a suspension released it.
   mutable CImage32* m_picture = nullptr;
   bool m_fromCache = false;

@@ -10,7 +10,8 @@
 namespace kvq {
 
 CNodeBase::CNodeBase(double x, double y, int z)
-    : m_placement(x, y, 1.0, 1.0, 1.0, 0.0), m_origin(0.0, 0.0, 1.0, 1.0, 1.0, 0.0), m_z(z) {}
+    : m_placement(x, y, 1.0, 1.0, 1.0, 0.0), m_origin(0.0, 0.0, 1.0, 1.0, 1.0, 0.0), m_z(z),
+      m_madeAt(CurrentSourceLine()) {}
 
 CNodeBase::CNodeBase(const CNodeBase& other)
     : m_scriptVersion(other.m_scriptVersion),
@@ -26,7 +27,8 @@ CNodeBase::CNodeBase(const CNodeBase& other)
       m_hitMode(other.m_hitMode),
       m_pathDirection(other.m_pathDirection),
       m_hiding(other.m_hiding),
-      m_effectiveVisible(other.m_visible) {}
+      m_effectiveVisible(other.m_visible),
+      m_madeAt(other.m_madeAt) {}
 
 CNodeBase::~CNodeBase() {
   if (m_selfSlot) *m_selfSlot = nullptr;

@@ -5,10 +5,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/error_detail.h"
 #include "foundation/point.h"
 #include "graphics/draw_transform.h"
 #include "graphics/int_rect.h"
@@ -285,6 +287,8 @@ class CNodeBase {
   void SetStage(CScriptObject* stage);
   void SetOwnerScreen(CNodeScreen* screen);
   CNodeScreen* GetOwnerScreen() const { return m_ownerScreen; }
+  // The script line that made the node, when one was running.
+  const std::optional<CSourceLine>& GetMadeAt() const { return m_madeAt; }
   size_t GetChildCount() const { return m_childList.size(); }
   // The children in z order, lowest first.
   const std::vector<CNodeBase*>& GetChildren() const { return m_childList; }
@@ -367,6 +371,8 @@ class CNodeBase {
   template <typename Act>
   bool ForEachResolved(const std::string& path, Act act);
 
+  // whole is the path as the caller gave it, for the reports.
+  void AddChildAt(const std::string& path, std::unique_ptr<CNodeBase> node, const std::string& whole);
   void InsertInZOrder(CNodeBase* child, size_t from);
   void EraseFromList(CNodeBase* child);
   void MoveChildToZ(CNodeBase& child, int z);
@@ -406,6 +412,7 @@ class CNodeBase {
   CNodeScreen* m_ownerScreen = nullptr;
   CScriptObject* m_stage = nullptr;
   CNodeBase* m_parent = nullptr;
+  std::optional<CSourceLine> m_madeAt;
   ChildMap m_childMap;
   std::vector<CNodeBase*> m_childList;
   std::map<CNodeBase*, std::unique_ptr<CNodeBase>> m_removed;
@@ -417,5 +424,9 @@ class CNodeBase {
   // Shared with the references handed out; emptied when the node is deleted.
   std::shared_ptr<CNodeBase*> m_selfSlot;
 };
+
+// The refusal of a node made where one of its name exists (path as the script gave it, Shift_JIS),
+// in UTF-8: where the existing one was made, and that it must be deleted first.
+std::string DescribeExistingName(const std::string& path, const std::optional<CSourceLine>& madeAt);
 
 }  // namespace kvq

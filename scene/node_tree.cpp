@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/shift_jis.h"
 #include "scene/node_base.h"
 #include "scene/node_path.h"
@@ -21,6 +22,12 @@ constexpr int kAddCycleLine = 458;
   RaiseFatalInternalError(kNodeTreeFile, line);
 }
 
+[[noreturn]] void TreeError(int line, const std::string& what) {
+  NoteErrorDetail(what);
+  TreeError(line);
+}
+
+
 bool HasWildcard(const std::string& s) { return FindChar(s, '*') >= 0; }
 
 std::string TrimBlanks(const std::string& s) {
@@ -30,6 +37,12 @@ std::string TrimBlanks(const std::string& s) {
 }
 
 }  // namespace
+
+std::string DescribeExistingName(const std::string& path, const std::optional<CSourceLine>& madeAt) {
+  const std::string where = madeAt ? "made at " + DescribeSourceLine(*madeAt) : "made by an earlier flow entry or a screen";
+  return "the node " + QuoteForDetail(path) + " exists already (" + where +
+         "): Delete it before making a node of that name again";
+}
 
 template <typename Act>
 void CNodeBase::ForEachChildSafely(Act act) {
@@ -104,20 +117,28 @@ CNodeBase* CNodeBase::FindDescendant(const std::string& path) {
 }
 
 void CNodeBase::AddChild(const std::string& path, std::unique_ptr<CNodeBase> node) {
+  AddChildAt(path, std::move(node), path);
+}
+
+void CNodeBase::AddChildAt(const std::string& path, std::unique_ptr<CNodeBase> node, const std::string& whole) {
   const auto [head, rest] = SplitPathHead(path);
-  if (HasWildcard(head)) TreeError(431);
+  if (HasWildcard(head)) TreeError(431, "a node cannot be made at " + QuoteForDetail(whole) + ": \"*\" names no single node");
   if (head == "..") {
-    if (!m_parent) TreeError(439);
-    m_parent->AddChild(rest, std::move(node));
+    if (!m_parent) TreeError(439, "a node cannot be made at " + QuoteForDetail(whole) + ": \"..\" goes above the top");
+    m_parent->AddChildAt(rest, std::move(node), whole);
     return;
   }
   if (!rest.empty()) {
     const auto it = m_childMap.find(head);
-    if (it == m_childMap.end()) TreeError(488);
-    it->second->AddChild(rest, std::move(node));
+    if (it == m_childMap.end()) {
+      TreeError(488, "a node cannot be made at " + QuoteForDetail(whole) + ": its parent " + QuoteForDetail(head) + " does not exist");
+    }
+    it->second->AddChildAt(rest, std::move(node), whole);
     return;
   }
-  if (m_childMap.count(head) != 0) TreeError(454);
+  const auto existing = m_childMap.find(head);
+  // A name is made once: making it again stops the game, also when an earlier chapter made it.
+  if (existing != m_childMap.end()) TreeError(454, DescribeExistingName(whole, existing->second->GetMadeAt()));
   if (!node || node->m_parent || node.get() == this || node->ContainsSubtree(*this)) {
     // The node belongs to a tree already; deleting it here would delete it twice.
     static_cast<void>(node.release());

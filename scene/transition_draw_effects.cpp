@@ -1,6 +1,11 @@
 #include "scene/transition_draw_effects.h"
 
+#include <string>
+#include <vector>
+
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
+#include "foundation/nearest_word.h"
 #include "graphics/cross_fade_blended.h"
 #include "graphics/draw_transform.h"
 #include "graphics/image_cache.h"
@@ -29,10 +34,23 @@ enum : int {
 // Acquired pictures are kept by the cache as pictures used again soon, placed like any other.
 constexpr int32_t kPicturePriority = 1000;
 
+// A name no transition has: how many there are, and the one nearest to it.
+std::string DescribeUnknownTransition(const std::string& name) {
+  std::vector<std::string> names;
+  for (const TransitionRoutine& routine : GetTransitionRoutines()) names.emplace_back(routine.name);
+  const std::string nearest = NearestWord(name, names);
+  return QuoteForDetail(name) + " is no transition: one of the " + std::to_string(names.size()) +
+         " transition names (LinearUp, CircleCenter, ...)" +
+         (nearest.empty() ? std::string() : " (did you mean " + nearest + "?)");
+}
+
 const TransitionRoutine& FindRoutine(const std::string& name) {
   if (name.empty()) RaiseScriptInternalError(kTransformCode, kLineTransformEmptyName);
   const TransitionRoutine* routine = FindTransitionRoutine(name);
-  if (!routine) RaiseScriptInternalError(kTransformCode, kLineTransformUnknownName);
+  if (!routine) {
+    NoteErrorDetail(DescribeUnknownTransition(name));
+    RaiseScriptInternalError(kTransformCode, kLineTransformUnknownName);
+  }
   return *routine;
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "foundation/error_detail.h"
 #include "foundation/shift_jis.h"
 #include "foundation/text_reader.h"
 #include "script/values/script_errors.h"
@@ -68,6 +70,10 @@ bool TakesAttribute(const char* names, const std::string& name) {
 
 void CMarkupTagReader::Raise(int line) const { RaiseScriptSyntaxError(m_dialect.lines.file, line); }
 
+void CMarkupTagReader::Raise(int line, const std::string& what) const {
+  RaiseScriptSyntaxError(m_dialect.lines.file, line, what);
+}
+
 bool CMarkupTagReader::IsRawVersion() const { return m_settings.version == kVersionRawValues; }
 
 void CMarkupTagReader::ReadTag(const std::string& markup, size_t& pos, std::string& name,
@@ -125,7 +131,7 @@ const CMarkupTagRule& CMarkupTagReader::CheckTag(const CMarkupTagRule* begin, co
   const CMarkupErrorLines& lines = m_dialect.lines;
   const CMarkupTagRule* rule =
       std::find_if(begin, end, [&name](const CMarkupTagRule& entry) { return name == entry.name; });
-  if (rule == end) Raise(lines.unknownTag);
+  if (rule == end) Raise(lines.unknownTag, QuoteForDetail("<" + name + ">") + " is no tag of the text markup");
   if (rule->code == kMarkupType && m_settings.version >= kVersionWithoutType) {
     Raise(rule->closing ? lines.closeTypeInNewScript : lines.typeInNewScript);
   }
@@ -171,14 +177,15 @@ void CMarkupTagReader::ApplyFontAttribute(CFontState& font, const std::string& n
     target = ReadBool(value) ? 1 : 0;
   } else if (name == "face") {
     const std::string face = ReadString(value);
-    if (!IsFontNameAccepted(face)) Raise(lines.faceNotAccepted);
+    if (!IsFontNameAccepted(face)) Raise(lines.faceNotAccepted, QuoteForDetail(face) + " is no face of Font.def");
     font.face = face;
   } else if (name == "style") {
-    const CTextStyle* style = GetTextStyleTable().Find(ReadString(value));
-    if (style == nullptr) Raise(lines.unknownStyle);
+    const std::string styleName = ReadString(value);
+    const CTextStyle* style = GetTextStyleTable().Find(styleName);
+    if (style == nullptr) Raise(lines.unknownStyle, QuoteForDetail(styleName) + " is no style of TextStyle.def");
     style->ApplyTo(font, m_settings.scale);
   } else {
-    Raise(lines.fontAttribute);
+    Raise(lines.fontAttribute, "FONT takes no attribute " + QuoteForDetail(name));
   }
 }
 

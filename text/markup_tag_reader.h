@@ -79,6 +79,8 @@ class CMarkupTagReader {
       : m_dialect(dialect), m_settings(settings) {}
 
   [[noreturn]] void Raise(int line) const;
+  // The same, with what was refused for the detail line (UTF-8).
+  [[noreturn]] void Raise(int line, const std::string& what) const;
   bool IsRawVersion() const;
 
   // tag -> ( identifier | "/" identifier ) { identifier "=" value } ">"

@@ -1,10 +1,12 @@
 #include "game/scenario/flow_file_reader.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/file_stream.h"
 #include "foundation/text_reader.h"
 #include "foundation/token_source.h"
@@ -103,6 +105,7 @@ void CFlowFileReader::Parse(const std::string& text, const std::string& director
   m_directory = directory;
   m_basePath = directory;
   m_nesting = 0;
+  m_labels.clear();
   CTextReader reader(text, true);
   reader.SetOperators(InitDefaultOperators());
   m_reader = &reader;
@@ -201,6 +204,8 @@ void CFlowFileReader::CompileEntry(CTextReader& reader, FlowStatements& nodes) {
       RefuseNextToken(kFlowFile, kLineLabelWord, "a label (a name, unquoted) or \"]\" after \"[\"", reader);
   }
   ExpectOperator(reader, kFlowFile, kLineLabelClose, "]", "after the label");
+  const CSourceLine place(m_fileName, reader.GetLine());
+  NoteLabel(label, reader.GetLine());
   std::string word;
   const int kind = reader.NextToken(word);
   const bool scenario = IsWord(kind, word, "KVQ");
@@ -212,6 +217,7 @@ void CFlowFileReader::CompileEntry(CTextReader& reader, FlowStatements& nodes) {
     ExpectOperator(reader, kFlowFile, kLineArgumentsClose, ")", "after the argument FILE");
     ExpectSemicolon(reader);
     nodes.push_back(std::make_unique<CFlowScenarioEntry>(label, first));
+    nodes.back()->SetPlace(place);
     return;
   }
   std::string comma;
@@ -224,6 +230,7 @@ void CFlowFileReader::CompileEntry(CTextReader& reader, FlowStatements& nodes) {
   ExpectOperator(reader, kFlowFile, kLineArgumentsClose, ")", "after the argument AVI");
   ExpectSemicolon(reader);
   nodes.push_back(std::make_unique<CFlowMovieEntry>(label, first, second));
+  nodes.back()->SetPlace(place);
 }
 
 // if -> "if" "(" condition ")" statement [ "else" statement ]
@@ -233,6 +240,7 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileIf(CTextReader& reader,
   const CNestingScope nesting(m_nesting, kMaxNesting);
   struct Branch {
     std::string condition;
+    int line = 0;
     FlowStatements then;
   };
   std::vector<Branch> branches;
@@ -241,6 +249,7 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileIf(CTextReader& reader,
   for (bool more = true; more;) {
     Branch branch;
     branch.condition = ReadParenthesizedCondition(reader, "if", kLineIfEmpty);
+    branch.line = reader.GetLine();
     result = CompileFlowStatement(reader, branch.then);
     branches.push_back(std::move(branch));
     std::string word;
@@ -264,6 +273,7 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileIf(CTextReader& reader,
   for (size_t i = 0; i < branches.size(); ++i) {
     const auto n = static_cast<int32_t>(branches[i].then.size());
     nodes.push_back(std::make_unique<CFlowConditionalSkip>(std::move(branches[i].condition), rest[i] > 0 ? n + 1 : n));
+    nodes.back()->SetPlace(CSourceLine(m_fileName, branches[i].line));
     for (auto& node : branches[i].then) nodes.push_back(std::move(node));
     if (rest[i] > 0) nodes.push_back(std::make_unique<CFlowJump>(rest[i], true));
   }
@@ -275,10 +285,12 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileIf(CTextReader& reader,
 CFlowFileReader::StatementResult CFlowFileReader::CompileWhile(CTextReader& reader, FlowStatements& nodes) {
   const CNestingScope nesting(m_nesting, kMaxNesting);
   std::string condition = ReadParenthesizedCondition(reader, "while", kLineWhileEmpty);
+  const CSourceLine place(m_fileName, reader.GetLine());
   FlowStatements body;
   const StatementResult result = CompileFlowStatement(reader, body);
   const auto n = static_cast<int32_t>(body.size());
   nodes.push_back(std::make_unique<CFlowConditionalSkip>(std::move(condition), n + 1));
+  nodes.back()->SetPlace(place);
   for (auto& node : body) nodes.push_back(std::move(node));
   nodes.push_back(std::make_unique<CFlowJump>(-(n + 2), true));
   return result;
@@ -288,8 +300,10 @@ CFlowFileReader::StatementResult CFlowFileReader::CompileWhile(CTextReader& read
 void CFlowFileReader::CompileOperate(CTextReader& reader, FlowStatements& nodes) {
   if (PeekIsOperator(reader, ";")) RefuseNextToken(kFlowFile, kLineOperateEmpty, "an expression after operate", reader);
   std::string expression = ReadFlowExpression(reader, "operate");
+  const CSourceLine place(m_fileName, reader.GetLine());
   ExpectSemicolon(reader);
   nodes.push_back(std::make_unique<CFlowOperate>(std::move(expression)));
+  nodes.back()->SetPlace(place);
 }
 
 std::string CFlowFileReader::ReadParenthesizedCondition(CTextReader& reader, const char* word, int emptyLine) {
@@ -309,6 +323,14 @@ CFilePath CFlowFileReader::ReadPath(CTextReader& reader, const std::string& argu
     RefuseNextToken(kFlowFile, kLinePathString, "a file path in double quotes on one line", reader);
   }
   return CFilePath(CombinePath(m_basePath, text));
+}
+
+void CFlowFileReader::NoteLabel(const std::string& label, int line) {
+  if (label.empty()) return;
+  const auto [earlier, added] = m_labels.emplace(label, line);
+  if (added || !m_warnings) return;
+  m_warnings(line, "the label " + QuoteForDetail(label) + " is also the label of the entry of line " +
+                       std::to_string(earlier->second) + ": a game saved in this entry loads that one");
 }
 
 void CFlowFileReader::ExpectSemicolon(CTextReader& reader) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "foundation/error_detail.h"
 #include "foundation/file_path.h"
@@ -31,6 +34,8 @@ class CFlowFileReader : public IErrorPlace {
   void Parse(const std::string& text, const std::string& directory, FlowStatements& nodes,
              const std::string& fileName = "System/Scene.txt");
   bool GetErrorPlace(std::string& file, int& line) const override;
+  // Hears what the game accepts but a game maker almost never means: the line and the text (UTF-8).
+  void SetWarningSink(std::function<void(int line, const std::string& text)> sink) { m_warnings = std::move(sink); }
 
  private:
   void ParseFlowFile(CTextReader& reader, FlowStatements& nodes);
@@ -46,6 +51,8 @@ class CFlowFileReader : public IErrorPlace {
   std::string ReadParenthesizedCondition(CTextReader& reader, const char* word, int emptyLine);
   // A double-quoted path joined to the current base path: the entry's argument of that name.
   CFilePath ReadPath(CTextReader& reader, const std::string& argument);
+  // Warns of a label that an earlier entry has.
+  void NoteLabel(const std::string& label, int line);
   void ExpectSemicolon(CTextReader& reader);
 
   std::string m_fileName;
@@ -53,6 +60,9 @@ class CFlowFileReader : public IErrorPlace {
   std::string m_directory;
   std::string m_basePath;
   int m_nesting = 0;
+  std::function<void(int line, const std::string& text)> m_warnings;
+  // The labels of the entries read so far, with their lines.
+  std::map<std::string, int> m_labels;
 };
 
 }  // namespace kvq

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "foundation/error_detail.h"
 #include "foundation/file_path.h"
 
 // The nodes of the flow file: the story's scenario files and movies in the order they play,
@@ -27,6 +30,12 @@ class CFlowStatement {
   virtual int GetKind() const = 0;
   // The label of an entry; empty for every other kind.
   virtual std::string GetLabel() const { return {}; }
+  // The flow file's line that wrote the statement, for the boxes of what it evaluates and the checker.
+  void SetPlace(CSourceLine place) { m_place = std::move(place); }
+  const std::optional<CSourceLine>& GetPlace() const { return m_place; }
+
+ private:
+  std::optional<CSourceLine> m_place;
 };
 
 using FlowStatements = std::vector<std::unique_ptr<CFlowStatement>>;

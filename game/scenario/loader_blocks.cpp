@@ -61,6 +61,7 @@ void CScriptLoader::CompileSelect(CTextReader& reader, CScriptMethod& method, in
     const int labelKind = reader.NextToken(label);
     if (labelKind == kReadEndOfText || labelKind == kReadNoMatch || labelKind == kReadBadLiteral) label.clear();
     if (label.empty()) RefuseToken(kScenarioCompilerFile, kLineCaseEmpty, "the label of the case", labelKind, label);
+    NoteSelected(reader, label);
     if (!labels.insert(label).second)
       RaiseScriptSyntaxError(kScenarioCompilerFile, kLineCaseTwice,
                              "this select has a case " + QuoteForDetail(label) + " already");

@@ -39,8 +39,15 @@ bool IsNameCharacter(char c) {
          c == '@' || c == '#';
 }
 
-// The variables @N and $N of an expression whose N is past the last one, as the expression's
-// tokens read them: a name runs over letters, digits and "$@#", a number over digits alone.
+// Whether the name that ends at the offset is called: a function.
+bool IsCall(const std::string& text, size_t end) {
+  while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
+  return end < text.size() && text[end] == '(';
+}
+
+// The variables @N and $N of an expression whose N is past the last one, and the bare names
+// that read 0, as the expression's tokens read them: a name runs over letters, digits and
+// "$@#", a number over digits alone.
 void WarnLargeVariables(const CScriptLoader& loader, const CTextReader& reader, const std::string& text) {
   size_t i = 0;
   while (i < text.size()) {
@@ -55,7 +62,12 @@ void WarnLargeVariables(const CScriptLoader& loader, const CTextReader& reader, 
     }
     const size_t start = i;
     while (i < text.size() && IsNameCharacter(text[i])) ++i;
-    if (c != '@' && c != '$') continue;
+    if (c != '@' && c != '$') {
+      if (c != '#' && !IsCall(text, i)) {
+        loader.Warn(reader, text.substr(start, i - start) + " is no variable and reads 0 (the variables are @N and $N)");
+      }
+      continue;
+    }
     uint32_t number = 0;
     for (size_t k = start + 1; k < i && text[k] >= '0' && text[k] <= '9' && number <= kLastVariable; ++k) {
       number = number * 10 + static_cast<uint32_t>(text[k] - '0');

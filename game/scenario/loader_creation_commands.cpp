@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/movie_node.h"
+#include "foundation/nearest_word.h"
 #include "foundation/text_reader.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/scenario_refusals.h"

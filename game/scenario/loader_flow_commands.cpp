@@ -31,16 +31,22 @@ std::string ReadPageName(CScriptLoader& loader, CTextReader& reader) {
 
 // shift PAGE ";"
 void CScriptLoader::CompileShift(CTextReader& reader, CScriptMethod& method, int32_t) {
-  method.AppendInstruction(std::make_unique<CShiftPageInstruction>(ReadPageName(*this, reader)));
+  const std::string page = ReadPageName(*this, reader);
+  NoteJump(reader, page);
+  method.AppendInstruction(std::make_unique<CShiftPageInstruction>(page));
 }
 
 // call PAGE ";"
 void CScriptLoader::CompileCallPage(CTextReader& reader, CScriptMethod& method, int32_t) {
-  method.AppendInstruction(std::make_unique<CCallPageInstruction>(ReadPageName(*this, reader)));
+  ForgetSurelyCreated();
+  const std::string page = ReadPageName(*this, reader);
+  NoteJump(reader, page);
+  method.AppendInstruction(std::make_unique<CCallPageInstruction>(page));
 }
 
 // far_call FILE "," PAGE ";"
 void CScriptLoader::CompileFarCall(CTextReader& reader, CScriptMethod& method, int32_t) {
+  ForgetSurelyCreated();
   std::string file;
   ReadFilePath(reader, file);
   ReadScenarioSeparator(reader, "PAGE");

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "foundation/error_detail.h"
 #include "foundation/file_path.h"
@@ -342,8 +343,25 @@ EasingFunction ReadCurve(CTextReader& reader) {
       token.kind, token.text);
 }
 
+// A channel word that the game takes as another channel than the game maker most likely meant:
+// a group without its number, or with more after it ("SE_ALL" is SE0, not every SE channel).
+template <typename Groups>
+void WarnOfChannelWord(const CScriptLoader& loader, const CTextReader& reader, const std::string& word,
+                       const std::string& channel, const Groups& groups) {
+  std::string text = word + " is the channel " + channel;
+  std::string lower = word;
+  ToLowerPath(lower);
+  for (const auto& [group, name] : groups) {
+    std::string groupLower = group;
+    ToLowerPath(groupLower);
+    if (lower == groupLower) text += " (did you mean " + std::string(group) + "?)";
+  }
+  if (text.find('(') == std::string::npos) text += " (a channel is BGM, SE or VOICE with its number)";
+  loader.Warn(reader, text);
+}
+
 // A group word, or BGM, SE or VOICE followed by the channel's number (0 without digits).
-std::string ReadSoundChannel(CTextReader& reader) {
+std::string ReadSoundChannel(const CScriptLoader& loader, CTextReader& reader) {
   static const char* const kGroups[][2] = {{"BGM_All", "BGM*"}, {"SE_All", "SE*"}, {"VOICE_All", "VOICE*"}, {"All", "*"}};
   static const char* const kPrefixes[] = {"BGM", "SE", "VOICE"};
   static constexpr const char* kChannelWords =
@@ -359,10 +377,13 @@ std::string ReadSoundChannel(CTextReader& reader) {
     if (word.compare(0, length, prefix) != 0) continue;
     // The number saturates: a channel number is never negative.
     uint64_t number = 0;
-    for (size_t i = length; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
+    size_t i = length;
+    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
       number = std::min<uint64_t>(number * 10 + static_cast<uint64_t>(word[i] - '0'), INT_MAX);
     }
-    return prefix + std::to_string(number);
+    const std::string channel = prefix + std::to_string(number);
+    if (i == length || i < word.size()) WarnOfChannelWord(loader, reader, word, channel, kGroups);
+    return channel;
   }
   RefuseWord(kScenarioCompilerFile, kLineChannel, kChannelWords, word);
 }
@@ -461,7 +482,7 @@ void ReadScenarioArgument(CScriptLoader& loader, CTextReader& reader, const CSce
     case ArgColor: argument.Out<uint32_t>() = ReadColor(reader); break;
     case ArgCondition: loader.ReadCondition(reader, argument.Out<std::string>()); break;
     case ArgCurve: argument.Out<EasingFunction>() = ReadCurve(reader); break;
-    case ArgSoundChannel: argument.Out<std::string>() = ReadSoundChannel(reader); break;
+    case ArgSoundChannel: argument.Out<std::string>() = ReadSoundChannel(loader, reader); break;
     case ArgBezierPath: ReadBezierPath(reader, argument.Out<std::vector<CIntPoint>>()); break;
     case ArgHermitePath: ReadHermitePath(reader, argument.Out<std::vector<CIntPoint>>()); break;
   }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace kvq {
 
@@ -30,8 +29,5 @@ std::string DescribeNextToken(CTextReader& reader);
 // expression refused by the evaluator's own box was read from.
 std::string RestOfLine(const CTextReader& reader);
 
-// The candidate closest to a word that is none of them, when one is close enough to be the word
-// mistyped (case, a letter missing, added, changed or two swapped); "" otherwise.
-std::string NearestWord(const std::string& word, const std::vector<std::string>& candidates);
 
 }  // namespace kvq

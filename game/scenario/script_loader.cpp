@@ -1,17 +1,22 @@
 #include "game/scenario/script_loader.h"
 
 #include <cstddef>
+#include <map>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
+#include "foundation/nearest_word.h"
 #include "foundation/text_reader.h"
 #include "game/scenario/scenario_command_table.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/scenario_refusals.h"
+#include "platform/sjis_utf8.h"
 #include "platform/stack_room.h"
+#include "scene/node_base.h"
 #include "scene/node_path.h"
 #include "script/compiler/class_registry.h"
 #include "script/compiler/member_table.h"
@@ -79,9 +84,14 @@ std::string AliasOf(const std::string& method, const std::string& className) {
 bool IsOperator(int kind, const std::string& text, const char* op) { return kind == kTokenOperator && text == op; }
 
 // " (did you mean WORD?)" for the command word nearest to an unknown one; "" when none is close.
-std::string NearestCommandWords(const std::string& word) {
+// Among the words of the same form: statement words are lower case and take no parentheses
+// (wait 500;), commands are capitalized and take them (Wait(500);).
+std::string NearestCommandWords(const std::string& word, bool called) {
   std::vector<std::string> words;
-  for (const auto& [command, handler] : GetScenarioCommands()) words.push_back(command);
+  for (const auto& [command, handler] : GetScenarioCommands()) {
+    const bool statement = command[0] >= 'a' && command[0] <= 'z';
+    if (statement != called) words.push_back(command);
+  }
   const std::string nearest = NearestWord(word, words);
   return nearest.empty() ? std::string() : " (did you mean " + nearest + "?)";
 }
@@ -91,6 +101,17 @@ std::string NearestCommandWords(const std::string& word) {
 }
 
 constexpr const char* kTopWords = "page, class or \"#\" at the top of the file";
+
+// A token the reader cannot read, where a statement or a top-level word was expected.
+[[noreturn]] void RefuseUnreadable(const CTextReader& reader, const std::string& expected, int kind,
+                                   const std::string& token) {
+  // Lines are ended by CR LF (or LF, which the packer turns into CR LF): a CR alone is no blank.
+  if (reader.GetCursor() < reader.GetTextEnd() && *reader.GetCursor() == '\r') {
+    RefuseGrammar(kLineTopReader,
+                  "a line ends in a carriage return alone (CR without LF): save the file with LF or CR LF line ends");
+  }
+  RefuseToken(kScenarioCompilerFile, kLineTopReader, expected, kind, token);
+}
 
 // The game reads scenario files from the data archives only.
 class CArchiveTextSource : public CScenarioTextSource {
@@ -131,9 +152,9 @@ bool CScriptLoader::GetErrorPlace(std::string& file, int& line) const {
   return true;
 }
 
-void CScriptLoader::Warn(const CTextReader& reader, const std::string& text) const {
+void CScriptLoader::Warn(const CTextReader& reader, const std::string& text, ScenarioRemark kind) const {
   if (!m_warnings || m_files.empty()) return;
-  m_warnings(m_files.back().path, reader.GetLine(), text);
+  m_warnings(m_files.back().path, reader.GetLine(), text, kind);
 }
 
 std::string CScriptLoader::DescribeArgument(const char* name) const {
@@ -153,8 +174,12 @@ void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
   m_scriptDirectory = path.GetDirectory() + "\\";
   m_currentBasePath = m_scriptDirectory;
   m_files.clear();
+  m_jumps.clear();
+  m_selected.clear();
+  m_everCreated.clear();
   m_nesting = 0;
   const CErrorPlaceScope place(*this);
+  scriptClass.SetScenario(true);
   CTextReader& reader = OpenText(path, kLineFileLoad);
   try {
     ParseFile(reader, scriptClass);
@@ -162,6 +187,30 @@ void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
     RaiseFatalScriptError(kScenarioCompilerFile, kLineScriptError);
   }
   CloseText();
+  RemarkOnWholeFile(scriptClass);
+}
+
+void CScriptLoader::NoteJump(const CTextReader& reader, const std::string& page) {
+  if (m_warnings) m_jumps.push_back({page, m_files.back().path, reader.GetLine()});
+}
+
+void CScriptLoader::NoteSelected(const CTextReader& reader, const std::string& name) {
+  if (m_warnings) m_selected.push_back({name, m_files.back().path, reader.GetLine()});
+}
+
+void CScriptLoader::RemarkOnWholeFile(const CScriptClass& scriptClass) const {
+  for (const NamedLine& jump : m_jumps) {
+    if (scriptClass.GetMembers().HasMethod(jump.name)) continue;
+    m_warnings(jump.file, jump.line, Utf8ToSjis(scriptClass.DescribeMissingStart(m_scriptPath, jump.name)),
+               ScenarioRemark::kRefusal);
+  }
+  for (const NamedLine& selected : m_selected) {
+    if (m_everCreated.count(selected.name) != 0) continue;
+    m_warnings(selected.file, selected.line,
+               "select waits for a click on \"" + selected.name +
+                   "\", which no line of this file makes: unless another file made it, the story waits for ever",
+               ScenarioRemark::kWarning);
+  }
 }
 
 CTextReader& CScriptLoader::OpenText(const CFilePath& path, int failLine) {
@@ -190,7 +239,7 @@ void CScriptLoader::ParseFile(CTextReader& reader, CScriptClass& scriptClass) {
   for (;;) {
     const int kind = reader.NextToken(token);
     if (kind == kReadEndOfText) return;
-    if (IsUnreadableToken(kind)) RefuseToken(kScenarioCompilerFile, kLineTopReader, kTopWords, kind, token);
+    if (IsUnreadableToken(kind)) RefuseUnreadable(reader, kTopWords, kind, token);
     if (kind == kTokenIdentifier && token == "page") {
       std::string name;
       if (reader.ReadIdentifier(name) != kReadSuccess)
@@ -293,6 +342,7 @@ void CScriptLoader::CompileClass(CTextReader& reader, CScriptClass& scriptClass)
 
 void CScriptLoader::CompileBody(CTextReader& reader, CScriptMethod& method) {
   m_createdNames.clear();
+  m_surelyCreated.clear();
   CompileBlock(reader, method);
   // Skip counts and jumps are 16-bit program counters: a longer body could not run.
   if (static_cast<size_t>(method.GetCodeSize()) > CScriptMethod::kMaxCodeSize) {
@@ -314,8 +364,11 @@ void CScriptLoader::CompileBlockBody(CTextReader& reader, CScriptMethod& method)
     const StatementResult result = CompileScenarioStatement(reader, method);
     if (result == kBlockClosed) return;
     if (result == kEndOfText) {
+      const int comment = reader.GetUnclosedCommentLine();
       RefuseToken(kScenarioCompilerFile, kLineBlockEnd,
-                  "the \"}\" that closes the \"{\" of line " + std::to_string(opened), kReadEndOfText, "");
+                  "the \"}\" that closes the \"{\" of line " + std::to_string(opened) +
+                      (comment > 0 ? " (the \"/*\" of line " + std::to_string(comment) + " is never closed)" : ""),
+                  kReadEndOfText, "");
     }
   }
 }
@@ -341,7 +394,7 @@ CScriptLoader::StatementResult CScriptLoader::CompileStatementHere(CTextReader& 
   const int kind = reader.NextToken(token);
   if (kind == kReadEndOfText) return kEndOfText;
   // A token the reader cannot read could not be skipped either.
-  if (IsUnreadableToken(kind)) RefuseToken(kScenarioCompilerFile, kLineTopReader, "a statement", kind, token);
+  if (IsUnreadableToken(kind)) RefuseUnreadable(reader, "a statement", kind, token);
   if (kind == kTokenOperator && (token == "}" || token == "{" || token == ";")) m_inUnknownStatement = false;
   if (IsOperator(kind, token, "}")) return kBlockClosed;
   if (IsOperator(kind, token, "{")) {
@@ -356,7 +409,9 @@ CScriptLoader::StatementResult CScriptLoader::CompileStatementHere(CTextReader& 
     return kStatementDone;
   }
   if (kind == kTokenIdentifier && !m_inUnknownStatement) {
-    Warn(reader, "unknown command word " + token + " compiles to nothing" + NearestCommandWords(token));
+    std::string next;
+    const bool called = IsOperator(reader.PeekToken(next), next, "(");
+    Warn(reader, "unknown command word " + token + " compiles to nothing" + NearestCommandWords(token, called));
     m_inUnknownStatement = true;
   }
   return kStatementDone;
@@ -367,6 +422,10 @@ void CScriptLoader::ReadFilePath(CTextReader& reader, std::string& path) {
 }
 
 std::unique_ptr<CScriptMethod> CScriptLoader::CompileScratchStatement(CTextReader& reader) {
+  struct Branch {
+    int& depth;
+    ~Branch() { --depth; }
+  } branch{++m_branchDepth};
   auto scratch = std::make_unique<CScriptMethod>();
   // The end of the text compiles nothing here: the next required token reports it.
   CompileScenarioStatement(reader, *scratch);
@@ -379,7 +438,16 @@ void CScriptLoader::NoteStatementPlace(CScriptMethod& method, int32_t firstEntry
 }
 
 void CScriptLoader::NoteCreated(const CTextReader& reader, const std::string& name) {
-  if (!m_createdNames.insert(name).second) Warn(reader, "\"" + name + "\" is created again without Delete");
+  m_everCreated.insert(name);
+  const auto made = m_surelyCreated.find(name);
+  if (made != m_surelyCreated.end()) {
+    Warn(reader, Utf8ToSjis(DescribeExistingName(name, made->second)), ScenarioRemark::kRefusal);
+  } else if (!m_createdNames.insert(name).second) {
+    Warn(reader, "\"" + name + "\" is created again without Delete");
+  }
+  if (m_branchDepth == 0) {
+    m_surelyCreated.insert_or_assign(name, CSourceLine(ErrorPlaceName(m_files.back().path), reader.GetLine()));
+  }
 }
 
 void CScriptLoader::NoteDeleted(const std::string& path) {
@@ -387,13 +455,18 @@ void CScriptLoader::NoteDeleted(const std::string& path) {
     // A wildcard may delete any of them.
     if (name.find('*') != std::string::npos) {
       m_createdNames.clear();
+      m_surelyCreated.clear();
       return;
     }
     // The node goes with its children.
     m_createdNames.erase(name);
+    m_surelyCreated.erase(name);
     const std::string parent = name + "/";
     for (auto it = m_createdNames.lower_bound(parent); it != m_createdNames.end() && it->starts_with(parent);) {
       it = m_createdNames.erase(it);
+    }
+    for (auto it = m_surelyCreated.lower_bound(parent); it != m_surelyCreated.end() && it->first.starts_with(parent);) {
+      it = m_surelyCreated.erase(it);
     }
   }
 }

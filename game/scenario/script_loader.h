@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
 #include <span>
@@ -31,9 +32,12 @@ class CScenarioTextSource {
   virtual int Read(const CFilePath& path, std::string& text) = 0;
 };
 
-// What a game maker almost never means but the language accepts silently: the file, the line
-// and the text of the remark.
-using ScenarioWarningSink = std::function<void(const CFilePath& file, int line, const std::string& text)>;
+// How sure a remark is: a warning for what a game maker almost never means but the language
+// accepts silently, a refusal for what compiles but always stops the game when it runs.
+enum class ScenarioRemark { kWarning, kRefusal };
+// A remark for the game maker: the file, the line and its text.
+using ScenarioWarningSink =
+    std::function<void(const CFilePath& file, int line, const std::string& text, ScenarioRemark kind)>;
 
 // The four arguments every Create command begins with.
 struct CCreateArguments {
@@ -188,13 +192,30 @@ class CScriptLoader : public IErrorPlace {
   [[noreturn]] void RefuseArgument(int fileCode, int line, const char* name, const std::string& expected,
                                    const std::string& found) const;
   // A remark for the game maker at the reader's line; nothing without a sink.
-  void Warn(const CTextReader& reader, const std::string& text) const;
+  void Warn(const CTextReader& reader, const std::string& text,
+            ScenarioRemark kind = ScenarioRemark::kWarning) const;
+  // A call leaves the page for code that may delete what the page made.
+  void ForgetSurelyCreated() { m_surelyCreated.clear(); }
+  // A shift or call to a page of this file, checked once the whole file is read.
+  void NoteJump(const CTextReader& reader, const std::string& page);
+  // A node that a select waits on, checked once the whole file is read.
+  void NoteSelected(const CTextReader& reader, const std::string& name);
 
  private:
   struct OpenFile {
     CFilePath path;
     std::unique_ptr<CTextReader> reader;
   };
+  // A name that a line of the file uses, kept for the checks of the whole file.
+  struct NamedLine {
+    std::string name;
+    CFilePath file;
+    int line;
+  };
+
+  // The remarks that need the whole file: jumps to pages it does not have, selects over nodes
+  // that none of its lines makes.
+  void RemarkOnWholeFile(const CScriptClass& scriptClass) const;
 
   // Reads a file whole into a new reader on the stack of open files; a failed load is the
   // fatal load error at the line.
@@ -206,7 +227,8 @@ class CScriptLoader : public IErrorPlace {
   void CompileBody(CTextReader& reader, CScriptMethod& method);
   // One statement into a scratch method: its entries.
   std::unique_ptr<CScriptMethod> CompileScratchStatement(CTextReader& reader);
-  // The creation warnings: a name created twice in one body without a Delete between.
+  // The creation remarks: a name created twice in one body without a Delete between, refused
+  // when both creations lie on the body's straight path.
   void NoteCreated(const CTextReader& reader, const std::string& name);
   void NoteDeleted(const std::string& path);
   // The command's line as the place of the entries it appended from firstEntry on, for the
@@ -229,6 +251,15 @@ class CScriptLoader : public IErrorPlace {
   // The names created so far in the body; branches that exclude each other each start from the
   // names created before them, and after them a name that any branch created counts.
   std::set<std::string> m_createdNames;
+  // The names that the body's straight path (outside branches, loops and calls) has surely
+  // created, with the line that made each.
+  std::map<std::string, CSourceLine> m_surelyCreated;
+  std::vector<NamedLine> m_jumps;
+  std::vector<NamedLine> m_selected;
+  // Every name the file creates, in any body.
+  std::set<std::string> m_everCreated;
+  // Branch and loop bodies being compiled inside one another.
+  int m_branchDepth = 0;
   // The command word being compiled, or the directive, for refusals.
   std::string m_command;
   // After a word that names no command, its argument tokens are not reported again.

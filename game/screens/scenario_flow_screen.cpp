@@ -1,5 +1,7 @@
 #include "game/screens/scenario_flow_screen.h"
 
+#include <optional>
+
 #include "engine/movie_screen.h"
 #include "engine/screen_stack.h"
 #include "engine/system_config.h"
@@ -177,6 +179,8 @@ bool CScenarioFlowScreen::RunNode(const CFlowStatement& node) {
 }
 
 bool CScenarioFlowScreen::RunControlNode(const CFlowStatement& node) {
+  std::optional<CErrorPlaceScope> place;
+  if (node.GetPlace()) place.emplace(*node.GetPlace());
   switch (node.GetKind()) {
     case kFlowConditionalSkip: {
       const auto& skip = static_cast<const CFlowConditionalSkip&>(node);

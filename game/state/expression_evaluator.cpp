@@ -328,7 +328,10 @@ int32_t* CExpressionEvaluator::ReadTargetName() {
 // A zero divisor is fatal wherever it comes from: a condition that divides by a variable
 // holding 0 has no meaningful value to go on with.
 int32_t CExpressionEvaluator::Divide(int32_t left, int32_t right, bool remainder) const {
-  if (right == 0) Fail(remainder ? kLineRemainderByZero : kLineDivideByZero);
+  if (right == 0) {
+    RaiseScriptSyntaxError(kExpressionEvaluatorFile, remainder ? kLineRemainderByZero : kLineDivideByZero,
+                           remainder ? "a remainder by zero (the divisor is 0)" : "a division by zero (the divisor is 0)");
+  }
   // The one quotient that does not fit wraps around: INT_MIN / -1 is INT_MIN, its remainder 0.
   if (left == std::numeric_limits<int32_t>::min() && right == -1) return remainder ? 0 : left;
   return remainder ? left % right : left / right;

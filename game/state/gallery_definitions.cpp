@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/file_stream.h"
 #include "foundation/token_source.h"
 #include "foundation/tokenizer.h"
@@ -59,9 +60,13 @@ const CGalleryDefinitionCodes kCGDefinitionCodes = {30006, 283, {305, 307, 309, 
 const CGalleryDefinitionCodes kMusicDefinitionCodes = {30020, 370, {393, 394, 395, 396, 397, 398, 399}};
 const CGalleryDefinitionCodes kSceneDefinitionCodes = {30026, 458, {481, 482, 483, 484, 485, 486, 487}};
 
-std::vector<CGalleryDefinition> ParseGalleryDefinitions(const std::string& text, const CGalleryDefinitionCodes& codes) {
+std::vector<CGalleryDefinition> ParseGalleryDefinitions(const std::string& text, const CGalleryDefinitionCodes& codes,
+                                                        const CFilePath& path) {
   InitDefaultOperators();
   CTokenizer tokenizer(text.data(), static_cast<int>(text.size()), true);
+  // A fault in the file names it and its line.
+  const CReadingPlace place(path, &tokenizer);
+  const CErrorPlaceScope reading(place);
   std::vector<CGalleryDefinition> entries;
   while (!tokenizer.IsAtEnd()) {
     std::string first;
@@ -81,7 +86,8 @@ std::vector<CGalleryDefinition> ReadGalleryDefinitions(const CFilePath& path, co
   CFileStream stream;
   const int result = stream.Load(path, false);
   if (result != 0) RaiseLoadError(codes.fileCode, codes.loadLine, static_cast<uint32_t>(result));
-  return ParseGalleryDefinitions(std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize()), codes);
+  return ParseGalleryDefinitions(std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize()), codes,
+                                 path);
 }
 
 std::vector<CCGEntry> ReadCGDefinitions(const CFilePath& path) { return ReadGalleryDefinitions(path, kCGDefinitionCodes); }

@@ -35,8 +35,9 @@ struct CGalleryDefinitionCodes {
   int tokenLines[7];
 };
 
-// Parses Shift_JIS text; a malformed entry line is a fatal "Internal Error".
-std::vector<CGalleryDefinition> ParseGalleryDefinitions(const std::string& text, const CGalleryDefinitionCodes& codes);
+// Parses Shift_JIS text, named in reports by path; a malformed entry line is a fatal "Internal Error".
+std::vector<CGalleryDefinition> ParseGalleryDefinitions(const std::string& text, const CGalleryDefinitionCodes& codes,
+                                                        const CFilePath& path);
 // Reads the file from the data archives (no loose file); a failed load is the load-error report.
 std::vector<CGalleryDefinition> ReadGalleryDefinitions(const CFilePath& path, const CGalleryDefinitionCodes& codes);
 

@@ -1,5 +1,8 @@
 #include "game/state/game_condition_evaluator.h"
 
+#include <string>
+
+#include "foundation/error_detail.h"
 #include "game/state/expression_evaluator.h"
 #include "game/state/game_config.h"
 #include "game/state/game_records.h"
@@ -19,7 +22,12 @@ size_t VariableIndex(const std::string& name, int line) {
   size_t index = 0;
   for (size_t i = 1; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
     index = index * 10 + static_cast<size_t>(name[i] - '0');
-    if (index >= kPlayIntCount) RaiseScriptInternalError(kGameConditionEvaluatorFile, line);
+    if (index >= kPlayIntCount) {
+      NoteErrorDetail(QuoteForDetail(name) + " is past " + name.substr(0, 1) + std::to_string(kPlayIntCount - 1) +
+                      ": the variables are " + name.substr(0, 1) + "0 to " + name.substr(0, 1) +
+                      std::to_string(kPlayIntCount - 1));
+      RaiseScriptInternalError(kGameConditionEvaluatorFile, line);
+    }
   }
   return index;
 }

@@ -57,11 +57,15 @@ bool IsSkippedLine(CTokenizer& tokens) {
 }  // namespace
 
 void ReadSaveComments(const CFilePath& path, const SaveCommentErrorLines& lines, SaveCommentTable& table) {
-  table.clear();
   std::vector<uint8_t> bytes;
   const int code = ReadWholeFile(path, bytes, false);
   if (code != 0) RaiseLoadError(lines.fileCode, lines.cannotRead, static_cast<uint32_t>(code));
-  CTokenizer tokens(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), true);
+  ParseSaveComments(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), lines, table);
+}
+
+void ParseSaveComments(const std::string& text, const SaveCommentErrorLines& lines, SaveCommentTable& table) {
+  table.clear();
+  CTokenizer tokens(text.data(), static_cast<int>(text.size()), true);
   tokens.SetOperators(InitDefaultOperators());
   CSaveCommentReader reader(tokens, lines);
   while (!tokens.IsAtEnd()) {

@@ -73,7 +73,10 @@ void CClassRegistry::Clear() {
 }
 
 const CCodeEntry* CClassRegistry::FetchCodeEntry(const CFilePath& scriptPath, const std::string& methodName, int32_t pc) {
-  return GetClass(scriptPath)->GetMembers().GetCodeEntry(methodName, pc);
+  const CScriptClass* scriptClass = GetClass(scriptPath);
+  // A shift or call to a page the file lacks fails here; the file is known only here.
+  if (!scriptClass->GetMembers().HasMethod(methodName)) scriptClass->NoteMissingStart(scriptPath, methodName);
+  return scriptClass->GetMembers().GetCodeEntry(methodName, pc);
 }
 
 }  // namespace kvq

@@ -31,20 +31,6 @@ enum : int {
 };
 
 // A value kind as a game maker reads it in a report.
-std::string KindWord(int32_t kind) {
-  switch (kind) {
-    case kKindBool: return "a bool";
-    case kKindInt: return "an int";
-    case kKindFloat: return "a float";
-    case kKindPercent: return "a percent";
-    case kKindColor: return "a color";
-    case kKindString: return "a string";
-    case kKindCommand: return "a command";
-    case kKindNone: return "no value";
-    default: return "a container or struct";
-  }
-}
-
 std::string ArgumentSubject(std::string_view argument, const std::string& command) {
   return "the argument \"" + SjisToUtf8(std::string(argument)) + "\" of " + QuoteForDetail(command);
 }

@@ -1,5 +1,6 @@
 // Expressions, literals, conditions and file names read from the tokens; member and local
 // variable declarations; the forms of object and sound channel names.
+#include <string>
 #include <utility>
 
 #include "foundation/error_detail.h"
@@ -11,6 +12,7 @@
 #include "script/compiler/script_compiler.h"
 #include "script/values/name_scope.h"
 #include "script/values/script_errors.h"
+#include "script/values/script_type.h"
 #include "script/values/value_reader.h"
 
 namespace kvq {
@@ -118,6 +120,17 @@ void SplitList(const std::string& text, std::vector<std::string>& items) {
   if (!text.empty()) SplitString(',', text, items);
 }
 
+[[noreturn]] void RefuseDuplicate(const std::string& name) {
+  RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineDuplicate,
+                         QuoteForDetail("$" + name) + " is declared already");
+}
+
+[[noreturn]] void RefuseInitialValue(const std::string& name, const CScriptType& declared, const CScriptType& given) {
+  RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineNotAssignable,
+                         QuoteForDetail("$" + name) + " is declared " + KindWord(declared.GetKind()) +
+                             " and cannot start as " + KindWord(given.GetKind()));
+}
+
 }  // namespace
 
 void CScriptCompiler::EvaluateConstant(CVariant& result, const CCompiledExpression& expression) {
@@ -175,12 +188,12 @@ void CScriptCompiler::CompileMemberDeclaration(CTokenSource& tokens, CVariableTa
   std::string name;
   CCompiledExpression initial;
   ReadVariableDeclarator(tokens, name, initial, type);
-  if (members.HasVariable(name)) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineDuplicate);
+  if (members.HasVariable(name)) RefuseDuplicate(name);
   CVariable variable = FreshVariable(type);
   if (initial.GetRoot()) {
     CVariant value;
     EvaluateConstant(value, initial);
-    if (!IsAssignableType(type, value.GetType())) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineNotAssignable);
+    if (!IsAssignableType(type, value.GetType())) RefuseInitialValue(name, type, value.GetType());
     variable.GetValue() = value;
   }
   members.FindOrInsert(name) = std::move(variable);
@@ -200,9 +213,8 @@ void CScriptCompiler::CompileLocalDeclaration(CTokenSource& tokens, CScriptMetho
   std::string name;
   CCompiledExpression initial;
   ReadVariableDeclarator(tokens, name, initial, type);
-  if (m_scopes.HasVariable(name)) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineDuplicate);
-  if (initial.GetRoot() && !IsAssignableType(type, initial.GetType()))
-    RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineNotAssignable);
+  if (m_scopes.HasVariable(name)) RefuseDuplicate(name);
+  if (initial.GetRoot() && !IsAssignableType(type, initial.GetType())) RefuseInitialValue(name, type, initial.GetType());
   CVariable fresh = FreshVariable(type);
   const int32_t slot = m_scopes.DeclareVariable(name, fresh);
   method.AppendInstruction(std::make_unique<CDeclareLocalInstruction>(name, slot, std::move(fresh), initial));

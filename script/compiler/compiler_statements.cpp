@@ -6,6 +6,7 @@
 
 #include "foundation/error_detail.h"
 #include "foundation/exception.h"
+#include "foundation/text_reader.h"
 #include "foundation/token_source.h"
 #include "platform/stack_room.h"
 #include "script/compiler/command_tables.h"
@@ -59,6 +60,16 @@ int DispatchCommand(CScriptCompiler& compiler, const CObjectCommandTable& table,
   if (!*handler) compiler.ReportReservedName();
   (compiler.**handler)(arguments, method);
   return 0;
+}
+
+// The text ends before the "}" of a block: the "{" it lacks, and the "/*" that swallowed it.
+[[noreturn]] void RefuseEndInBlock(const CTokenSource& tokens, int opened) {
+  const auto* text = dynamic_cast<const CTextReader*>(&tokens);
+  const int comment = text ? text->GetUnclosedCommentLine() : 0;
+  RaiseScriptSyntaxError(kBlockFileCode, kLineEndInBlock,
+                         "expected the \"}\" that closes the \"{\" of line " + std::to_string(opened) +
+                             (comment > 0 ? " (the \"/*\" of line " + std::to_string(comment) + " is never closed)" : "") +
+                             ", found the end of the file");
 }
 
 }  // namespace
@@ -217,10 +228,11 @@ void CScriptCompiler::CompileBlockHere(CTokenSource& tokens, CScriptMethod& meth
   OpenNestedScope();
   CScriptMethod block;
   if (wholeBlock) {
+    const int opened = tokens.GetLine();
     for (;;) {
       const StatementResult result = CompileStatement(tokens, block);
       if (result == kBlockClosed) break;
-      if (result == kEndOfText) RaiseScriptSyntaxError(kBlockFileCode, kLineEndInBlock);
+      if (result == kEndOfText) RefuseEndInBlock(tokens, opened);
       CheckCodeSize(block);
     }
   } else {

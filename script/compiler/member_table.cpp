@@ -1,7 +1,9 @@
 #include "script/compiler/member_table.h"
 
+#include <string>
 #include <utility>
 
+#include "foundation/error_detail.h"
 #include "script/compiler/script_method.h"
 #include "script/values/script_errors.h"
 
@@ -64,7 +66,10 @@ void CMemberTable::Clear() {
 
 const CCodeEntry* CMemberTable::GetCodeEntry(const std::string& methodName, int32_t index) const {
   const CScriptMethod* method = GetMethod(methodName);
-  if (!method) RaiseScriptInternalError(kMemberTableFile, kLineNoMethod);
+  if (!method) {
+    NoteErrorDetail("this file has no page or method " + QuoteForDetail(methodName) + " to go to");
+    RaiseScriptInternalError(kMemberTableFile, kLineNoMethod);
+  }
   return method->GetCodeEntry(index);
 }
 

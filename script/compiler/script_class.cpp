@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "foundation/error_detail.h"
+#include "foundation/file_path.h"
+#include "platform/sjis_utf8.h"
 #include "script/compiler/script_method.h"
 
 namespace kvq {
@@ -46,6 +49,24 @@ CStructDefinition* CScriptClass::FindStruct(const std::string& name) const { ret
 
 void CScriptClass::AddStruct(const std::string& name, std::unique_ptr<CStructDefinition> definition) {
   m_structs[name] = std::move(definition);
+}
+
+std::string CScriptClass::DescribeMissingStart(const CFilePath& path, const std::string& name) const {
+  const std::string kind = m_scenario ? "page" : "motion";
+  std::string what = std::string(m_scenario ? "the scenario " : "the script ") + "\"" + ErrorPlaceName(path) + "\" has no " +
+                     kind + " " + QuoteForDetail(name) + " to run";
+  const CMemberTable::MethodMap& methods = m_members.GetMethods();
+  if (methods.empty()) {
+    return what + (m_scenario ? ": it has no pages (the file is empty, or holds only comments or a byte-order mark)"
+                              : ": it declares no motion");
+  }
+  std::string names;
+  for (const auto& entry : methods) names += (names.empty() ? "" : ", ") + SjisToUtf8(entry.first);
+  return what + "; its " + kind + "s: " + names;
+}
+
+void CScriptClass::NoteMissingStart(const CFilePath& path, const std::string& name) const {
+  NoteErrorDetail(DescribeMissingStart(path, name));
 }
 
 }  // namespace kvq

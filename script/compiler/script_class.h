@@ -10,6 +10,8 @@
 
 namespace kvq {
 
+class CFilePath;
+
 // The definition of a struct: a member table of its own kind whose declarations list the
 // struct's fields with their initial values; a struct value is a copy of that table.
 class CStructDefinition : public CMemberTable {
@@ -45,6 +47,13 @@ class CScriptClass {
   // 100 until a "version" directive sets it.
   void SetVersion(int32_t version) { m_version = version; }
   int32_t GetVersion() const { return m_version; }
+  // A scenario file: its methods are pages.
+  void SetScenario(bool scenario) { m_scenario = scenario; }
+  bool IsScenario() const { return m_scenario; }
+  // That the file, known by path, has no page or motion of the name, and what it has (UTF-8).
+  std::string DescribeMissingStart(const CFilePath& path, const std::string& name) const;
+  // Notes DescribeMissingStart for the box that follows.
+  void NoteMissingStart(const CFilePath& path, const std::string& name) const;
   CMemberTable& GetMembers() { return m_members; }
   const CMemberTable& GetMembers() const { return m_members; }
 
@@ -60,6 +69,7 @@ class CScriptClass {
 
  private:
   int32_t m_version = 100;
+  bool m_scenario = false;
   CMemberTable m_members;
   std::map<std::string, std::unique_ptr<CMemberTable>> m_classes;
   std::map<std::string, std::unique_ptr<CStructDefinition>> m_structs;

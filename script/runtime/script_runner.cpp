@@ -67,7 +67,7 @@ void CScriptRunner::UpdateScript(uint32_t elapsed) {
     left -= slice;
     AdvanceTime(slice);
     if (!IsRunnable()) break;
-    if (const CCodeEntry* entry = FetchNextEntry()) {
+    if (const CCodeEntry* entry = FetchAfterLastEntry()) {
       ExecuteEntry(*entry);
     } else if (m_thread.IsFinished() || left == 0) {
       break;
@@ -95,9 +95,17 @@ void CScriptRunner::AdvanceTime(uint32_t elapsed) {
   if (!wasDone && region.IsDone() && m_waiter && IsInputWait(*m_waiter)) EndWaiter();
 }
 
+const CCodeEntry* CScriptRunner::FetchAfterLastEntry() {
+  // A fetch that fails (a shift to a page the file lacks) is named by the line that led there.
+  std::optional<CErrorPlaceScope> place;
+  if (m_lastPlace) place.emplace(*m_lastPlace);
+  return FetchNextEntry();
+}
+
 void CScriptRunner::ExecuteEntry(const CCodeEntry& entry) {
   // Held here: the statement may end the script that owns the entry.
   const std::shared_ptr<const IErrorPlace> source = entry.GetSourcePlace();
+  m_lastPlace = source;
   std::optional<CErrorPlaceScope> place;
   if (source) place.emplace(*source);
   Execute(entry.GetTarget(), entry.GetInstruction());

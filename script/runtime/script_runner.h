@@ -12,6 +12,8 @@
 
 namespace kvq {
 
+class IErrorPlace;
+
 class CClassRegistry;
 class CCodeEntry;
 class CReadyRunner;
@@ -96,11 +98,14 @@ class CScriptRunner : public CScriptObject {
   void AdvanceTime(uint32_t elapsed);
   // Executes the entry with the statement it was compiled from as the place of its boxes.
   void ExecuteEntry(const CCodeEntry& entry);
+  const CCodeEntry* FetchAfterLastEntry();
   void BeginWaiter(const CBlockingInstruction& instruction);
   void OpenRegion(const CSkippableRegion& region);
   void CloseRegion();
 
   CScriptThread m_thread;
+  // The place of the entry executed last, for the fetch that follows it.
+  std::shared_ptr<const IErrorPlace> m_lastPlace;
   bool m_running = false;
   // Inside the current update's slice: cleared by a stop or an ended frame slice.
   bool m_inSlice = false;

@@ -424,7 +424,10 @@ const CScriptMethod& CSubStageNode::FindMethod(const CFilePath& scriptPath, cons
   const CScriptClass* scriptClass = m_registry.GetClass(scriptPath);
   if (!scriptClass) RaiseScriptInternalError(kStageCode, kLineBindNoClass);
   const CScriptMethod* method = scriptClass->GetMembers().GetMethod(name);
-  if (!method) RaiseScriptInternalError(kStageCode, kLineBindNoMethod);
+  if (!method) {
+    scriptClass->NoteMissingStart(scriptPath, name);
+    RaiseScriptInternalError(kStageCode, kLineBindNoMethod);
+  }
   return *method;
 }
 

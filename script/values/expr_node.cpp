@@ -301,7 +301,7 @@ CEvalResult CConstantNode::Evaluate(CNameScope&) const { return CEvalResult::Con
 
 CScriptType CVariableNode::ResultType(CNameScope& scope) const {
   const CVariable* variable = scope.ResolveVariable(m_name, m_slot);
-  if (!variable) throw CException_Operate();
+  if (!variable) ThrowWithReason<CException_Operate>("\"$" + m_name + "\" is not declared");
   m_int = variable->GetType().Is(kKindInt);
   return Assignable(variable->GetType());
 }
@@ -746,7 +746,9 @@ CScriptType CBinaryNode::ResultType(CNameScope& scope) const {
     case kBinaryAdd: return ResultTypeOfAdd(left, right);
     case kBinaryDivide:
       // A constant divisor is known now: dividing by zero is refused before the script runs.
-      if (m_right->IsConstant() && IsZeroDivisor(m_right->Evaluate(scope).GetValue())) throw CException_Operate();
+      if (m_right->IsConstant() && IsZeroDivisor(m_right->Evaluate(scope).GetValue())) {
+        ThrowWithReason<CException_Operate>(kDivisionByZero);
+      }
       return ResultTypeOfArithmetic(left, right);
     case kBinarySubtract:
     case kBinaryMultiply: return ResultTypeOfArithmetic(left, right);
@@ -782,7 +784,7 @@ int32_t CBinaryNode::EvaluateInt(CNameScope& scope) const {
     case kBinarySubtract: return SubtractInt(left, right);
     case kBinaryMultiply: return MultiplyInt(left, right);
     default:
-      if (right == 0) throw CException_Operate();
+      if (right == 0) ThrowWithReason<CException_Operate>(kDivisionByZero);
       return DivideInt(left, right);
   }
 }
@@ -823,7 +825,7 @@ CEvalResult CBinaryNode::Evaluate(CNameScope& scope) const {
   if (!op) throw CException_Operate();
   const CEvalResult left = Child(m_left).Evaluate(scope);
   const CEvalResult right = Child(m_right).Evaluate(scope);
-  if (m_code == kBinaryDivide && IsZeroDivisor(right.GetValue())) throw CException_Operate();
+  if (m_code == kBinaryDivide && IsZeroDivisor(right.GetValue())) ThrowWithReason<CException_Operate>(kDivisionByZero);
   return CEvalResult(op->apply(left.GetValue(), right.GetValue()));
 }
 

@@ -1,6 +1,6 @@
 #include "script/values/name_scope.h"
 
-#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "foundation/exception.h"
@@ -101,7 +101,7 @@ CCompiledExpression CNameScope::CheckTree(std::unique_ptr<CExprNode> root) {
   } catch (const CException_Internal&) {
     throw;  // a box has ended the program
   } catch (const CException& e) {
-    m_diagnosticText = root->ToText() + "\n" + e.GetMessage();
+    m_diagnosticText = root->ToText() + "\n" + e.GetMessage() + e.GetReason();
   }
   if (m_variables) m_variables->OnTreeChecked(checked);
   return checked;
@@ -123,8 +123,9 @@ CVariant CNameScope::EvaluateFor(CScriptObject& object, const CCompiledExpressio
 
 std::string ExpressionFailureWords(const CNameScope& scope) {
   std::string why = SjisToUtf8(scope.GetDiagnosticText());
-  std::replace(why.begin(), why.end(), '\n', ' ');
-  while (!why.empty() && why.back() == ' ') why.pop_back();
+  // Its lines: the expression as read, and what was refused in it when that is known.
+  for (size_t at = why.find('\n'); at != std::string::npos; at = why.find('\n', at)) why.replace(at, 1, ": ");
+  while (!why.empty() && (why.back() == ' ' || why.back() == ':')) why.pop_back();
   return why.empty() ? "the expression was not understood" : "the expression was not understood: " + why;
 }
 

@@ -4,6 +4,20 @@
 
 namespace kvq {
 
+std::string KindWord(int32_t kind) {
+  switch (kind) {
+    case kKindBool: return "a bool";
+    case kKindInt: return "an int";
+    case kKindFloat: return "a float";
+    case kKindPercent: return "a percent";
+    case kKindColor: return "a color";
+    case kKindString: return "a string";
+    case kKindCommand: return "a command";
+    case kKindNone: return "no value";
+    default: return "a container or struct";
+  }
+}
+
 bool IsContainerKind(int32_t kind) { return kind >= kKindVector && kind <= kKindMap; }
 
 namespace {

@@ -27,6 +27,8 @@ constexpr int32_t kKindStruct = 400;
 
 // True for vector, list, set and map.
 bool IsContainerKind(int32_t kind);
+// The kind in the words of a report: "an int", "a string", ...
+std::string KindWord(int32_t kind);
 
 // The static type of a script value: a kind, the element types of containers (map: key, then value)
 // and the class name of a struct. The element types belong to the type, not to the container.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "foundation/exception.h"
@@ -17,6 +18,8 @@ namespace {
 
 [[noreturn]] void Refuse() { throw CException_Variant(); }
 
+[[noreturn]] void Refuse(const std::string& why) { ThrowWithReason<CException_Variant>(why); }
+
 bool KindIn(int32_t kind, std::initializer_list<int32_t> kinds) {
   for (int32_t k : kinds) {
     if (k == kind) return true;
@@ -28,15 +31,16 @@ constexpr std::initializer_list<int32_t> kNumberKinds = {kKindInt, kKindFloat, k
 
 // Two operands of equal types whose kind is among the accepted ones.
 void RequireOperands(const CScriptType& left, const CScriptType& right, std::initializer_list<int32_t> kinds) {
-  if (left != right || !KindIn(left.GetKind(), kinds)) Refuse();
+  if (left != right) Refuse(KindWord(left.GetKind()) + " and " + KindWord(right.GetKind()) + " do not go together");
+  if (!KindIn(left.GetKind(), kinds)) Refuse("the operator does not take " + KindWord(left.GetKind()));
 }
 
 void RequireOperand(const CScriptType& operand, std::initializer_list<int32_t> kinds) {
-  if (!KindIn(operand.GetKind(), kinds)) Refuse();
+  if (!KindIn(operand.GetKind(), kinds)) Refuse("the operator does not take " + KindWord(operand.GetKind()));
 }
 
 double DivideReal(double a, double b) {
-  if (b == 0.0) Refuse();
+  if (b == 0.0) Refuse(kDivisionByZero);
   return a / b;
 }
 
@@ -150,7 +154,7 @@ bool IsSimpleAssignable(const CScriptType& declared, const CVariant& source) {
 }  // namespace
 
 int32_t DivideInt(int32_t a, int32_t b) {
-  if (b == 0) Refuse();
+  if (b == 0) Refuse(kDivisionByZero);
   if (b == -1) return NegateInt(a);
   return a / b;
 }
@@ -195,7 +199,9 @@ CScriptType ResultTypeOfSign(const CScriptType& operand) {
 }
 
 CScriptType ResultTypeOfAssign(const CScriptType& declared, const CScriptType& source) {
-  if (!AssignAccepts(declared, source)) Refuse();
+  if (!AssignAccepts(declared, source)) {
+    Refuse(KindWord(source.GetKind()) + " cannot be stored in " + KindWord(declared.GetKind()));
+  }
   return declared;
 }
 

@@ -8,8 +8,12 @@
 namespace kvq {
 
 // The operators of the engine script. Both operands of a two-operand operator must have equal
-// types: there is no implicit conversion. Every refusal throws CException_Variant with an empty
-// message, and a refused assignment or increment leaves its target unchanged.
+// types: there is no implicit conversion. Every refusal throws CException_Variant, whose message
+// says what did not fit where it can, and a refused assignment or increment leaves its target
+// unchanged.
+
+// The words of a refused division or remainder by zero.
+inline constexpr const char* kDivisionByZero = "a division by zero";
 
 // Compile-time result types.
 CScriptType ResultTypeOfAdd(const CScriptType& left, const CScriptType& right);         // +, +=

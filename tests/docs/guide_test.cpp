@@ -167,7 +167,21 @@ class GuideTest : public testing::Test {
     m_folder.WriteFile("sc/guide.txt", text);
     return Kvqscript({"check", "--scenario", m_folder.GetPath() + "sc/guide.txt"});
   }
-  Result CheckStatement(const std::string& statement) { return CheckScenario("page Main {\n  " + statement + "\n}\n"); }
+  // The statement alone in page Main, on its second line, with what the checker asks of it around
+  // it: the nodes a select is over (made on the same line) and the pages a shift or call goes to.
+  Result CheckStatement(const std::string& statement) {
+    std::string nodes;
+    const std::regex label("case \"([^\"]+)\"");
+    for (auto it = std::sregex_iterator(statement.begin(), statement.end(), label); it != std::sregex_iterator(); ++it) {
+      nodes += "CreateNode(\"" + (*it)[1].str() + "\", 0, 0, 0); ";
+    }
+    std::string pages;
+    std::smatch jump;
+    if (std::regex_search(statement, jump, std::regex("^(shift|call) ([A-Za-z_]\\w*);")) && jump[2] != "Main") {
+      pages = "page " + jump[2].str() + " {\n}\n";
+    }
+    return CheckScenario("page Main {\n  " + nodes + statement + "\n}\n" + pages);
+  }
 
   CTempGameFolder m_folder;
 };

@@ -91,8 +91,8 @@ std::vector<std::string> CompileScenarioWarnings(const std::map<std::string, std
   std::vector<std::string> warnings;
   CRecordedMessageBoxes boxes;
   CScriptClass compiled;
-  Compile(files, name, compiled, [&](const CFilePath&, int line, const std::string& text) {
-    warnings.push_back(std::to_string(line) + ": " + SjisToUtf8(text));
+  Compile(files, name, compiled, [&](const CFilePath&, int line, const std::string& text, ScenarioRemark kind) {
+    warnings.push_back(std::to_string(line) + (kind == ScenarioRemark::kRefusal ? ": error: " : ": ") + SjisToUtf8(text));
   });
   return warnings;
 }

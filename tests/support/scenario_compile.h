@@ -47,7 +47,7 @@ std::unique_ptr<CScriptClass> CompilePage(const std::string& statements);
 CScenarioFailure CompileScenarioFailure(const std::map<std::string, std::string>& files,
                                         const std::string& name = "main.txt");
 CScenarioFailure CompilePageFailure(const std::string& statements);
-// The warnings of a compilation: "LINE: TEXT".
+// The remarks of a compilation: "LINE: TEXT" for a warning, "LINE: error: TEXT" for a refusal.
 std::vector<std::string> CompileScenarioWarnings(const std::map<std::string, std::string>& files,
                                                  const std::string& name = "main.txt");
 

@@ -60,6 +60,15 @@ TEST(KvqpackGameTest, PackRefusesSubfoldersAndPackGamePacksEachTopFolder) {
   EXPECT_TRUE(Says(nested, "holds the subfolder deeper")) << nested.err;
   EXPECT_EQ(Kvqpack({"pack-game", folder.GetPath() + "game/se", folder.GetPath() + "out"}).code, 1)
       << "a folder without folders is no game";
+
+  // A refused file in a later folder leaves no archive of the earlier ones: nothing half packed.
+  folder.WriteFile("late/bg/Title.png", "title");
+  folder.WriteFile("late/sc/ch1.txt", "page Main { Text(\"\xE3\x80\x9C\"); }\n");
+  const Result refusedText = Kvqpack({"pack-game", folder.GetPath() + "late", folder.GetPath() + "late_out"});
+  EXPECT_EQ(refusedText.code, 1);
+  EXPECT_TRUE(Says(refusedText, "the text of ch1.txt has a character that Shift_JIS cannot hold at line 1, column 19"))
+      << refusedText.err;
+  EXPECT_FALSE(folder.Exists("late_out/bg.dat"));
 }
 
 TEST(KvqpackGameTest, AFailedPackLeavesThePreviousArchiveWhole) {
@@ -176,7 +185,21 @@ TEST(KvqpackGameTest, TextsMustBeWhatTheySayTheyAre) {
   for (const std::string bad : {"\xFF", "\xC0\x80", "\xE3\x81", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\x80\x62"}) {
     EXPECT_EQ(problem(TextToShiftJis, bad), "the text of x.txt is not UTF-8") << testing::PrintToString(bad);
   }
-  EXPECT_EQ(problem(TextToShiftJis, "\xF0\x9F\x98\x80"), "the text of x.txt has characters that Shift_JIS cannot hold");
+  // The first character Shift_JIS cannot hold, by line and column, with the look-alike it has.
+  const struct {
+    const char* text;
+    const char* problem;
+  } characters[] = {
+      {"\xF0\x9F\x98\x80", "line 1, column 1: U+1F600 \"\xF0\x9F\x98\x80\""},
+      {"ok\nwave \xE3\x80\x9C here", "line 2, column 6: U+301C \"\xE3\x80\x9C\" (write U+FF5E \"\xEF\xBD\x9E\" instead)"},
+      {"a\xE2\x80\x94" "b", "line 1, column 2: U+2014 \"\xE2\x80\x94\" (write U+2015 \"\xE2\x80\x95\" instead)"},
+      {"caf\xC3\xA9", "line 1, column 4: U+00E9 \"\xC3\xA9\""},
+      {"\xE2\x99\xA5", "line 1, column 1: U+2665 \"\xE2\x99\xA5\""},
+  };
+  for (const auto& c : characters) {
+    EXPECT_EQ(problem(TextToShiftJis, c.text),
+              std::string("the text of x.txt has a character that Shift_JIS cannot hold at ") + c.problem);
+  }
   EXPECT_EQ(problem(TextToUtf8, "\x81"), "the text of x.txt is not Shift_JIS");
   EXPECT_EQ(TextToUtf8(Utf8ToSjis("あ\r\nb\rc\n"), "x.txt"), "あ\nb\rc\n");
 }

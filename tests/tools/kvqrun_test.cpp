@@ -208,9 +208,13 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
   const std::string wrong = TextToShiftJis("motion Main() {\n  Move(to=\"a\", x=1;\n}\n", "wrong.txt");
   const std::string noMain = TextToShiftJis("motion Start() { }\n", "nomain.txt");
   const std::string image = TextToShiftJis("motion Main() {\n  CreateImage(name=\"p\", image=\"cg/none.png\");\n}\n", "image.txt");
+  const std::string kind = TextToShiftJis("motion Main() {\n  int $n = \"two\";\n}\n", "kind.txt");
+  const std::string zero = TextToShiftJis("motion Main() {\n  int $z = 0;\n  int $n = 5 / $z;\n}\n", "zero.txt");
   m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat",
                                                      {{"wrong.txt", test::Bytes(wrong.begin(), wrong.end())},
                                                       {"image.txt", test::Bytes(image.begin(), image.end())},
+                                                      {"kind.txt", test::Bytes(kind.begin(), kind.end())},
+                                                      {"zero.txt", test::Bytes(zero.begin(), zero.end())},
                                                       {"nomain.txt", test::Bytes(noMain.begin(), noMain.end())}}));
   ClearPackIndexCaches();
   const KvqrunResult syntax = Run({"--script", "sc/wrong.txt", "--ms", "100"});
@@ -222,10 +226,24 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
       << syntax.err;
   EXPECT_EQ(syntax.err.find("box:"), syntax.err.rfind("box:")) << syntax.err;
 
+  // An expression names what does not fit, as kvqscript does.
+  const KvqrunResult typed = Run({"--script", "sc/kind.txt", "--ms", "100"});
+  EXPECT_EQ(typed.code, 3);
+  EXPECT_NE(typed.err.find("\ndetail: sc/kind.txt:2: \"$n\" is declared an int and cannot start as a string\n"),
+            std::string::npos)
+      << typed.err;
+
+  // A division by zero while the script runs: the box stays as it is, the detail says why.
+  const KvqrunResult divided = Run({"--script", "sc/zero.txt", "--ms", "100"});
+  EXPECT_NE(divided.err.find("box: Pavane - 予期せぬシステムエラー: \ndetail: a division by zero\n"),
+            std::string::npos)
+      << divided.err;
+
   // A script that compiles but has no motion Main: the box names what is missing.
   const KvqrunResult started = Run({"--script", "sc/nomain.txt", "--ms", "100"});
   EXPECT_EQ(started.code, 3);
-  EXPECT_NE(started.err.find("\ndetail: the script \"sc/nomain.txt\" has no motion \"Main\" to run\n"), std::string::npos)
+  EXPECT_NE(started.err.find("\ndetail: the script \"sc/nomain.txt\" has no motion \"Main\" to run; its motions: Start\n"),
+            std::string::npos)
       << started.err;
 
   const KvqrunResult missing = Run({"--script", "sc/image.txt", "--ms", "100"});

@@ -38,7 +38,15 @@ TEST(KvqscriptScenario, TheValidCorpusChecksQuietly) {
     const Result check = Kvqscript({"check", "--scenario", file.string()});
     EXPECT_EQ(check.code, 0) << file << "\n" << check.err;
     EXPECT_EQ(check.out, "") << file;
-    EXPECT_EQ(check.err, "") << file;
+    // The corpus shows the grammar, not a story: a select over nodes of another file and a
+    // channel word without its number are warned of, and nothing else is said.
+    const std::string name = file.filename().string();
+    if (name == "flow.txt" || name == "sound.txt") {
+      EXPECT_EQ(check.err.find("error: "), std::string::npos) << file << "\n" << check.err;
+      EXPECT_EQ(check.err.find("Pavane - "), std::string::npos) << file << "\n" << check.err;
+    } else {
+      EXPECT_EQ(check.err, "") << file;
+    }
   }
 }
 
@@ -116,7 +124,7 @@ TEST_F(KvqscriptScenarioFile, DumpListsOffsetsAndJumpTargets) {
             "    2: kind 8 type 40015 to \"n\"\n");
 }
 
-TEST_F(KvqscriptScenarioFile, WarningsKeepTheExitCode) {
+TEST_F(KvqscriptScenarioFile, WarningsKeepTheExitCodeAndRefusalsSetIt) {
   const std::string path = Write("sc/warn.txt",
                                  "page Main {\n"
                                  "  Mvoe(\"a\", 10, 0, 0, false);\n"
@@ -125,11 +133,12 @@ TEST_F(KvqscriptScenarioFile, WarningsKeepTheExitCode) {
                                  "  CreateNode(\"n\", 0, 0, 0);\n"
                                  "}\n");
   const Result check = Kvqscript({"check", "--scenario", path});
-  EXPECT_EQ(check.code, 0);
+  EXPECT_EQ(check.code, 1) << "a node made twice on the page's straight path always stops the game";
   EXPECT_EQ(check.err,
             "warning: warn.txt:2: unknown command word Mvoe compiles to nothing (did you mean Move?)\n"
             "warning: warn.txt:3: @1024 is past @1023 and stops the game when it is read\n"
-            "warning: warn.txt:5: \"n\" is created again without Delete\n");
+            "error: warn.txt:5: the node \"n\" exists already (made at warn.txt:4): Delete it before making a node of "
+            "that name again\n");
   // Dump compiles without the remarks.
   EXPECT_EQ(Kvqscript({"dump", "--scenario", path}).err, "");
   EXPECT_EQ(Kvqscript({"check", "--scenario", path, "--game"}).code, 2);
@@ -147,6 +156,10 @@ TEST(KvqscriptFlow, TheDemosFlowFileChecksQuietly) {
   EXPECT_EQ(check.code, 0) << check.err;
   EXPECT_EQ(check.out, "");
   EXPECT_EQ(check.err, "");
+  // Its movie is written when the demo is packed: the source folder does not hold it yet.
+  const test::ToolRun game = test::Kvqscript({"check", "--flow", flow, "--game", test::DemoDir()});
+  EXPECT_EQ(game.code, 0) << game.err;
+  EXPECT_EQ(game.err, "warning: System/Scene.txt:18: the game holds no \"mv/ending.avi\"\n");
   // As a scenario it would be refused at its first word: the checker says which check to use.
   const test::ToolRun scenario = test::Kvqscript({"check", "--scenario", flow});
   EXPECT_EQ(scenario.code, 2);
@@ -163,11 +176,42 @@ TEST(KvqscriptFlow, AWrongFlowFileShowsItsBoxAndWhatWasRefused) {
   EXPECT_EQ(check.out, "");
   EXPECT_EQ(check.err.find("Pavane - Sintax Error\n"), 0u) << check.err;
   EXPECT_NE(check.err.find("Code: QD47PX-1.0-30024-673 "), std::string::npos) << check.err;
-  EXPECT_NE(check.err.find("detail: Scene.txt:3: Movie: expected \",\" and the argument AVI (one argument too few), "
+  EXPECT_NE(check.err.find("detail: System/Scene.txt:3: Movie: expected \",\" and the argument AVI (one argument too few), "
                            "found \")\"\n"),
             std::string::npos)
       << check.err;
   EXPECT_EQ(test::Kvqscript({"check", "--flow", folder.GetPath() + "System/None.txt"}).code, 1);
+}
+
+// A label used twice loads the wrong entry from a saved game: a warning. With the game, an
+// entry whose file the game does not hold stops the story: an error; a label of Save.def that no
+// entry has: a warning.
+TEST(KvqscriptFlow, TwiceUsedLabelsAndFilesTheGameLacksAreTold) {
+  CTempGameFolder folder;
+  folder.WriteFile("sc/one.txt", "page Main { Draw(); }\n");
+  folder.WriteFile("System/Scene.txt",
+                   "#base_path \"../sc\"\nscene {\n  [one] KVQ(\"one.txt\");\n  [one] KVQ(\"two.txt\");\n}\n");
+  const std::string flow = folder.GetPath() + "System/Scene.txt";
+  const test::ToolRun alone = test::Kvqscript({"check", "--flow", flow});
+  EXPECT_EQ(alone.code, 0);
+  EXPECT_EQ(alone.err,
+            "warning: System/Scene.txt:4: the label \"one\" is also the label of the entry of line 3: a game saved "
+            "in this entry loads that one\n");
+  const test::ToolRun game = test::Kvqscript({"check", "--flow", flow, "--game", folder.GetPath()});
+  EXPECT_EQ(game.code, 1);
+  EXPECT_EQ(game.err,
+            "warning: System/Scene.txt:4: the label \"one\" is also the label of the entry of line 3: a game saved "
+            "in this entry loads that one\n"
+            "error: System/Scene.txt:4: the game holds no \"sc/two.txt\"\n");
+
+  // The load and save screens' comments of a label that no entry has are never shown.
+  folder.WriteFile("System/Save.def", "\"one\", \"a.png\", \"Home\"\n\"gone\", \"b.png\", \"Away\"\n");
+  const test::ToolRun labels = test::Kvqscript({"check", "--flow", flow, "--game", folder.GetPath()});
+  EXPECT_NE(labels.err.find("warning: System/Save.def: the label \"gone\" is no flow entry's label: no saved game "
+                            "shows its comment\n"),
+            std::string::npos)
+      << labels.err;
+  EXPECT_EQ(labels.err.find("\"one\" is no flow"), std::string::npos) << labels.err;
 }
 
 TEST(KvqscriptFlow, FlowTakesCheckAlone) {

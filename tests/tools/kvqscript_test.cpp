@@ -102,6 +102,21 @@ TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
        "detail: include.txt:1: cannot read the script \"parts/none.txt\"\n"},
       {"semicolon.txt", "int $a = 1\nmotion Main() { }\n",
        "detail: semicolon.txt:2: expected \";\" after the declaration of \"$a\"\n"},
+      {"comment.txt", "motion Main() {\n  int $n = 1;\n  /* later\n}\n",
+       "detail: comment.txt:5: expected the \"}\" that closes the \"{\" of line 1 (the \"/*\" of line 3 is never "
+       "closed), found the end of the file\n"},
+      {"type.txt", "motion Main() {\n  int $n = \"two\";\n}\n",
+       "detail: type.txt:2: \"$n\" is declared an int and cannot start as a string\n"},
+      {"member.txt", "float $f = 1;\nmotion Main() { }\n",
+       "detail: member.txt:1: \"$f\" is declared a float and cannot start as an int\n"},
+      {"twice.txt", "motion Main() {\n  int $n = 1;\n  int $n = 2;\n}\n",
+       "detail: twice.txt:3: \"$n\" is declared already\n"},
+      {"undeclared.txt", "motion Main() {\n  int $n = $count + 1;\n}\n",
+       "detail: undeclared.txt:2: the expression was not understood: ($count+1): \"$count\" is not declared\n"},
+      {"zero.txt", "motion Main() {\n  int $n = 5 / 0;\n}\n",
+       "detail: zero.txt:2: the expression was not understood: (5/0): a division by zero\n"},
+      {"mixed.txt", "motion Main() {\n  int $n = 1 + \"a\";\n}\n",
+       "detail: mixed.txt:2: the expression was not understood: (1+\"a\"): an int and a string do not go together\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -11,6 +11,7 @@
 #include "foundation/pack_archive.h"
 #include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
+#include "tests/support/tool_commands.h"
 #include "tools/kvqpack/pack_folder.h"
 #include "tools/kvqrun/kvqrun.h"
 
@@ -58,7 +59,7 @@ TEST_F(ScenarioErrorsRunTest, AFlowFileMistakeNamesItsLineAndWhat) {
   const std::string err = PlayWith("System/Scene.txt", "scene {\n  [prologue] KVQ(\"../sc/ch1.txt\")\n}\n");
   EXPECT_EQ(m_code, 3) << err;
   EXPECT_NE(err.find("box: Pavane - Sintax Error: "), std::string::npos) << err;
-  EXPECT_NE(err.find("\ndetail: system/scene.txt:3: KVQ: expected \";\" to end the statement, found \"}\"\n"),
+  EXPECT_NE(err.find("\ndetail: System/Scene.txt:3: KVQ: expected \";\" to end the statement, found \"}\"\n"),
             std::string::npos)
       << err;
 }
@@ -88,6 +89,101 @@ TEST_F(ScenarioErrorsRunTest, AMissingPictureOrSoundNamesTheLineThatAskedForIt) 
     EXPECT_NE(err.find(c.code), std::string::npos) << err;
     EXPECT_NE(err.find(std::string("\n") + c.detail + " (it is missing"), std::string::npos) << err;
   }
+}
+
+// Each mistake that stops the game, or leaves it waiting, as `kvqscript check --scenario --game`
+// tells it and as the detail line under kvqrun's box tells it: the same file, line and words
+// where both see it. A mistake that only the running game meets leaves the checker quiet; one
+// that the game merely misbehaves on is a warning of the checker and no box.
+TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
+  struct Case {
+    const char* file;
+    const char* text;
+    int checkCode;
+    std::string check;   // kvqscript's stderr (a part of it where a box is printed)
+    std::string detail;  // the detail line under kvqrun's box, or "" for a run without a box
+  };
+  const std::string twice =
+      "the node \"n\" exists already (made at sc/ch1.txt:2): Delete it before making a node of that name again";
+  const std::string noPages =
+      "the scenario \"sc/ch1.txt\" has no page \"Main\" to run: it has no pages (the file is empty, or holds only "
+      "comments or a byte-order mark)";
+  const std::string noMain = "the scenario \"sc/ch1.txt\" has no page \"Main\" to run; its pages: Other";
+  const std::string noPage = "the scenario \"sc/ch1.txt\" has no page \"Nowhere\" to run; its pages: Main";
+  const std::string large = "\"@1024\" is past @1023: the variables are @0 to @1023";
+  const std::string markup = "\"abc\" is no value (a string needs quotes; colors are named, #RRGGBB or RGB(r, g, b))";
+  const std::string comment =
+      "expected the \"}\" that closes the \"{\" of line 1 (the \"/*\" of line 3 is never closed), found the end of the "
+      "file";
+  const std::string transition =
+      "\"CircleCentre\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) (did you mean "
+      "CircleCenter?)";
+  const Case cases[] = {
+      {"sc/ch1.txt", "page Main {\n  CreateNode(\"n\", 0, 0, 0);\n  CreateNode(\"n\", 0, 0, 0);\n}\n", 1,
+       ("error: sc/ch1.txt:3: " + twice + "\n"), ("sc/ch1.txt:3: " + twice)},
+      {"sc/ch1.txt", "page Main {\n  shift Nowhere;\n}\n", 1, ("error: sc/ch1.txt:2: " + noPage + "\n"),
+       ("sc/ch1.txt:2: " + noPage)},
+      {"sc/ch1.txt", "page Main {\n  call Nowhere;\n}\n", 1, ("error: sc/ch1.txt:2: " + noPage + "\n"),
+       ("sc/ch1.txt:2: " + noPage)},
+      {"sc/ch1.txt", "page Other {\n  Draw();\n}\n", 1, ("error: sc/ch1.txt: " + noMain + "\n"), noMain},
+      {"sc/ch1.txt", "", 1, ("error: sc/ch1.txt: " + noPages + "\n"), noPages},
+      {"sc/ch1.txt", "\xEF\xBB\xBF", 1, ("error: sc/ch1.txt: " + noPages + "\n"), noPages},
+      {"sc/ch1.txt", "// a chapter to come\n", 1, ("error: sc/ch1.txt: " + noPages + "\n"), noPages},
+      {"sc/ch1.txt", "page Main {\n  Operate(@1 = 7 / @2);\n}\n", 0, "",
+       "sc/ch1.txt:2: a division by zero (the divisor is 0)"},
+      {"sc/ch1.txt", "page Main {\n  Operate(@1 = 7 % @2);\n}\n", 0, "",
+       "sc/ch1.txt:2: a remainder by zero (the divisor is 0)"},
+      {"sc/ch1.txt", "page Main {\n  Operate(@1 = @1024);\n}\n", 0,
+       "warning: sc/ch1.txt:2: @1024 is past @1023 and stops the game when it is read\n",
+       ("sc/ch1.txt:2: " + large)},
+      {"sc/ch1.txt", "page Main {\n  if (x == 1) Draw();\n}\n", 0,
+       "warning: sc/ch1.txt:2: x is no variable and reads 0 (the variables are @N and $N)\n", ""},
+      {"sc/ch1.txt", "page Main {\n  SoundStop(SE_ALL);\n  SoundStop(BGM);\n}\n", 0,
+       "warning: sc/ch1.txt:2: SE_ALL is the channel SE0 (did you mean SE_All?)\n"
+       "warning: sc/ch1.txt:3: BGM is the channel BGM0 (a channel is BGM, SE or VOICE with its number)\n",
+       ""},
+      {"System/Font.def", "\"Talk\", \"System\", \"Sans\"\n\"Loud\" \"System\", \"Sans\"\n", 1,
+       "\ndetail: System/Font.def:2\n", "System/Font.def:2"},
+      {"sc/ch1.txt",
+       "page Main {\n  Wait(10);\n  CreateText(\"Line\", 0, 0, 0, 300, 40, \"<FONT size=abc>hi</FONT>\");\n  Wait(100);\n}\n", 1,
+       "\ndetail: sc/ch1.txt:3: " + markup + "\n", "sc/ch1.txt:3: " + markup},
+      {"sc/ch1.txt", "page Main {\n  Draw();\n  /* later\n  Draw();\n}\n", 1,
+       "\ndetail: sc/ch1.txt:6: " + comment + "\n", "sc/ch1.txt:6: " + comment},
+      {"System/Scene.txt",
+       "#base_path \"../sc\"\nscene {\n  if (@1 / @2 == 0) {\n    [prologue] KVQ(\"ch1.txt\");\n  }\n}\n", 0, "",
+       "System/Scene.txt:3: the flow condition \"@1 / @2 == 0\": a division by zero (the divisor is 0)"},
+      {"sc/ch1.txt", "page Main {\n  CreateColor(\"c\", 0, 0, 0, 8, 8, white);\n  DrawEffect(\"c\", 500, \"CircleCentre\", 0, 1000);\n}\n",
+       1, "\ndetail: sc/ch1.txt:3: DrawEffect: " + transition + "\n", "sc/ch1.txt:3: DrawEffect: " + transition},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string err = PlayWith(c.file, c.text);
+    if (!c.detail.empty()) {
+      EXPECT_NE(err.find(std::string("\ndetail: ") + c.detail + "\n"), std::string::npos) << err;
+      EXPECT_EQ(err.find("box:"), err.rfind("box:")) << "one mistake, one box\n" << err;
+    } else {
+      EXPECT_EQ(err.find("box:"), std::string::npos) << err;
+    }
+    const test::ToolRun check =
+        test::Kvqscript({"check", "--scenario", Path("demo/sc/ch1.txt"), "--game", Path("demo")});
+    EXPECT_EQ(check.code, c.checkCode) << check.err;
+    // A box is checked by its detail line, the rest whole.
+    if (c.check.starts_with("\ndetail: ")) {
+      EXPECT_NE(check.err.find(c.check), std::string::npos) << check.err;
+    } else {
+      EXPECT_EQ(check.err, c.check);
+    }
+  }
+}
+
+// A select over a node that no line of the chapter makes waits for ever: the checker warns of it.
+TEST_F(ScenarioErrorsRunTest, ASelectOverANodeNoLineMakesIsWarnedOf) {
+  m_folder.WriteFile("sc/wait.txt", "page Main {\n  CreateNode(\"Doer\", 0, 0, 0);\n  select { case \"Door\": Draw(); }\n}\n");
+  const test::ToolRun check = test::Kvqscript({"check", "--scenario", Path("sc/wait.txt")});
+  EXPECT_EQ(check.code, 0);
+  EXPECT_EQ(check.err,
+            "warning: wait.txt:3: select waits for a click on \"Door\", which no line of this file makes: unless "
+            "another file made it, the story waits for ever\n");
 }
 
 }  // namespace

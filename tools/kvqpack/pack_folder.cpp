@@ -1,10 +1,15 @@
 #include "tools/kvqpack/pack_folder.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/file_path.h"
 #include "platform/file_calls.h"
@@ -24,11 +29,71 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
   return bytes;
 }
 
+// The characters that Windows editors write for the Shift_JIS ones that look the same.
+constexpr std::pair<uint32_t, uint32_t> kShiftJisLookalikes[] = {
+    {0x301C, 0xFF5E}, {0x2014, 0x2015}, {0x2212, 0xFF0D}, {0x2016, 0x2225}, {0x00A2, 0xFFE0}, {0x00A3, 0xFFE1},
+    {0x00AC, 0xFFE2}};
+
+std::string CodePointWords(uint32_t point, const std::string& character) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", point);
+  return std::string(code) + " \"" + character + "\"";
+}
+
+std::string Utf8Character(uint32_t point) {
+  std::string text;
+  if (point < 0x80) return std::string(1, static_cast<char>(point));
+  if (point < 0x800) {
+    text += static_cast<char>(0xC0 | (point >> 6));
+  } else {
+    if (point < 0x10000) {
+      text += static_cast<char>(0xE0 | (point >> 12));
+    } else {
+      text += static_cast<char>(0xF0 | (point >> 18));
+      text += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+    }
+    text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+  }
+  text += static_cast<char>(0x80 | (point & 0x3F));
+  return text;
+}
+
+// Where the first character that Shift_JIS cannot hold stands (the text is UTF-8), and what to
+// write instead where Shift_JIS has one that looks the same.
+std::string DescribeCharacterWithoutShiftJis(const std::string& utf8) {
+  int line = 1;
+  int column = 1;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    const std::string character = utf8.substr(i, length);
+    i += length;
+    if (character == "\n") {
+      ++line;
+      column = 1;
+      continue;
+    }
+    if (SjisToUtf8(Utf8ToSjis(character)) == character) {
+      ++column;
+      continue;
+    }
+    uint32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (size_t k = 1; k < character.size(); ++k) point = point << 6 | (static_cast<unsigned char>(character[k]) & 0x3F);
+    std::string words = "has a character that Shift_JIS cannot hold at line " + std::to_string(line) + ", column " +
+                        std::to_string(column) + ": " + CodePointWords(point, character);
+    for (const auto& [from, to] : kShiftJisLookalikes) {
+      if (from == point) words += " (write " + CodePointWords(to, Utf8Character(to)) + " instead)";
+    }
+    return words;
+  }
+  return "has characters that Shift_JIS cannot hold";
+}
+
 // Shift_JIS for a text that must come back unchanged: a character that
 // Shift_JIS lacks would otherwise become "?" without a word.
 std::string ExactShiftJis(const std::string& utf8, const std::string& what) {
   std::string sjis = Utf8ToSjis(utf8);
-  if (SjisToUtf8(sjis) != utf8) throw std::runtime_error(what + " has characters that Shift_JIS cannot hold");
+  if (SjisToUtf8(sjis) != utf8) throw std::runtime_error(what + " " + DescribeCharacterWithoutShiftJis(utf8));
   return sjis;
 }
 
@@ -150,7 +215,11 @@ bool IsTextFile(const std::string& name, const CPackFolderOptions& options) {
   return options.textExtensions.count(LowerExtension(name)) != 0;
 }
 
-void PackFolder(const std::string& folder, const std::string& archivePath, const CPackFolderOptions& options) {
+namespace {
+
+// The archive of a folder, made whole in memory: a file it refuses leaves nothing written.
+std::vector<uint8_t> BuildFolderArchive(const std::string& folder, const std::string& archivePath,
+                                        const CPackFolderOptions& options) {
   if (options.version != 2 && options.version != 5) throw std::runtime_error("the version must be 5 or 2");
   std::vector<CPackInputFile> files;
   for (const fs::path& path : FilesOf(folder)) files.push_back(ReadInputFile(path, options));
@@ -158,11 +227,16 @@ void PackFolder(const std::string& folder, const std::string& archivePath, const
   const std::string archiveName = fs::path(archivePath).filename().string();
   const CPackFormat& format = options.version == 5 ? kPackFormatV5 : kPackFormatV2;
   try {
-    WriteOutputFile(archivePath,
-                    BuildPackArchive(format, ExactShiftJis(archiveName, "the archive name"), files, options.methodV2));
+    return BuildPackArchive(format, ExactShiftJis(archiveName, "the archive name"), files, options.methodV2);
   } catch (const std::invalid_argument& error) {
     throw std::runtime_error(SjisToUtf8(error.what()));
   }
+}
+
+}  // namespace
+
+void PackFolder(const std::string& folder, const std::string& archivePath, const CPackFolderOptions& options) {
+  WriteOutputFile(archivePath, BuildFolderArchive(folder, archivePath, options));
 }
 
 std::vector<std::string> PackGame(const std::string& gameFolder, const std::string& outFolder,
@@ -177,12 +251,15 @@ std::vector<std::string> PackGame(const std::string& gameFolder, const std::stri
   if (fs::exists(outFolder) && !fs::is_directory(outFolder)) {
     throw std::runtime_error(outFolder + " is a file; a folder was expected");
   }
-  fs::create_directories(outFolder);
+  // Every archive is made before any is written, so that a refused file leaves no half-packed game.
   std::vector<std::string> archives;
+  std::vector<std::vector<uint8_t>> contents;
   for (const fs::path& folder : folders) {
     archives.push_back((fs::path(outFolder) / (folder.filename().string() + ".dat")).string());
-    PackFolder(folder.string(), archives.back(), options);
+    contents.push_back(BuildFolderArchive(folder.string(), archives.back(), options));
   }
+  fs::create_directories(outFolder);
+  for (size_t i = 0; i < archives.size(); ++i) WriteOutputFile(archives[i], contents[i]);
   return archives;
 }
 

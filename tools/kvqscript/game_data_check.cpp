@@ -4,9 +4,14 @@
 #include <string>
 
 #include "foundation/error_detail.h"
+#include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/pack_archive.h"
 #include "foundation/text_reader.h"
+#include "game/scenario/flow_file_reader.h"
+#include "game/screens/play_screen.h"
+#include "game/screens/title_screen.h"
+#include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
 #include "platform/system_path.h"
 #include "script/compiler/balloon_node_maker.h"
@@ -27,21 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A definition file's place for the detail line of its box.
-class CDefinitionPlace : public IErrorPlace {
- public:
-  CDefinitionPlace(const char* file, const CTextReader& reader) : m_file(file), m_reader(reader) {}
-  bool GetErrorPlace(std::string& file, int& line) const override {
-    file = m_file;
-    line = m_reader.GetLine();
-    return true;
-  }
-
- private:
-  const char* m_file;
-  const CTextReader& m_reader;
-};
-
 // One of the game's optional definition files: its loose text when the folder holds it (a
 // source folder), else the archive entry that the game reads.
 void LoadDefinition(const char* file, const std::function<void(CTextReader&)>& parse,
@@ -53,7 +43,7 @@ void LoadDefinition(const char* file, const std::function<void(CTextReader&)>& p
   if (ReadLooseText(path, text)) {
     CTextReader reader(text, true);
     reader.SetOperators(InitDefaultOperators());
-    const CDefinitionPlace place(file, reader);
+    const CReadingPlace place(CFilePath(name), &reader);
     const CErrorPlaceScope scope(place);
     parse(reader);
   } else if (ArchiveEntryExists(path)) {
@@ -106,6 +96,46 @@ CFilePath CGameDataCheck::GetScriptPath() const {
   return CFilePath(std::string(kBaseRootToken) + "\\" + Utf8ToSjis(relative));
 }
 
+bool CGameDataCheck::IsStartedAtMain() const {
+  if (!HasGame()) return false;
+  const auto rooted = [](const std::string& path) { return CFilePath(std::string(kBaseRootToken) + "\\" + path); };
+  const std::string script = GetScriptPath().GetLowerFullPath();
+  for (const char* start : {kTitleScriptPath, kShortTitleScriptPath, CPlayScreen::kMenuScriptPath}) {
+    std::string path = start;
+    ToBackslashes(path);
+    if (rooted(path).GetLowerFullPath() == script) return true;
+  }
+  std::string text;
+  if (!ReadLooseText(rooted("System\\Scene.txt"), text)) return false;
+  // The flow file's own mistakes are its own check's: here it only tells what the game plays.
+  const MessageBoxPresenter previous = SetMessageBoxPresenter([](const std::string&, const std::string&, unsigned) { return IDOK; });
+  FlowStatements nodes;
+  try {
+    CFlowFileReader().Parse(text, std::string(kBaseRootToken) + "\\System\\", nodes);
+  } catch (const CException&) {
+    nodes.clear();
+  }
+  SetMessageBoxPresenter(previous);
+  ClearErrorDetail();
+  for (const auto& node : nodes) {
+    const auto* entry = dynamic_cast<const CFlowScenarioEntry*>(node.get());
+    if (entry && entry->GetPath().GetLowerFullPath() == script) return true;
+  }
+  return false;
+}
+
+bool CGameDataCheck::ReadGameText(const std::string& file, std::string& text) const {
+  std::string name = file;
+  ToBackslashes(name);
+  const CFilePath path(std::string(kBaseRootToken) + "\\" + name);
+  if (ReadLooseText(path, text)) return true;
+  if (!ArchiveEntryExists(path)) return false;
+  CFileStream stream;
+  if (stream.Load(path, false) != 0) return false;
+  text.assign(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize());
+  return true;
+}
+
 void CGameDataCheck::LoadDefinitions() {
   LoadDefinition(
       "System/Font.def",
@@ -141,14 +171,16 @@ void CGameDataCheck::CheckScenarioText(const CScriptClass& scenario) const {
   if (HasGame()) CheckScenarioMarkup(scenario);
 }
 
-void CGameDataCheck::WarnOfMissingFile(const CFilePath& path) {
+bool CGameDataCheck::HoldsFile(const CFilePath& path) const {
   // An empty name stands for no file (a button without a sound, say).
-  if (path.GetFileName().empty()) return;
-  {
-    // The path is the same under the game's root as under the script's.
-    const CBaseRoot root(GetGameRoot());
-    if (FileExists(path) || ArchiveEntryExists(path)) return;
-  }
+  if (path.GetFileName().empty()) return true;
+  // The path is the same under the game's root as under the script's.
+  const CBaseRoot root(GetGameRoot());
+  return FileExists(path) || ArchiveEntryExists(path);
+}
+
+void CGameDataCheck::WarnOfMissingFile(const CFilePath& path) {
+  if (HoldsFile(path)) return;
   std::string file;
   int line = 0;
   const std::string place = GetCurrentErrorPlace(file, line) ? file + ":" + std::to_string(line) + ": " : "";

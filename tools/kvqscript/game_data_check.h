@@ -39,10 +39,18 @@ class CGameDataCheck {
   // The script as the engine names it under that root ("sc\\ch1.txt" with a game).
   CFilePath GetScriptPath() const;
 
+  // Under the game root: whether the game starts the script at its page Main, as its title, its
+  // play screen's menu or an entry of its flow file (a flow file it cannot read plays nothing).
+  bool IsStartedAtMain() const;
+  // Under the game root: the Shift_JIS text of one of the game's files (as "System/Save.def"),
+  // loose in a source folder or in its archive; false when the game does not hold it.
+  bool ReadGameText(const std::string& file, std::string& text) const;
   // Reads the game's text definitions under the game root; a fault shows the file's box.
   void LoadDefinitions();
   // From now on, a file that a command names and the game does not hold is a warning line.
   void WatchNamedFiles();
+  // Whether the game holds the file, loose or in its archives (an empty name stands for none).
+  bool HoldsFile(const CFilePath& path) const;
   // With a game, parses the markup of the scenario's texts and balloons as the game parses it
   // when they start; a fault shows its box.
   void CheckScenarioText(const CScriptClass& scenario) const;

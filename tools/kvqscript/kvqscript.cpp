@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <stdexcept>
 
 #include "foundation/error_detail.h"
@@ -10,6 +12,7 @@
 #include "foundation/file_stream.h"
 #include "game/scenario/flow_file_reader.h"
 #include "game/scenario/script_loader.h"
+#include "game/state/save_comments.h"
 #include "platform/message_box.h"
 #include "platform/sjis_utf8.h"
 #include "platform/system_path.h"
@@ -34,7 +37,7 @@ constexpr const char* kUsage =
     "       kvqscript dump FILE [--game DIR]\n"
     "       kvqscript check --scenario FILE [--game DIR]\n"
     "       kvqscript dump --scenario FILE [--game DIR]\n"
-    "       kvqscript check --flow FILE\n"
+    "       kvqscript check --flow FILE [--game DIR]\n"
     "Compiles an engine script (UTF-8 text; includes are taken relative to it) as an engine\n"
     "screen's script, with script version 500 unless the file sets #version.\n"
     "  check   prints nothing and exits 0 when it compiles (a warning line when the script is\n"
@@ -47,10 +50,15 @@ constexpr const char* kUsage =
     "               command names that the game does not hold is a warning line\n"
     "  --scenario   the file is a scenario (pages of commands) rather than an engine script;\n"
     "               check also prints what the language accepts silently but is seldom meant,\n"
-    "               as \"warning: FILE:LINE: TEXT\" lines that leave the exit code alone, and\n"
+    "               as \"warning: FILE:LINE: TEXT\" lines that leave the exit code alone, what\n"
+    "               compiles but always stops the game, as \"error: FILE:LINE: TEXT\" lines\n"
+    "               that make it 1, and\n"
     "               dump lists each page's entries with their offsets and jump targets\n"
     "  --flow       the file is the flow file (System/Scene.txt), checked as the game reads it:\n"
-    "               nothing and exit 0 when it is good, else the box, the detail line and exit 1\n";
+    "               nothing and exit 0 when it is good, else the box, the detail line and exit 1;\n"
+    "               a label used twice is a warning line, and with --game a scenario entry\n"
+    "               whose file the game does not hold is an error line (exit 1), a movie it\n"
+    "               does not hold and a label of System/Save.def that no entry has warning lines\n";
 
 struct CCommandLine {
   std::string verb;
@@ -75,7 +83,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line) 
     }
   }
   if (positional.size() != 2 || (positional[0] != "check" && positional[0] != "dump")) return false;
-  if (line.flow && (line.scenario || !line.game.empty() || positional[0] != "check")) return false;
+  if (line.flow && (line.scenario || positional[0] != "check")) return false;
   line.verb = positional[0];
   line.file = positional[1];
   return true;
@@ -110,11 +118,6 @@ class CLooseScenarioSource : public CScenarioTextSource {
   }
 };
 
-// The path of the file as the engine names it under the base root.
-CFilePath RootedPath(const fs::path& file) {
-  return CFilePath(std::string(kBaseRootToken) + "\\" + Utf8ToSjis(file.filename().string()));
-}
-
 // The game reads its flow file as System/Scene.txt; the scenario checker would refuse its first word.
 bool IsFlowFile(const fs::path& file) {
   const auto lower = [](std::string text) {
@@ -124,24 +127,79 @@ bool IsFlowFile(const fs::path& file) {
   return lower(file.filename().string()) == "scene.txt" && lower(file.parent_path().filename().string()) == "system";
 }
 
-int RunFlow(const fs::path& file, std::ostream& err) {
+// A label of System/Save.def that no flow entry has describes saved games that cannot exist.
+void WarnOfSaveLabelsWithoutEntry(const CGameDataCheck& game, const FlowStatements& nodes, std::ostream& err) {
+  std::string text;
+  if (!game.ReadGameText("System/Save.def", text)) return;
+  SaveCommentTable comments;
+  ParseSaveComments(text, kLoadScreenSaveCommentLines, comments);
+  std::set<std::string> labels;
+  for (const auto& node : nodes) labels.insert(node->GetLabel());
+  for (const auto& [label, comment] : comments) {
+    if (labels.count(label) == 0) {
+      err << "warning: System/Save.def: the label " << QuoteForDetail(label)
+          << " is no flow entry's label: no saved game shows its comment\n";
+    }
+  }
+}
+
+// A scenario entry whose file the game does not hold stops the story when it is reached: an
+// error; a movie only goes unseen (and may be written when the game is packed): a warning.
+bool RemarkOnMissingEntries(const CGameDataCheck& game, const FlowStatements& nodes, std::ostream& err) {
+  bool refused = false;
+  for (const auto& node : nodes) {
+    const auto* scenario = dynamic_cast<const CFlowScenarioEntry*>(node.get());
+    const auto* movie = dynamic_cast<const CFlowMovieEntry*>(node.get());
+    const CFilePath* path = scenario ? &scenario->GetPath() : movie ? &movie->GetFirstPath() : nullptr;
+    if (!path || game.HoldsFile(*path)) continue;
+    refused = refused || scenario;
+    err << (scenario ? "error: " : "warning: ") << (node->GetPlace() ? DescribeSourceLine(*node->GetPlace()) + ": " : "")
+        << "the game holds no \"" << ErrorPlaceName(*path) << "\"\n";
+  }
+  return refused;
+}
+
+int RunFlow(const CCommandLine& line, const fs::path& file, std::ostream& err) {
+  CGameDataCheck game(line.game, file, err);
   CBoxPrinter printer(err);
+  // The flow file as the game names it, with its folder.
+  const std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
   try {
-    const CBaseRoot root(file.parent_path().string() + "/");
+    const CBaseRoot root(game.GetScriptRoot());
     std::string text;
-    if (!ReadLooseText(RootedPath(file), text)) {
+    std::string relative = game.HasGame() ? name : file.filename().string();
+    ToBackslashes(relative);
+    const CFilePath path(std::string(kBaseRootToken) + "\\" + Utf8ToSjis(relative));
+    if (!ReadLooseText(path, text)) {
       err << "kvqscript: cannot read " << file.string() << "\n";
       return 1;
     }
+    CFlowFileReader reader;
+    reader.SetWarningSink([&err, &name](int at, const std::string& words) {
+      err << "warning: " << name << ":" << at << ": " << words << "\n";
+    });
     FlowStatements nodes;
-    CFlowFileReader().Parse(text, std::string(kBaseRootToken) + "\\", nodes, file.filename().string());
+    reader.Parse(text, path.GetDirectory() + "\\", nodes, name);
+    if (!game.HasGame()) return 0;
+    WarnOfSaveLabelsWithoutEntry(game, nodes, err);
+    return RemarkOnMissingEntries(game, nodes, err) ? 1 : 0;
   } catch (const CException&) {
     return 1;
   } catch (const std::exception& e) {
     err << "kvqscript: " << e.what() << "\n";
     return 1;
   }
-  return 0;
+}
+
+// A scenario runs from its pages: a file without any stops the game wherever it is played, and
+// one without page Main stops it where the game starts it (a file reached by far_call needs none).
+bool RemarkOnPages(const CScriptClass& compiled, const CFilePath& path, bool startedAtMain, std::ostream& err) {
+  const CMemberTable& members = compiled.GetMembers();
+  if (members.HasMethod("Main")) return false;
+  const bool refused = members.GetMethods().empty() || startedAtMain;
+  err << (refused ? "error: " : "warning: ") << ErrorPlaceName(path) << ": " << compiled.DescribeMissingStart(path, "Main")
+      << (refused ? "\n" : " (only far_call can play it)\n");
+  return refused;
 }
 
 int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& out, std::ostream& err) {
@@ -154,22 +212,30 @@ int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& ou
   CLooseScenarioSource source;
   CScriptLoader loader;
   loader.SetTextSource(&source);
+  bool refused = false;
   if (line.verb == "check") {
-    loader.SetWarningSink([&err](const CFilePath& path, int at, const std::string& text) {
-      err << "warning: " << SjisToUtf8(path.GetRelativePath()) << ":" << at << ": " << SjisToUtf8(text) << "\n";
+    loader.SetWarningSink([&err, &refused](const CFilePath& path, int at, const std::string& text, ScenarioRemark kind) {
+      refused = refused || kind == ScenarioRemark::kRefusal;
+      err << (kind == ScenarioRemark::kRefusal ? "error: " : "warning: ") << ErrorPlaceName(path) << ":" << at << ": "
+          << SjisToUtf8(text) << "\n";
     });
   }
   CBoxPrinter printer(err);
   CScriptClass compiled;
   try {
+    bool startedAtMain = false;
     if (game.HasGame()) {
       const CBaseRoot root(game.GetGameRoot());
       game.LoadDefinitions();
+      startedAtMain = game.IsStartedAtMain();
     }
     const CBaseRoot root(game.GetScriptRoot());
     if (line.verb == "check") game.WatchNamedFiles();
     loader.Load(game.GetScriptPath(), compiled);
-    if (line.verb == "check") game.CheckScenarioText(compiled);
+    if (line.verb == "check") {
+      game.CheckScenarioText(compiled);
+      refused = RemarkOnPages(compiled, game.GetScriptPath(), startedAtMain, err) || refused;
+    }
   } catch (const CException&) {
     return 1;
   } catch (const std::exception& e) {
@@ -177,7 +243,7 @@ int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& ou
     return 1;
   }
   if (line.verb == "dump") DumpScenarioClass(compiled, out);
-  return 0;
+  return refused ? 1 : 0;
 }
 
 bool IsEmpty(const CScriptClass& compiled) {
@@ -201,7 +267,7 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
     err << "kvqscript: cannot read " << line.file << "\n";
     return 1;
   }
-  if (line.flow) return RunFlow(file, err);
+  if (line.flow) return RunFlow(line, file, err);
   if (line.scenario) return RunScenario(line, file, out, err);
   RegisterNode3DMaker();
   CGameDataCheck game(line.game, file, err);

@@ -1,10 +1,9 @@
 #include "tools/kvqscript/scenario_markup_check.h"
 
 #include <memory>
-#include <string>
+#include <optional>
 
 #include "foundation/error_detail.h"
-#include "platform/sjis_utf8.h"
 #include "scene/create_entry.h"
 #include "scene/node_base.h"
 #include "script/compiler/action_instruction.h"
@@ -18,31 +17,33 @@ namespace kvq {
 
 namespace {
 
-void CheckPrototype(const CCreateEntry& create, const std::string& where) {
-  const CErrorSubjectScope subject(
-      [&] { return "the text of " + QuoteForDetail(create.GetName()) + " in " + where; });
+void CheckPrototype(const CCreateEntry& create) {
   // The makers leave alone what is not theirs; a copy is parsed, as the stage parses its copy.
   const std::unique_ptr<CNodeBase> node = create.GetPrototype().Clone();
   if (const CTextNodeMaker* text = GetTextNodeMaker()) text->CheckMarkup(*node);
   if (const CBalloonNodeMaker* balloon = GetBalloonNodeMaker()) balloon->CheckMarkup(*node);
 }
 
-void CheckBody(const CScriptMethod& method, const std::string& where) {
+// Each text is checked at the line that makes it, as the game names it when the node starts.
+void CheckBody(const CScriptMethod& method) {
   for (int32_t i = 0; i < method.GetCodeSize(); ++i) {
-    const auto* action = dynamic_cast<const CActionInstruction*>(&method.GetCodeEntry(i)->GetInstruction());
+    const CCodeEntry& entry = *method.GetCodeEntry(i);
+    const auto* action = dynamic_cast<const CActionInstruction*>(&entry.GetInstruction());
     if (action == nullptr) continue;
-    if (const auto* create = dynamic_cast<const CCreateEntry*>(&action->GetAction())) CheckPrototype(*create, where);
+    const auto* create = dynamic_cast<const CCreateEntry*>(&action->GetAction());
+    if (create == nullptr) continue;
+    std::optional<CErrorPlaceScope> place;
+    if (entry.GetSourcePlace()) place.emplace(*entry.GetSourcePlace());
+    CheckPrototype(*create);
   }
 }
 
 }  // namespace
 
 void CheckScenarioMarkup(const CScriptClass& scriptClass) {
-  for (const auto& [name, method] : scriptClass.GetMembers().GetMethods()) CheckBody(*method, "page " + SjisToUtf8(name));
+  for (const auto& [name, method] : scriptClass.GetMembers().GetMethods()) CheckBody(*method);
   for (const auto& [className, table] : scriptClass.GetClasses()) {
-    for (const auto& [name, method] : table->GetMethods()) {
-      CheckBody(*method, "method " + SjisToUtf8(name) + " of class " + SjisToUtf8(className));
-    }
+    for (const auto& [name, method] : table->GetMethods()) CheckBody(*method);
   }
 }
 

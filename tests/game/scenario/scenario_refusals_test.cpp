@@ -2,6 +2,7 @@
 // its name, what it takes and the token found, for every argument kind, the
 // punctuation and every block; and the warnings that are right: nodes created
 // twice only on one path, unknown words with the nearest command word.
+#include "foundation/nearest_word.h"
 #include "game/scenario/scenario_refusals.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,14 @@ struct WarningCase {
 
 class ScenarioWarnings : public testing::TestWithParam<WarningCase> {};
 
+// The selects of these cases are over nodes the file does not make.
+const char* const kSelectA =
+    "2: select waits for a click on \"A\", which no line of this file makes: unless another file made it, the story "
+    "waits for ever";
+const char* const kSelectB =
+    "2: select waits for a click on \"B\", which no line of this file makes: unless another file made it, the story "
+    "waits for ever";
+
 TEST_P(ScenarioWarnings, FireOnlyWhereTheyAreRight) {
   const WarningCase& c = GetParam();
   EXPECT_EQ(test::CompileScenarioWarnings({{"main.txt", "page Main {\n" + std::string(c.statements) + "\n}\n"}}),
@@ -195,7 +204,8 @@ TEST_P(ScenarioWarnings, FireOnlyWhereTheyAreRight) {
 
 INSTANTIATE_TEST_SUITE_P(CreatedAgain, ScenarioWarnings,
                          testing::Values(WarningCase{"CreateNode(\"a\", 0, 0, 0); CreateNode(\"a\", 0, 0, 0);",
-                                                     {"2: \"a\" is created again without Delete"}},
+                                                     {"2: error: the node \"a\" exists already (made at main.txt:2): "
+                                                      "Delete it before making a node of that name again"}},
                                          WarningCase{"CreateNode(\"a\", 0, 0, 0); Delete(\"b,a\"); "
                                                      "CreateNode(\"a\", 0, 0, 0);",
                                                      {}},
@@ -205,7 +215,15 @@ INSTANTIATE_TEST_SUITE_P(CreatedAgain, ScenarioWarnings,
                                                      {}},
                                          WarningCase{"CreateNode(\"p/c\", 0, 0, 0); Delete(\"p/c2\"); "
                                                      "CreateNode(\"p/c\", 0, 0, 0);",
-                                                     {"2: \"p/c\" is created again without Delete"}},
+                                                     {"2: error: the node \"p/c\" exists already (made at main.txt:2): "
+                                                      "Delete it before making a node of that name again"}},
+                                         // A called page may delete what this one made: only a warning.
+                                         WarningCase{"CreateNode(\"a\", 0, 0, 0);\ncall Other;\n"
+                                                     "CreateNode(\"a\", 0, 0, 0);\n}\npage Other {",
+                                                     {"4: \"a\" is created again without Delete"}},
+                                         WarningCase{"CreateNode(\"a\", 0, 0, 0);\nshift Gone;",
+                                                     {"3: error: the scenario \"main.txt\" has no page \"Gone\" to run; "
+                                                      "its pages: Main"}},
                                          WarningCase{"CreateNode(\"a\", 0, 0, 0); Delete(\"*\"); "
                                                      "CreateNode(\"a\", 0, 0, 0);",
                                                      {}},
@@ -223,15 +241,24 @@ INSTANTIATE_TEST_SUITE_P(CreatedAgain, ScenarioWarnings,
                                                      "CreateNode(\"a\", 0, 0, 0);\n"
                                                      "case C: { CreateNode(\"a\", 0, 0, 0); CreateNode(\"a\", "
                                                      "0, 0, 0); } }",
-                                                     {"3: \"a\" is created again without Delete"}},
+                                                     {"3: \"a\" is created again without Delete", kSelectA, kSelectB,
+                                                      "3: select waits for a click on \"C\", which no line of this "
+                                                      "file makes: unless another file made it, the story waits for ever"}},
                                          WarningCase{"select { case A: CreateNode(\"a\", 0, 0, 0); case B: "
                                                      "Draw(); }\nCreateNode(\"a\", 0, 0, 0);",
-                                                     {"3: \"a\" is created again without Delete"}}));
+                                                     {"3: \"a\" is created again without Delete", kSelectA, kSelectB}}));
 
 INSTANTIATE_TEST_SUITE_P(UnknownWords, ScenarioWarnings,
                          testing::Values(WarningCase{"WaitActon(\"a\");",
                                                      {"2: unknown command word WaitActon compiles to nothing "
                                                       "(did you mean WaitAction?)"}},
+                                         // Without parentheses the word is a statement word's.
+                                         WarningCase{"wiat 500;",
+                                                     {"2: unknown command word wiat compiles to nothing "
+                                                      "(did you mean wait?)"}},
+                                         WarningCase{"Wiat(500);",
+                                                     {"2: unknown command word Wiat compiles to nothing "
+                                                      "(did you mean Wait?)"}},
                                          WarningCase{"waitaction(\"a\");",
                                                      {"2: unknown command word waitaction compiles to nothing "
                                                       "(did you mean WaitAction?)"}},

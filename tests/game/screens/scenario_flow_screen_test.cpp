@@ -135,7 +135,7 @@ TEST_F(ScenarioFlowTest, ALoadedLabelTheFlowLacksShowsItsBoxAndGoesToTheTitle) {
   EXPECT_NE(boxes.GetBoxes()[0].text.find("30024-854"), std::string::npos) << boxes.GetBoxes()[0].text;
   EXPECT_NE(boxes.GetBoxes()[0].caption.find("Internal Error"), std::string::npos);
   EXPECT_EQ(boxes.GetBoxes()[0].detail,
-            "the saved game resumes at the flow label \"gone\", which no entry of \"system/scene.txt\" has");
+            "the saved game resumes at the flow label \"gone\", which no entry of \"System/Scene.txt\" has");
   EXPECT_NE(Top<CTitleScreen>(), nullptr);
   EXPECT_EQ(Play(1), 0);
 }

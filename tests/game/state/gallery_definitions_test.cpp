@@ -31,7 +31,7 @@ class GalleryDefinitionsTest : public testing::Test {
   }
 
   static std::vector<CGalleryDefinition> Parse(const std::string& text) {
-    return ParseGalleryDefinitions(text, kCGDefinitionCodes);
+    return ParseGalleryDefinitions(text, kCGDefinitionCodes, CFilePath("System\\CG.def"));
   }
   // Packs the file as the one entry of System.dat, as the game's files are read.
   void WriteSystemArchive(const std::string& name, const std::string& text) {
@@ -99,7 +99,7 @@ TEST_F(GalleryDefinitionsTest, AMissingTokenOrCommaStopsAtItsLine) {
   for (const CGalleryDefinitionCodes* codes : {&kCGDefinitionCodes, &kMusicDefinitionCodes, &kSceneDefinitionCodes}) {
     for (const Case& c : cases) {
       const test::CScenarioFailure failure =
-          test::CatchScenarioFailure([&] { ParseGalleryDefinitions(c.text, *codes); });
+          test::CatchScenarioFailure([&] { ParseGalleryDefinitions(c.text, *codes, CFilePath("System\\CG.def")); });
       EXPECT_EQ(failure.boxes, 1u) << c.text;
       EXPECT_EQ(failure.caption, "Internal Error") << c.text;
       EXPECT_EQ(failure.fileCode, codes->fileCode) << c.text;

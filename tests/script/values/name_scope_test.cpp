@@ -23,7 +23,7 @@ TEST_F(NameScopeTest, AScopeWithoutResolversStillCallsBuiltIns) {
   EXPECT_TRUE(scope.Evaluate(compiled).Equals(Int(6)));
   // Without variables no variable or struct can be named.
   EXPECT_EQ(scope.CompileExpressionText("$i", false).GetRoot(), nullptr);
-  EXPECT_EQ(SjisToUtf8(scope.GetDiagnosticText()), "$i\n");
+  EXPECT_EQ(SjisToUtf8(scope.GetDiagnosticText()), "$i\n\"$i\" is not declared");
   CVariableTable members;
   CVariant result;
   EXPECT_THROW(scope.CallStructMethod(result, members, "Point", CFunctionCall{"len", {}}), CException_Operate);
@@ -68,7 +68,7 @@ TEST_F(NameScopeTest, CompilingText) {
   EXPECT_EQ(SjisToUtf8(scope.GetDiagnosticText()), "式を完全に解析できませんでした\n1 + 2 )");
 
   EXPECT_EQ(scope.CompileExpressionText("$i == 1.0", false).GetRoot(), nullptr);
-  EXPECT_EQ(scope.GetDiagnosticText(), "($i==1.0)\n");
+  EXPECT_EQ(scope.GetDiagnosticText(), "($i==1.0)\nan int and a float do not go together");
 
   EXPECT_THROW(scope.CompileExpressionText("", false), CException_Internal);
   EXPECT_EQ(m_boxes.GetBoxes().size(), 1u);
