@@ -3,6 +3,7 @@
 #include <dbus/dbus.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 
@@ -28,7 +29,7 @@ class CSystemBusConnection {
     m_connection = dbus_connection_open_private(address, &error);
     if (m_connection != nullptr) {
       dbus_connection_set_exit_on_disconnect(m_connection, FALSE);
-      if (!SayHello()) Close();
+      if (!Authenticate() || !SayHello()) Close();
     }
     dbus_error_free(&error);
   }
@@ -38,6 +39,19 @@ class CSystemBusConnection {
   DBusConnection* Get() const { return m_connection; }
 
  private:
+  // libdbus waits for the bus's side of the handshake without any limit (a
+  // call's timeout starts only once the call is sent): the handshake is driven
+  // here, with one.
+  bool Authenticate() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCallTimeoutMs);
+    while (!dbus_connection_get_is_authenticated(m_connection)) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      if (left <= 0 || !dbus_connection_read_write(m_connection, int(left))) return false;
+    }
+    return true;
+  }
+
   bool SayHello() {
     DBusMessage* call = dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                      "org.freedesktop.DBus", "Hello");
