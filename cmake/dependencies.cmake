@@ -17,7 +17,7 @@ find_package(Iconv REQUIRED)
 pkg_check_modules(KVQ_PKG REQUIRED IMPORTED_TARGET
   libpng zlib ogg vorbisfile freetype2 fontconfig harfbuzz
   libavformat libavcodec libavutil libswscale libswresample
-  x11 alsa dbus-1)
+  x11 xscrnsaver alsa dbus-1)
 
 add_library(kvq_deps INTERFACE)
 target_link_libraries(kvq_deps INTERFACE

@@ -174,11 +174,14 @@ int CEngineSystem::MainLoop() {
 void CEngineSystem::PaceFrame() { GetFrameLimiter().Wait(); }
 
 // Suspend is refused for as long as the game runs; the screen saver and the
-// monitor's power-off only while the game is the application in front.
+// monitor's power-off only while the game is the application in front: the
+// login manager's idle lock for both, and the display server's own saver for
+// the screen saver.
 void CEngineSystem::KeepPowerLocks() {
   const CSystemConfig& config = GetSystemConfig();
   m_sleepLock.Hold(config.IsCancelSleep());
   m_idleLock.Hold(m_applicationActive && (config.IsCancelScreenSave() || config.IsCancelMonitorOff()));
+  SuspendScreenSaver(m_applicationActive && config.IsCancelScreenSave());
 }
 
 void CEngineSystem::RunFrame() {
@@ -200,6 +203,7 @@ void CEngineSystem::RunFrame() {
 void CEngineSystem::Shutdown() {
   m_sleepLock.Hold(false);
   m_idleLock.Hold(false);
+  SuspendScreenSaver(false);
   m_stack.Shutdown();
   SetTimeCritical(false);
   SoundSyncState.active = 0;

@@ -104,6 +104,8 @@ int CGameApplication::Initialize() {
                    kTitle, kStartBoxStyle);
     // Every later save would fail the same way: the box above has said it once.
     SilenceSaveErrors();
+  } else {
+    RemoveStaleTemporaries(CFilePath("UserData").GetFullPath());
   }
   CSystemConfig& config = GetSystemConfig();
   SystemConfigValues defaults{};

@@ -83,6 +83,10 @@ bool CSystemPage::OnMessage(CTabDialog& frame, CDialogWindow& window, UINT messa
     }
     for (const CSizeControls& size : kSizeControls) {
       if (size.edit != id) continue;
+      // An edit emptied by the player is on its way to a new number: writing the last value
+      // back would leave a digit that can never be deleted. The value stays the last one.
+      const CControlState* edit = window.Find(size.edit);
+      if (edit != nullptr && edit->text.empty()) return false;
       ReadDialogInt(window, size.edit, settings.*size.field, 0, kSizeMax);
       return true;
     }

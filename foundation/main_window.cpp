@@ -452,14 +452,18 @@ bool CMainWindow::GetCursorPicturePoint(double& x, double& y) const {
 }
 
 void CMainWindow::PutCursorOverPicturePoint(double x, double y) const {
+  POINT cursor = PictureToClient(x, y);
+  if (ClientToScreen(m_window, cursor)) SetCursorPos(cursor.x, cursor.y);
+}
+
+POINT CMainWindow::PictureToClient(double x, double y) const {
   double scaleX = 0;
   double scaleY = 0;
   GetMouseScale(scaleX, scaleY);
   int offsetX = 0;
   int offsetY = 0;
   GetPictureOffset(offsetX, offsetY);
-  POINT cursor{static_cast<int>(std::lround(x * scaleX)) + offsetX, static_cast<int>(std::lround(y * scaleY)) + offsetY};
-  if (ClientToScreen(m_window, cursor)) SetCursorPos(cursor.x, cursor.y);
+  return POINT{static_cast<int>(std::lround(x * scaleX)) + offsetX, static_cast<int>(std::lround(y * scaleY)) + offsetY};
 }
 
 void CMainWindow::GetScaledSize(int& width, int& height) const {

@@ -68,6 +68,8 @@ class CMainWindow : public CMessageListener {
   bool GetCursorPicturePoint(double& x, double& y) const;
   // Moves the pointer over that point of the picture as the window shows it now.
   void PutCursorOverPicturePoint(double x, double y) const;
+  // The client point where the window shows that point of the picture now.
+  POINT PictureToClient(double x, double y) const;
   // The size the picture is shown at when that is not its own, else 0 x 0.
   // Whoever presents the picture stretches it to this size first.
   void GetScaledSize(int& width, int& height) const;

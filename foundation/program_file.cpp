@@ -40,7 +40,7 @@ std::optional<std::string> AskForProgramFile(const std::string& path) {
   IDialogBackend* dialogs = GetDialogBackend();
   if (dialogs == nullptr) return std::nullopt;
   // Any file name: the program file carries no extension here.
-  const COpenFileRequest request{"現在実行中のプログラムファイルの指定", "Program File\t*",
+  const COpenFileRequest request{"現在実行中のプログラムファイルの指定", "プログラムファイル\t*",
                                  path.substr(0, path.rfind('/') + 1)};
   while (const auto chosen = dialogs->ChooseOpenFile(request)) {
     if (IsExistingSystemFile(*chosen)) return chosen;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace kvq {
 namespace {
@@ -70,9 +71,15 @@ std::optional<std::string> ReadGroupValue(const std::string& path, const std::st
   return std::nullopt;
 }
 
-// Where an installed desktop entry lies; empty when it is not installed.
+// Where an installed desktop entry lies; empty when it is not installed. A
+// desktop id is a file name that ends in ".desktop": any other file in the
+// folders is not an entry, whatever a list names.
 std::string FindDesktopEntry(const std::string& desktopId) {
-  if (desktopId.find('/') != std::string::npos || desktopId.rfind(".desktop") == std::string::npos) return {};
+  constexpr std::string_view kSuffix = ".desktop";
+  if (desktopId.find('/') != std::string::npos || desktopId.size() <= kSuffix.size() ||
+      desktopId.compare(desktopId.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) {
+    return {};
+  }
   for (const std::string& folder : DataFolders()) {
     const std::string path = folder + "/applications/" + desktopId;
     if (IsFile(path)) return path;

@@ -1,6 +1,8 @@
 #include "platform/file_calls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "platform/system_path.h"
 
@@ -28,6 +31,35 @@ std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rf
 
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// The temporary's name for a target name: "." NAME "." PID "." COUNTER ".tmp".
+std::string TemporaryName(const std::string& name, long pid, unsigned counter) {
+  return "." + name + "." + std::to_string(pid) + "." + std::to_string(counter) + std::string(kTemporarySuffix);
+}
+
+bool IsDecimal(std::string_view text) {
+  return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The writing process's id in a name made by TemporaryName; 0 for any other name.
+long WriterOfTemporary(std::string_view name) {
+  if (name.size() <= kTemporarySuffix.size() + 1 || name[0] != '.' ||
+      name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix) {
+    return 0;
+  }
+  name = name.substr(1, name.size() - 1 - kTemporarySuffix.size());
+  const size_t counterDot = name.rfind('.');
+  if (counterDot == std::string_view::npos || counterDot == 0 || !IsDecimal(name.substr(counterDot + 1))) return 0;
+  const size_t pidDot = name.rfind('.', counterDot - 1);
+  if (pidDot == std::string_view::npos || pidDot == 0) return 0;
+  const std::string_view pid = name.substr(pidDot + 1, counterDot - pidDot - 1);
+  return IsDecimal(pid) ? std::stol(std::string(pid)) : 0;
+}
+
+// A process that may be ours still writing: it exists, whoever runs it.
+bool IsProcessAlive(long pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
 // Creates a file that did not exist, beside target, with the permissions the
 // target has (or the user's default for new files).
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath) {
@@ -35,8 +67,7 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
   struct stat targetInfo;
   const bool targetExists = stat(target.c_str(), &targetInfo) == 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryPath = DirectoryOf(target) + "." + NameOf(target) + "." + std::to_string(getpid()) + "." +
-                    std::to_string(counter++) + ".tmp";
+    temporaryPath = DirectoryOf(target) + TemporaryName(NameOf(target), getpid(), counter++);
     const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       if (targetExists) fchmod(fd, targetInfo.st_mode & 07777);
@@ -108,6 +139,20 @@ bool ReadFileAt(FILE* file, uint64_t offset, void* data, size_t count) {
 }
 
 uint32_t GetLastSystemError() { return static_cast<uint32_t>(errno); }
+
+void RemoveStaleTemporaries(const std::string& fullFolder) {
+  const auto folder = Resolve(fullFolder);
+  DIR* listing = folder ? opendir(folder->c_str()) : nullptr;
+  if (listing == nullptr) return;
+  while (const dirent* entry = readdir(listing)) {
+    const long writer = WriterOfTemporary(entry->d_name);
+    if (writer <= 0 || IsProcessAlive(writer)) continue;
+    const std::string path = *folder + "/" + entry->d_name;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
+  }
+  closedir(listing);
+}
 
 CReplacingFile::~CReplacingFile() { Abandon(); }
 

@@ -37,6 +37,11 @@ bool ReadFileAt(FILE* file, uint64_t offset, void* data, size_t count);
 // The system error of the last failed call (errno).
 uint32_t GetLastSystemError();
 
+// Removes what killed writes of CReplacingFile left in the folder: its
+// temporaries (named after their target and the writing process) whose
+// process is gone. Other files, and the temporaries of running processes, stay.
+void RemoveStaleTemporaries(const std::string& fullFolder);
+
 // A file written under a temporary name in its target's folder and renamed
 // over the target on Commit, so that a failed or interrupted write never
 // destroys the previous file. Destroyed uncommitted, it removes the temporary.

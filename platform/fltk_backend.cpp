@@ -3,12 +3,16 @@
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_Native_File_Chooser.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Widget.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
+#include <X11/extensions/scrnsaver.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +21,7 @@
 
 #include "platform/composition_result.h"
 #include "platform/fltk_icon.h"
+#include "platform/fltk_window_names.h"
 #include "platform/japanese_font.h"
 #include "platform/menu.h"
 #include "platform/message_queue.h"
@@ -98,6 +103,33 @@ void UseJapaneseFonts() {
       {FL_TIMES_BOLD, "BIPAPMincho"},       {FL_TIMES_ITALIC, "IIPAPMincho"},  {FL_TIMES_BOLD_ITALIC, "PIPAPMincho"},
   };
   for (const CFace& face : kFaces) Fl::set_font(face.font, face.name);
+}
+
+// The toolkit's own words (the boxes' buttons, the file chooser) in Japanese,
+// like everything else the program shows. The chooser is the toolkit's own, so
+// that it does not follow the desktop's language instead.
+void UseJapaneseToolkitTexts() {
+  fl_ok = "OK";
+  fl_close = "OK";
+  fl_cancel = "キャンセル";
+  fl_yes = "はい";
+  fl_no = "いいえ";
+  Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
+  Fl_File_Chooser::add_favorites_label = "お気に入りに追加";
+  Fl_File_Chooser::all_files_label = "すべてのファイル (*)";
+  Fl_File_Chooser::custom_filter_label = "フィルタを指定";
+  Fl_File_Chooser::existing_file_label = "同じ名前のファイルがあります。上書きしますか？";
+  Fl_File_Chooser::favorites_label = "お気に入り";
+  Fl_File_Chooser::filename_label = "ファイル名:";
+  Fl_File_Chooser::filesystems_label = "ドライブ";
+  Fl_File_Chooser::manage_favorites_label = "お気に入りの整理";
+  Fl_File_Chooser::new_directory_label = "新しいフォルダの名前:";
+  Fl_File_Chooser::new_directory_tooltip = "新しいフォルダを作ります";
+  Fl_File_Chooser::preview_label = "プレビュー";
+  Fl_File_Chooser::save_label = "保存";
+  Fl_File_Chooser::show_label = "種類:";
+  Fl_File_Chooser::hidden_label = "隠しファイルを表示";
+  Fl_Native_File_Chooser::file_exists_message = "同じ名前のファイルがあります。上書きしますか？";
 }
 
 WPARAM MouseKeys(int state) {
@@ -381,7 +413,10 @@ int CFltkBackend::Guard(Action action) noexcept {
   }
 }
 
-CFltkBackend::CFltkBackend() { UseJapaneseFonts(); }
+CFltkBackend::CFltkBackend() {
+  UseJapaneseFonts();
+  UseJapaneseToolkitTexts();
+}
 
 CFltkBackend::~CFltkBackend() { Close(); }
 
@@ -405,11 +440,14 @@ bool CFltkBackend::Open(const CNativeWindowParams& params, const CMenu* menu, HW
   m_window->label(m_params.title.c_str());
   if (m_menu) BuildMenuItems();
   SetStyle(params.style);
+  Fl::add_system_handler(OnSystemEvent, this);
   return true;
 }
 
 void CFltkBackend::Close() {
+  SetScreenSaverSuspended(false);
   if (!m_window) return;
+  Fl::remove_system_handler(OnSystemEvent);
   m_hiding = true;
   m_window.reset();
   m_hiding = false;
@@ -421,6 +459,7 @@ void CFltkBackend::Close() {
   m_iconic = false;
   m_fullScreen = false;
   m_activationPending = false;
+  m_maximised = false;
   m_keysDown.reset();
 }
 
@@ -432,6 +471,18 @@ void CFltkBackend::ProcessEvents() {
     PostActivation(WA_ACTIVE);
   }
   RethrowPending();
+}
+
+// Per client of the X server: the suspension ends at the latest with the
+// program's connection.
+void CFltkBackend::SetScreenSaverSuspended(bool suspended) {
+  if (suspended == m_screenSaverSuspended || fl_display == nullptr) return;
+  int eventBase = 0;
+  int errorBase = 0;
+  if (!XScreenSaverQueryExtension(fl_display, &eventBase, &errorBase)) return;
+  XScreenSaverSuspend(fl_display, suspended ? True : False);
+  XFlush(fl_display);
+  m_screenSaverSuspended = suspended;
 }
 
 // A game shown full screen is being watched, not left idle: the X server's
@@ -453,7 +504,7 @@ void CFltkBackend::SetVisible(bool visible) {
   m_hiding = !visible;
   visible ? m_window->show() : m_window->hide();
   m_hiding = false;
-  if (visible) NameProgramOnWindow();
+  if (visible) NameWindow();
   ApplyAspectHints();
   RethrowPending();
 }
@@ -478,6 +529,9 @@ void CFltkBackend::SetStyle(DWORD style) {
     m_fullScreen = popup;
     m_hiding = true;
     if (popup) {
+      // A window manager keeps even a full-screen window within the size
+      // limits of the fixed window: they are lifted first.
+      ApplySizeRange(m_window->w(), m_window->h());
       m_window->fullscreen();
     } else {
       // A hidden window leaves full screen without taking the size it is given.
@@ -486,6 +540,7 @@ void CFltkBackend::SetStyle(DWORD style) {
       ResizeWindowed(windowed);
     }
     m_hiding = false;
+    NameWindow();
   }
   if (!m_fullScreen) ApplySizeRange(m_window->w(), m_window->h());
   Layout();
@@ -516,14 +571,80 @@ void CFltkBackend::ResizeWindowed(const RECT& outer) {
 }
 
 // A second copy of the program finds this window by its class and this
-// property (platform/window_finder.h).
-void CFltkBackend::NameProgramOnWindow() {
+// property (platform/window_finder.h). The window manager's state changes are
+// watched for its maximise.
+void CFltkBackend::NameWindow() {
+  if (!m_window->shown() || fl_display == nullptr) return;
+  const Window xid = fl_xid(m_window.get());
+  NameToolkitWindow(*m_window);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(fl_display, xid, &attributes) != 0 && (attributes.your_event_mask & PropertyChangeMask) == 0) {
+    XSelectInput(fl_display, xid, attributes.your_event_mask | PropertyChangeMask);
+  }
   std::string program;
   int error = 0;
-  if (!m_window->shown() || fl_display == nullptr || !ReadProgramFileSystemPath(program, error)) return;
-  XChangeProperty(fl_display, fl_xid(m_window.get()), XInternAtom(fl_display, kProgramPropertyName, False),
+  if (!ReadProgramFileSystemPath(program, error)) return;
+  XChangeProperty(fl_display, xid, XInternAtom(fl_display, kProgramPropertyName, False),
                   XInternAtom(fl_display, "UTF8_STRING", False), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(program.data()), int(program.size()));
+}
+
+int CFltkBackend::OnSystemEvent(void* event, void* data) {
+  auto* backend = static_cast<CFltkBackend*>(data);
+  const XEvent& x = *static_cast<const XEvent*>(event);
+  if (x.type != PropertyNotify || !backend->m_window || !backend->m_window->shown() ||
+      x.xproperty.window != fl_xid(backend->m_window.get()) ||
+      x.xproperty.atom != XInternAtom(fl_display, "_NET_WM_STATE", False)) {
+    return 0;
+  }
+  backend->Guard([backend] {
+    backend->RefuseMaximise();
+    return 1;
+  });
+  return 0;
+}
+
+// The window never stays maximised: the window manager is asked to take the
+// state back, and the game answers the request as it answers its maximise
+// box, with full screen.
+void CFltkBackend::RefuseMaximise() {
+  const Window xid = fl_xid(m_window.get());
+  const Atom state = XInternAtom(fl_display, "_NET_WM_STATE", False);
+  const Atom vertical = XInternAtom(fl_display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  const Atom horizontal = XInternAtom(fl_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(fl_display, xid, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) !=
+          Success ||
+      data == nullptr) {
+    return;
+  }
+  const auto* atoms = reinterpret_cast<const Atom*>(data);
+  const bool maximised = std::any_of(atoms, atoms + (format == 32 ? count : 0),
+                                     [&](Atom atom) { return atom == vertical || atom == horizontal; });
+  XFree(data);
+  // A manager may write the state in steps (vertical, then both): one request, one answer.
+  const bool newlyMaximised = maximised && !m_maximised;
+  m_maximised = maximised;
+  if (!newlyMaximised) return;
+  constexpr long kRemove = 0;
+  constexpr long kFromApplication = 1;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = xid;
+  request.xclient.message_type = state;
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = kRemove;
+  request.xclient.data.l[1] = long(vertical);
+  request.xclient.data.l[2] = long(horizontal);
+  request.xclient.data.l[3] = kFromApplication;
+  XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &request);
+  XFlush(fl_display);
+  Post(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
 }
 
 // A window manager that honours the aspect hints keeps the picture 4:3 while
@@ -551,9 +672,10 @@ void CFltkBackend::ApplyAspectHints() {
   XFlush(fl_display);
 }
 
-// Without a thick frame the user cannot change the window's size.
+// Without a thick frame the user cannot change the window's size; a
+// full-screen window takes the screen's, whatever it is.
 void CFltkBackend::ApplySizeRange(int width, int height) {
-  if (m_resizable) {
+  if (m_resizable || m_fullScreen) {
     m_window->size_range(1, 1, kMaxWindowSide, kMaxWindowSide);
   } else {
     m_window->size_range(width, height, width, height);
@@ -648,9 +770,9 @@ int CFltkBackend::ShowMessageBox(HWND, const std::string& textUtf8, const std::s
   if ((type & MB_TYPEMASK) == MB_YESNO && (type & MB_DEFMASK) == MB_DEFBUTTON2) {
     // FLTK's second button takes Return. With No the default, Yes goes to the
     // third (left) place and Escape or the close box answer No.
-    answer = fl_choice("%s", nullptr, "いいえ", "はい", textUtf8.c_str()) == 2 ? IDYES : IDNO;
+    answer = fl_choice("%s", nullptr, fl_no, fl_yes, textUtf8.c_str()) == 2 ? IDYES : IDNO;
   } else if ((type & MB_TYPEMASK) == MB_YESNO) {
-    answer = fl_choice("%s", "いいえ", "はい", nullptr, textUtf8.c_str()) == 1 ? IDYES : IDNO;
+    answer = fl_choice("%s", fl_no, fl_yes, nullptr, textUtf8.c_str()) == 1 ? IDYES : IDNO;
   } else if (icon == MB_ICONERROR || icon == MB_ICONWARNING) {
     fl_alert("%s", textUtf8.c_str());
   } else {

@@ -57,6 +57,7 @@ class CFltkBackend : public IWindowBackend {
                      unsigned type) override;
   void SetInputMethodEnabled(bool enabled) override { m_inputMethodEnabled = enabled; }
   void SetCompositionSpot(int clientX, int clientY, int fontHeight) override;
+  void SetScreenSaverSuspended(bool suspended) override;
 
  private:
   friend class CFltkTopWindow;
@@ -81,7 +82,12 @@ class CFltkBackend : public IWindowBackend {
   void ResizeWindowed(const RECT& outer);
   void ApplySizeRange(int width, int height);
   void ApplyAspectHints();
-  void NameProgramOnWindow();
+  // Names the window for the window manager and for a second copy of the
+  // program, and asks for its state changes; again whenever the toolkit may
+  // have made the window anew.
+  void NameWindow();
+  static int OnSystemEvent(void* event, void* data);
+  void RefuseMaximise();
   void Layout();
   void BuildMenuItems();
 
@@ -96,6 +102,9 @@ class CFltkBackend : public IWindowBackend {
   RECT m_outer;
   bool m_fullScreen = false;
   std::chrono::steady_clock::time_point m_screenSaverReset{};
+  bool m_screenSaverSuspended = false;
+  // The window manager's state says maximised; the game was told once.
+  bool m_maximised = false;
   bool m_resizable = false;
   bool m_menuAttached = false;
   bool m_visible = false;

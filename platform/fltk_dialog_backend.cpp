@@ -25,6 +25,7 @@
 #include "platform/close_signal.h"
 #include "platform/fltk_backend.h"
 #include "platform/fltk_icon.h"
+#include "platform/fltk_window_names.h"
 #include "platform/sjis_utf8.h"
 
 namespace kvq {
@@ -58,6 +59,32 @@ class CTickSlider : public Fl_Slider {
 };
 
 class CDialogRun;
+
+// The Japanese faces here are wider than the ones the dialogs were laid out
+// with: a label or list text that would not fit its control is set smaller,
+// down to a size that still reads.
+constexpr int kSmallestTextSize = 9;
+
+int FittingSize(const char* text, int room) {
+  int size = kLabelSize;
+  for (; size > kSmallestTextSize && text != nullptr; --size) {
+    fl_font(FL_HELVETICA, size);
+    if (fl_width(text) <= room) break;
+  }
+  return size;
+}
+
+// A multi-line edit holds Windows text, whose lines end in CR LF; the
+// toolkit's text view ends them with LF alone and would draw the CR.
+std::string ToolkitLineEnds(const std::string& text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lines.push_back(text[i]);
+  }
+  return lines;
+}
 
 // The frame's window: a right click opens the dialog's window menu, as the
 // window manager offers none to add commands to.
@@ -185,7 +212,8 @@ void CDialogRun::BuildControl(CDialogWindow& window, CControlState& control, int
     case DialogItemKind::Tab:
       return;  // built with the pages
   }
-  widget->labelsize(kLabelSize);
+  const bool fitsLabel = item.kind == DialogItemKind::Label || item.kind == DialogItemKind::GroupBox;
+  widget->labelsize(fitsLabel ? FittingSize(item.label, w - 4) : kLabelSize);
   widget->callback(WidgetCallback, binding.get());
   binding->widget = widget;
   m_bindings.push_back(std::move(binding));
@@ -254,6 +282,7 @@ int CDialogRun::Run() {
   if (!m_dialog.windowClass.empty()) window.xclass(m_dialog.windowClass.c_str());
   m_window = &window;
   window.show();
+  NameToolkitWindow(window);
   ApplyFocus();
   // A timer callback that ends the dialog does not wake an endless wait: look again now and then.
   // A dialog without an owner is its program's only window: a close request cancels it.
@@ -333,10 +362,14 @@ void CDialogRun::SyncControl(CBinding& binding) {
       if (choice->size() - 1 != static_cast<int>(control.entries.size())) {
         choice->clear();
         // add() reads "/" and "&" in a label as menu syntax: place each entry, then set its text as it stands.
+        int size = kLabelSize;
         for (size_t i = 0; i < control.entries.size(); ++i) {
           const int index = choice->add(std::to_string(i).c_str());
-          choice->replace(index, SjisToUtf8(control.entries[i].first).c_str());
+          const std::string entry = SjisToUtf8(control.entries[i].first);
+          choice->replace(index, entry.c_str());
+          size = std::min(size, FittingSize(entry.c_str(), choice->w() - choice->h() - 6));
         }
+        choice->textsize(size);
       }
       if (control.selected >= 0) choice->value(control.selected);
       break;
@@ -348,7 +381,7 @@ void CDialogRun::SyncControl(CBinding& binding) {
       break;
     }
     case DialogItemKind::TextView: {
-      const std::string text = SjisToUtf8(control.text);
+      const std::string text = ToolkitLineEnds(SjisToUtf8(control.text));
       if (binding.buffer->length() != static_cast<int>(text.size())) binding.buffer->text(text.c_str());
       break;
     }

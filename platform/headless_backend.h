@@ -51,6 +51,7 @@ class CHeadlessBackend : public IWindowBackend {
   int ShowMessageBox(HWND owner, const std::string& textUtf8, const std::string& captionUtf8,
                      unsigned type) override;
   void SetInputMethodEnabled(bool enabled) override { m_inputMethodEnabled = enabled; }
+  void SetScreenSaverSuspended(bool suspended) override { m_screenSaverSuspended = suspended; }
   void SetCompositionSpot(int clientX, int clientY, int fontHeight) override;
 
   // Input, posted to the window's queue as the toolkit would post it. Key messages
@@ -89,6 +90,7 @@ class CHeadlessBackend : public IWindowBackend {
   bool IsMenuAttached() const { return m_menuAttached; }
   DWORD GetStyle() const { return m_style; }
   bool IsCursorShown() const { return m_cursorShown; }
+  bool IsScreenSaverSuspended() const { return m_screenSaverSuspended; }
   bool IsMouseCaptured() const { return m_captured; }
   bool IsInputMethodEnabled() const { return m_inputMethodEnabled; }
   // The last composition spot set: client x, y and the font's height (all 0 before any).
@@ -112,6 +114,7 @@ class CHeadlessBackend : public IWindowBackend {
   bool m_cursorShown = true;
   bool m_captured = false;
   bool m_inputMethodEnabled = true;
+  bool m_screenSaverSuspended = false;
   POINT m_compositionSpot;
   int m_compositionFontHeight = 0;
   std::bitset<256> m_keysDown;

@@ -318,6 +318,10 @@ int GetSystemMetrics(int index) {
 
 int GetScreenColorDepth() { return g_backend ? g_backend->GetScreenBitsPerPixel() : 0; }
 
+void SuspendScreenSaver(bool suspend) {
+  if (g_backend) g_backend->SetScreenSaverSuspended(suspend);
+}
+
 void SetCompositionSpot(HWND window, POINT client, int fontHeight) {
   if (Find(window)) g_backend->SetCompositionSpot(client.x, client.y, fontHeight);
 }

@@ -92,6 +92,8 @@ bool IsKeyDown(int virtualKey);
 int GetSystemMetrics(int index);
 // The screen's bits per pixel (planes times bits of a pixel); 0 without a back end.
 int GetScreenColorDepth();
+// Holds the display's own screen saver off (suspend) or lets it run again.
+void SuspendScreenSaver(bool suspend);
 // Where the input method shows the text being composed (the composition
 // window's point): client coordinates of its top-left and its font's height.
 void SetCompositionSpot(HWND window, POINT client, int fontHeight);

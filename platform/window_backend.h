@@ -74,6 +74,10 @@ class IWindowBackend {
   // composed text reaches the window, only what keys type by themselves. On
   // when the window opens.
   virtual void SetInputMethodEnabled(bool enabled) = 0;
+  // Holds the display server's own screen saver (and its monitor blanking) off
+  // while suspended, for as long as this program runs; released with false.
+  virtual void SetScreenSaverSuspended(bool suspended) = 0;
+
   // The input method shows the text being composed from this client point
   // (its top-left) on, in a font of this height.
   virtual void SetCompositionSpot(int clientX, int clientY, int fontHeight) = 0;

@@ -40,12 +40,14 @@ SYSTEM_HEADER = re.compile(
 SYSTEM_HEADER_ALLOWED = (
     "tests/platform/",                         # tests of the platform layer itself
     "tests/display/",                          # drives FLTK on a real display
+    "tests/window_manager/",                   # drives FLTK and openbox on a real display
     "tests/support/guarded_pixels.cpp",        # guard pages after test rows (mmap)
     "tests/foundation/worker_thread_test.cpp",  # reads the worker thread's nice value
     "sound/movie_core.cpp",                    # the one FFmpeg wrapper (movies and AVI sounds)
     "tools/movie_fixture/",                    # writes the test movies with FFmpeg's encoders
     "bench/movie_frame_bench.cpp",             # FFmpeg alone is the movie frame's reference
     "tests/support/kill_loop.cpp",             # kills a writing child process
+    "tests/support/silent_system_bus.cpp",     # a bus socket that is never answered
 )
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^">]+)[">]', re.MULTILINE)

@@ -2,11 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dialog_backend.h"
 #include "platform/fltk_backend.h"
+#include "platform/fltk_dialog_backend.h"
 #include "platform/program_icon.h"
 
 namespace kvq {
@@ -82,6 +91,86 @@ TEST(FltkMessageBoxTest, TheUserIconIsTheProgramsIcon) {
   EXPECT_EQ(backend.ShowMessageBox(nullptr, "Note", "Pavane", MB_OK | MB_ICONINFORMATION), IDOK);
   EXPECT_NE(shown, 0x20C040u);
   SetProgramIcon({});
+}
+
+// The labels of the shown buttons of a window, depth first.
+void CollectLabels(Fl_Widget& widget, std::vector<std::string>& labels) {
+  if (!widget.visible()) return;
+  if (dynamic_cast<Fl_Button*>(&widget) != nullptr && widget.label() != nullptr && widget.label()[0] != '\0') {
+    labels.emplace_back(widget.label());
+  }
+  if (Fl_Group* group = widget.as_group()) {
+    for (int i = 0; i < group->children(); ++i) CollectLabels(*group->child(i), labels);
+  }
+}
+
+Fl_Widget* FindButton(Fl_Widget& widget, const char* label) {
+  if (dynamic_cast<Fl_Button*>(&widget) != nullptr && widget.visible() && widget.label() != nullptr &&
+      std::string(widget.label()) == label) {
+    return &widget;
+  }
+  Fl_Group* group = widget.as_group();
+  for (int i = 0; group != nullptr && i < group->children(); ++i) {
+    if (Fl_Widget* found = FindButton(*group->child(i), label)) return found;
+  }
+  return nullptr;
+}
+
+// Reads the button labels of the modal window once it shows, then closes it (by its cancel
+// button where it has one).
+void ReadLabelsThenClose(void* data) {
+  Fl_Window* window = Fl::modal();
+  if (window == nullptr || !window->shown()) {
+    Fl::repeat_timeout(0.05, ReadLabelsThenClose, data);
+    return;
+  }
+  auto& labels = *static_cast<std::vector<std::string>*>(data);
+  for (int i = 0; i < window->children(); ++i) CollectLabels(*window->child(i), labels);
+  if (Fl_Widget* cancel = FindButton(*window, fl_cancel)) {
+    cancel->do_callback();
+  } else {
+    window->hide();
+  }
+}
+
+// The boxes' buttons speak Japanese like the rest of the game; a box made with MB_OK shows "OK".
+TEST(FltkMessageBoxTest, TheButtonsOfEveryBoxAreThoseOfItsKind) {
+  const struct {
+    unsigned type;
+    std::vector<std::string> buttons;
+  } cases[] = {
+      {MB_OK | MB_ICONERROR, {"OK"}},
+      {MB_OK | MB_ICONINFORMATION, {"OK"}},
+      {MB_YESNO | MB_ICONWARNING, {"いいえ", "はい"}},
+      {MB_YESNO | MB_DEFBUTTON2, {"いいえ", "はい"}},
+  };
+  CFltkBackend backend;
+  for (const auto& c : cases) {
+    std::vector<std::string> labels;
+    Fl::add_timeout(0.05, ReadLabelsThenClose, &labels);
+    backend.ShowMessageBox(nullptr, "本文", "Pavane", c.type);
+    Fl::remove_timeout(ReadLabelsThenClose, &labels);
+    std::sort(labels.begin(), labels.end());
+    std::vector<std::string> expected = c.buttons;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(labels, expected) << std::hex << c.type;
+  }
+}
+
+// The program-file prompt's chooser is the toolkit's own, in Japanese.
+TEST(FltkMessageBoxTest, TheFileChooserIsJapanese) {
+  CFltkBackend backend;
+  CFltkDialogBackend dialogs;
+  std::vector<std::string> labels;
+  Fl::add_timeout(0.05, ReadLabelsThenClose, &labels);
+  EXPECT_EQ(dialogs.ChooseOpenFile(COpenFileRequest{"プログラムファイルの選択", "プログラム\t*", "/"}), std::nullopt);
+  Fl::remove_timeout(ReadLabelsThenClose, &labels);
+  for (const char* label : {"OK", "キャンセル", "プレビュー", "隠しファイルを表示"}) {
+    EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+  }
+  for (const char* english : {"Cancel", "Preview", "Show hidden files"}) {
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), english), labels.end()) << english;
+  }
 }
 
 }  // namespace

@@ -5,16 +5,20 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <X11/extensions/scrnsaver.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/main_window.h"
 #include "platform/fltk_backend.h"
+#include "platform/sjis_utf8.h"
 #include "platform/window.h"
 #include "resources/menus.h"
+#include "tests/display/window_names.h"
 #include "tests/support/game_window_config.h"
 
 namespace kvq {
@@ -200,6 +204,79 @@ TEST(FltkWindowTest, ThePointerKeepsItsPointOfThePictureAcrossASwitch) {
     }
   }
   SetWindowBackend(nullptr);
+}
+
+// In a window and in full screen the window has its title (readable from _NET_WM_NAME and from
+// WM_NAME) and its class.
+TEST(FltkWindowTest, TheWindowIsNamedInAWindowAndInFullScreen) {
+  SetWindowBackend(std::make_unique<CFltkBackend>());
+  {
+    const std::string title = "パヴァーヌ 体験版";
+    CMainWindow window;
+    CWindowConfig config = test::GameWindowConfig();
+    config.title = Utf8ToSjis(title);
+    config.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    ASSERT_EQ(window.Create(config), 0);
+    window.Show(true);
+    window.Attach();
+    for (const bool fullScreen : {false, true, false}) {
+      SCOPED_TRACE(fullScreen ? "full screen" : "window");
+      window.SetFullScreen(fullScreen, 800, 600);
+      Fl_Window* shown = Fl::first_window();
+      ASSERT_NE(shown, nullptr);
+      PumpUntil([&] { return shown->shown() && shown->visible(); });
+      const Window xid = fl_xid(shown);
+      XClassHint classHint{};
+      ASSERT_NE(XGetClassHint(fl_display, xid, &classHint), 0);
+      EXPECT_STREQ(classHint.res_class, "QD47_GAME");
+      XFree(classHint.res_name);
+      XFree(classHint.res_class);
+      EXPECT_EQ(Utf8Property(xid, "_NET_WM_NAME"), title);
+      EXPECT_EQ(DecodedWindowName(xid), title);
+    }
+  }
+  SetWindowBackend(nullptr);
+}
+
+// The saver of the X server as another client sees it.
+int ScreenSaverState(Display* display) {
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  XScreenSaverQueryInfo(display, DefaultRootWindow(display), info);
+  const int state = info->state;
+  XFree(info);
+  return state;
+}
+
+// With a saver that starts after one idle second, the suspended saver stays off; released,
+// it starts.
+TEST(FltkWindowTest, ASuspendedScreenSaverDoesNotStartUntilReleased) {
+  ASSERT_TRUE(OpenToolkitDisplay());
+  Display* observer = XOpenDisplay(nullptr);
+  ASSERT_NE(observer, nullptr);
+  int timeout = 0;
+  int interval = 0;
+  int blanking = 0;
+  int exposures = 0;
+  XGetScreenSaver(observer, &timeout, &interval, &blanking, &exposures);
+  {
+    CFltkBackend backend;
+    backend.SetScreenSaverSuspended(true);
+    XSetScreenSaver(observer, 1, 0, PreferBlanking, AllowExposures);
+    XForceScreenSaver(observer, ScreenSaverReset);
+    XSync(observer, False);
+    // Nothing to wait for while it is held off: three times its timeout pass.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(ScreenSaverState(observer), ScreenSaverOff);
+    backend.SetScreenSaverSuspended(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ScreenSaverState(observer) != ScreenSaverOn && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(ScreenSaverState(observer), ScreenSaverOn) << "the saver starts once released";
+  }
+  XSetScreenSaver(observer, timeout, interval, blanking, exposures);
+  XForceScreenSaver(observer, ScreenSaverReset);
+  XCloseDisplay(observer);
 }
 
 }  // namespace

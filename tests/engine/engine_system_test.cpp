@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +14,7 @@
 #include "engine/system_config.h"
 #include "foundation/application.h"
 #include "foundation/error_box.h"
+#include "platform/close_signal.h"
 #include "platform/window.h"
 #include "engine/engine_settings.h"
 #include "resources/dialogs.h"
@@ -22,6 +26,7 @@
 #include "script/runtime/frame_timing.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/private_logind.h"
+#include "tests/support/silent_system_bus.h"
 #include "tests/support/time_critical_reset.h"
 
 namespace kvq {
@@ -207,7 +212,7 @@ TEST_F(EngineSystemTest, TheSleepAndScreenSettingsHoldLogindsLocksWhileOn) {
   });
   m_application.onFrame = [&](CTestEngine&, int frame) {
     if (frame == 1) {
-      EXPECT_EQ(CPrivateLogind::CountLocks("sleep"), 1);
+      EXPECT_TRUE(CPrivateLogind::WaitForLocks("sleep", 1));
       EXPECT_EQ(CPrivateLogind::CountLocks("idle"), 0);
       Configure([](SystemConfigValues& values) {
         values.IsCancelSleep = false;
@@ -216,7 +221,7 @@ TEST_F(EngineSystemTest, TheSleepAndScreenSettingsHoldLogindsLocksWhileOn) {
     }
     if (frame == 3) {
       EXPECT_TRUE(CPrivateLogind::WaitForLocks("sleep", 0)) << "dropped when the setting goes off";
-      EXPECT_EQ(CPrivateLogind::CountLocks("idle"), 1);
+      EXPECT_TRUE(CPrivateLogind::WaitForLocks("idle", 1));
       RequestExit();
     }
   };
@@ -240,6 +245,62 @@ TEST_F(EngineSystemTest, WithTheSettingsOffNoLockIsEverTaken) {
   m_application.Run();
   EXPECT_EQ(locks, std::vector<int>(locks.size(), 0));
   EXPECT_GE(locks.size(), 3u);
+}
+
+// IsCancelScreenSave holds the display's own screen saver off while the game is in front, and
+// lets it go when the game goes behind, the setting goes off, or the game ends.
+TEST_F(EngineSystemTest, TheScreenSaverSettingSuspendsTheDisplaysSaverWhileTheGameIsInFront) {
+  Configure([](SystemConfigValues& values) {
+    values.IsCancelScreenSave = true;
+    values.IsCancelMonitorOff = true;
+  });
+  std::vector<bool> suspended;
+  m_application.onFrame = [&](CTestEngine&, int frame) {
+    suspended.push_back(m_window.Backend().IsScreenSaverSuspended());
+    if (frame == 2) m_window.Backend().InjectMessage(WM_ACTIVATEAPP, 0, 0);
+    if (frame == 4) m_window.Backend().InjectMessage(WM_ACTIVATEAPP, 1, 0);
+    if (frame == 6) Configure([](SystemConfigValues& values) { values.IsCancelScreenSave = false; });
+    if (frame == 8) RequestExit();
+  };
+  m_application.Run();
+  ASSERT_GE(suspended.size(), 8u);
+  EXPECT_EQ(std::vector<bool>(suspended.begin(), suspended.begin() + 8),
+            (std::vector<bool>{true, true, false, false, true, true, false, false}))
+      << "in front, behind, in front, the setting off (the monitor's alone does not suspend it)";
+  EXPECT_FALSE(m_window.Backend().IsScreenSaverSuspended()) << "released at the end";
+}
+
+// A system bus that takes the connection and never answers: the frames go on without waiting
+// for it while the locks change with the window's activation, and a close signal ends the game
+// as usual.
+TEST_F(EngineSystemTest, ABusThatNeverAnswersNeitherStopsTheFramesNorTheEnd) {
+  const CSilentSystemBus bus;
+  ASSERT_TRUE(bus.IsListening());
+  Configure([](SystemConfigValues& values) {
+    values.IsCancelSleep = true;
+    values.IsCancelScreenSave = true;
+  });
+  InstallCloseSignalHandler();
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  Clock::duration longestFrame{};
+  Clock::time_point last = start;
+  m_application.onFrame = [&](CTestEngine&, int frame) {
+    longestFrame = std::max(longestFrame, Clock::now() - last);
+    last = Clock::now();
+    if (frame % 4 == 0) m_window.Backend().InjectMessage(WM_ACTIVATEAPP, (frame / 4) % 2, 0);
+    if (frame == 20) {
+      EXPECT_TRUE(bus.WaitForCaller()) << "the game has called the bus, which keeps it waiting";
+      last = Clock::now();
+    }
+    if (frame == 40) std::raise(SIGTERM);
+    ASSERT_LT(frame, 100) << "the close signal ended the game";
+  };
+  m_application.Run();
+  std::signal(SIGTERM, SIG_DFL);
+  EXPECT_GE(m_application.times.size(), 40u);
+  EXPECT_LT(longestFrame, std::chrono::milliseconds(500)) << "no frame waits for the bus";
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(8)) << "nor does the end, beyond one call";
 }
 
 TEST_F(EngineSystemTest, FrameTimesThroughTheMainLoopFollowTheStallRules) {

@@ -2,19 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/game_system.h"
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "engine/engine_system.h"
+#include "platform/file_calls.h"
 #include "platform/window.h"
 #include "resources/menus.h"
 #include "tests/support/headless_window.h"
+#include "tests/support/kill_loop.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/some_game_data.h"
 #include "tests/support/temp_game_folder.h"
@@ -186,6 +194,52 @@ TEST(GameApplicationStart, AUserDataFolderThatCannotBeMadeIsToldOnceAndSilencesT
   EXPECT_EQ(boxes[0].caption, "Pavane");
   EXPECT_EQ(boxes[0].text.rfind("UserDataフォルダを作成できません", 0), 0u) << boxes[0].text;
   ResetErrorBoxFlags();
+}
+
+// A write killed before its rename leaves its temporary in UserData: the next start removes
+// those of processes that are gone, and leaves every other file, a running process's
+// temporaries among them.
+TEST(GameApplicationStart, TheTemporariesOfKilledWritesAreRemovedAtTheStart) {
+  CTempGameFolder folder;
+  WriteSomeGameData(folder);
+  const std::string userData = folder.GetPath() + "/UserData";
+  std::filesystem::create_directories(userData);
+  const auto names = [&] {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(userData)) found.insert(entry.path().filename());
+    return found;
+  };
+  ASSERT_TRUE(RunAndKillWhenReady(
+      [&] {
+        CReplacingFile save;
+        if (!save.OpenSystemPath(userData + "/Save01.dat", "wb")) return;
+        std::fputs("a complete save", save.GetFile());
+        save.Flush();
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+      },
+      [&] { return names().size() == 1; }, 0));
+  const std::set<std::string> killed = names();
+  const std::vector<std::string> others = {"Save01.dat", ".notes.tmp", ".1234.0.tmp", ".Save01.dat.12x.0.tmp",
+                                           ".Save01.dat.1.x.tmp", "Save01.dat.1.0.tmp", ".Save01.dat.1.0.tmp.bak"};
+  for (const std::string& name : others) folder.WriteFile("UserData/" + name, std::string("not ours to remove"));
+  CReplacingFile running;
+  ASSERT_TRUE(running.OpenSystemPath(userData + "/Save02.dat", "wb"));
+  const std::set<std::string> before = names();
+
+  CHeadlessWindowScope window;
+  ResetErrorBoxFlags();
+  int saves = 0;
+  int terminates = 0;
+  RunGameApplication([&] {
+    return std::make_unique<CPacedGameApplication>([](int pass) { if (pass == 1) RequestExit(); }, saves, terminates);
+  });
+  const std::set<std::string> after = names();
+  for (const std::string& name : killed) EXPECT_EQ(after.count(name), 0u) << name << " was left";
+  for (const std::string& name : before) {
+    if (killed.count(name) == 0) {
+      EXPECT_EQ(after.count(name), 1u) << name << " was removed";
+    }
+  }
 }
 
 // A folder with no archive (empty, or with other files only) holds no game: a box names the

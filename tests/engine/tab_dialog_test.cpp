@@ -86,6 +86,19 @@ TEST_F(TabDialog, ThePageShowsAndEditsTheCopyOfTheConfiguration) {
   EXPECT_EQ(config.GetWidth(), 1024) << "the configuration itself is untouched";
 }
 
+// BackSpace down to an empty edit and a new number typed, one key at a time: the empty edit
+// stays empty, and a size left empty keeps its last value.
+TEST_F(TabDialog, ASizeEditCanBeEmptiedAndRetyped) {
+  CTestSheet sheet;
+  ASSERT_EQ(Run(sheet, {"type 1289 80", "type 1289 8", "type 1289", "type 1289 1", "type 1289 10",
+                        "type 1289 102", "type 1289 1024", "type 1226 6", "type 1226", "press 1"}),
+            IDOK);
+  EXPECT_EQ(sheet.GetSettings().Width, 1024);
+  EXPECT_EQ(sheet.GetSettings().Height, 6) << "an edit left empty keeps the last value";
+  EXPECT_EQ(Page().Find(1226)->text, "") << "not written back while the player types";
+  EXPECT_TRUE(dialogs.Backend().GetErrors().empty());
+}
+
 TEST_F(TabDialog, TheSizeArrowsStopAtTheirLimits) {
   SystemConfigValues values = config.GetValues();
   values.Width = 9999;

@@ -48,7 +48,7 @@ TEST(ProgramFileTest, AMissingProgramFileIsAskedForAndTheChosenFileTaken) {
   const auto& requests = dialogs.Backend().GetFileRequests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].title, "現在実行中のプログラムファイルの指定");
-  EXPECT_EQ(requests[0].filter, "Program File\t*");
+  EXPECT_EQ(requests[0].filter, "プログラムファイル\t*");
   EXPECT_EQ(requests[0].startFolder, folder.GetPath());
 }
 

@@ -61,6 +61,14 @@ TEST(DesktopAssociationsTest, TheDefaultApplicationIsTheFirstInstalledOneOfTheFi
   EXPECT_EQ(ReadDesktopEntryExec("gone.desktop"), std::nullopt);
   EXPECT_EQ(ReadDesktopEntryExec("../user/data/applications/mine.desktop"), std::nullopt);
 
+  // An id names an entry only when it ends in ".desktop", whatever file the folders hold.
+  database.AddDesktopEntry("user", "evil.desktop.sh", "evil");
+  database.AddDesktopEntry("user", ".desktop", "bare");
+  database.Append("user/config/mimeapps.list", "[Default Applications]\ntext/x-evil=evil.desktop.sh;.desktop;\n");
+  EXPECT_EQ(ReadDesktopEntryExec("evil.desktop.sh"), std::nullopt);
+  EXPECT_EQ(ReadDesktopEntryExec(".desktop"), std::nullopt);
+  EXPECT_EQ(FindDefaultApplication("text/x-evil", AssociationScope::kUser), "");
+
   // The desktop's own list comes before the general one.
   database.AddDesktopEntry("user", "desk.desktop", "desk");
   database.Append("user/config/xfce-mimeapps.list", "[Default Applications]\ntext/plain=desk.desktop\n");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -324,27 +325,35 @@ TEST_F(KvqrunTest, ButtonsOnAScriptScreenLightUnderTheMouseTakeTheFocusByTabAndA
       "menu.txt");
   m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat", {{"menu.txt", test::Bytes(text.begin(), text.end())}}));
   m_folder.WriteFile("input.txt", "300 move 120 120\n700 click 120 120\n1000 move 700 550\n1200 key TAB\n1300 key TAB\n");
-  ClearPackIndexCaches();
-  const KvqrunResult result = Run({"--script", "sc/menu.txt", "--ms", "1600", "--input", Path("input.txt"), "--shot",
-                             "250:" + Path("still.png"), "--shot", "600:" + Path("hover.png"), "--shot",
-                             "1500:" + Path("tab.png")});
-  ASSERT_EQ(result.code, 0) << result.err;
-  EXPECT_EQ(result.err.find("box:"), std::string::npos) << result.err;
-  struct Shot {
-    const char* name;
-    uint32_t upper;
-    uint32_t lower;
-  };
-  for (const Shot& shot : {Shot{"still.png", kNormal, kNormal}, Shot{"hover.png", kFocus, kNormal},
-                           Shot{"tab.png", kNormal, kFocus}}) {
-    const std::vector<uint8_t> bytes = m_folder.ReadFile(shot.name);
-    CImage32 picture;
-    ASSERT_EQ(DecodePng(picture, ByteSpan(bytes.data(), bytes.size())), kPngOk) << shot.name;
-    EXPECT_EQ(picture.GetPixel(130, 120) | 0xFF000000u, shot.upper) << shot.name;
-    EXPECT_EQ(picture.GetPixel(130, 320) | 0xFF000000u, shot.lower) << shot.name;
+  // The same points of the picture in a window, in full screen (the picture scaled to the
+  // headless 1024 x 768 screen) and in a larger window.
+  for (const char* config : {"", "ScreenIsFull = true\r\nScreenDepth = 32\r\n",
+                             "Width = 1000\r\nHeight = 750\r\nIsLockWindowSize = false\r\n"}) {
+    SCOPED_TRACE(config);
+    std::filesystem::remove_all(Path("game/UserData"));
+    if (config[0] != '\0') m_folder.WriteFile("game/UserData/Config.ini", config);
+    ClearPackIndexCaches();
+    const KvqrunResult result = Run({"--script", "sc/menu.txt", "--ms", "1600", "--input", Path("input.txt"),
+                                     "--shot", "250:" + Path("still.png"), "--shot", "600:" + Path("hover.png"),
+                                     "--shot", "1500:" + Path("tab.png")});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.err.find("box:"), std::string::npos) << result.err;
+    struct Shot {
+      const char* name;
+      uint32_t upper;
+      uint32_t lower;
+    };
+    for (const Shot& shot : {Shot{"still.png", kNormal, kNormal}, Shot{"hover.png", kFocus, kNormal},
+                             Shot{"tab.png", kNormal, kFocus}}) {
+      const std::vector<uint8_t> bytes = m_folder.ReadFile(shot.name);
+      CImage32 picture;
+      ASSERT_EQ(DecodePng(picture, ByteSpan(bytes.data(), bytes.size())), kPngOk) << shot.name;
+      EXPECT_EQ(picture.GetPixel(130, 120) | 0xFF000000u, shot.upper) << shot.name;
+      EXPECT_EQ(picture.GetPixel(130, 320) | 0xFF000000u, shot.lower) << shot.name;
+    }
+    // Focus under the mouse, a click, then Tab to the first button and on to the second.
+    EXPECT_EQ(SeenAfterRun(Path("game/")), 1 + 100 + 1 + 1);
   }
-  // Focus under the mouse, a click, then Tab to the first button and on to the second.
-  EXPECT_EQ(SeenAfterRun(Path("game/")), 1 + 100 + 1 + 1);
 }
 
 TEST_F(KvqrunTest, CommandLinesAndInputItCannotTakeEndWithCode2) {

@@ -15,9 +15,11 @@
 #include "engine/game_system.h"
 #include "engine/script_screen.h"
 #include "engine/system_config.h"
+#include "foundation/application.h"
 #include "foundation/clock.h"
 #include "foundation/error_box.h"
 #include "foundation/error_detail.h"
+#include "foundation/main_window.h"
 #include "foundation/runtime_random.h"
 #include "foundation/shift_jis.h"
 #include "game/screens/first_screen.h"
@@ -126,7 +128,7 @@ std::string HelpText() {
           "  --date YYYY-MM-DDTHH:MM  the calendar time of the whole run (saved games' dates), so that\n"
           "                     pictures that show a date come out the same in every run\n\n"
           "Input lines (blank lines and lines starting with # are skipped):\n"
-          "  MS click X Y       left click at X Y of the 800 x 600 picture\n"
+          "  MS click X Y       left click at X Y of the 800 x 600 picture, wherever the window shows it\n"
           "  MS rclick X Y      right click at X Y\n"
           "  MS move X Y        move the mouse to X Y\n"
           "  MS press X Y       move the mouse to X Y and press the left button (a drag starts)\n"
@@ -419,11 +421,15 @@ class CRunnerGameSystem : public CGameSystem {
     }
   }
 
-  void MoveCursor(int x, int y) {
+  // Input lines give points of the picture: the pointer goes where the window shows that point
+  // now, scaled and placed on the screen as in full screen or a window of another size.
+  POINT MoveCursor(int x, int y) {
+    const POINT client = GetCurrentApplication()->GetMainWindow().PictureToClient(x, y);
     POINT origin{0, 0};
     ScreenToClient(GetMainWindowHandle(), origin);
-    m_state.backend->SetCursorPos(POINT{x - origin.x, y - origin.y});
-    m_state.backend->InjectMouse(WM_MOUSEMOVE, x, y);
+    m_state.backend->SetCursorPos(POINT{client.x - origin.x, client.y - origin.y});
+    m_state.backend->InjectMouse(WM_MOUSEMOVE, client.x, client.y);
+    return client;
   }
 
   void Post(const CInputEvent& event) {
@@ -432,24 +438,28 @@ class CRunnerGameSystem : public CGameSystem {
       case InputKind::kMove:
         MoveCursor(event.x, event.y);
         break;
-      case InputKind::kPress:
-        MoveCursor(event.x, event.y);
-        backend.InjectMouse(WM_LBUTTONDOWN, event.x, event.y, MK_LBUTTON);
+      case InputKind::kPress: {
+        const POINT at = MoveCursor(event.x, event.y);
+        backend.InjectMouse(WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON);
         break;
-      case InputKind::kRelease:
-        MoveCursor(event.x, event.y);
-        backend.InjectMouse(WM_LBUTTONUP, event.x, event.y);
+      }
+      case InputKind::kRelease: {
+        const POINT at = MoveCursor(event.x, event.y);
+        backend.InjectMouse(WM_LBUTTONUP, at.x, at.y);
         break;
-      case InputKind::kClick:
-        MoveCursor(event.x, event.y);
-        backend.InjectMouse(WM_LBUTTONDOWN, event.x, event.y, MK_LBUTTON);
-        backend.InjectMouse(WM_LBUTTONUP, event.x, event.y);
+      }
+      case InputKind::kClick: {
+        const POINT at = MoveCursor(event.x, event.y);
+        backend.InjectMouse(WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON);
+        backend.InjectMouse(WM_LBUTTONUP, at.x, at.y);
         break;
-      case InputKind::kRightClick:
-        MoveCursor(event.x, event.y);
-        backend.InjectMouse(WM_RBUTTONDOWN, event.x, event.y, MK_RBUTTON);
-        backend.InjectMouse(WM_RBUTTONUP, event.x, event.y);
+      }
+      case InputKind::kRightClick: {
+        const POINT at = MoveCursor(event.x, event.y);
+        backend.InjectMouse(WM_RBUTTONDOWN, at.x, at.y, MK_RBUTTON);
+        backend.InjectMouse(WM_RBUTTONUP, at.x, at.y);
         break;
+      }
       case InputKind::kKey:
         backend.InjectMessage(WM_KEYDOWN, static_cast<WPARAM>(event.x), 1);
         backend.InjectMessage(WM_KEYUP, static_cast<WPARAM>(event.x), static_cast<LPARAM>(0xC0000001u));
