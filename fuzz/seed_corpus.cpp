@@ -414,6 +414,11 @@ std::vector<Bytes> DesktopDatabaseSeeds() {
           FromText("[Desktop Entry]\nExec=sh -c \"echo \\\"$x\\\" \\\\\" %U\n10:text/plain:a.*\n")};
 }
 
+std::vector<Bytes> TemporaryNameSeeds() {
+  return {FromText(".Config.ini.4242.0.tmp"), FromText(".sv01.dat.1.17.tmp"), FromText(".a..12.3.tmp"),
+          FromText("..999999999.999999999.tmp")};
+}
+
 std::vector<Bytes> TextStyleSeeds() {
   return {FromText("style Base { color = red, size = 24, shadow = RGBA(0,0,0,128), rim = #FF102030 }\r\n"
                    "style Talk : Base { bold = true, face = \"M\", effect = \"Wave\", speed = 50, interval = 20,"
@@ -696,6 +701,7 @@ const CCorpus kCorpora[] = {
     {"save_comments", SaveCommentsSeeds},
     {"text_style", TextStyleSeeds},
     {"desktop_database", DesktopDatabaseSeeds},
+    {"temporary_name", TemporaryNameSeeds},
     {"raster_font", RasterFontSeeds},
     {"text_markup", TextMarkupSeeds},
     {"text_node", TextNodeSeeds},

@@ -42,7 +42,8 @@ bool IsDecimal(std::string_view text) {
   return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The writing process's id in a name made by TemporaryName; 0 for any other name.
+}  // namespace
+
 long WriterOfTemporary(std::string_view name) {
   if (name.size() <= kTemporarySuffix.size() + 1 || name[0] != '.' ||
       name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix) {
@@ -56,6 +57,8 @@ long WriterOfTemporary(std::string_view name) {
   const std::string_view pid = name.substr(pidDot + 1, counterDot - pidDot - 1);
   return IsDecimal(pid) ? std::stol(std::string(pid)) : 0;
 }
+
+namespace {
 
 // A process that may be ours still writing: it exists, whoever runs it.
 bool IsProcessAlive(long pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }

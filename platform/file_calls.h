@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // The file calls that take an engine path in its full form (what
 // CFilePath::GetFullPath gives). Each resolves the path at the system boundary
@@ -36,6 +37,10 @@ bool GetOpenFileSize(FILE* file, uint64_t& size);
 bool ReadFileAt(FILE* file, uint64_t offset, void* data, size_t count);
 // The system error of the last failed call (errno).
 uint32_t GetLastSystemError();
+
+// The writing process's id in the name of a temporary that CReplacingFile made
+// (".NAME.PID.N.tmp"); 0 for any other name.
+long WriterOfTemporary(std::string_view name);
 
 // Removes what killed writes of CReplacingFile left in the folder: its
 // temporaries (named after their target and the writing process) whose
