@@ -159,7 +159,7 @@ TEST(KvqscriptFlow, TheDemosFlowFileChecksQuietly) {
   // Its movie is written when the demo is packed: the source folder does not hold it yet.
   const test::ToolRun game = test::Kvqscript({"check", "--flow", flow, "--game", test::DemoDir()});
   EXPECT_EQ(game.code, 0) << game.err;
-  EXPECT_EQ(game.err, "warning: System/Scene.txt:18: the game holds no \"mv/ending.avi\"\n");
+  EXPECT_EQ(game.err, "warning: System/Scene.txt:19: the game holds no \"mv/ending.avi\"\n");
   // As a scenario it would be refused at its first word: the checker says which check to use.
   const test::ToolRun scenario = test::Kvqscript({"check", "--scenario", flow});
   EXPECT_EQ(scenario.code, 2);
