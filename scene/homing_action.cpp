@@ -37,14 +37,15 @@ void CMoveHomingAction::Update(CNodeBase& node, uint32_t ms) {
   m_timeToSpend += ms;
   while (m_timeToSpend > kTickMs) {
     m_timeToSpend -= kTickMs;
-    Tick(node);
+    // Without a target the update ends after this tick; the rest stays banked.
+    if (!Tick(node)) return;
   }
 }
 
-void CMoveHomingAction::Tick(CNodeBase& node) {
+bool CMoveHomingAction::Tick(CNodeBase& node) {
   CNodeBase* base = ResolveBaseNode(node, kBaseNodeScriptOwner);
   const CNodeBase* target = base ? base->FindChildByPath(m_targetPath) : nullptr;
-  if (!target) return;
+  if (!target) return false;
   const CDoublePoint from = node.GetPosition();
   const CDoublePoint to = target->GetPosition();
   const double dx = to.x - from.x;
@@ -54,6 +55,7 @@ void CMoveHomingAction::Tick(CNodeBase& node) {
   const double pace = m_speed * (std::sqrt(dx * dx + dy * dy) * 0.02 + 1.0);
   const double h = m_heading * kRadiansPerDegree;
   node.SetPosition(from.x + std::cos(h) * pace, from.y + std::sin(h) * pace);
+  return true;
 }
 
 }  // namespace kvq

@@ -9,7 +9,8 @@
 // Steers a node towards another node without end: every 16 ms the heading
 // turns a step towards the target and the node moves along it, faster the
 // farther away the target is. The target is named by a path from the root of
-// the moving node's script owner; while it does not exist the node waits.
+// the moving node's script owner; while it does not exist the node waits, and
+// each update then spends one tick and banks the rest of its time.
 namespace kvq {
 
 class CMoveHomingAction : public CMoveActionBase {
@@ -31,7 +32,8 @@ class CMoveHomingAction : public CMoveActionBase {
   double GetHeading() const { return m_heading; }
 
  private:
-  void Tick(CNodeBase& node);
+  // One step towards the target; false when there is no target.
+  bool Tick(CNodeBase& node);
 
   std::string m_targetPath;
   double m_speed;

@@ -1,6 +1,8 @@
 #include "script/runtime/script_thread.h"
 
 #include <cstdint>
+#include <new>
+#include <utility>
 
 #include "script/compiler/class_registry.h"
 #include "script/compiler/member_table.h"
@@ -19,10 +21,14 @@ constexpr int kLineCallDepth = 3;
 }  // namespace
 
 void CScriptThread::Call(const CFilePath& scriptPath, const std::string& methodName) {
-  // Runaway recursion ends the program before the frames exhaust memory.
-  if (m_callStack.size() >= kMaxCallDepth) RaiseScriptInternalError(kScriptThreadFile, kLineCallDepth);
+  // Calls nest as deep as memory allows; only where no more can be had is the call an error.
+  try {
+    m_callStack.emplace_back();
+  } catch (const std::bad_alloc&) {
+    RaiseScriptInternalError(kScriptThreadFile, kLineCallDepth);
+  }
   m_finished = false;
-  m_callStack.push_back(std::move(m_frame));
+  m_callStack.back() = std::move(m_frame);
   m_frame = CCallFrame{scriptPath, methodName, 0};
 }
 

@@ -35,9 +35,6 @@ struct CSavedPosition {
 // Program counters are 16 bits and wrap.
 class CScriptThread {
  public:
-  // The most calls that may wait for their return.
-  static constexpr size_t kMaxCallDepth = 10000;
-
   CScriptThread() = default;
   CScriptThread(const CScriptThread&) = delete;
   CScriptThread& operator=(const CScriptThread&) = delete;

@@ -123,11 +123,12 @@ TEST(HomingActionTest, TurnsTowardsTheTargetAndWaitsForAMissingOne) {
   CNode& node = scene.AddObject("a", std::make_unique<CNode>(0, 0, 0));
   const CMoveHomingAction homing("target", 2.0, 0.0, 5.0);
   node.AttachAction(homing);
-  scene.RunFrame(170);
+  // Without a target an update spends one tick and ends: of 40 ms, 24 stay banked.
+  scene.RunFrame(40);
   EXPECT_EQ(node.GetPosition().x, 0);
   EXPECT_EQ(node.GetPosition().y, 0);
   scene.AddObject("target", std::make_unique<CNode>(0, 100, 0));  // below: clockwise on the screen
-  scene.RunFrame(17);
+  scene.RunFrame(8);  // 32 ms banked: one tick
   const double heading = 5.0 * 0.017453292519943295;
   EXPECT_NEAR(node.GetPosition().x, std::cos(heading) * 2 * 3, 1e-9);
   EXPECT_NEAR(node.GetPosition().y, std::sin(heading) * 2 * 3, 1e-9);

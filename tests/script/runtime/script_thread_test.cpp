@@ -154,16 +154,18 @@ TEST(ScriptThread, GotoMethodKeepsTheCallStack) {
   EXPECT_EQ(code.Fetch(thread), "Other0");
 }
 
-TEST(ScriptThread, RunawayRecursionEndsWithABox) {
+TEST(ScriptThread, CallsNestFarBeyondTenThousandLevels) {
+  CThreadClass code;
+  code.AddMethod("Main", 1);
   CScriptThread thread;
-  CRecordedMessageBoxes boxes;
-  EXPECT_THROW(
-      {
-        for (size_t i = 0; i <= CScriptThread::kMaxCallDepth; ++i) thread.Call(CFilePath(), "Main");
-      },
-      CException_Internal);
-  EXPECT_EQ(boxes.GetBoxes().size(), 1u);
-  EXPECT_EQ(thread.GetCallDepth(), CScriptThread::kMaxCallDepth);
+  constexpr size_t kLevels = 100000;
+  for (size_t i = 0; i < kLevels; ++i) thread.Call(CFilePath(), "Main");
+  EXPECT_EQ(thread.GetCallDepth(), kLevels);
+  // Each level runs its one entry and returns into the level below.
+  size_t fetched = 0;
+  while (code.Fetch(thread) == "Main0") ++fetched;
+  EXPECT_EQ(fetched, kLevels);
+  EXPECT_TRUE(thread.IsFinished());
 }
 
 }  // namespace
