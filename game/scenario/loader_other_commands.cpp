@@ -34,6 +34,7 @@ void CScriptLoader::CompileWait(CTextReader& reader, CScriptMethod& method, int3
 void CScriptLoader::CompileWaitDecor(CTextReader& reader, CScriptMethod& method, int32_t group) {
   std::string name;
   ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}});
+  if (group == kWaitActionGroup) NoteActionAwaited(name);
   method.AppendInstruction(std::make_unique<CWaitDecorInstruction>(name, group));
 }
 
@@ -42,6 +43,7 @@ void CScriptLoader::CompileRequest(CTextReader& reader, CScriptMethod& method, i
   std::string name, command;
   ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}, {ArgText, "COMMAND", command}});
   if (command == "#Release") command = "#Unlock";
+  if (command == "Exit") NoteExiting(name);
   method.AppendInstruction(std::make_unique<CRequestInstruction>(name, CCommandValue(command)));
 }
 

@@ -118,7 +118,7 @@ const Entry kEntries[] = {
     {"wait", {&L::CompileWaitLiteral, kPlain}},
     {"Wait", {&L::CompileWait, kPlain}},
     {"WaitKey", {&L::CompileWaitKey, kPlain}},
-    {"WaitAction", {&L::CompileWaitDecor, 1}},
+    {"WaitAction", {&L::CompileWaitDecor, L::kWaitActionGroup}},
     {"WaitMove", {&L::CompileWaitDecor, 2}},
     {"WaitZoom", {&L::CompileWaitDecor, 3}},
     {"WaitRotate", {&L::CompileWaitDecor, 4}},

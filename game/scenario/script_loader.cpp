@@ -343,6 +343,7 @@ void CScriptLoader::CompileClass(CTextReader& reader, CScriptClass& scriptClass)
 void CScriptLoader::CompileBody(CTextReader& reader, CScriptMethod& method) {
   m_createdNames.clear();
   m_surelyCreated.clear();
+  m_exiting.clear();
   CompileBlock(reader, method);
   // Skip counts and jumps are 16-bit program counters: a longer body could not run.
   if (static_cast<size_t>(method.GetCodeSize()) > CScriptMethod::kMaxCodeSize) {
@@ -448,6 +449,15 @@ void CScriptLoader::NoteCreated(const CTextReader& reader, const std::string& na
   if (m_branchDepth == 0) {
     m_surelyCreated.insert_or_assign(name, CSourceLine(ErrorPlaceName(m_files.back().path), reader.GetLine()));
   }
+}
+
+void CScriptLoader::NoteExiting(const std::string& name) {
+  // Until its fade ends the node is still there: making its name again may stop the game.
+  if (m_surelyCreated.erase(name) > 0 && m_branchDepth == 0) m_exiting.insert(name);
+}
+
+void CScriptLoader::NoteActionAwaited(const std::string& name) {
+  if (m_exiting.erase(name) > 0) NoteDeleted(name);
 }
 
 void CScriptLoader::NoteDeleted(const std::string& path) {

@@ -170,6 +170,8 @@ class CScriptLoader : public IErrorPlace {
 
   // Waits, text and other commands.
   void CompileWait(CTextReader& reader, CScriptMethod& method, int32_t variant);
+  // The group of waits that WaitAction waits on.
+  static constexpr int32_t kWaitActionGroup = 1;
   void CompileWaitDecor(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileRequest(CTextReader& reader, CScriptMethod& method, int32_t variant);
   void CompileSystem(CTextReader& reader, CScriptMethod& method, int32_t variant);
@@ -195,7 +197,10 @@ class CScriptLoader : public IErrorPlace {
   void Warn(const CTextReader& reader, const std::string& text,
             ScenarioRemark kind = ScenarioRemark::kWarning) const;
   // A call leaves the page for code that may delete what the page made.
-  void ForgetSurelyCreated() { m_surelyCreated.clear(); }
+  void ForgetSurelyCreated() {
+    m_surelyCreated.clear();
+    m_exiting.clear();
+  }
   // A shift or call to a page of this file, checked once the whole file is read.
   void NoteJump(const CTextReader& reader, const std::string& page);
   // A node that a select waits on, checked once the whole file is read.
@@ -231,6 +236,9 @@ class CScriptLoader : public IErrorPlace {
   // when both creations lie on the body's straight path.
   void NoteCreated(const CTextReader& reader, const std::string& name);
   void NoteDeleted(const std::string& path);
+  // Request(NAME, "Exit"), and a WaitAction(NAME) that may follow it.
+  void NoteExiting(const std::string& name);
+  void NoteActionAwaited(const std::string& name);
   // The command's line as the place of the entries it appended from firstEntry on, for the
   // boxes they show while the story runs.
   void NoteStatementPlace(CScriptMethod& method, int32_t firstEntry, int line) const;
@@ -254,6 +262,9 @@ class CScriptLoader : public IErrorPlace {
   // The names that the body's straight path (outside branches, loops and calls) has surely
   // created, with the line that made each.
   std::map<std::string, CSourceLine> m_surelyCreated;
+  // The names asked to "Exit" on the straight path: such a node deletes itself when its fade
+  // ends, so a WaitAction on it deletes it for certain.
+  std::set<std::string> m_exiting;
   std::vector<NamedLine> m_jumps;
   std::vector<NamedLine> m_selected;
   // Every name the file creates, in any body.

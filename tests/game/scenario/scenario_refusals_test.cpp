@@ -224,6 +224,17 @@ INSTANTIATE_TEST_SUITE_P(CreatedAgain, ScenarioWarnings,
                                          WarningCase{"CreateNode(\"a\", 0, 0, 0);\nshift Gone;",
                                                      {"3: error: the scenario \"main.txt\" has no page \"Gone\" to run; "
                                                       "its pages: Main"}},
+                                         // An exiting node deletes itself when its fade ends.
+                                         WarningCase{"CreateNode(\"a\", 0, 0, 0);\nRequest(\"a\", \"Exit\"); "
+                                                     "WaitAction(\"a\");\nCreateNode(\"a\", 0, 0, 0);",
+                                                     {}},
+                                         WarningCase{"CreateNode(\"a\", 0, 0, 0);\nRequest(\"a\", \"Exit\");\n"
+                                                     "CreateNode(\"a\", 0, 0, 0);",
+                                                     {"4: \"a\" is created again without Delete"}},
+                                         WarningCase{"CreateNode(\"a\", 0, 0, 0);\nWaitAction(\"a\");\n"
+                                                     "CreateNode(\"a\", 0, 0, 0);",
+                                                     {"4: error: the node \"a\" exists already (made at main.txt:2): "
+                                                      "Delete it before making a node of that name again"}},
                                          WarningCase{"CreateNode(\"a\", 0, 0, 0); Delete(\"*\"); "
                                                      "CreateNode(\"a\", 0, 0, 0);",
                                                      {}},
