@@ -156,6 +156,12 @@ TEST(LiteralValue, NestedCommandsNestAsDeepAsTheStackCanGrow) {
   const CVariant larger = Literal(nested(5000, "2"));
   EXPECT_EQ(value.GetCommand().Compare(larger.GetCommand()), -1);
   EXPECT_FALSE(larger.GetCommand() == value.GetCommand());
+  // Deeper than the thread's own stack takes these walks (the text, quadratic in the depth, stays
+  // at the depth above).
+  const CVariant deep = Literal(nested(200000, "1"));
+  const CVariant deepCopy = deep;
+  EXPECT_EQ(deepCopy.GetCommand().Compare(deep.GetCommand()), 0);
+  EXPECT_TRUE(deepCopy.GetCommand() == deep.GetCommand());
   for (const std::string& text : {nested(5000, "007"), nested(40, "1;")}) {
     SCOPED_TRACE(text.substr(0, 40));
     ExpectSyntaxError([&text] { Literal(text); }, kReaderLiteralCode);
