@@ -1,9 +1,12 @@
 #include "script/values/command_value.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <utility>
 
 #include "foundation/exception.h"
+#include "platform/stack_room.h"
 #include "script/values/builtin_table.h"
 #include "script/values/script_containers.h"
 #include "script/values/script_errors.h"
@@ -20,6 +23,25 @@ constexpr int kLineReadParam = 1;
 constexpr int kLineGetParams = 2;
 constexpr int kLineMissingParam = 3;
 constexpr int kLineParamIndex = 4;
+
+// Commands nest inside their parameters without a bound, and copies, destructors, texts and
+// comparisons recurse down them. Where the stack runs low a walk goes on on a fresh piece of
+// stack; where no more can be had, it fails as a refused operation on values does.
+constexpr size_t kCommandStackRoom = size_t{64} << 10;
+
+bool HasCommandRoom() { return HasStackRoom(kCommandStackRoom); }
+
+template <typename Walk>
+void RunCommandWalk(Walk walk) {
+  if (!RunWithStackRoom(kCommandStackRoom, walk)) throw CException_Variant();
+}
+
+template <typename Walk>
+auto CommandWalkResult(Walk walk) -> decltype(walk()) {
+  std::optional<decltype(walk())> result;
+  RunCommandWalk([&] { result.emplace(walk()); });
+  return std::move(*result);
+}
 
 // The value kind that a request code reads; 0 for codes that read nothing here.
 int32_t RequiredKind(ParamRequestCode code) {
@@ -88,6 +110,15 @@ void CNamedParam::Serialize(CSerialStream& stream) {
   stream.TransferObject(m_value);
 }
 
+CCommandValue::CCommandValue(const CCommandValue& other)
+    : m_name(other.m_name),
+      m_params(HasCommandRoom() ? other.m_params : CommandWalkResult([&] { return other.m_params; })) {}
+
+CCommandValue::~CCommandValue() {
+  // A destructor cannot fail: where no fresh stack can be had, the parameters go here.
+  if (!HasCommandRoom()) RunWithStackRoom(kCommandStackRoom, [this] { m_params.clear(); });
+}
+
 CCommandValue& CCommandValue::operator=(const CCommandValue& other) {
   if (this != &other) {
     // Parameters are copied, never assigned: a copy of any value succeeds.
@@ -134,6 +165,7 @@ void CCommandValue::ReadParam(const CParamRequest& request, const CVariant& valu
 }
 
 std::string CCommandValue::ToText() const {
+  if (!HasCommandRoom()) return CommandWalkResult([this] { return ToText(); });
   std::string text = "@" + m_name + "(";
   const char* separator = "";
   for (const CNamedParam& param : m_params) {
@@ -145,6 +177,7 @@ std::string CCommandValue::ToText() const {
 
 bool CCommandValue::operator==(const CCommandValue& other) const {
   if (this == &other) return true;
+  if (!HasCommandRoom()) return CommandWalkResult([&] { return *this == other; });
   return m_name == other.m_name &&
          std::equal(m_params.begin(), m_params.end(), other.m_params.begin(), other.m_params.end(),
                     [](const CNamedParam& a, const CNamedParam& b) {
@@ -153,6 +186,7 @@ bool CCommandValue::operator==(const CCommandValue& other) const {
 }
 
 int CCommandValue::Compare(const CCommandValue& other) const {
+  if (!HasCommandRoom()) return CommandWalkResult([&] { return Compare(other); });
   if (m_name != other.m_name) return m_name < other.m_name ? -1 : 1;
   const size_t common = std::min(m_params.size(), other.m_params.size());
   for (size_t i = 0; i < common; ++i) {
@@ -174,6 +208,10 @@ void CCommandValue::CallMethod(CVariant& result, const CFunctionCall& call) {
 }
 
 void CCommandValue::Serialize(CSerialStream& stream) {
+  if (!HasCommandRoom()) {
+    RunCommandWalk([&] { Serialize(stream); });
+    return;
+  }
   stream.TransferString(m_name);
   TransferItems(stream, m_params);
 }

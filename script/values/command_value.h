@@ -91,11 +91,11 @@ class CCommandValue : public CArgumentList, public CScriptMethodTarget, public C
  public:
   CCommandValue() = default;
   explicit CCommandValue(std::string name) : m_name(std::move(name)) {}
-  CCommandValue(const CCommandValue&) = default;
+  CCommandValue(const CCommandValue& other);
   CCommandValue(CCommandValue&&) noexcept = default;
   CCommandValue& operator=(const CCommandValue& other);
   CCommandValue& operator=(CCommandValue&&) noexcept = default;
-  ~CCommandValue() override = default;
+  ~CCommandValue() override;
 
   // Appends after the last parameter; a parameter of the same name stays.
   void AddParam(const std::string& name, int32_t value);

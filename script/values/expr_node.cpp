@@ -419,6 +419,7 @@ void CCommandLiteralNode::AddParam(const std::string& name, ExprNodePtr value) {
 }
 
 std::string CCommandLiteralNode::ToText() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ToText(); });
   std::string text = "@" + m_name + "(";
   const char* separator = "";
   for (const auto& [name, value] : m_params) {
@@ -430,6 +431,7 @@ std::string CCommandLiteralNode::ToText() const {
 }
 
 CScriptType CCommandLiteralNode::ResultType(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ResultType(scope); });
   if (m_name.empty()) throw CException_Operate();
   for (const auto& [name, value] : m_params) {
     if (name.empty()) throw CException_Operate();
@@ -439,15 +441,18 @@ CScriptType CCommandLiteralNode::ResultType(CNameScope& scope) const {
 }
 
 bool CCommandLiteralNode::IsConstant() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return IsConstant(); });
   return std::all_of(m_params.begin(), m_params.end(), [](const auto& param) { return IsConstantNode(param.second); });
 }
 
 bool CCommandLiteralNode::HasSideEffects(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return HasSideEffects(scope); });
   return std::any_of(m_params.begin(), m_params.end(),
                      [&scope](const auto& param) { return IsSideEffecting(param.second, scope); });
 }
 
 CEvalResult CCommandLiteralNode::Evaluate(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return Evaluate(scope); });
   CCommandValue command(m_name);
   for (const auto& [name, value] : m_params) {
     CEvalResult result = Child(value).Evaluate(scope);

@@ -1,6 +1,7 @@
 #include "script/values/value_reader.h"
 
 #include <cctype>
+#include <cstddef>
 #include <utility>
 
 #include "foundation/error_box.h"
@@ -8,6 +9,7 @@
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/shift_jis.h"
+#include "platform/stack_room.h"
 #include "script/values/script_errors.h"
 
 namespace kvq {
@@ -31,9 +33,9 @@ constexpr int kLineSignedInt = 11;
 constexpr int kLineSingleQuoted = 12;
 constexpr int kLineNesting = 13;
 
-// Command literals nest by recursion, and so do the copies, texts and destructors of the values
-// they make: a literal nested deeper than this is refused.
-constexpr int kMaxCommandNesting = 64;
+// Command literals nest by recursion, as deep as the stack can grow; a literal is refused only
+// where no more stack can be had.
+constexpr size_t kLiteralStackRoom = size_t{64} << 10;
 // Depth of the command literal being read; literals are read on the main thread only.
 int g_commandNesting = 0;
 // Fixed report lines of the value reader.
@@ -247,6 +249,26 @@ void ReadSignedInt(CTokenSource& source, int32_t& result) {
   result = negative ? NegateWrapped(value) : value;
 }
 
+namespace {
+
+// The parameters of a command literal, after its "(": name "=" literal { "," name "=" literal } ")".
+void ReadCommandParams(CTokenSource& source, CCommandValue& result, bool allowSingleQuoted, bool allowBareWords) {
+  std::string text;
+  for (;;) {
+    std::string param;
+    if (source.NextToken(param) != kTokenIdentifier) LiteralError(kLineCommandList);
+    RequireOperator(source, "=", kLineCommandList);
+    CVariant value;
+    ParseLiteralValue(source, value, allowSingleQuoted, allowBareWords);
+    result.AddParam(param, std::move(value));
+    if (source.NextToken(text) != kTokenOperator) LiteralError(kLineCommandList);
+    if (text == ")") return;
+    if (text != ",") LiteralError(kLineCommandList);
+  }
+}
+
+}  // namespace
+
 // command -> "(" [ name "=" literal { "," name "=" literal } ] ")"
 void ParseCommandLiteral(CTokenSource& source, const std::string& name, CCommandValue& result, bool allowSingleQuoted,
                          bool allowBareWords) {
@@ -257,20 +279,9 @@ void ParseCommandLiteral(CTokenSource& source, const std::string& name, CCommand
     Nesting() { ++g_commandNesting; }
     ~Nesting() { --g_commandNesting; }
   } nesting;
-  if (g_commandNesting > kMaxCommandNesting) LiteralError(kLineNesting);
   try {
-    std::string text;
-    for (;;) {
-      std::string param;
-      if (source.NextToken(param) != kTokenIdentifier) LiteralError(kLineCommandList);
-      RequireOperator(source, "=", kLineCommandList);
-      CVariant value;
-      ParseLiteralValue(source, value, allowSingleQuoted, allowBareWords);
-      result.AddParam(param, std::move(value));
-      if (source.NextToken(text) != kTokenOperator) LiteralError(kLineCommandList);
-      if (text == ")") return;
-      if (text != ",") LiteralError(kLineCommandList);
-    }
+    if (!RunWithStackRoom(kLiteralStackRoom, [&] { ReadCommandParams(source, result, allowSingleQuoted, allowBareWords); }))
+      LiteralError(kLineNesting);
   } catch (const CException&) {
     // The outermost literal reports the failure once more; the levels inside it pass it on, so
     // one error shows two boxes however deep it lies.

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "foundation/exception.h"
 #include "foundation/text_reader.h"
+#include "platform/stack_room.h"
 #include "tests/script/values/value_builders.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
@@ -136,9 +138,10 @@ TEST(LiteralValue, FailuresInsideACommandAreReportedOnce) {
   }
 }
 
-// Nested commands: each level is read by recursion, so the depth is bounded; a value is moved
-// into its parent, not copied; and a failure deep inside is still reported only once.
-TEST(LiteralValue, NestedCommandsAreBoundedAndReportedOnce) {
+// Nested commands: each level is read by recursion, as deep as the stack can grow, and the value
+// made is copied, compared, written as text and destroyed as deep; a failure deep inside is still
+// reported only once, and only where no more stack can be had is the depth refused.
+TEST(LiteralValue, NestedCommandsNestAsDeepAsTheStackCanGrow) {
   const auto nested = [](int depth, const std::string& innermost) {
     std::string text;
     for (int i = 0; i < depth; ++i) text += "@a(x=";
@@ -146,12 +149,27 @@ TEST(LiteralValue, NestedCommandsAreBoundedAndReportedOnce) {
     for (int i = 0; i < depth; ++i) text += ")";
     return text;
   };
-  const CVariant value = Literal(nested(40, "1"));
-  EXPECT_EQ(value.ToText(), nested(40, "1"));
-  for (const std::string& text : {nested(8000, "1"), nested(10, "007"), nested(40, "1;")}) {
+  const CVariant value = Literal(nested(5000, "1"));
+  EXPECT_EQ(value.ToText(), nested(5000, "1"));
+  const CVariant copy = value;
+  EXPECT_TRUE(copy.GetCommand() == value.GetCommand());
+  const CVariant larger = Literal(nested(5000, "2"));
+  EXPECT_EQ(value.GetCommand().Compare(larger.GetCommand()), -1);
+  EXPECT_FALSE(larger.GetCommand() == value.GetCommand());
+  // Deeper than the thread's own stack takes these walks (the text, quadratic in the depth, stays
+  // at the depth above).
+  const CVariant deep = Literal(nested(200000, "1"));
+  const CVariant deepCopy = deep;
+  EXPECT_EQ(deepCopy.GetCommand().Compare(deep.GetCommand()), 0);
+  EXPECT_TRUE(deepCopy.GetCommand() == deep.GetCommand());
+  for (const std::string& text : {nested(5000, "007"), nested(40, "1;")}) {
     SCOPED_TRACE(text.substr(0, 40));
     ExpectSyntaxError([&text] { Literal(text); }, kReaderLiteralCode);
   }
+  const size_t bound = SetStackPiecesBound(0);
+  const std::string endless = nested(200000, "1");
+  ExpectSyntaxError([&endless] { Literal(endless); }, kReaderLiteralCode, 13);
+  SetStackPiecesBound(bound);
 }
 
 TEST(LiteralValue, SignedIntegers) {
