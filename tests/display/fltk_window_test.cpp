@@ -19,6 +19,7 @@
 #include "platform/window.h"
 #include "resources/menus.h"
 #include "tests/display/window_names.h"
+#include "tests/display/window_pixels.h"
 #include "tests/support/game_window_config.h"
 
 namespace kvq {
@@ -39,26 +40,7 @@ void PumpUntil(Condition holds) {
   while (!holds() && std::chrono::steady_clock::now() < deadline) PumpFor(1);
 }
 
-// The colour FLTK shows at (x, y) of the window, as 0xRRGGBB.
-uint32_t ShownPixel(Fl_Window& window, int x, int y) {
-  window.make_current();
-  uchar rgb[3] = {};
-  fl_read_image(rgb, x, y, 1, 1);
-  return uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
-}
 
-// Shows a picture of one colour at the size the window shows the picture at.
-void ShowFlatPicture(CMainWindow& window, uint32_t colour) {
-  int width = 0;
-  int height = 0;
-  window.GetScaledSize(width, height);
-  if (width == 0) {
-    width = 800;
-    height = 600;
-  }
-  const std::vector<uint32_t> pixels(size_t(width) * size_t(height), colour);
-  window.BlitToWindow(0, 0, width, height, CPixelView{pixels.data(), width, height, 4 * width}, 0, 0);
-}
 
 // The game's window, 800 x 600 under its menu bar, shown.
 bool OpenGameWindow(CMainWindow& window) {

@@ -20,6 +20,7 @@
 #include "platform/fltk_backend.h"
 #include "platform/window.h"
 #include "resources/menus.h"
+#include "tests/display/window_pixels.h"
 #include "tests/support/game_window_config.h"
 
 extern char** environ;
@@ -63,25 +64,7 @@ CGeometry ScreenGeometry(Fl_Window& window) {
   return CGeometry{x, y, attributes.width, attributes.height};
 }
 
-// The colour the window shows at (x, y), as 0xRRGGBB.
-uint32_t ShownPixel(Fl_Window& window, int x, int y) {
-  window.make_current();
-  uchar rgb[3] = {};
-  fl_read_image(rgb, x, y, 1, 1);
-  return uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
-}
 
-void ShowFlatPicture(CMainWindow& window) {
-  int width = 0;
-  int height = 0;
-  window.GetScaledSize(width, height);
-  if (width == 0) {
-    width = 800;
-    height = 600;
-  }
-  const std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xFF000000u | kPictureColour);
-  window.BlitToWindow(0, 0, width, height, CPixelView{pixels.data(), width, height, 4 * width}, 0, 0);
-}
 
 // The window manager has taken the window into a frame of its own.
 bool IsFramed(Fl_Window& window) {
@@ -222,7 +205,7 @@ TEST_F(OpenboxWindowTest, FullScreenFillsTheScreenWithTheLetterboxedPictureAndCo
     window.SetFullScreen(true, 800, 600);
     const CGeometry screen{0, 0, 1280, 1024};
     EXPECT_TRUE(WaitUntil([&] { return ScreenGeometry(*shown) == screen; })) << ScreenGeometry(*shown);
-    ShowFlatPicture(window);
+    ShowFlatPicture(window, 0xFF000000u | kPictureColour);
     EXPECT_TRUE(WaitUntil([&] { return ShownPixel(*shown, 640, 512) == kPictureColour; }));
     const struct {
       int x;
