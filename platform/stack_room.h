@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -27,6 +28,14 @@ bool RunWithStackRoom(size_t bytes, Work&& work) {
   }
   using Plain = std::remove_reference_t<Work>;
   return RunOnFreshStack(bytes, [](void* w) { (*static_cast<Plain*>(w))(); }, &work);
+}
+
+// Runs walk where at least bytes remain and gives its result; nothing when no stack can be had.
+template <typename Walk>
+auto ResultWithStackRoom(size_t bytes, Walk walk) -> std::optional<decltype(walk())> {
+  std::optional<decltype(walk())> result;
+  RunWithStackRoom(bytes, [&] { result.emplace(walk()); });
+  return result;
 }
 
 // The most memory the pieces of stack of one thread may take together; a test lowers it to reach

@@ -27,7 +27,6 @@ int CDirectShowMovieBackend::Open(const CFilePath& path) {
   return 0;
 }
 
-
 int CDirectShowMovieBackend::Play() {
   if (!m_playback.IsOpen()) return kNotOpened;
   m_playback.Play();
@@ -58,8 +57,6 @@ int CDirectShowMovieBackend::Pause() {
   m_playback.Pause();
   return 0;
 }
-
-
 
 int32_t CDirectShowMovieBackend::SetVolume(int32_t volume) {
   if (!m_playback.HasAudio()) return -1;

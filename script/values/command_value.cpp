@@ -38,8 +38,8 @@ void RunCommandWalk(Walk walk) {
 
 template <typename Walk>
 auto CommandWalkResult(Walk walk) -> decltype(walk()) {
-  std::optional<decltype(walk())> result;
-  RunCommandWalk([&] { result.emplace(walk()); });
+  auto result = ResultWithStackRoom(kCommandStackRoom, walk);
+  if (!result) throw CException_Variant();
   return std::move(*result);
 }
 

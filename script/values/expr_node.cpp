@@ -28,8 +28,8 @@ bool HasTreeRoom() { return HasStackRoom(kTreeStackRoom); }
 
 template <typename Walk>
 auto OnFreshStack(Walk walk) -> decltype(walk()) {
-  std::optional<decltype(walk())> result;
-  if (!RunWithStackRoom(kTreeStackRoom, [&] { result.emplace(walk()); })) throw CException_Operate();
+  auto result = ResultWithStackRoom(kTreeStackRoom, walk);
+  if (!result) throw CException_Operate();
   return std::move(*result);
 }
 
