@@ -19,6 +19,7 @@
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "foundation/pack_archive.h"
+#include "graphics/blend_mode.h"
 #include "game/scenario/scenario_command_table.h"
 #include "script/compiler/command_tables.h"
 #include "script/compiler/script_class.h"
@@ -476,6 +477,19 @@ TEST_F(GuideTest, TheCurveListsAreTheEnginesCurves) {
     const Result check = CheckStatement("MoveEx(\"a\", 100, 0, 0, false, " + name + ");");
     EXPECT_EQ(check.code, listed ? 0 : 1) << name << "\n" << check.err;
   }
+}
+
+// The blend words the engine scripts' guide lists are the engine's 28 modes, each once.
+TEST_F(GuideTest, TheBlendListIsTheEnginesBlendModes) {
+  const std::vector<std::string> words =
+      WordsBetween(ReadGuide("engine-scripts.md"), "one of the 28 blend words:", "(another word");
+  std::set<int> modes;
+  for (const std::string& word : words) {
+    EXPECT_NE(BlendModeFromName(word), kBlendNone) << word;
+    modes.insert(BlendModeFromName(word));
+  }
+  EXPECT_EQ(words.size(), static_cast<size_t>(kBlendModeCount));
+  EXPECT_EQ(modes.size(), static_cast<size_t>(kBlendModeCount));
 }
 
 // A fenced block of the guide: where it is, its text, and the mark on the line before its fence
