@@ -296,13 +296,18 @@ std::map<std::string, EngineCommand> ReadEngineCommands(const std::string& guide
   return commands;
 }
 
-// Checks the script line CALL of a command as the body of a motion or, for a command that only
-// methods take, of a method; kvqscript's result.
-Result CheckEngineCommand(CTempGameFolder& folder, const std::string& word, const std::string& call) {
+// A script with the line CALL of a command as the body of a motion or, for a command that only
+// methods take, of a method.
+std::string EngineCommandScript(const std::string& word, const std::string& call) {
   const CCommandTables& tables = GetCommandTables();
   const bool motion = tables.motionCommands.Find(word) != nullptr && *tables.motionCommands.Find(word) != nullptr;
-  folder.WriteFile("sc/guide.txt", motion ? "motion Main() {\n  " + call + "\n}\n"
-                                          : "class A {\n  method A() { }\n  method M() { " + call + " }\n}\n");
+  return motion ? "motion Main() {\n  " + call + "\n}\n"
+                : "class A {\n  method A() { }\n  method M() { " + call + " }\n}\n";
+}
+
+// kvqscript's result on the line CALL of a command (EngineCommandScript).
+Result CheckEngineCommand(CTempGameFolder& folder, const std::string& word, const std::string& call) {
+  folder.WriteFile("sc/guide.txt", EngineCommandScript(word, call));
   return Kvqscript({"check", folder.GetPath() + "sc/guide.txt"});
 }
 
@@ -390,15 +395,11 @@ class CDefaultsCompiler : public CScriptCompiler {
   std::map<std::string, std::string> read;
 };
 
-// Compiles the command line CALL (in a motion, or for a command that only methods take in a
-// method) and gives what the compiler noted of the command's parameters; a refusal after the
-// arguments are read leaves them noted.
-CDefaultsCompiler& NoteParameters(CDefaultsCompiler& compiler, const std::string& word, const std::string& call) {
-  const CCommandTables& tables = GetCommandTables();
-  const bool motion = tables.motionCommands.Find(word) != nullptr && *tables.motionCommands.Find(word) != nullptr;
+// Compiles the command line CALL (EngineCommandScript) with the compiler, which notes the
+// command's parameters; a refusal after the arguments are read leaves them noted.
+void NoteParameters(CDefaultsCompiler& compiler, const std::string& word, const std::string& call) {
   test::CMemoryScriptLoader loader;
-  loader.Add("sc/guide.txt", motion ? "motion Main() {\n  " + call + "\n}\n"
-                                    : "class A {\n  method A() { }\n  method M() { " + call + " }\n}\n");
+  loader.Add("sc/guide.txt", EngineCommandScript(word, call));
   compiler.SetFileLoader(&loader);
   CScriptClass compiled;
   CRecordedMessageBoxes boxes;
@@ -406,7 +407,6 @@ CDefaultsCompiler& NoteParameters(CDefaultsCompiler& compiler, const std::string
     compiler.Compile(CFilePath("sc\\guide.txt"), compiled);
   } catch (const CException&) {
   }
-  return compiler;
 }
 
 // Each parameter's documented default is the compiler's: the value its variable holds before the
