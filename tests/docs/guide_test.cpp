@@ -589,8 +589,10 @@ class GuidePlayTest : public testing::Test {
   }
   // Plays the scenario example as the flow's entry after the entries given, from the title's
   // START on: the player clicks through the demo's chapters (the card given at its choice), then
-  // keeps clicking where the guide's examples put their first choice.
+  // keeps clicking where the guide's examples put their first choice, until the longest example
+  // has played to its end (its clean-up included).
   Result PlayChapter(const std::string& example, const std::string& before, const std::string& card) {
+    constexpr int kExampleMs = 9000;
     m_folder.WriteFile("demo/System/Scene.txt",
                        "#base_path \"../sc\"\nscene {\n" + before + "  [guide] KVQ(\"guide.txt\");\n}\n");
     std::string input = "2000 click 400 320\n";
@@ -599,8 +601,8 @@ class GuidePlayTest : public testing::Test {
       input += "4000 click 400 300\n5000 click " + card + "\n8000 click 400 300\n";
       start = 9000;
     }
-    for (int ms = start + 700; ms < start + 6000; ms += 700) input += std::to_string(ms) + " click 240 260\n";
-    return Play(example, start + 6000, input, {});
+    for (int ms = start + 700; ms < start + kExampleMs; ms += 700) input += std::to_string(ms) + " click 240 260\n";
+    return Play(example, start + kExampleMs, input, {});
   }
 
   CTempGameFolder m_folder;
