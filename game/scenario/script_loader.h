@@ -188,6 +188,8 @@ class CScriptLoader : public IErrorPlace {
   const std::string& GetScriptDirectory() const { return m_scriptDirectory; }
   const std::string& GetCurrentBasePath() const { return m_currentBasePath; }
   int32_t GetBaseTextInterval() const { return m_baseTextInterval; }
+  // A file that a sound command loads: one the sound system takes by no decoder stops the game.
+  void CheckSoundFile(const CTextReader& reader, const std::string& file) const;
   // The argument of the command being compiled as a refusal names it.
   std::string DescribeArgument(const char* name) const;
   // The refusal of an argument's value that the command checks itself, after reading it.

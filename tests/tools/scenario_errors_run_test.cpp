@@ -81,6 +81,8 @@ TEST_F(ScenarioErrorsRunTest, AMissingPictureOrSoundNamesTheLineThatAskedForIt) 
       {"  if (@10 == 0) {\n    Wait(10);\n    SoundPlay(SE0, \"se/missing.ogg\");\n  }\n",
        "Code: QD47PX-1.0-10128-147 [000001F4]",
        "detail: sc/ch1.txt:5: cannot read \"se/missing.ogg\" from the archive \"se.dat\""},
+      {"sc/ch1.txt", "#base_path \"..\"\npage Main {\n  Wait(10);\n  PlayMusic(\"cg/room.png\");\n}\n", 1,
+       "error: sc/ch1.txt:4: PlayMusic argument FILE: " + noSound + "\n", "sc/ch1.txt:4: " + noSound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -118,6 +120,9 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const std::string transition =
       "\"CircleCentre\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) (did you mean "
       "CircleCenter?)";
+  const std::string noSound =
+      "\"cg/room.png\" is no sound: the game plays .wav, .ogg and .avi files and .txt loop lists, and stops with a "
+      "Sound Error on any other";
   const Case cases[] = {
       {"sc/ch1.txt", "page Main {\n  CreateNode(\"n\", 0, 0, 0);\n  CreateNode(\"n\", 0, 0, 0);\n}\n", 1,
        ("error: sc/ch1.txt:3: " + twice + "\n"), ("sc/ch1.txt:3: " + twice)},

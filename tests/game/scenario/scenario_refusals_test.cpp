@@ -279,6 +279,19 @@ INSTANTIATE_TEST_SUITE_P(UnknownWords, ScenarioWarnings,
                                          WarningCase{"Flash(\"a\");",
                                                      {"2: unknown command word Flash compiles to nothing"}}));
 
+// A sound command's file that no decoder takes by its name stops the game with a Sound Error.
+INSTANTIATE_TEST_SUITE_P(
+    SoundFiles, ScenarioWarnings,
+    testing::Values(WarningCase{"PlayMusic(\"cg/room.png\");",
+                                {"2: error: PlayMusic argument FILE: \"cg/room.png\" is no sound: the game plays .wav, "
+                                 ".ogg and .avi files and .txt loop lists, and stops with a Sound Error on any other"}},
+                    WarningCase{"SoundPlayEx(SE1, \"se/a\", 1000, 0, 1000, false);",
+                                {"2: error: SoundPlayEx argument FILE: \"se/a\" is no sound: the game plays .wav, .ogg "
+                                 "and .avi files and .txt loop lists, and stops with a Sound Error on any other"}},
+                    WarningCase{"SoundLoad(SE1, \"se/a.WAV\"); SoundPlay(SE2, \"se/b.ogg\"); PlaySound(\"v/c.avi\");\n"
+                                "SoundContinue(BGM0, \"bgm/loop.txt\");",
+                                {}}));
+
 TEST(ScenarioNearestWord, TakesOneEditForShortWordsAndTwoForLonger) {
   const std::vector<std::string> words = {"Move", "MoveEx", "Wait", "WaitKey", "CreateBalloon"};
   EXPECT_EQ(NearestWord("Mvoe", words), "Move");
