@@ -188,6 +188,8 @@ class CScriptLoader : public IErrorPlace {
   const std::string& GetScriptDirectory() const { return m_scriptDirectory; }
   const std::string& GetCurrentBasePath() const { return m_currentBasePath; }
   int32_t GetBaseTextInterval() const { return m_baseTextInterval; }
+  // A condition that assigns with "=" where a comparison was almost surely meant.
+  void WarnOfAssignment(const CTextReader& reader, const std::string& condition) const;
   // A file that a sound command loads: one the sound system takes by no decoder stops the game.
   void CheckSoundFile(const CTextReader& reader, const std::string& file) const;
   // The argument of the command being compiled as a refusal names it.
@@ -288,6 +290,9 @@ void RegisterScenarioClass(CClassRegistry& registry, const CFilePath& path);
 // The text of the condition that starts at the reader's cursor, checked by the game's
 // expression evaluator (a malformed one is its fatal box); the reader moves past it.
 std::string ReadConditionText(CTextReader& reader);
+// The warning for a condition that assigns with "=" (it sets the variable and reads the value
+// set), where "==" compares; empty for a condition without one.
+std::string DescribeAssignmentInCondition(const std::string& condition);
 
 // The origin entries around a placement: a "#" mark puts the node's centre on the marked axis
 // at the position given, and afterwards its origin is its top-left corner again.

@@ -214,6 +214,21 @@ TEST(KvqscriptFlow, TwiceUsedLabelsAndFilesTheGameLacksAreTold) {
   EXPECT_EQ(labels.err.find("\"one\" is no flow"), std::string::npos) << labels.err;
 }
 
+// "=" in a flow condition assigns: the flag is set and the entry plays whatever it held.
+TEST(KvqscriptFlow, AnAssignmentInAConditionIsWarnedOf) {
+  CTempGameFolder folder;
+  folder.WriteFile("System/Scene.txt",
+                   "#base_path \"../sc\"\nscene {\n  if (@20 = 1) {\n    [one] KVQ(\"one.txt\");\n  }\n"
+                   "  while (@21 == 0 && (@22 = 1)) operate @21 = 1;\n}\n");
+  const test::ToolRun check = test::Kvqscript({"check", "--flow", folder.GetPath() + "System/Scene.txt"});
+  EXPECT_EQ(check.code, 0);
+  EXPECT_EQ(check.err,
+            "warning: System/Scene.txt:3: the condition \"@20 = 1\" assigns with \"=\": it sets the variable and reads "
+            "the value set (to compare, write \"==\")\n"
+            "warning: System/Scene.txt:6: the condition \"@21 == 0 && (@22 = 1)\" assigns with \"=\": it sets the "
+            "variable and reads the value set (to compare, write \"==\")\n");
+}
+
 TEST(KvqscriptFlow, FlowTakesCheckAlone) {
   const std::string flow = test::DemoDir() + "/System/Scene.txt";
   EXPECT_EQ(test::Kvqscript({"dump", "--flow", flow}).code, 2);

@@ -83,6 +83,10 @@ TEST_F(ScenarioErrorsRunTest, AMissingPictureOrSoundNamesTheLineThatAskedForIt) 
        "detail: sc/ch1.txt:5: cannot read \"se/missing.ogg\" from the archive \"se.dat\""},
       {"sc/ch1.txt", "#base_path \"..\"\npage Main {\n  Wait(10);\n  PlayMusic(\"cg/room.png\");\n}\n", 1,
        "error: sc/ch1.txt:4: PlayMusic argument FILE: " + noSound + "\n", "sc/ch1.txt:4: " + noSound},
+      {"sc/ch1.txt", "page Main {\n  if (@20 = 1) Draw();\n}\n", 0,
+       "warning: sc/ch1.txt:2: the condition \"@20 = 1\" assigns with \"=\": it sets the variable and reads the value "
+       "set (to compare, write \"==\")\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);

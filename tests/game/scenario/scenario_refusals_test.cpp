@@ -279,6 +279,24 @@ INSTANTIATE_TEST_SUITE_P(UnknownWords, ScenarioWarnings,
                                          WarningCase{"Flash(\"a\");",
                                                      {"2: unknown command word Flash compiles to nothing"}}));
 
+// "=" in a condition assigns: the condition sets the variable and reads the value set.
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, ScenarioWarnings,
+    testing::Values(WarningCase{"if (@20 = 1) Draw();",
+                                {"2: the condition \"@20 = 1\" assigns with \"=\": it sets the variable and reads the "
+                                 "value set (to compare, write \"==\")"}},
+                    WarningCase{"while ($1=0) Draw();\ndo Draw(); while (@1 == 2 || (@3 = 4));",
+                                {"2: the condition \"$1=0\" assigns with \"=\": it sets the variable and reads the "
+                                 "value set (to compare, write \"==\")",
+                                 "3: the condition \"@1 == 2 || (@3 = 4)\" assigns with \"=\": it sets the variable and "
+                                 "reads the value set (to compare, write \"==\")"}},
+                    WarningCase{"for (@2 = 0; @2 = 3; @2 += 1) Draw();",
+                                {"2: the condition \"@2 = 3\" assigns with \"=\": it sets the variable and reads the "
+                                 "value set (to compare, write \"==\")"}},
+                    WarningCase{"if (@1 == 1 && @2 >= 1 || @3 != 0 || @4 <= 2 || @5 < 1 || @6 > 1) Operate(@7 = 1);\n"
+                                "for (@2 = 0; @2 < 3; @2 += 1) Operate(@1 -= 1);",
+                                {}}));
+
 // A sound command's file that no decoder takes by its name stops the game with a Sound Error.
 INSTANTIATE_TEST_SUITE_P(
     SoundFiles, ScenarioWarnings,
