@@ -176,6 +176,9 @@ void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
   m_files.clear();
   m_jumps.clear();
   m_selected.clear();
+  m_madeInside.clear();
+  m_namedNodes.clear();
+  m_everDeleted.clear();
   m_everCreated.clear();
   m_nesting = 0;
   const CErrorPlaceScope place(*this);
@@ -211,6 +214,7 @@ void CScriptLoader::RemarkOnWholeFile(const CScriptClass& scriptClass) const {
                    "\", which no line of this file makes: unless another file made it, the story waits for ever",
                ScenarioRemark::kWarning);
   }
+  RemarkOnUnmadeNodes();
 }
 
 CTextReader& CScriptLoader::OpenText(const CFilePath& path, int failLine) {
@@ -344,6 +348,7 @@ void CScriptLoader::CompileBody(CTextReader& reader, CScriptMethod& method) {
   m_createdNames.clear();
   m_surelyCreated.clear();
   m_exiting.clear();
+  m_surelyDeleted.clear();
   CompileBlock(reader, method);
   // Skip counts and jumps are 16-bit program counters: a longer body could not run.
   if (static_cast<size_t>(method.GetCodeSize()) > CScriptMethod::kMaxCodeSize) {
@@ -438,8 +443,14 @@ void CScriptLoader::NoteStatementPlace(CScriptMethod& method, int32_t firstEntry
   method.SetSourcePlace(firstEntry, std::make_shared<CSourceLine>(ErrorPlaceName(m_files.back().path), line));
 }
 
+CSourceLine CScriptLoader::CurrentSourceLine() const {
+  return CSourceLine(ErrorPlaceName(m_files.back().path), m_files.back().reader->GetLine());
+}
+
 void CScriptLoader::NoteCreated(const CTextReader& reader, const std::string& name) {
+  CheckParentsOf(reader, name);
   m_everCreated.insert(name);
+  m_surelyDeleted.erase(name);
   const auto made = m_surelyCreated.find(name);
   if (made != m_surelyCreated.end()) {
     Warn(reader, Utf8ToSjis(DescribeExistingName(name, made->second)), ScenarioRemark::kRefusal);
@@ -447,7 +458,7 @@ void CScriptLoader::NoteCreated(const CTextReader& reader, const std::string& na
     Warn(reader, "\"" + name + "\" is created again without Delete");
   }
   if (m_branchDepth == 0) {
-    m_surelyCreated.insert_or_assign(name, CSourceLine(ErrorPlaceName(m_files.back().path), reader.GetLine()));
+    m_surelyCreated.insert_or_assign(name, CurrentSourceLine());
   }
 }
 
@@ -468,6 +479,8 @@ void CScriptLoader::NoteDeleted(const std::string& path) {
       m_surelyCreated.clear();
       return;
     }
+    m_everDeleted.insert(name);
+    if (m_branchDepth == 0) m_surelyDeleted.insert_or_assign(name, CurrentSourceLine());
     // The node goes with its children.
     m_createdNames.erase(name);
     m_surelyCreated.erase(name);

@@ -188,6 +188,9 @@ class CScriptLoader : public IErrorPlace {
   const std::string& GetScriptDirectory() const { return m_scriptDirectory; }
   const std::string& GetCurrentBasePath() const { return m_currentBasePath; }
   int32_t GetBaseTextInterval() const { return m_baseTextInterval; }
+  // A node that the command acts on or waits for, checked once the whole file is read against
+  // the nodes its lines make.
+  void NoteNodeNamed(const CTextReader& reader, const std::string& name);
   // A condition that assigns with "=" where a comparison was almost surely meant.
   void WarnOfAssignment(const CTextReader& reader, const std::string& condition) const;
   // A file that a sound command loads: one the sound system takes by no decoder stops the game.
@@ -204,6 +207,7 @@ class CScriptLoader : public IErrorPlace {
   void ForgetSurelyCreated() {
     m_surelyCreated.clear();
     m_exiting.clear();
+    m_surelyDeleted.clear();
   }
   // A shift or call to a page of this file, checked once the whole file is read.
   void NoteJump(const CTextReader& reader, const std::string& page);
@@ -239,6 +243,8 @@ class CScriptLoader : public IErrorPlace {
   // The creation remarks: a name created twice in one body without a Delete between, refused
   // when both creations lie on the body's straight path.
   void NoteCreated(const CTextReader& reader, const std::string& name);
+  // The line being read, as the game maker names it.
+  CSourceLine CurrentSourceLine() const;
   void NoteDeleted(const std::string& path);
   // Request(NAME, "Exit"), and a WaitAction(NAME) that may follow it.
   void NoteExiting(const std::string& name);
@@ -279,6 +285,23 @@ class CScriptLoader : public IErrorPlace {
   std::string m_command;
   // After a word that names no command, its argument tokens are not reported again.
   bool m_inUnknownStatement = false;
+  // The names that the body's straight path has deleted and no line has made again since, with
+  // the line that deleted each.
+  std::map<std::string, CSourceLine> m_surelyDeleted;
+  // The nodes made under a parent and the nodes that commands name, with their commands, for
+  // the checks against every name the file makes.
+  struct CommandLine {
+    NamedLine target;
+    std::string command;
+  };
+  std::vector<CommandLine> m_madeInside;
+  std::vector<CommandLine> m_namedNodes;
+  // Every name the file deletes, in any body.
+  std::set<std::string> m_everDeleted;
+  // The created node's ancestors: refused where the straight path surely deleted one.
+  void CheckParentsOf(const CTextReader& reader, const std::string& name);
+  // Parents and named nodes that no line of the file makes.
+  void RemarkOnUnmadeNodes() const;
   // Statements being compiled inside one another.
   int m_nesting = 0;
 };

@@ -81,12 +81,6 @@ TEST_F(ScenarioErrorsRunTest, AMissingPictureOrSoundNamesTheLineThatAskedForIt) 
       {"  if (@10 == 0) {\n    Wait(10);\n    SoundPlay(SE0, \"se/missing.ogg\");\n  }\n",
        "Code: QD47PX-1.0-10128-147 [000001F4]",
        "detail: sc/ch1.txt:5: cannot read \"se/missing.ogg\" from the archive \"se.dat\""},
-      {"sc/ch1.txt", "#base_path \"..\"\npage Main {\n  Wait(10);\n  PlayMusic(\"cg/room.png\");\n}\n", 1,
-       "error: sc/ch1.txt:4: PlayMusic argument FILE: " + noSound + "\n", "sc/ch1.txt:4: " + noSound},
-      {"sc/ch1.txt", "page Main {\n  if (@20 = 1) Draw();\n}\n", 0,
-       "warning: sc/ch1.txt:2: the condition \"@20 = 1\" assigns with \"=\": it sets the variable and reads the value "
-       "set (to compare, write \"==\")\n",
-       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -124,9 +118,11 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const std::string transition =
       "\"CircleCentre\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) (did you mean "
       "CircleCenter?)";
+  const std::string noSky = "a node cannot be made at \"Sky/Star\": its parent \"Sky\" does not exist";
   const std::string noSound =
       "\"cg/room.png\" is no sound: the game plays .wav, .ogg and .avi files and .txt loop lists, and stops with a "
       "Sound Error on any other";
+  const std::string unmade = "which no line of this file makes: unless another file made it";
   const Case cases[] = {
       {"sc/ch1.txt", "page Main {\n  CreateNode(\"n\", 0, 0, 0);\n  CreateNode(\"n\", 0, 0, 0);\n}\n", 1,
        ("error: sc/ch1.txt:3: " + twice + "\n"), ("sc/ch1.txt:3: " + twice)},
@@ -163,6 +159,24 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        "System/Scene.txt:3: the flow condition \"@1 / @2 == 0\": a division by zero (the divisor is 0)"},
       {"sc/ch1.txt", "page Main {\n  CreateColor(\"c\", 0, 0, 0, 8, 8, white);\n  DrawEffect(\"c\", 500, \"CircleCentre\", 0, 1000);\n}\n",
        1, "\ndetail: sc/ch1.txt:3: DrawEffect: " + transition + "\n", "sc/ch1.txt:3: DrawEffect: " + transition},
+      {"sc/ch1.txt",
+       "page Main {\n  CreateNode(\"Sky\", 0, 0, 0);\n  Delete(\"Sky\");\n  CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, "
+       "white);\n}\n",
+       1, "error: sc/ch1.txt:4: " + noSky + " (deleted at sc/ch1.txt:3)\n", "sc/ch1.txt:4: " + noSky},
+      {"sc/ch1.txt", "page Main {\n  CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);\n}\n", 0,
+       "warning: sc/ch1.txt:2: CreateColor makes \"Sky/Star\" in \"Sky\", " + unmade +
+           " and left it, the game stops here\n",
+       "sc/ch1.txt:2: " + noSky},
+      {"sc/ch1.txt", "#base_path \"..\"\npage Main {\n  Wait(10);\n  PlayMusic(\"cg/room.png\");\n}\n", 1,
+       "error: sc/ch1.txt:4: PlayMusic argument FILE: " + noSound + "\n", "sc/ch1.txt:4: " + noSound},
+      {"sc/ch1.txt", "page Main {\n  if (@20 = 1) Draw();\n}\n", 0,
+       "warning: sc/ch1.txt:2: the condition \"@20 = 1\" assigns with \"=\": it sets the variable and reads the value "
+       "set (to compare, write \"==\")\n",
+       ""},
+      {"sc/ch1.txt", "page Main {\n  AddText(\"Nobody\", \"hi\");\n  WaitAction(\"Nobody\");\n}\n", 0,
+       "warning: sc/ch1.txt:2: AddText names \"Nobody\", " + unmade + ", the line does nothing\n"
+       "warning: sc/ch1.txt:3: WaitAction names \"Nobody\", " + unmade + ", the line does nothing\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

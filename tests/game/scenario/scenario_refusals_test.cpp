@@ -216,7 +216,11 @@ INSTANTIATE_TEST_SUITE_P(CreatedAgain, ScenarioWarnings,
                                          WarningCase{"CreateNode(\"p/c\", 0, 0, 0); Delete(\"p/c2\"); "
                                                      "CreateNode(\"p/c\", 0, 0, 0);",
                                                      {"2: error: the node \"p/c\" exists already (made at main.txt:2): "
-                                                      "Delete it before making a node of that name again"}},
+                                                      "Delete it before making a node of that name again",
+                                                      "2: CreateNode makes \"p/c\" in \"p\", which no line of this file "
+                                                      "makes: unless another file made it and left it, the game stops here",
+                                                      "2: CreateNode makes \"p/c\" in \"p\", which no line of this file "
+                                                      "makes: unless another file made it and left it, the game stops here"}},
                                          // A called page may delete what this one made: only a warning.
                                          WarningCase{"CreateNode(\"a\", 0, 0, 0);\ncall Other;\n"
                                                      "CreateNode(\"a\", 0, 0, 0);\n}\npage Other {",
@@ -278,6 +282,59 @@ INSTANTIATE_TEST_SUITE_P(UnknownWords, ScenarioWarnings,
                                                       "you mean Move?)"}},
                                          WarningCase{"Flash(\"a\");",
                                                      {"2: unknown command word Flash compiles to nothing"}}));
+
+// A node is made under its parent: one that the page surely deleted stops the game; one that no
+// line of the file makes, unless another file made it and left it.
+const char* const kSkyUnmade =
+    "2: CreateColor makes \"Sky/Star\" in \"Sky\", which no line of this file makes: unless another file made it "
+    "and left it, the game stops here";
+INSTANTIATE_TEST_SUITE_P(
+    Parents, ScenarioWarnings,
+    testing::Values(WarningCase{"CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);", {kSkyUnmade}},
+                    WarningCase{"CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);\nCreateNode(\"Sky\", 0, 0, 0);", {}},
+                    // A chapter that deletes the parent knows an earlier one made it.
+                    WarningCase{"CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);\nDelete(\"Sky\");", {}},
+                    WarningCase{"CreateNode(\"Sky\", 0, 0, 0);\nDelete(\"Sky\");\n"
+                                "CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);",
+                                {"4: error: a node cannot be made at \"Sky/Star\": its parent \"Sky\" does not exist "
+                                 "(deleted at main.txt:3)"}},
+                    WarningCase{"CreateNode(\"Sky\", 0, 0, 0); CreateNode(\"Sky/Star\", 0, 0, 0);\n"
+                                "Delete(\"Sky/Star\");\nCreateColor(\"Sky/Star/Dot\", 0, 0, 0, 8, 8, white);",
+                                {"4: error: a node cannot be made at \"Sky/Star/Dot\": its parent \"Star\" does not "
+                                 "exist (deleted at main.txt:3)"}},
+                    // A branch or a called page may make it again.
+                    WarningCase{"CreateNode(\"Sky\", 0, 0, 0);\nDelete(\"Sky\");\nif (@1 == 1) CreateNode(\"Sky\", 0, 0, 0);\n"
+                                "CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);",
+                                {}},
+                    WarningCase{"CreateNode(\"Sky\", 0, 0, 0);\nif (@1 == 1) Delete(\"Sky\");\n"
+                                "CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);",
+                                {}},
+                    WarningCase{"CreateNode(\"Sky\", 0, 0, 0);\nDelete(\"Sky\");\ncall Other;\n"
+                                "CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);\n}\npage Other {\n"
+                                "CreateNode(\"Sky\", 0, 0, 0);",
+                                {}},
+                    // Below a node that the file makes, its class or kind may have made the rest.
+                    WarningCase{"CreateClass(\"B\", 0, 0, 0, \"b.txt\");\nCreateColor(\"B/Face/Dot\", 0, 0, 0, 8, 8, white);",
+                                {}}));
+
+// A command on a node that no line of the file makes does nothing, unless another file made it.
+INSTANTIATE_TEST_SUITE_P(
+    NamedNodes, ScenarioWarnings,
+    testing::Values(WarningCase{"AddText(\"Nobody\", \"hi\");\nWaitAction(\"Nobody\");",
+                                {"2: AddText names \"Nobody\", which no line of this file makes: unless another file "
+                                 "made it, the line does nothing",
+                                 "3: WaitAction names \"Nobody\", which no line of this file makes: unless another file "
+                                 "made it, the line does nothing"}},
+                    WarningCase{"Move(\"A,B\", 10, 0, 0, false);\nCreateNode(\"B\", 0, 0, 0);",
+                                {"2: Move names \"A\", which no line of this file makes: unless another file made it, "
+                                 "the line does nothing"}},
+                    WarningCase{"Opaque(\"Old\", 10, 0, true);\nDelete(\"Old\");", {}},
+                    WarningCase{"Request(\"*\", \"Exit\"); Opaque(\".\", 10, 0, false); Zoom(\"../Up\", 1, 500, false);",
+                                {}},
+                    WarningCase{"CreateClass(\"B\", 0, 0, 0, \"b.txt\");\nRequest(\"B/Label\", \"Erase\");", {}},
+                    WarningCase{"SetChip(\"Late\", 0, 0, 8, 8);\n}\npage Other {\nCreateImage(\"Late\", 0, 0, 0, "
+                                "\"a.png\");",
+                                {}}));
 
 // "=" in a condition assigns: the condition sets the variable and reads the value set.
 INSTANTIATE_TEST_SUITE_P(
