@@ -83,7 +83,7 @@ std::string AliasOf(const std::string& method, const std::string& className) {
 
 bool IsOperator(int kind, const std::string& text, const char* op) { return kind == kTokenOperator && text == op; }
 
-// " (did you mean WORD?)" for the command word nearest to an unknown one; "" when none is close.
+// " (did you mean WORD?)" for the command words an unknown one may have meant; "" when none fits.
 // Among the words of the same form: statement words are lower case and take no parentheses
 // (wait 500;), commands are capitalized and take them (Wait(500);).
 std::string NearestCommandWords(const std::string& word, bool called) {
@@ -92,8 +92,7 @@ std::string NearestCommandWords(const std::string& word, bool called) {
     const bool statement = command[0] >= 'a' && command[0] <= 'z';
     if (statement != called) words.push_back(command);
   }
-  const std::string nearest = NearestWord(word, words);
-  return nearest.empty() ? std::string() : " (did you mean " + nearest + "?)";
+  return DidYouMean(word, words);
 }
 
 [[noreturn]] void RefuseGrammar(int line, const std::string& what) {

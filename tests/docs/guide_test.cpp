@@ -18,6 +18,7 @@
 #include "foundation/error_box.h"
 #include "foundation/pack_archive.h"
 #include "game/scenario/scenario_command_table.h"
+#include "graphics/transition_catalogue.h"
 #include "script/compiler/command_tables.h"
 #include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
@@ -365,6 +366,15 @@ TEST_F(GuideTest, TheCurveListsAreTheEnginesCurves) {
     const Result check = CheckStatement("MoveEx(\"a\", 100, 0, 0, false, " + name + ");");
     EXPECT_EQ(check.code, listed ? 0 : 1) << name << "\n" << check.err;
   }
+}
+
+// The scenario guide lists the transitions the engine draws, all of them and in its order.
+TEST_F(GuideTest, TheTransitionListIsTheCatalogue) {
+  const std::vector<std::string> listed =
+      WordsBetween(ReadGuide("scenario.md"), "one of the 79 transitions in quotes, case counting:", "(`transition_sheet`");
+  std::vector<std::string> catalogue;
+  for (const TransitionRoutine& routine : GetTransitionRoutines()) catalogue.emplace_back(routine.name);
+  EXPECT_EQ(listed, catalogue);
 }
 
 // A fenced block of the guide: where it is, its text, and the mark on the line before its fence

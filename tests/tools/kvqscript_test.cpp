@@ -117,6 +117,9 @@ TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
        "detail: zero.txt:2: the expression was not understood: (5/0): a division by zero\n"},
       {"mixed.txt", "motion Main() {\n  int $n = 1 + \"a\";\n}\n",
        "detail: mixed.txt:2: the expression was not understood: (1+\"a\"): an int and a string do not go together\n"},
+      {"effect.txt", "motion Main() {\n  Transform(to=\"a\", time=500, effect=\"Circle\");\n}\n",
+       "detail: effect.txt:2: \"Circle\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) "
+       "(did you mean CircleTop, CircleBottom, CircleLeft, CircleRight or CircleCenter?)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -118,6 +118,9 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const std::string transition =
       "\"CircleCentre\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) (did you mean "
       "CircleCenter?)";
+  const std::string circle =
+      "\"Circle\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) (did you mean "
+      "CircleTop, CircleBottom, CircleLeft, CircleRight or CircleCenter?)";
   const Case cases[] = {
       {"sc/ch1.txt", "page Main {\n  CreateNode(\"n\", 0, 0, 0);\n  CreateNode(\"n\", 0, 0, 0);\n}\n", 1,
        ("error: sc/ch1.txt:3: " + twice + "\n"), ("sc/ch1.txt:3: " + twice)},
@@ -154,6 +157,8 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        "System/Scene.txt:3: the flow condition \"@1 / @2 == 0\": a division by zero (the divisor is 0)"},
       {"sc/ch1.txt", "page Main {\n  CreateColor(\"c\", 0, 0, 0, 8, 8, white);\n  DrawEffect(\"c\", 500, \"CircleCentre\", 0, 1000);\n}\n",
        1, "\ndetail: sc/ch1.txt:3: DrawEffect: " + transition + "\n", "sc/ch1.txt:3: DrawEffect: " + transition},
+      {"sc/ch1.txt", "page Main {\n  CreateColor(\"c\", 0, 0, 0, 8, 8, white);\n  DrawEffectEx(\"c\", 500, \"Circle\", 0, 1000, Acc2);\n}\n",
+       1, "\ndetail: sc/ch1.txt:3: DrawEffectEx: " + circle + "\n", "sc/ch1.txt:3: DrawEffectEx: " + circle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -289,5 +289,19 @@ TEST(ScenarioNearestWord, TakesOneEditForShortWordsAndTwoForLonger) {
   EXPECT_EQ(NearestWord("", words), "");
 }
 
+// A word that no candidate is near suggests those it begins, when they are few.
+TEST(ScenarioNearestWord, SuggestsTheNearestOrTheFewThatTheWordBegins) {
+  std::vector<std::string> words = {"CircleTop", "CircleCenter", "Mosaic"};
+  for (const char* fan : {"Top", "Bottom", "Left", "Right", "Center", "Up", "Down", "In", "Out"}) {
+    words.push_back(std::string("Fan") + fan + "Wide");
+  }
+  EXPECT_EQ(DidYouMean("Mosiac", words), " (did you mean Mosaic?)");
+  EXPECT_EQ(DidYouMean("circle", words), " (did you mean CircleTop or CircleCenter?)");
+  EXPECT_EQ(DidYouMean("CircleT", words), " (did you mean CircleTop?)");
+  EXPECT_EQ(DidYouMean("Fan", words), "") << "nine are too many to list";
+  EXPECT_EQ(DidYouMean("Ci", words), "") << "too short to begin anything";
+  EXPECT_EQ(DidYouMean("Wave", words), "");
+}
+
 }  // namespace
 }  // namespace kvq
