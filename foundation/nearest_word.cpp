@@ -64,16 +64,19 @@ std::string NearestWord(const std::string& word, const std::vector<std::string>&
   return nearest;
 }
 
+std::string ListWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
 std::string DidYouMean(const std::string& word, const std::vector<std::string>& candidates) {
   const std::string nearest = NearestWord(word, candidates);
   const std::vector<std::string> meant = nearest.empty() ? Continuations(word, candidates) : std::vector{nearest};
-  if (meant.empty()) return {};
-  std::string text = " (did you mean ";
-  for (size_t i = 0; i < meant.size(); ++i) {
-    if (i > 0) text += i + 1 == meant.size() ? " or " : ", ";
-    text += meant[i];
-  }
-  return text + "?)";
+  return meant.empty() ? std::string() : " (did you mean " + ListWords(meant) + "?)";
 }
 
 }  // namespace kvq

@@ -147,6 +147,7 @@ void CScriptLoader::RegisterCreatedNode(CScriptMethod& method, std::unique_ptr<C
                                         const CCreateArguments& common) {
   node->SetScriptVersion(kScenarioNodeVersion);
   NoteCreated(*m_files.back().reader, common.name);
+  NoteMadeKind(common.name, *node);
   AppendActionInstruction(method, std::string(), std::make_unique<CCreateEntry>(common.name, std::move(node)));
   AppendCentreOrigin(method, common.name, common.x, common.y);
   AppendActionInstruction(method, common.name,

@@ -1,10 +1,13 @@
 #include "game/scenario/script_loader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
@@ -14,6 +17,7 @@
 #include "game/scenario/scenario_command_table.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/scenario_refusals.h"
+#include "game/scenario/scenario_request_words.h"
 #include "platform/sjis_utf8.h"
 #include "platform/stack_room.h"
 #include "scene/node_base.h"
@@ -175,6 +179,8 @@ void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
   m_files.clear();
   m_jumps.clear();
   m_selected.clear();
+  m_requests.clear();
+  m_madeKinds.clear();
   m_everCreated.clear();
   m_nesting = 0;
   const CErrorPlaceScope place(*this);
@@ -197,6 +203,37 @@ void CScriptLoader::NoteSelected(const CTextReader& reader, const std::string& n
   if (m_warnings) m_selected.push_back({name, m_files.back().path, reader.GetLine()});
 }
 
+void CScriptLoader::NoteRequest(const CTextReader& reader, const std::string& name, const std::string& word) {
+  if (m_warnings) m_requests.push_back({{name, m_files.back().path, reader.GetLine()}, word});
+}
+
+void CScriptLoader::NoteMadeKind(const std::string& name, const CNodeBase& node) {
+  if (!m_warnings) return;
+  std::optional<std::vector<std::string>> words = RequestWordsOf(node);
+  const auto [made, inserted] = m_madeKinds.try_emplace(name, MadeKind{words, m_command});
+  if (!inserted && made->second.words != words) made->second.words.reset();
+}
+
+bool CScriptLoader::MayTake(const std::string& name, const std::string& word) const {
+  const auto made = m_madeKinds.find(name);
+  if (made == m_madeKinds.end() || !made->second.words) return true;
+  const std::vector<std::string>& words = *made->second.words;
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// A word that the node ignores: the story goes on as if the line were not there.
+void CScriptLoader::RemarkOnRequests() const {
+  for (const RequestLine& request : m_requests) {
+    if (MayTake(request.target.name, request.word)) continue;
+    const MadeKind& made = m_madeKinds.at(request.target.name);
+    const std::vector<std::string>& words = *made.words;
+    std::string text = "Request \"" + request.word + "\" does nothing to \"" + request.target.name + "\", made by " +
+                       made.command + ": ";
+    text += words.empty() ? "it takes no commands" : "it takes " + ListWords(words) + DidYouMean(request.word, words);
+    m_warnings(request.target.file, request.target.line, text, ScenarioRemark::kWarning);
+  }
+}
+
 void CScriptLoader::RemarkOnWholeFile(const CScriptClass& scriptClass) const {
   for (const NamedLine& jump : m_jumps) {
     if (scriptClass.GetMembers().HasMethod(jump.name)) continue;
@@ -210,6 +247,7 @@ void CScriptLoader::RemarkOnWholeFile(const CScriptClass& scriptClass) const {
                    "\", which no line of this file makes: unless another file made it, the story waits for ever",
                ScenarioRemark::kWarning);
   }
+  RemarkOnRequests();
 }
 
 CTextReader& CScriptLoader::OpenText(const CFilePath& path, int failLine) {

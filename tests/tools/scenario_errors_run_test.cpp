@@ -145,6 +145,15 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        "warning: sc/ch1.txt:2: SE_ALL is the channel SE0 (did you mean SE_All?)\n"
        "warning: sc/ch1.txt:3: BGM is the channel BGM0 (a channel is BGM, SE or VOICE with its number)\n",
        ""},
+      {"sc/ch1.txt",
+       "page Main {\n  CreateBalloon(\"Line\", 10, 60, 420, 680, 140, \"PolyRect\", 3, \"Hi\");\n"
+       "  Request(\"Line\", \"Exitt\");\n  Delete(\"Line\");\n}\n",
+       0,
+       "warning: sc/ch1.txt:3: Request \"Exitt\" does nothing to \"Line\", made by CreateBalloon: it takes Exit, Show, "
+       "Enter, Erase, TapEnter, ExpandEnter, BoundEnter, ShockEnter, Soft, UnSoft, OnSelect_UnFocus, KillFocus, UnZoom, "
+       "OnSelect_Focus, SetFocus, Zoom, OnSelect_Select, Select, Vanish, OnSelect_UnSelect, Unselect or Drop (did you "
+       "mean Exit?)\n",
+       ""},
       {"System/Font.def", "\"Talk\", \"System\", \"Sans\"\n\"Loud\" \"System\", \"Sans\"\n", 1,
        "\ndetail: System/Font.def:2\n", "System/Font.def:2"},
       {"sc/ch1.txt",

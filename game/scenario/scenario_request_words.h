@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvq {
+
+class CNodeBase;
+
+// The words that a Request makes a node of a scenario Create command act on, from the tables
+// that the node's own command dispatch reads: none for the pictures, colours, lines, windows
+// and effects, which ignore every command; nullopt for a node of a class, where any word may
+// name one of its methods.
+std::optional<std::vector<std::string>> RequestWordsOf(const CNodeBase& node);
+
+}  // namespace kvq
