@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/application.h"
+#include "foundation/error_detail.h"
 #include "foundation/shift_jis.h"
 #include "script/values/script_errors.h"
 #include "sound/sound_probe.h"
@@ -158,6 +159,17 @@ void CSoundChannels::Shutdown() {
   RemoveMessageListener(this);
 }
 
+namespace {
+
+// What a name that designates no channel lacks.
+void NoteBadChannelName(const std::string& name) {
+  NoteErrorDetail(QuoteForDetail(name) +
+                  " is no channel: a channel is BGM, SE, VOICE or SYSTEM with its number, without a leading 0 "
+                  "(BGM0, SE12), and *, BGM*, SE*, VOICE* and SYSTEM* are every channel of all or of a group");
+}
+
+}  // namespace
+
 void CSoundChannels::ParseChannelName(const std::string& name, int32_t& kind, int32_t& id) {
   id = -1;
   if (name == "*") {
@@ -174,12 +186,24 @@ void CSoundChannels::ParseChannelName(const std::string& name, int32_t& kind, in
     const std::string prefix = group.prefix;
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     int number = 0;
-    if (!ParseDecimal(name.substr(prefix.size()), number)) RaiseScriptInternalError(kSoundChannelsFile, group.line);
+    if (!ParseDecimal(name.substr(prefix.size()), number)) {
+      NoteBadChannelName(name);
+      RaiseScriptInternalError(kSoundChannelsFile, group.line);
+    }
     kind = group.kind;
     id = number;
     return;
   }
+  NoteBadChannelName(name);
   RaiseScriptInternalError(kSoundChannelsFile, kNoPrefixLine);
+}
+
+void CSoundChannels::CheckNames(const std::string& names) {
+  std::vector<std::string> list;
+  SplitString(',', names, list);
+  int32_t kind = 0;
+  int32_t id = -1;
+  for (const std::string& name : list) ParseChannelName(name, kind, id);
 }
 
 CSoundChannel* CSoundChannels::FindChannel(const std::string& name) {

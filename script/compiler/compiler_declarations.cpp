@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/error_detail.h"
+#include "foundation/named_channels.h"
 #include "foundation/shift_jis.h"
 #include "foundation/text_reader.h"
 #include "foundation/token_source.h"
@@ -253,6 +254,7 @@ void CScriptCompiler::CheckChannelList(const std::string& text) {
       if (item[i] < '0' || item[i] > '9') RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineChannelList);
     }
   }
+  NoteNamedChannels(text);
 }
 
 void CScriptCompiler::ReadIntOrInvalid(const CVariant& value, bool& valid, int32_t& result) {

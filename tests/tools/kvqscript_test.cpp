@@ -75,6 +75,13 @@ TEST_F(KvqscriptTest, ScriptsCallTheSystemFunctionsOfAScreen) {
   EXPECT_EQ(check.code, 0) << check.err;
   EXPECT_EQ(check.err, "");
 
+  // Any channel number, and the groups, are channels; a channel list is read as the channels read it.
+  m_folder.WriteFile("game/script/channels.txt",
+                     "motion Main() {\n  SoundStop(to=\"BGM99, SE*, VOICE3,*\");\n  SoundPause(to=\"SYSTEM1\");\n}\n");
+  const Result channels = Kvqscript({"check", Path("game/script/channels.txt")});
+  EXPECT_EQ(channels.code, 0) << channels.err;
+  EXPECT_EQ(channels.err, "");
+
   m_folder.WriteFile("game/script/wrong.txt", "motion Main() {\n  float $x = GetDecorX(3);\n}\n");
   EXPECT_EQ(Kvqscript({"check", Path("game/script/wrong.txt")}).code, 1) << "a number is no node path";
 }
@@ -117,6 +124,12 @@ TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
        "detail: zero.txt:2: the expression was not understood: (5/0): a division by zero\n"},
       {"mixed.txt", "motion Main() {\n  int $n = 1 + \"a\";\n}\n",
        "detail: mixed.txt:2: the expression was not understood: (1+\"a\"): an int and a string do not go together\n"},
+      {"channel.txt", "motion Main() {\n  SoundStop(to=\"SE0, BGM\");\n}\n",
+       "detail: channel.txt:2: the argument \"to\" of \"SoundStop\": \"BGM\" is no channel: a channel is BGM, SE, VOICE or "
+       "SYSTEM with its number, without a leading 0 (BGM0, SE12), and *, BGM*, SE*, VOICE* and SYSTEM* are every "
+       "channel of all or of a group\n"},
+      {"listed.txt", "motion Main() {\n  SoundVolume(to=\"BGM01\", volume=50%);\n}\n",
+       "detail: listed.txt:2: the argument \"to\" of \"SoundVolume\": \"BGM01\" is no channel: "},
       {"effect.txt", "motion Main() {\n  Transform(to=\"a\", time=500, effect=\"Circle\");\n}\n",
        "detail: effect.txt:2: \"Circle\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) "
        "(did you mean CircleTop, CircleBottom, CircleLeft, CircleRight or CircleCenter?)\n"},

@@ -2,14 +2,17 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
+#include "foundation/named_channels.h"
 #include "game/scenario/flow_file_reader.h"
 #include "game/scenario/script_loader.h"
 #include "game/state/save_comments.h"
@@ -19,6 +22,7 @@
 #include "scene3d/node3d_factory.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_compiler.h"
+#include "sound/sound_channels.h"
 #include "tools/kvqscript/base_root.h"
 #include "tools/kvqscript/game_data_check.h"
 #include "tools/kvqscript/loose_script_loader.h"
@@ -107,6 +111,19 @@ class CBoxPrinter {
 
  private:
   MessageBoxPresenter m_previous;
+};
+
+// While it lives, a channel list that the compiler takes is read as the channels read it when its
+// command runs: a bare group name ("BGM") shows the box that stops the game.
+class CChannelListCheck {
+ public:
+  CChannelListCheck() : m_previous(SetNamedChannelsListener(&CSoundChannels::CheckNames)) {}
+  ~CChannelListCheck() { SetNamedChannelsListener(std::move(m_previous)); }
+  CChannelListCheck(const CChannelListCheck&) = delete;
+  CChannelListCheck& operator=(const CChannelListCheck&) = delete;
+
+ private:
+  NamedChannelsListener m_previous;
 };
 
 // Scenario files read loose from disk, as the packer would convert them.
@@ -288,6 +305,8 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
     }
     const CBaseRoot root(game.GetScriptRoot());
     if (line.verb == "check") game.WatchNamedFiles();
+    const std::optional<CChannelListCheck> channels =
+        line.verb == "check" ? std::make_optional<CChannelListCheck>() : std::nullopt;
     compiler.Compile(game.GetScriptPath(), compiled);
   } catch (const CException&) {
     return 1;
