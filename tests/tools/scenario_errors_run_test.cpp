@@ -141,7 +141,7 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        ("sc/ch1.txt:2: " + large)},
       {"sc/ch1.txt", "page Main {\n  if (x == 1) Draw();\n}\n", 0,
        "warning: sc/ch1.txt:2: x is no variable and reads 0 (the variables are @N and $N)\n", ""},
-      {"sc/ch1.txt", "page Main {\n  SoundStop(SE_ALL);\n  SoundStop(BGM);\n}\n", 0,
+      {"sc/ch1.txt", "page Main {\n  SoundStop(SE_ALL);\n  SoundStop(BGM);\n  SoundStop(BGM99);\n  SoundStop(VOICE_All);\n}\n", 0,
        "warning: sc/ch1.txt:2: SE_ALL is the channel SE0 (did you mean SE_All?)\n"
        "warning: sc/ch1.txt:3: BGM is the channel BGM0 (a channel is BGM, SE or VOICE with its number)\n",
        ""},
