@@ -17,7 +17,7 @@
 #include "game/scenario/scenario_command_table.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/scenario_refusals.h"
-#include "game/scenario/scenario_request_words.h"
+#include "game/scenario/scenario_node_kinds.h"
 #include "platform/sjis_utf8.h"
 #include "platform/stack_room.h"
 #include "scene/node_base.h"
@@ -180,6 +180,7 @@ void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
   m_jumps.clear();
   m_selected.clear();
   m_requests.clear();
+  m_drawEffects.clear();
   m_madeKinds.clear();
   m_everCreated.clear();
   m_nesting = 0;
@@ -207,11 +208,17 @@ void CScriptLoader::NoteRequest(const CTextReader& reader, const std::string& na
   if (m_warnings) m_requests.push_back({{name, m_files.back().path, reader.GetLine()}, word});
 }
 
+void CScriptLoader::NoteDrawEffect(const CTextReader& reader, const std::string& name) {
+  if (m_warnings) m_drawEffects.push_back({name, m_files.back().path, reader.GetLine()});
+}
+
 void CScriptLoader::NoteMadeKind(const std::string& name, const CNodeBase& node) {
   if (!m_warnings) return;
-  std::optional<std::vector<std::string>> words = RequestWordsOf(node);
-  const auto [made, inserted] = m_madeKinds.try_emplace(name, MadeKind{words, m_command});
-  if (!inserted && made->second.words != words) made->second.words.reset();
+  const MadeKind kind{RequestWordsOf(node), TakesDrawEffects(node), m_command};
+  const auto [made, inserted] = m_madeKinds.try_emplace(name, kind);
+  if (inserted) return;
+  if (made->second.words != kind.words) made->second.words.reset();
+  if (made->second.drawEffects != kind.drawEffects) made->second.drawEffects.reset();
 }
 
 bool CScriptLoader::MayTake(const std::string& name, const std::string& word) const {
@@ -234,6 +241,20 @@ void CScriptLoader::RemarkOnRequests() const {
   }
 }
 
+// A node that passes draw effects over: the line draws nothing and gives WaitEffect nothing to
+// wait for.
+void CScriptLoader::RemarkOnDrawEffects() const {
+  for (const NamedLine& effect : m_drawEffects) {
+    const auto made = m_madeKinds.find(effect.name);
+    if (made == m_madeKinds.end() || made->second.drawEffects.value_or(true)) continue;
+    m_warnings(effect.file, effect.line,
+               "the draw effect does nothing to \"" + effect.name + "\", made by " + made->second.command +
+                   ": only pictures, colours, texts and balloons take one; its children take it with \"" +
+                   effect.name + "/*\"",
+               ScenarioRemark::kWarning);
+  }
+}
+
 void CScriptLoader::RemarkOnWholeFile(const CScriptClass& scriptClass) const {
   for (const NamedLine& jump : m_jumps) {
     if (scriptClass.GetMembers().HasMethod(jump.name)) continue;
@@ -248,6 +269,7 @@ void CScriptLoader::RemarkOnWholeFile(const CScriptClass& scriptClass) const {
                ScenarioRemark::kWarning);
   }
   RemarkOnRequests();
+  RemarkOnDrawEffects();
 }
 
 CTextReader& CScriptLoader::OpenText(const CFilePath& path, int failLine) {

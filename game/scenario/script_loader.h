@@ -209,6 +209,9 @@ class CScriptLoader : public IErrorPlace {
   // A Request's word for a node, checked once the whole file is read against what the node that
   // a line of the file makes under that name acts on.
   void NoteRequest(const CTextReader& reader, const std::string& name, const std::string& word);
+  // A draw effect for a node, checked once the whole file is read against the node that a line
+  // of the file makes under that name.
+  void NoteDrawEffect(const CTextReader& reader, const std::string& name);
 
  private:
   struct OpenFile {
@@ -227,9 +230,11 @@ class CScriptLoader : public IErrorPlace {
     NamedLine target;
     std::string word;
   };
-  // What the nodes made under a name act on, and the command that made them.
+  // What the nodes made under a name take, and the command that made them; nullopt where
+  // nodes of kinds that differ in it share the name.
   struct MadeKind {
     std::optional<std::vector<std::string>> words;
+    std::optional<bool> drawEffects;
     std::string command;
   };
 
@@ -237,6 +242,7 @@ class CScriptLoader : public IErrorPlace {
   // that none of its lines makes, requests that the node ignores.
   void RemarkOnWholeFile(const CScriptClass& scriptClass) const;
   void RemarkOnRequests() const;
+  void RemarkOnDrawEffects() const;
 
   // Reads a file whole into a new reader on the stack of open files; a failed load is the
   // fatal load error at the line.
@@ -288,6 +294,7 @@ class CScriptLoader : public IErrorPlace {
   std::vector<NamedLine> m_jumps;
   std::vector<NamedLine> m_selected;
   std::vector<RequestLine> m_requests;
+  std::vector<NamedLine> m_drawEffects;
   // By name, in any body; nodes of other kinds made under one name take what no table says.
   std::map<std::string, MadeKind> m_madeKinds;
   // Every name the file creates, in any body.

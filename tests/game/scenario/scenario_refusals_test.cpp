@@ -301,6 +301,20 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"if (@1 == 1) " + kBalloonA + " else CreateNode(\"a\", 0, 0, 0);\nRequest(\"a\", \"Exit\");",
                     {}}));
 
+// A draw effect is checked against the node that a line of the file makes under its name.
+INSTANTIATE_TEST_SUITE_P(
+    DrawEffects, ScenarioWarnings,
+    testing::Values(
+        WarningCase{"CreateWindow(\"w\", 0, 0, 0, 100, 100, true);\nDrawEffectEx(\"w\", 500, \"Wave\", 0, 1000, Acc2);",
+                    {"3: the draw effect does nothing to \"w\", made by CreateWindow: only pictures, colours, texts and "
+                     "balloons take one; its children take it with \"w/*\""}},
+        WarningCase{"CreateNode(\"g\", 0, 0, 0); CreateImage(\"g/i\", 0, 0, 0, \"a.png\"); CreateText(\"t\", 0, 0, 0, 9, 9, "
+                    "\"x\");\n" + kBalloonA + " CreateMask(\"m\", 0, 0, 0, \"a.png\", true);\n"
+                    "DrawEffect(\"g/*\", 500, \"Wave\", 0, 1000); DrawEffect(\"g/i\", 500, \"Wave\", 0, 1000); "
+                    "DrawEffect(\"t\", 500, \"Wave\", 0, 1000); DrawEffect(\"a\", 500, \"Wave\", 0, 1000); "
+                    "DrawEffect(\"m\", 500, \"Wave\", 0, 1000); DrawEffect(\"elsewhere\", 500, \"Wave\", 0, 1000);",
+                    {}}));
+
 INSTANTIATE_TEST_SUITE_P(UnknownWords, ScenarioWarnings,
                          testing::Values(WarningCase{"WaitActon(\"a\");",
                                                      {"2: unknown command word WaitActon compiles to nothing "

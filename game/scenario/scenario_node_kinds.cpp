@@ -1,4 +1,4 @@
-#include "game/scenario/scenario_request_words.h"
+#include "game/scenario/scenario_node_kinds.h"
 
 #include <type_traits>
 #include <typeinfo>
@@ -13,7 +13,9 @@
 #include "scene/node.h"
 #include "scene/offscreen_node.h"
 #include "scene/outline_node.h"
+#include "scene/picture_surface_node.h"
 #include "scene/window_node.h"
+#include "text/balloon_node.h"
 #include "text/dynamic_text_node.h"
 #include "text/scenario_balloon_node.h"
 #include "text/text_node.h"
@@ -43,6 +45,11 @@ std::optional<std::vector<std::string>> RequestWordsOf(const CNodeBase& node) {
     return std::vector<std::string>{};
   }
   return std::nullopt;
+}
+
+bool TakesDrawEffects(const CNodeBase& node) {
+  return dynamic_cast<const CColorNode*>(&node) || dynamic_cast<const CPictureSurfaceNode*>(&node) ||
+         dynamic_cast<const CTextNode*>(&node) || dynamic_cast<const CBalloonNode*>(&node);
 }
 
 }  // namespace kvq
