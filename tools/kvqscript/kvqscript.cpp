@@ -144,13 +144,22 @@ bool IsFlowFile(const fs::path& file) {
   return lower(file.filename().string()) == "scene.txt" && lower(file.parent_path().filename().string()) == "system";
 }
 
-// A label of System/Save.def that no flow entry has describes saved games that cannot exist.
-void WarnOfSaveLabelsWithoutEntry(const CGameDataCheck& game, const FlowStatements& nodes, std::ostream& err) {
+// A label of System/Save.def that no flow entry has describes saved games that cannot exist; a
+// flow entry's label without a line there leaves its saved games without comment and date.
+void WarnOfSaveLabelsWithoutPartner(const CGameDataCheck& game, const FlowStatements& nodes, std::ostream& err) {
   std::string text;
   if (!game.ReadGameText("System/Save.def", text)) return;
   SaveCommentTable comments;
   ParseSaveComments(text, kLoadScreenSaveCommentLines, comments);
   std::set<std::string> labels;
+  for (const auto& node : nodes) {
+    const std::string& label = node->GetLabel();
+    if (label.empty() || comments.count(label) != 0 || !labels.insert(label).second) continue;
+    err << "warning: " << (node->GetPlace() ? DescribeSourceLine(*node->GetPlace()) + ": " : "") << "the label "
+        << QuoteForDetail(label)
+        << " has no line in System/Save.def: the load and save screens show a game saved here without comment "
+           "or date, and the quick-load question with an empty panel\n";
+  }
   for (const auto& node : nodes) labels.insert(node->GetLabel());
   for (const auto& [label, comment] : comments) {
     if (labels.count(label) == 0) {
@@ -198,7 +207,7 @@ int RunFlow(const CCommandLine& line, const fs::path& file, std::ostream& err) {
     FlowStatements nodes;
     reader.Parse(text, path.GetDirectory() + "\\", nodes, name);
     if (!game.HasGame()) return 0;
-    WarnOfSaveLabelsWithoutEntry(game, nodes, err);
+    WarnOfSaveLabelsWithoutPartner(game, nodes, err);
     return RemarkOnMissingEntries(game, nodes, err) ? 1 : 0;
   } catch (const CException&) {
     return 1;
