@@ -62,7 +62,8 @@ constexpr const char* kUsage =
     "               nothing and exit 0 when it is good, else the box, the detail line and exit 1;\n"
     "               a label used twice is a warning line, and with --game a scenario entry\n"
     "               whose file the game does not hold is an error line (exit 1), a movie it\n"
-    "               does not hold and a label of System/Save.def that no entry has warning lines\n";
+    "               does not hold, a label of System/Save.def that no entry has and an entry's\n"
+    "               label without a line there warning lines\n";
 
 struct CCommandLine {
   std::string verb;
