@@ -6,6 +6,7 @@
 #include "foundation/application.h"
 #include "foundation/error_detail.h"
 #include "foundation/shift_jis.h"
+#include "script/values/channel_name_words.h"
 #include "script/values/script_errors.h"
 #include "sound/sound_probe.h"
 #include "sound/sound_settings.h"
@@ -159,17 +160,6 @@ void CSoundChannels::Shutdown() {
   RemoveMessageListener(this);
 }
 
-namespace {
-
-// What a name that designates no channel lacks.
-void NoteBadChannelName(const std::string& name) {
-  NoteErrorDetail(QuoteForDetail(name) +
-                  " is no channel: a channel is BGM, SE, VOICE or SYSTEM with its number, without a leading 0 "
-                  "(BGM0, SE12), and *, BGM*, SE*, VOICE* and SYSTEM* are every channel of all or of a group");
-}
-
-}  // namespace
-
 void CSoundChannels::ParseChannelName(const std::string& name, int32_t& kind, int32_t& id) {
   id = -1;
   if (name == "*") {
@@ -187,14 +177,14 @@ void CSoundChannels::ParseChannelName(const std::string& name, int32_t& kind, in
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     int number = 0;
     if (!ParseDecimal(name.substr(prefix.size()), number)) {
-      NoteBadChannelName(name);
+      NoteErrorDetail(DescribeBadChannelName(name, true));
       RaiseScriptInternalError(kSoundChannelsFile, group.line);
     }
     kind = group.kind;
     id = number;
     return;
   }
-  NoteBadChannelName(name);
+  NoteErrorDetail(DescribeBadChannelName(name, true));
   RaiseScriptInternalError(kSoundChannelsFile, kNoPrefixLine);
 }
 

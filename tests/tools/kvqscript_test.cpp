@@ -128,6 +128,13 @@ TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
        "detail: channel.txt:2: the argument \"to\" of \"SoundStop\": \"BGM\" is no channel: a channel is BGM, SE, VOICE or "
        "SYSTEM with its number, without a leading 0 (BGM0, SE12), and *, BGM*, SE*, VOICE* and SYSTEM* are every "
        "channel of all or of a group\n"},
+      {"group.txt", "motion Main() {\n  SoundStop(to=\"SE_ALL\");\n}\n",
+       "detail: group.txt:2: the argument \"to\" of \"SoundStop\": \"SE_ALL\" is no channel: a channel is BGM, SE, VOICE "
+       "or SYSTEM with its number, without a leading 0 (BGM0, SE12), and *, BGM*, SE*, VOICE* and SYSTEM* are every "
+       "channel of all or of a group\n"},
+      {"single.txt", "motion Main() {\n  SoundLoad(channel=\"SE*\", sound=\"a.ogg\");\n}\n",
+       "detail: single.txt:2: the argument \"channel\" of \"SoundLoad\": \"SE*\" is no channel: a channel is BGM, SE, "
+       "VOICE or SYSTEM with its number, without a leading 0 (BGM0, SE12); this argument takes one channel alone\n"},
       {"listed.txt", "motion Main() {\n  SoundVolume(to=\"BGM01\", volume=50%);\n}\n",
        "detail: listed.txt:2: the argument \"to\" of \"SoundVolume\": \"BGM01\" is no channel: "},
       {"effect.txt", "motion Main() {\n  Transform(to=\"a\", time=500, effect=\"Circle\");\n}\n",
