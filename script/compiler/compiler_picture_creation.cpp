@@ -351,11 +351,10 @@ void CScriptCompiler::CompileTextClear(const CArgumentList& arguments, CScriptMe
 }
 
 // CreateEffect(common, w, h, effect): the effect command's name picks the effect and its
-// parameters go to the node unchanged. The size must be given as ints (the percent default
-// is refused when the node is built).
+// parameters go to the node unchanged. The size must be ints; left out it is 100 x 100.
 void CScriptCompiler::CompileCreateEffect(const CArgumentList& arguments, CScriptMethod& method) {
   CCreationArguments common;
-  CVariant w = MakePercentVariant(100.0), h = MakePercentVariant(100.0);
+  CVariant w = MakeIntVariant(100), h = MakeIntVariant(100);
   CCommandValue effect;
   ReadCreationArguments(arguments, common,
                         {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("effect", effect)});
@@ -409,10 +408,10 @@ void CScriptCompiler::CompileCreateFrame(const CArgumentList& arguments, CScript
 }
 
 // CreateOutline(common, w, h, shape, color, thick, blend, sampling, part, adaptive): the size
-// must be given as ints (the percent default is refused when the node is built).
+// must be ints; left out it is 100 x 100.
 void CScriptCompiler::CompileCreateOutline(const CArgumentList& arguments, CScriptMethod& method) {
   CCreationArguments common;
-  CVariant w = MakePercentVariant(100.0), h = MakePercentVariant(100.0);
+  CVariant w = MakeIntVariant(100), h = MakeIntVariant(100);
   OutlineWords words;
   COutlineNode::Settings outline;
   ReadCreationArguments(arguments, common,

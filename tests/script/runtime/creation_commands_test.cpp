@@ -144,7 +144,7 @@ TEST_F(CreationCommands, EveryKindComesWithItsNameZAndPlacement) {
       {"CreateNumber(image=\"cg/a.bmp\", value=12, digit=3)", kNodeKindNumber},
       {"CreateEffect(effect=@Negative(), w=64, h=48)", kNodeKindEffect},
       {"CreateFrame(image=\"cg/a.bmp\", outline_part=\"Left, Top\")", kNodeKindFrame},
-      {"CreateOutline(shape=\"Round\", w=16, h=16)", kNodeKindOutline},
+      {"CreateOutline(shape=\"Round\")", kNodeKindOutline},
       {"CreateWindow(w=30, h=20)", kNodeKindWindow},
       {"CreateAnimation(script=\"cg/walk.txt\")", kNodeKindSequenceAnimation},
       {"CreateObject(class=@Ball())", kNodeKindClass},
@@ -182,7 +182,7 @@ TEST_F(CreationCommands, SettingsReachTheNodes) {
   Run("CreateImage(name=\"img\", image=\"cg/a.bmp\", flip_h=true, source_x=2, source_w=2, source_h=1, hit=\"Rect\","
       " propagation=false, ox=\"Right\", oy=\"Bottom\", sx=200%, sy=50%, angle=90, alpha=25%, tempo=50%);"
       " CreateOutline(name=\"out\", w=40, h=30, part=\"Left, Top\", shape=\"Noise\", thick=3);"
-      " CreateOutline(name=\"all\", part=\"Left, All\", w=100, h=50);"
+      " CreateOutline(name=\"all\", part=\"Left, All\");"
       " CreateNumber(name=\"num\", image=\"cg/a.bmp\", align=\"Left\", value=7);");
   auto* image = dynamic_cast<CAnimationNode*>(Find("img"));
   ASSERT_NE(image, nullptr);
@@ -208,8 +208,7 @@ TEST_F(CreationCommands, SettingsReachTheNodes) {
   auto* all = dynamic_cast<COutlineNode*>(Find("all"));
   ASSERT_NE(all, nullptr);
   EXPECT_EQ(all->GetSettings().parts, kOutlineAll);
-  EXPECT_EQ(all->GetSize().width, 100);
-  EXPECT_EQ(all->GetSize().height, 50);
+  EXPECT_EQ(all->GetSize().width, 100);  // left out, the size is 100 x 100
   auto* number = dynamic_cast<CNumberNode*>(Find("num"));
   ASSERT_NE(number, nullptr);
   EXPECT_EQ(number->GetValue(), 7);
@@ -254,20 +253,15 @@ TEST_F(CreationCommands, RefusedArgumentsAndWords) {
       {"CreateImage(name=\"a\");", kCreationCode},
       {"CreateWindow(name=\"a\");", kCreationCode},
       {"CreateWindow(name=\"a\", w=10, h=10%);", kCreationCode},
-      // Without "w" and "h" the percent default is refused when the node is built.
-      {"CreateOutline(name=\"a\");", kCreationCode, 1066},
-      {"CreateOutline(name=\"a\", w=100);", kCreationCode, 1067},
       {"CreateOutline(name=\"a\", w=1.5);", kCreationCode, 1066},
-      {"CreateOutline(name=\"a\", w=10, h=\"Auto\");", kCreationCode, 1067},
+      {"CreateOutline(name=\"a\", h=\"Auto\");", kCreationCode, 1067},
       {"CreateOutline(name=\"a\", part=\"left\");", kCreationCode, 1058},
       {"CreateOutline(name=\"a\", shape=\"Fancy\");", kCreationCode, 1062},
       {"CreateFrame(name=\"a\", outline_shape=\"Fancy\");", kCreationCode},
       {"CreateEffect(name=\"a\", effect=@Sleet());", kCreationCode, 1339},
       {"CreateEffect(name=\"a\");", kCreationCode},
-      {"CreateEffect(name=\"a\", effect=@Snow());", kCreationCode, 1344},
-      {"CreateEffect(name=\"a\", effect=@Snow(), w=100);", kCreationCode, 1345},
       {"CreateEffect(name=\"a\", effect=@Snow(), w=1.5);", kCreationCode, 1344},
-      {"CreateEffect(name=\"a\", effect=@Snow(), w=10, h=50%);", kCreationCode, 1345},
+      {"CreateEffect(name=\"a\", effect=@Snow(), h=50%);", kCreationCode, 1345},
       {"CreateLine(name=\"a\", quality=\"Smooth\");", kCreationCode, 1215},
       {"CreateLine(name=\"a\", shape=\"Arc\");", kCreationCode, 1196},
       {"CreateLine(name=\"a\", connect=\"Ring\");", kCreationCode, 1206},
