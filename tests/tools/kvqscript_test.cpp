@@ -105,6 +105,8 @@ TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
        "detail: argument.txt:2: \"Move\" takes no argument \"tme\"; it takes "},
       {"kind.txt", "motion Main() {\n  Move(to=\"a\", time=\"long\");\n}\n",
        "detail: kind.txt:2: the argument \"time\" of \"Move\": expected an int, not a string\n"},
+      {"size.txt", "motion Main() {\n  CreateWindow(name=\"w\");\n}\n",
+       "detail: size.txt:2: the argument \"w\" is missing or not an int\n"},
       {"include.txt", "#include \"parts/none.txt\"\nmotion Main() { }\n",
        "detail: include.txt:1: cannot read the script \"parts/none.txt\"\n"},
       {"semicolon.txt", "int $a = 1\nmotion Main() { }\n",
