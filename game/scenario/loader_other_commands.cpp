@@ -44,8 +44,9 @@ void CScriptLoader::CompileRequest(CTextReader& reader, CScriptMethod& method, i
   std::string name, command;
   ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}, {ArgText, "COMMAND", command}});
   NoteNodeNamed(reader, name);
+  NoteRequest(reader, name, command);
   if (command == "#Release") command = "#Unlock";
-  if (command == "Exit") NoteExiting(name);
+  if (command == "Exit" && MayTake(name, command)) NoteExiting(name);
   method.AppendInstruction(std::make_unique<CRequestInstruction>(name, CCommandValue(command)));
 }
 
