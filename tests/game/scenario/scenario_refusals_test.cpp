@@ -300,7 +300,10 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"CreateClass(\"c\", 0, 0, 0, \"Card\");\nRequest(\"c\", \"Anything\");\n}\nclass Card {\n"
                     "method Main { Draw(); }",
                     {}},
-        WarningCase{"Request(\"elsewhere\", \"Exitt\");", {}},
+        // Only that no line makes the node: its words are not known.
+        WarningCase{"Request(\"elsewhere\", \"Exitt\");",
+                    {"2: Request names \"elsewhere\", which no line of this file makes: unless another file made it, "
+                     "the line does nothing"}},
         // Two kinds under one name: the checker cannot tell which one the line reaches.
         WarningCase{"if (@1 == 1) " + kBalloonA + " else CreateNode(\"a\", 0, 0, 0);\nRequest(\"a\", \"Exit\");",
                     {}}));
@@ -317,7 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "DrawEffect(\"g/*\", 500, \"Wave\", 0, 1000); DrawEffect(\"g/i\", 500, \"Wave\", 0, 1000); "
                     "DrawEffect(\"t\", 500, \"Wave\", 0, 1000); DrawEffect(\"a\", 500, \"Wave\", 0, 1000); "
                     "DrawEffect(\"m\", 500, \"Wave\", 0, 1000); DrawEffect(\"elsewhere\", 500, \"Wave\", 0, 1000);",
-                    {}}));
+                    {"4: DrawEffect names \"elsewhere\", which no line of this file makes: unless another file made "
+                     "it, the line does nothing"}}));
 
 INSTANTIATE_TEST_SUITE_P(UnknownWords, ScenarioWarnings,
                          testing::Values(WarningCase{"WaitActon(\"a\");",
