@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 
 #include "foundation/file_path.h"
@@ -42,6 +43,7 @@ struct CMarkupSettings {
 struct CMarkupAttribute {
   CVariant value;
   std::string raw;
+  std::string subject;  // the tag and the name ("<FONT> color", UTF-8) for a refusal's words
 };
 // By name in ascending byte order; a repeated name keeps its last value.
 using CMarkupAttributeMap = std::map<std::string, CMarkupAttribute>;
@@ -53,6 +55,7 @@ struct CMarkupTagRule {
   bool closing;
   const char* attributes;  // the names it takes, blank separated; null: checked when applied
   int misuseLine;
+  const char* usage;  // what it takes, in the words a refusal tells the game maker; "" for nothing
 };
 
 // The lines of one markup's "Sintax Error"s in its file: reading a tag,
@@ -71,6 +74,8 @@ struct CMarkupDialect {
   // value may open with either quote. Strict: only a double quote opens one,
   // and its closing quote belongs to the value.
   bool laxQuotes;
+  const char* name;  // as a refusal names the markup: "text markup"
+  std::span<const CMarkupTagRule> rules;  // the tags it knows
 };
 
 class CMarkupTagReader {
@@ -86,10 +91,9 @@ class CMarkupTagReader {
   // tag -> ( identifier | "/" identifier ) { identifier "=" value } ">"
   // from pos, just after the "<", to just after the ">".
   void ReadTag(const std::string& markup, size_t& pos, std::string& name, CMarkupAttributeMap& attributes) const;
-  // The rule of a tag from [begin, end): an unknown tag, TYPE in a newer
-  // script and an attribute the tag does not take are errors.
-  const CMarkupTagRule& CheckTag(const CMarkupTagRule* begin, const CMarkupTagRule* end, const std::string& name,
-                                 const CMarkupAttributeMap& attributes) const;
+  // The rule of a tag: an unknown tag, TYPE in a newer script and an
+  // attribute the tag does not take are errors.
+  const CMarkupTagRule& CheckTag(const std::string& name, const CMarkupAttributeMap& attributes) const;
   // The font of the opening font tag code: its attributes, then its own style.
   void ApplyFontTag(CFontState& font, int32_t code, const CMarkupAttributeMap& attributes) const;
 
@@ -105,8 +109,14 @@ class CMarkupTagReader {
   int32_t ReadSize(const CMarkupAttribute& value, int32_t base) const;
 
  private:
-  void ReadAttributes(CTextReader& reader, CMarkupAttributeMap& attributes) const;
+  void ReadAttributes(CTextReader& reader, const std::string& tag, CMarkupAttributeMap& attributes) const;
   void ReadValue(CTextReader& reader, CMarkupAttribute& attribute) const;
+  const CMarkupTagRule* FindRule(const std::string& name) const;
+  // The words of a refused attribute name, or of an attribute the tag does not take.
+  std::string AttributeHint(const std::string& tag, bool afterValue) const;
+  [[noreturn]] void RefuseAttribute(int line, const std::string& tag, const std::string& name) const;
+  // A value of the wrong kind: "<FONT> color: expected EXPECTED, found ...".
+  [[noreturn]] void RefuseValue(int line, const CMarkupAttribute& value, const char* expected) const;
   void ApplyFontAttribute(CFontState& font, const std::string& name, const CMarkupAttribute& value,
                           bool typeTag) const;
 
@@ -116,6 +126,14 @@ class CMarkupTagReader {
 
 // A double truncated into an int, saturated at the int's ends; NaN gives 0.
 int32_t SaturatedMarkupInt(double value);
+
+// The words of refused ruby groups, which both markups read alike: a mark in its part ("text",
+// "base" or "ruby text"), an empty group, a short group after no double-byte characters, and a
+// group whose ruby text is missing (opened: what follows its "(").
+std::string RubyMarkRefusal(const std::string& part, const std::string& mark);
+std::string EmptyRubyRefusal();
+std::string RubyWithoutBaseRefusal(const std::string& ruby);
+std::string MissingRubyTextRefusal(const std::string& opened);
 
 // Reads one character of the markup at pos, taking an "&" escape: two bytes
 // for a lead byte. An "&" or a lead byte that ends the markup is the

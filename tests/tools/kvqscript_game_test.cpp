@@ -94,7 +94,7 @@ TEST_F(KvqscriptGameTest, ScriptsAreCheckedAgainstTheSourceFolders) {
                      "page Other {\n  CreateBalloon(\"b\", 1, 0, 0, 200, 90, \"Cloud\", 1, \"<FONT style='Shout'>no\");\n}\n");
   const Result talk = Kvqscript({"check", "--scenario", Path("game/sc/talk.txt"), "--game", game});
   EXPECT_EQ(talk.code, 1);
-  EXPECT_NE(talk.err.find("detail: sc/talk.txt:5: \"Shout\" is no style of TextStyle.def\n"), std::string::npos)
+  EXPECT_NE(talk.err.find("detail: sc/talk.txt:5: <FONT> style: \"Shout\" is no style of TextStyle.def\n"), std::string::npos)
       << "the line that makes it\n"
       << talk.err;
   EXPECT_EQ(Kvqscript({"check", "--scenario", Path("game/sc/talk.txt")}).code, 0) << "without the game's styles";
