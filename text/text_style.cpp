@@ -142,7 +142,8 @@ void CTextStyleTable::Clear() { m_styles.clear(); }
 
 const CTextStyle* CTextStyleTable::Find(const std::string& name) const {
   const auto found = m_styles.find(name);
-  return found == m_styles.end() ? nullptr : found->second.get();
+  if (found != m_styles.end()) return found->second.get();
+  return m_anyNameTaken ? &m_nothing : nullptr;
 }
 
 void CTextStyleTable::Load(const CFilePath& path) {

@@ -70,6 +70,8 @@ CGameDataCheck::CGameDataCheck(const std::string& game, const fs::path& script, 
     static const CBalloonShapeCheck shapeCheck;
     SetTextNodeMaker(nullptr);
     SetBalloonNodeMaker(&shapeCheck);
+    // A scenario's markup is read all the same: only the game could tell its styles.
+    GetTextStyleTable().SetAnyNameTaken(true);
   }
 }
 
@@ -77,6 +79,7 @@ CGameDataCheck::~CGameDataCheck() {
   if (m_watching) SetNamedFileListener(std::move(m_previousListener));
   SetTextNodeMaker(m_previousTextMaker);
   SetBalloonNodeMaker(m_previousBalloonMaker);
+  GetTextStyleTable().SetAnyNameTaken(false);
   if (HasGame()) {
     ClearFontDefinitions();
     GetTextStyleTable().Clear();
@@ -167,9 +170,7 @@ void CGameDataCheck::WatchNamedFiles() {
   m_watching = true;
 }
 
-void CGameDataCheck::CheckScenarioText(const CScriptClass& scenario) const {
-  if (HasGame()) CheckScenarioMarkup(scenario);
-}
+void CGameDataCheck::CheckScenarioText(const CScriptClass& scenario) const { CheckScenarioMarkup(scenario); }
 
 bool CGameDataCheck::HoldsFile(const CFilePath& path) const {
   // An empty name stands for no file (a button without a sound, say).

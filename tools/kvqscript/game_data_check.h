@@ -19,7 +19,8 @@ class CTextNodeMaker;
 // game's: markup, styles and faces are checked with its System/Font.def, System/TextStyle.def
 // and System/BalloonPadding.def, and every file a command names that the game does not hold is
 // a warning line. Without one, the words that need no game data (balloon shapes among them)
-// are still refused. The makers and the listener of the thread are given back at the end.
+// are still refused, and a scenario's markup is read with any style and face taken. The makers,
+// the listener of the thread and the style table's strictness are given back at the end.
 class CGameDataCheck {
  public:
   // game is the game folder, or empty for none; script the file being checked.
@@ -51,7 +52,7 @@ class CGameDataCheck {
   void WatchNamedFiles();
   // Whether the game holds the file, loose or in its archives (an empty name stands for none).
   bool HoldsFile(const CFilePath& path) const;
-  // With a game, parses the markup of the scenario's texts and balloons as the game parses it
+  // Parses the markup of the scenario's texts, balloons and added texts as the game parses it
   // when they start; a fault shows its box.
   void CheckScenarioText(const CScriptClass& scenario) const;
 
