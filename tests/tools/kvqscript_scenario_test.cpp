@@ -205,9 +205,10 @@ TEST(KvqscriptFlow, TwiceUsedLabelsAndFilesTheGameLacksAreTold) {
             "error: System/Scene.txt:4: the game holds no \"sc/two.txt\"\n");
 
   // The load and save screens' comments of a label that no entry has are never shown.
-  folder.WriteFile("System/Save.def", "\"one\", \"a.png\", \"Home\"\n\"gone\", \"b.png\", \"Away\"\n");
+  folder.WriteFile("System/Save.def",
+                   "// The comments of saved games.\n\"one\", \"a.png\", \"Home\"\n\n\"gone\", \"b.png\", \"Away\"\n");
   const test::ToolRun labels = test::Kvqscript({"check", "--flow", flow, "--game", folder.GetPath()});
-  EXPECT_NE(labels.err.find("warning: System/Save.def: the label \"gone\" is no flow entry's label: no saved game "
+  EXPECT_NE(labels.err.find("warning: System/Save.def:4: the label \"gone\" is no flow entry's label: no saved game "
                             "shows its comment\n"),
             std::string::npos)
       << labels.err;

@@ -137,7 +137,7 @@ void WarnOfSaveLabelsWithoutEntry(const CGameDataCheck& game, const FlowStatemen
   for (const auto& node : nodes) labels.insert(node->GetLabel());
   for (const auto& [label, comment] : comments) {
     if (labels.count(label) == 0) {
-      err << "warning: System/Save.def: the label " << QuoteForDetail(label)
+      err << "warning: System/Save.def:" << comment.line << ": the label " << QuoteForDetail(label)
           << " is no flow entry's label: no saved game shows its comment\n";
     }
   }
