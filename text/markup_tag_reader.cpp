@@ -356,6 +356,21 @@ std::string MissingRubyTextRefusal(const std::string& opened) {
          " is not finished: expected \"(BASE/RUBY)\", a ruby text and \")\"";
 }
 
+std::string NestedRubyRefusal(const std::string& outer, const std::string& inner) {
+  return "the ruby " + QuoteForDetail(inner) + " opens inside the ruby " + QuoteForDetail(outer) +
+         ", which is not closed yet: close it with </RUBY> first";
+}
+
+std::string RubySizeRefusal(const std::string& ruby, int32_t rubySize) {
+  return "the ruby " + QuoteForDetail(ruby) + " cannot be drawn at the ruby size " + std::to_string(rubySize) +
+         ": it must be 1 or more";
+}
+
+std::string UnreadablePictureRefusal(const CFilePath& path) {
+  const std::string& failure = GetFileFailure();
+  return "<IMG> src: " + (failure.empty() ? "cannot read the picture \"" + ErrorPlaceName(path) + "\"" : failure);
+}
+
 std::string ReadMarkupCharacter(const std::string& markup, size_t& pos) {
   if (markup[pos] == '&') ++pos;
   char character[3] = {};

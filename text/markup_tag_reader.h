@@ -134,6 +134,12 @@ std::string RubyMarkRefusal(const std::string& part, const std::string& mark);
 std::string EmptyRubyRefusal();
 std::string RubyWithoutBaseRefusal(const std::string& ruby);
 std::string MissingRubyTextRefusal(const std::string& opened);
+// The words of what the layouts of both markups refuse: a ruby opened inside another (by
+// their ruby texts), a ruby that a ruby size below 1 cannot draw, and a picture tag's file that
+// could not be read (the failure of the read when it gave one).
+std::string NestedRubyRefusal(const std::string& outer, const std::string& inner);
+std::string RubySizeRefusal(const std::string& ruby, int32_t rubySize);
+std::string UnreadablePictureRefusal(const CFilePath& path);
 
 // Reads one character of the markup at pos, taking an "&" escape: two bytes
 // for a lead byte. An "&" or a lead byte that ends the markup is the

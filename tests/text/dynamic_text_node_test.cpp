@@ -591,6 +591,36 @@ TEST_F(DynamicTextNodeTest, VersionHundredTakesNegativeValuesAndNoCommands) {
   EXPECT_NE(boxes.GetBoxes()[0].text.find("-20040-477 "), std::string::npos) << boxes.GetBoxes()[0].text;
 }
 
+// The layout's faults show their box, and under it a detail that names the ruby or the picture.
+TEST_F(DynamicTextNodeTest, LayoutFaultsNameTheRubyOrThePicture) {
+  const std::string kanji = "\x8a\xbf";  // 漢
+  struct Case {
+    std::string piece;
+    int32_t rubySize;
+    int line;
+    std::string detail;
+  } const cases[] = {
+      {"<RUBY text=\"a\">" + kanji + "(b)", 8, 380,
+       "the ruby \"b\" opens inside the ruby \"a\", which is not closed yet: close it with </RUBY> first"},
+      {kanji + "(b)", 0, 415, "the ruby \"b\" cannot be drawn at the ruby size 0: it must be 1 or more"},
+      {"<IMG src=\"cg/none.png\">", 8, 73,
+       "<IMG> src: cannot read \"cg/none.png\" from the archive \"cg.dat\" (it is missing, or the archive is missing or "
+       "damaged)"},
+  };
+  for (const Case& c : cases) {
+    CDynamicTextNode node(0, 0, 0, 400, 100);
+    node.SetRubySize(c.rubySize);
+    Started(node);
+    CRecordedMessageBoxes boxes;
+    EXPECT_THROW(node.AppendText(c.piece, ""), CException_Internal) << c.detail;
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u) << c.detail;
+    EXPECT_NE(boxes.GetBoxes()[0].text.find("-20043-" + std::to_string(c.line) + " "), std::string::npos)
+        << boxes.GetBoxes()[0].text;
+    EXPECT_EQ(boxes.GetBoxes()[0].detail, c.detail);
+    ResetErrorBoxFlags();
+  }
+}
+
 TEST_F(DynamicTextNodeTest, AnUnknownTypingEffectIsAnInternalError) {
   CDynamicTextNode node(0, 0, 0, 400, 100);
   node.SetTypeEffect(14);

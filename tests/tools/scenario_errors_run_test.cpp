@@ -103,9 +103,9 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
     int checkCode;
     std::string check;   // kvqscript's stderr (a part of it where a box is printed)
     std::string detail;  // the detail line under kvqrun's box, or "" for a run without a box
-    // What `kvqscript check --scenario` tells without --game after "detail: ch1.txt:LINE: ", or
-    // "" when it passes the file; null when the case is not tried without the game.
-    const char* plainWhat = nullptr;
+    // What `kvqscript check --scenario` does without --game: not tried, the same as with it (the
+    // file named without its folder), or pass the file.
+    enum { kNotTried, kSame, kPasses } plain = kNotTried;
   };
   // A chapter whose line 3 is the command (and line 4 the next, when it has two).
   const auto chapter = [](const std::string& commands) {
@@ -140,6 +140,11 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
       "OffCenter, Rise, Wave, Spring, Splash";
   const std::string style = "<FONT> style: \"Nope\" is no style of TextStyle.def";
   const std::string paren = "\")\" closes no ruby \"(\" (\"&)\" writes the character \")\")";
+  const std::string nested =
+      "the ruby \"y\" opens inside the ruby \"x\", which is not closed yet: close it with </RUBY> first";
+  const std::string picture =
+      "<IMG> src: cannot read \"cg/nope.png\" from the archive \"cg.dat\" (it is missing, or the archive is missing or "
+      "damaged)";
   const std::string single =
       "<FONT> color: expected a value after \"=\", found \"'red'\" (a word, or a value in double quotes)";
   const std::string comment =
@@ -175,25 +180,29 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
       {"System/Font.def", "\"Talk\", \"System\", \"Sans\"\n\"Loud\" \"System\", \"Sans\"\n", 1,
        "\ndetail: System/Font.def:2\n", "System/Font.def:2"},
       {"sc/ch1.txt", chapter(text + "\"<FONT size=abc>hi</FONT>\");"), 1, "\ndetail: sc/ch1.txt:3: " + markup + "\n",
-       "sc/ch1.txt:3: " + markup, markup.c_str()},
+       "sc/ch1.txt:3: " + markup, Case::kSame},
       {"sc/ch1.txt", chapter(text + "\"<FONT color=#FFE080>hi</FONT>\");"), 1, "\ndetail: sc/ch1.txt:3: " + quoted + "\n",
-       "sc/ch1.txt:3: " + quoted, quoted.c_str()},
+       "sc/ch1.txt:3: " + quoted, Case::kSame},
       {"sc/ch1.txt", chapter(balloon + "\"<WAIT 800>hi\");"), 1, "\ndetail: sc/ch1.txt:3: " + wait + "\n",
-       "sc/ch1.txt:3: " + wait, wait.c_str()},
+       "sc/ch1.txt:3: " + wait, Case::kSame},
       {"sc/ch1.txt", chapter(text + "\"<B>hi</B\");"), 1, "\ndetail: sc/ch1.txt:3: " + unclosed + "\n",
-       "sc/ch1.txt:3: " + unclosed, unclosed.c_str()},
+       "sc/ch1.txt:3: " + unclosed, Case::kSame},
       {"sc/ch1.txt", chapter(balloon + "\"<BLINK>hi</BLINK>\");"), 1, "\ndetail: sc/ch1.txt:3: " + unknownTag + "\n",
-       "sc/ch1.txt:3: " + unknownTag, unknownTag.c_str()},
+       "sc/ch1.txt:3: " + unknownTag, Case::kSame},
       {"sc/ch1.txt", chapter(text + "\"<WAIT size=3>hi\");"), 1, "\ndetail: sc/ch1.txt:3: " + notTaken + "\n",
-       "sc/ch1.txt:3: " + notTaken, notTaken.c_str()},
+       "sc/ch1.txt:3: " + notTaken, Case::kSame},
       {"sc/ch1.txt", chapter(text + "\"<FONT effect='Blink'>hi\");"), 1, "\ndetail: sc/ch1.txt:3: " + effect + "\n",
-       "sc/ch1.txt:3: " + effect, effect.c_str()},
+       "sc/ch1.txt:3: " + effect, Case::kSame},
       {"sc/ch1.txt", chapter(text + "\"<FONT style='Nope'>hi\");"), 1, "\ndetail: sc/ch1.txt:3: " + style + "\n",
-       "sc/ch1.txt:3: " + style, ""},
+       "sc/ch1.txt:3: " + style, Case::kPasses},
       {"sc/ch1.txt", chapter(dynamic + "\"<FONT color=white>ok)\");"), 1, "\ndetail: sc/ch1.txt:4: " + paren + "\n",
-       "sc/ch1.txt:4: " + paren, paren.c_str()},
+       "sc/ch1.txt:4: " + paren, Case::kSame},
       {"sc/ch1.txt", chapter(dynamic + "\"<FONT color='red'>ok\");"), 1, "\ndetail: sc/ch1.txt:4: " + single + "\n",
-       "sc/ch1.txt:4: " + single, single.c_str()},
+       "sc/ch1.txt:4: " + single, Case::kSame},
+      {"sc/ch1.txt", chapter(text + "\"<RUBY text='x'>a<RUBY text='y'>b\");"), 1,
+       "error: sc/ch1.txt:3: " + nested + "\n", "sc/ch1.txt:3: " + nested, Case::kSame},
+      {"sc/ch1.txt", "#base_path \"..\"\n" + chapter(balloon + "\"<IMG src='cg/nope.png'>\");"), 0,
+       "warning: sc/ch1.txt:4: the game holds no \"cg/nope.png\"\n", "sc/ch1.txt:4: " + picture, Case::kPasses},
       {"sc/ch1.txt", "page Main {\n  Draw();\n  /* later\n  Draw();\n}\n", 1,
        "\ndetail: sc/ch1.txt:6: " + comment + "\n", "sc/ch1.txt:6: " + comment},
       {"System/Scene.txt",
@@ -220,15 +229,20 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
     } else {
       EXPECT_EQ(check.err, c.check);
     }
-    if (c.plainWhat == nullptr) continue;
+    if (c.plain == Case::kNotTried) continue;
     const test::ToolRun plain = test::Kvqscript({"check", "--scenario", Path("demo/sc/ch1.txt")});
-    const std::string plainWhat = c.plainWhat;
-    EXPECT_EQ(plain.code, plainWhat.empty() ? 0 : 1) << plain.err;
-    if (plainWhat.empty()) {
+    if (c.plain == Case::kPasses) {
+      EXPECT_EQ(plain.code, 0) << plain.err;
       EXPECT_EQ(plain.err, "");
+      continue;
+    }
+    EXPECT_EQ(plain.code, c.checkCode) << plain.err;
+    std::string same = c.check;
+    same.replace(same.find("sc/ch1.txt"), std::string("sc/").size(), "");
+    if (same.starts_with("\ndetail: ")) {
+      EXPECT_NE(plain.err.find(same), std::string::npos) << plain.err;
     } else {
-      const std::string line = c.detail.substr(0, c.detail.find(": ")).substr(std::string("sc/").size());
-      EXPECT_NE(plain.err.find("\ndetail: " + line + ": " + plainWhat + "\n"), std::string::npos) << plain.err;
+      EXPECT_EQ(plain.err, same);
     }
   }
 }

@@ -170,7 +170,9 @@ void CGameDataCheck::WatchNamedFiles() {
   m_watching = true;
 }
 
-void CGameDataCheck::CheckScenarioText(const CScriptClass& scenario) const { CheckScenarioMarkup(scenario); }
+bool CGameDataCheck::CheckScenarioText(const CScriptClass& scenario) const {
+  return CheckScenarioMarkup(scenario, m_err);
+}
 
 bool CGameDataCheck::HoldsFile(const CFilePath& path) const {
   // An empty name stands for no file (a button without a sound, say).

@@ -53,8 +53,9 @@ class CGameDataCheck {
   // Whether the game holds the file, loose or in its archives (an empty name stands for none).
   bool HoldsFile(const CFilePath& path) const;
   // Parses the markup of the scenario's texts, balloons and added texts as the game parses it
-  // when they start; a fault shows its box.
-  void CheckScenarioText(const CScriptClass& scenario) const;
+  // when they start; a fault shows its box. A file their markup names is checked as a command's
+  // is; true when a ruby inside another, which their layout refuses, was told as an error line.
+  bool CheckScenarioText(const CScriptClass& scenario) const;
 
  private:
   void WarnOfMissingFile(const CFilePath& path);

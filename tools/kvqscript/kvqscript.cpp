@@ -234,7 +234,7 @@ int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& ou
     if (line.verb == "check") game.WatchNamedFiles();
     loader.Load(game.GetScriptPath(), compiled);
     if (line.verb == "check") {
-      game.CheckScenarioText(compiled);
+      refused = game.CheckScenarioText(compiled) || refused;
       refused = RemarkOnPages(compiled, game.GetScriptPath(), startedAtMain, err) || refused;
     }
   } catch (const CException&) {
