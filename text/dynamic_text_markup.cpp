@@ -259,7 +259,7 @@ void CDynamicTextMarkup::AddPause(int32_t milliseconds) {
 CCommandValue CDynamicTextMarkup::GetCommandAttribute(const CMarkupAttribute& value) const {
   if (value.value.GetKind() != kKindCommand) {
     const std::string found = m_reader.IsRawVersion() ? QuoteForDetail(value.raw) : SjisToUtf8(value.value.ToText());
-    RaiseMarkupError(kLineNotCommand, value.subject + ": expected a command (as Image(...)), found " + found);
+    RaiseMarkupError(kLineNotCommand, value.Subject() + ": expected a command (as Image(...)), found " + found);
   }
   return value.value.GetCommand();
 }

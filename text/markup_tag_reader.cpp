@@ -93,6 +93,8 @@ void CMarkupTagReader::Raise(int line, const std::string& what) const {
   RaiseScriptSyntaxError(m_dialect.lines.file, line, what);
 }
 
+std::string CMarkupAttribute::Subject() const { return ShownTag(tag) + " " + SjisToUtf8(name); }
+
 bool CMarkupTagReader::IsRawVersion() const { return m_settings.version == kVersionRawValues; }
 
 void CMarkupTagReader::ReadTag(const std::string& markup, size_t& pos, std::string& name,
@@ -116,6 +118,7 @@ void CMarkupTagReader::ReadTag(const std::string& markup, size_t& pos, std::stri
 void CMarkupTagReader::ReadAttributes(CTextReader& reader, const std::string& tag,
                                       CMarkupAttributeMap& attributes) const {
   const CMarkupErrorLines& lines = m_dialect.lines;
+  bool afterWord = false;  // the value just read was a bare word, which a second word may have followed
   for (;;) {
     const char* cursor = reader.GetCursor();
     if (m_dialect.laxQuotes && cursor < reader.GetTextEnd() && (*cursor == '\'' || *cursor == '"')) {
@@ -129,38 +132,47 @@ void CMarkupTagReader::ReadAttributes(CTextReader& reader, const std::string& ta
     std::string key;
     if (reader.ReadIdentifier(key) != kReadSuccess) {
       Raise(lines.noAttributeName, ShownTag(tag) + ": expected an attribute name or \">\", found " + FoundWords(reader) +
-                                       AttributeHint(tag, !attributes.empty()));
+                                       AttributeHint(tag, afterWord));
     }
     if (reader.ExpectOperator("=") != kReadSuccess) {
       Raise(lines.noEquals, ShownTag(tag) + ": expected \"=\" after the attribute " + QuoteForDetail(key) + ", found " +
-                                FoundWords(reader) + AttributeHint(tag, !attributes.empty()));
+                                FoundWords(reader) + AttributeHint(tag, afterWord));
     }
     CMarkupAttribute attribute;
-    attribute.subject = ShownTag(tag) + " " + SjisToUtf8(key);
-    ReadValue(reader, attribute);
+    attribute.tag = tag;
+    attribute.name = key;
+    afterWord = ReadValue(reader, attribute);
     attributes[key] = std::move(attribute);
   }
 }
 
-void CMarkupTagReader::ReadValue(CTextReader& reader, CMarkupAttribute& attribute) const {
+bool CMarkupTagReader::ReadValue(CTextReader& reader, CMarkupAttribute& attribute) const {
   if (!IsRawVersion()) {
-    const CErrorSubjectScope subject([&attribute] { return attribute.subject; });
+    const CErrorSubjectScope subject([&attribute] { return attribute.Subject(); });
     ParseLiteralValue(reader, attribute.value, true, false);
-    return;
+    return false;
   }
-  const std::string missing = attribute.subject + ": expected a value after \"=\", found " + FoundWords(reader);
-  if (m_dialect.laxQuotes) {
-    if (ReadRawValue(reader, attribute.raw, "'\"") == kRawValueNone) Raise(m_dialect.lines.noQuote, missing);
-    return;
-  }
-  const std::string strict = missing + " (a word, or a value in double quotes)";
+  const CTokenPosition start = reader.SavePosition();
+  const auto refuse = [&](const char* expected) {
+    reader.RestorePosition(start);
+    Raise(m_dialect.lines.noQuote,
+          attribute.Subject() + ": expected a value after \"=\", found " + FoundWords(reader) + expected);
+  };
   reader.SkipWhitespace();
-  if (reader.GetCursor() < reader.GetTextEnd() && *reader.GetCursor() == '\'') Raise(m_dialect.lines.noQuote, strict);
+  const char* cursor = reader.GetCursor();
+  const bool quoted = cursor < reader.GetTextEnd() && (*cursor == '\'' || *cursor == '"');
+  if (m_dialect.laxQuotes) {
+    if (ReadRawValue(reader, attribute.raw, "'\"") == kRawValueNone) refuse("");
+    return !quoted;
+  }
+  const char* strict = " (a word, or a value in double quotes)";
+  if (quoted && *cursor == '\'') refuse(strict);
   const RawValueForm form = ReadRawValue(reader, attribute.raw, "\"");
-  if (form == kRawValueNone) Raise(m_dialect.lines.noQuote, strict);
+  if (form == kRawValueNone) refuse(strict);
   // A ">" ends the tag.
   const char* end = reader.GetCursor();
   if (form == kRawValueQuoted && end < reader.GetTextEnd() && *end == '"') reader.SetCursor(end + 1);
+  return !quoted;
 }
 
 const CMarkupTagRule* CMarkupTagReader::FindRule(const std::string& name) const {
@@ -169,8 +181,8 @@ const CMarkupTagRule* CMarkupTagReader::FindRule(const std::string& name) const 
   return rule == m_dialect.rules.end() ? nullptr : &*rule;
 }
 
-std::string CMarkupTagReader::AttributeHint(const std::string& tag, bool afterValue) const {
-  if (afterValue && IsRawVersion()) {
+std::string CMarkupTagReader::AttributeHint(const std::string& tag, bool afterWord) const {
+  if (afterWord) {
     const char* quote = m_dialect.laxQuotes ? "'" : "\"";
     return std::string(" (in a scenario, or a script of version 100, a value of more than one word is quoted: "
                        "color=") + quote + "#FFE080" + quote + ")";
@@ -190,7 +202,7 @@ void CMarkupTagReader::RefuseAttribute(int line, const std::string& tag, const s
 }
 
 void CMarkupTagReader::RefuseValue(int line, const CMarkupAttribute& value, const char* expected) const {
-  Raise(line, value.subject + ": expected " + expected + ", found " + SjisToUtf8(value.value.ToText()));
+  Raise(line, value.Subject() + ": expected " + expected + ", found " + SjisToUtf8(value.value.ToText()));
 }
 
 const CMarkupTagRule& CMarkupTagReader::CheckTag(const std::string& name, const CMarkupAttributeMap& attributes) const {
@@ -237,7 +249,7 @@ void CMarkupTagReader::ApplyFontAttribute(CFontState& font, const std::string& n
     font.sound = ReadFile(value);
   } else if (name == (typeTag ? "style" : "effect")) {
     const std::string effect = ReadString(value);
-    const CErrorSubjectScope subject([&value] { return value.subject; });
+    const CErrorSubjectScope subject([&value] { return value.Subject(); });
     font.effect = TextEffectCodeFromName(effect);
   } else if (typeTag) {
     RefuseAttribute(lines.typeAttribute, "TYPE", name);
@@ -255,14 +267,14 @@ void CMarkupTagReader::ApplyFontAttribute(CFontState& font, const std::string& n
   } else if (name == "face") {
     const std::string face = ReadString(value);
     if (!IsFontNameAccepted(face)) {
-      Raise(lines.faceNotAccepted, value.subject + ": " + QuoteForDetail(face) + " is no face of Font.def");
+      Raise(lines.faceNotAccepted, value.Subject() + ": " + QuoteForDetail(face) + " is no face of Font.def");
     }
     font.face = face;
   } else if (name == "style") {
     const std::string styleName = ReadString(value);
     const CTextStyle* style = GetTextStyleTable().Find(styleName);
     if (style == nullptr) {
-      Raise(lines.unknownStyle, value.subject + ": " + QuoteForDetail(styleName) + " is no style of TextStyle.def");
+      Raise(lines.unknownStyle, value.Subject() + ": " + QuoteForDetail(styleName) + " is no style of TextStyle.def");
     }
     style->ApplyTo(font, m_settings.scale);
   } else {
@@ -276,7 +288,7 @@ int32_t CMarkupTagReader::Scaled(int32_t milliseconds) const {
 
 CVariant CMarkupTagReader::Literal(const CMarkupAttribute& value) const {
   if (!IsRawVersion()) return value.value;
-  const CErrorSubjectScope subject([&value] { return value.subject; });
+  const CErrorSubjectScope subject([&value] { return value.Subject(); });
   return RawLiteral(value.raw);
 }
 

@@ -43,7 +43,11 @@ struct CMarkupSettings {
 struct CMarkupAttribute {
   CVariant value;
   std::string raw;
-  std::string subject;  // the tag and the name ("<FONT> color", UTF-8) for a refusal's words
+  std::string tag;  // the tag and the attribute's name, for a refusal's words
+  std::string name;
+
+  // "<FONT> color" (UTF-8), as a refusal names the attribute.
+  std::string Subject() const;
 };
 // By name in ascending byte order; a repeated name keeps its last value.
 using CMarkupAttributeMap = std::map<std::string, CMarkupAttribute>;
@@ -110,10 +114,12 @@ class CMarkupTagReader {
 
  private:
   void ReadAttributes(CTextReader& reader, const std::string& tag, CMarkupAttributeMap& attributes) const;
-  void ReadValue(CTextReader& reader, CMarkupAttribute& attribute) const;
+  // True when the value was an unquoted word of version 100, which ends at the word's end.
+  bool ReadValue(CTextReader& reader, CMarkupAttribute& attribute) const;
   const CMarkupTagRule* FindRule(const std::string& name) const;
-  // The words of a refused attribute name, or of an attribute the tag does not take.
-  std::string AttributeHint(const std::string& tag, bool afterValue) const;
+  // What a refused attribute name is told after: the quoting of values after a bare word,
+  // else what the tag takes.
+  std::string AttributeHint(const std::string& tag, bool afterWord) const;
   [[noreturn]] void RefuseAttribute(int line, const std::string& tag, const std::string& name) const;
   // A value of the wrong kind: "<FONT> color: expected EXPECTED, found ...".
   [[noreturn]] void RefuseValue(int line, const CMarkupAttribute& value, const char* expected) const;

@@ -71,6 +71,8 @@ TEST(MarkupTagReaderTest, ReadsTagsAndTheirAttributesInEachDialect) {
       {&kLax, 100, "FONT color=#FFE080>",
        "error 5: <FONT>: expected \"=\" after the attribute \"FFE080\", found \">\" (in a scenario, or a script of version "
        "100, a value of more than one word is quoted: color='#FFE080')"},
+      // After a quoted value the word is a name without "=" and nothing more.
+      {&kLax, 100, "FONT color='red' x>", "error 5: <FONT>: expected \"=\" after the attribute \"x\", found \">\""},
       {&kStrict, 100, "FONT color=RGB(1,2,3)>",
        "error 4: <FONT>: expected an attribute name or \">\", found \"(\" (in a scenario, or a script of version "
        "100, a value of more than one word is quoted: color=\"#FFE080\")"},
