@@ -111,6 +111,12 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const auto chapter = [](const std::string& commands) {
     return "page Main {\n  Wait(10);\n  " + commands + "\n  Wait(100);\n}\n";
   };
+  // A chapter whose markup stops the game at line: the box's detail, told alike by the checker.
+  const auto refusedMarkup = [&chapter](const std::string& commands, int line, const std::string& what,
+                                        decltype(Case::plain) plain) {
+    const std::string place = "sc/ch1.txt:" + std::to_string(line) + ": " + what;
+    return Case{"sc/ch1.txt", chapter(commands), 1, "\ndetail: " + place + "\n", place, plain};
+  };
   const std::string twice =
       "the node \"n\" exists already (made at sc/ch1.txt:2): Delete it before making a node of that name again";
   const std::string noPages =
@@ -179,26 +185,16 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        ""},
       {"System/Font.def", "\"Talk\", \"System\", \"Sans\"\n\"Loud\" \"System\", \"Sans\"\n", 1,
        "\ndetail: System/Font.def:2\n", "System/Font.def:2"},
-      {"sc/ch1.txt", chapter(text + "\"<FONT size=abc>hi</FONT>\");"), 1, "\ndetail: sc/ch1.txt:3: " + markup + "\n",
-       "sc/ch1.txt:3: " + markup, Case::kSame},
-      {"sc/ch1.txt", chapter(text + "\"<FONT color=#FFE080>hi</FONT>\");"), 1, "\ndetail: sc/ch1.txt:3: " + quoted + "\n",
-       "sc/ch1.txt:3: " + quoted, Case::kSame},
-      {"sc/ch1.txt", chapter(balloon + "\"<WAIT 800>hi\");"), 1, "\ndetail: sc/ch1.txt:3: " + wait + "\n",
-       "sc/ch1.txt:3: " + wait, Case::kSame},
-      {"sc/ch1.txt", chapter(text + "\"<B>hi</B\");"), 1, "\ndetail: sc/ch1.txt:3: " + unclosed + "\n",
-       "sc/ch1.txt:3: " + unclosed, Case::kSame},
-      {"sc/ch1.txt", chapter(balloon + "\"<BLINK>hi</BLINK>\");"), 1, "\ndetail: sc/ch1.txt:3: " + unknownTag + "\n",
-       "sc/ch1.txt:3: " + unknownTag, Case::kSame},
-      {"sc/ch1.txt", chapter(text + "\"<WAIT size=3>hi\");"), 1, "\ndetail: sc/ch1.txt:3: " + notTaken + "\n",
-       "sc/ch1.txt:3: " + notTaken, Case::kSame},
-      {"sc/ch1.txt", chapter(text + "\"<FONT effect='Blink'>hi\");"), 1, "\ndetail: sc/ch1.txt:3: " + effect + "\n",
-       "sc/ch1.txt:3: " + effect, Case::kSame},
-      {"sc/ch1.txt", chapter(text + "\"<FONT style='Nope'>hi\");"), 1, "\ndetail: sc/ch1.txt:3: " + style + "\n",
-       "sc/ch1.txt:3: " + style, Case::kPasses},
-      {"sc/ch1.txt", chapter(dynamic + "\"<FONT color=white>ok)\");"), 1, "\ndetail: sc/ch1.txt:4: " + paren + "\n",
-       "sc/ch1.txt:4: " + paren, Case::kSame},
-      {"sc/ch1.txt", chapter(dynamic + "\"<FONT color='red'>ok\");"), 1, "\ndetail: sc/ch1.txt:4: " + single + "\n",
-       "sc/ch1.txt:4: " + single, Case::kSame},
+      refusedMarkup(text + "\"<FONT size=abc>hi</FONT>\");", 3, markup, Case::kSame),
+      refusedMarkup(text + "\"<FONT color=#FFE080>hi</FONT>\");", 3, quoted, Case::kSame),
+      refusedMarkup(balloon + "\"<WAIT 800>hi\");", 3, wait, Case::kSame),
+      refusedMarkup(text + "\"<B>hi</B\");", 3, unclosed, Case::kSame),
+      refusedMarkup(balloon + "\"<BLINK>hi</BLINK>\");", 3, unknownTag, Case::kSame),
+      refusedMarkup(text + "\"<WAIT size=3>hi\");", 3, notTaken, Case::kSame),
+      refusedMarkup(text + "\"<FONT effect='Blink'>hi\");", 3, effect, Case::kSame),
+      refusedMarkup(text + "\"<FONT style='Nope'>hi\");", 3, style, Case::kPasses),
+      refusedMarkup(dynamic + "\"<FONT color=white>ok)\");", 4, paren, Case::kSame),
+      refusedMarkup(dynamic + "\"<FONT color='red'>ok\");", 4, single, Case::kSame),
       {"sc/ch1.txt", chapter(text + "\"<RUBY text='x'>a<RUBY text='y'>b\");"), 1,
        "error: sc/ch1.txt:3: " + nested + "\n", "sc/ch1.txt:3: " + nested, Case::kSame},
       {"sc/ch1.txt", "#base_path \"..\"\n" + chapter(balloon + "\"<IMG src='cg/nope.png'>\");"), 0,
