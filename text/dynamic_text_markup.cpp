@@ -31,14 +31,13 @@ enum MarkupLine : int {
 };
 
 constexpr CMarkupTagRule kTagRules[] = {
-    {"WAIT", 0, false, "time", 504, "time (the milliseconds, as <WAIT time=800>)"},
-    {"SPACE", 0, false, "size", 524, "size (the pixels, as <SPACE size=8>)"},
+    {"WAIT", 0, false, "time", 504, kMarkupWaitUsage},
+    {"SPACE", 0, false, "size", 524, kMarkupSpaceUsage},
     {"BR", 0, false, "", 535, ""},
     {"PR", 0, false, nullptr, kLinePr, ""},
-    {"FONT", kMarkupFont, false, nullptr, kLineFontAttribute,
-     "color, shadow, rim, size, bold, italic, strike, under, face, style, effect, speed, interval and sound"},
+    {"FONT", kMarkupFont, false, nullptr, kLineFontAttribute, kMarkupFontUsage},
     {"/FONT", kMarkupFont, true, "", 596, ""},
-    {"TYPE", kMarkupType, false, nullptr, kLineTypeAttribute, "style, speed, interval and sound"},
+    {"TYPE", kMarkupType, false, nullptr, kLineTypeAttribute, kMarkupTypeUsage},
     {"/TYPE", kMarkupType, true, "", 642, ""},
     {"B", kMarkupBold, false, "", 649, ""},
     {"/B", kMarkupBold, true, "", 663, ""},
@@ -48,12 +47,12 @@ constexpr CMarkupTagRule kTagRules[] = {
     {"/U", kMarkupUnder, true, "", 705, ""},
     {"S", kMarkupStrike, false, "", 712, ""},
     {"/S", kMarkupStrike, true, "", 726, ""},
-    {"RUBY", kMarkupRuby, false, "text", 743, "text (the ruby text)"},
+    {"RUBY", kMarkupRuby, false, "text", 743, kMarkupRubyUsage},
     {"/RUBY", kMarkupRuby, true, "", 754, ""},
     {"IMG", 0, false, "src font_size font_color font_shape", 779,
      "src (the picture file), and font_size, font_color and font_shape (true or false)"},
     {"OBJECT", 0, false, "src", 804, "src (a command, as Image(...))"},
-    {"SOUND", 0, false, "src", 822, "src (the sound file)"},
+    {"SOUND", 0, false, "src", 822, kMarkupSoundUsage},
     {"W", 0, false, "", 834, ""},
 };
 

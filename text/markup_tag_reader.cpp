@@ -87,8 +87,6 @@ constexpr const char* kLessThanWords = "\"&<\" writes the character \"<\"";
 
 }  // namespace
 
-void CMarkupTagReader::Raise(int line) const { RaiseScriptSyntaxError(m_dialect.lines.file, line); }
-
 void CMarkupTagReader::Raise(int line, const std::string& what) const {
   RaiseScriptSyntaxError(m_dialect.lines.file, line, what);
 }

@@ -52,6 +52,15 @@ struct CMarkupAttribute {
 // By name in ascending byte order; a repeated name keeps its last value.
 using CMarkupAttributeMap = std::map<std::string, CMarkupAttribute>;
 
+// What the tags of both markups take, in the words of a refusal.
+inline constexpr const char* kMarkupWaitUsage = "time (the milliseconds, as <WAIT time=800>)";
+inline constexpr const char* kMarkupSpaceUsage = "size (the pixels, as <SPACE size=8>)";
+inline constexpr const char* kMarkupFontUsage =
+    "color, shadow, rim, size, bold, italic, strike, under, face, style, effect, speed, interval and sound";
+inline constexpr const char* kMarkupTypeUsage = "style, speed, interval and sound";
+inline constexpr const char* kMarkupRubyUsage = "text (the ruby text)";
+inline constexpr const char* kMarkupSoundUsage = "src (the sound file)";
+
 // A tag a markup knows.
 struct CMarkupTagRule {
   const char* name;
@@ -87,8 +96,7 @@ class CMarkupTagReader {
   CMarkupTagReader(const CMarkupDialect& dialect, const CMarkupSettings& settings)
       : m_dialect(dialect), m_settings(settings) {}
 
-  [[noreturn]] void Raise(int line) const;
-  // The same, with what was refused for the detail line (UTF-8).
+  // The markup's "Sintax Error" at line, with what was refused for the detail line (UTF-8).
   [[noreturn]] void Raise(int line, const std::string& what) const;
   bool IsRawVersion() const;
 

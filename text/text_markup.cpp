@@ -22,17 +22,13 @@ enum MarkupError : int {
   kErrorTypeAttribute = 612,
 };
 
-constexpr const char* kFontUsage =
-    "color, shadow, rim, size, bold, italic, strike, under, face, style, effect, speed, interval and sound";
-constexpr const char* kTypeUsage = "style, speed, interval and sound";
-
 constexpr CMarkupTagRule kTagRules[] = {
-    {"WAIT", 0, false, "time", 497, "time (the milliseconds, as <WAIT time=800>)"},
-    {"SPACE", 0, false, "size", 517, "size (the pixels, as <SPACE size=8>)"},
+    {"WAIT", 0, false, "time", 497, kMarkupWaitUsage},
+    {"SPACE", 0, false, "size", 517, kMarkupSpaceUsage},
     {"BR", 0, false, "", 528, ""},
-    {"FONT", kMarkupFont, false, nullptr, kErrorFontAttribute, kFontUsage},
+    {"FONT", kMarkupFont, false, nullptr, kErrorFontAttribute, kMarkupFontUsage},
     {"/FONT", kMarkupFont, true, "", 584, ""},
-    {"TYPE", kMarkupType, false, nullptr, kErrorTypeAttribute, kTypeUsage},
+    {"TYPE", kMarkupType, false, nullptr, kErrorTypeAttribute, kMarkupTypeUsage},
     {"/TYPE", kMarkupType, true, "", 630, ""},
     {"B", kMarkupBold, false, "", 637, ""},
     {"/B", kMarkupBold, true, "", 651, ""},
@@ -42,10 +38,10 @@ constexpr CMarkupTagRule kTagRules[] = {
     {"/U", kMarkupUnder, true, "", 693, ""},
     {"S", kMarkupStrike, false, "", 700, ""},
     {"/S", kMarkupStrike, true, "", 714, ""},
-    {"RUBY", kMarkupRuby, false, "text", 731, "text (the ruby text)"},
+    {"RUBY", kMarkupRuby, false, "text", 731, kMarkupRubyUsage},
     {"/RUBY", kMarkupRuby, true, "", 742, ""},
     {"IMG", 0, false, "src", 760, "src (the picture file)"},
-    {"SOUND", 0, false, "src", 784, "src (the sound file)"},
+    {"SOUND", 0, false, "src", 784, kMarkupSoundUsage},
 };
 
 constexpr CMarkupDialect kTextMarkupDialect = {
