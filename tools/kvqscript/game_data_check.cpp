@@ -21,7 +21,6 @@
 #include "text/font_definitions.h"
 #include "text/text_node_factory.h"
 #include "text/text_style.h"
-#include "tools/kvqscript/balloon_shape_check.h"
 #include "tools/kvqscript/base_root.h"
 #include "tools/kvqscript/loose_script_loader.h"
 #include "tools/kvqscript/scenario_markup_check.h"
@@ -59,18 +58,16 @@ CGameDataCheck::CGameDataCheck(const std::string& game, const fs::path& script, 
       m_err(err),
       m_previousTextMaker(GetTextNodeMaker()),
       m_previousBalloonMaker(GetBalloonNodeMaker()) {
+  static const CTextNodeFactory textMaker;
+  static const CBalloonNodeFactory balloonMaker;
+  SetTextNodeMaker(&textMaker);
+  SetBalloonNodeMaker(&balloonMaker);
   if (HasGame()) {
-    static const CTextNodeFactory textMaker;
-    static const CBalloonNodeFactory balloonMaker;
-    SetTextNodeMaker(&textMaker);
-    SetBalloonNodeMaker(&balloonMaker);
     // Archives are indexed by their path under the root, which names another folder now.
     ClearPackIndexCaches();
   } else {
-    static const CBalloonShapeCheck shapeCheck;
-    SetTextNodeMaker(nullptr);
-    SetBalloonNodeMaker(&shapeCheck);
-    // A scenario's markup is read all the same: only the game could tell its styles.
+    // Markup is read all the same: only the game could tell its styles (and its faces, which
+    // any name passes while no Font.def is loaded).
     GetTextStyleTable().SetAnyNameTaken(true);
   }
 }

@@ -14,13 +14,13 @@ class CBalloonNodeMaker;
 class CScriptClass;
 class CTextNodeMaker;
 
-// What kvqscript checks a script against. With a game folder (its source folders of loose
-// UTF-8 files, or the archives that kvqpack made of them) the text and balloon makers are the
-// game's: markup, styles and faces are checked with its System/Font.def, System/TextStyle.def
-// and System/BalloonPadding.def, and every file a command names that the game does not hold is
-// a warning line. Without one, the words that need no game data (balloon shapes among them)
-// are still refused, and a scenario's markup is read with any style and face taken. The makers,
-// the listener of the thread and the style table's strictness are given back at the end.
+// What kvqscript checks a script against. The text and balloon makers are the game's. With a
+// game folder (its source folders of loose UTF-8 files, or the archives that kvqpack made of
+// them) markup, styles and faces are checked with its System/Font.def, System/TextStyle.def and
+// System/BalloonPadding.def, and every file a command names that the game does not hold is a
+// warning line. Without one, markup and the words that need no game data (balloon shapes among
+// them) are still refused, while any style and face name is taken. The makers, the listener of
+// the thread and the style table's strictness are given back at the end.
 class CGameDataCheck {
  public:
   // game is the game folder, or empty for none; script the file being checked.
