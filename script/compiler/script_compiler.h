@@ -149,8 +149,10 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   void ParseFunctionParameterList(CTokenSource& tokens, std::vector<CFunctionParameter>& parameters);
 
   // Command arguments.
+  // Reads the arguments into the requests' variables, which hold the command's defaults until then
+  // (a compiler that lists what each command reads and its defaults overrides the second form).
   void GetArguments(const CArgumentList& arguments, std::initializer_list<CArgumentRequest> requests);
-  void GetArguments(const CArgumentList& arguments, std::span<const CArgumentRequest> requests);
+  virtual void GetArguments(const CArgumentList& arguments, std::span<const CArgumentRequest> requests);
   void GetExpressionArguments(const CCommandExpression& call,
                               std::initializer_list<std::pair<std::string_view, CCompiledExpression*>> requests);
   void ReadArgumentAs(int32_t code, void* out, const CVariant& value);

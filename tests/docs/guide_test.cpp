@@ -10,15 +10,24 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/easing.h"
 #include "foundation/error_box.h"
+#include "foundation/exception.h"
 #include "foundation/pack_archive.h"
 #include "game/scenario/scenario_command_table.h"
+#include "graphics/blend_mode.h"
+#include "graphics/transition_catalogue.h"
 #include "script/compiler/command_tables.h"
+#include "script/compiler/script_class.h"
+#include "script/compiler/script_compiler.h"
+#include "script/values/command_value.h"
+#include "tests/support/memory_script_loader.h"
+#include "tests/support/recorded_message_boxes.h"
 #include "tests/support/source_paths.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/tool_commands.h"
@@ -40,10 +49,12 @@ std::string ReadGuide(const std::string& name) {
   return text.str();
 }
 
-// A documented argument: its name and its kind.
+// A documented argument: its name, its kind and, in the engine-script guide, its default as
+// written: a script literal, "none" (an empty command, or no blend of its own) or "required".
 struct GuideArgument {
   std::string name;
   std::string kind;
+  std::string byDefault;
 };
 
 // One row of a command table: | `Word` | arguments | what it does | `example` |
@@ -101,7 +112,7 @@ std::vector<GuideCommand> ReadCommandRows(const std::string& guide) {
     row.reserved = row.arguments == "reserved";
     row.parentheses = row.arguments.find("no parentheses") == std::string::npos;
     for (std::sregex_iterator it(row.arguments.begin(), row.arguments.end(), argument), last; it != last; ++it) {
-      row.list.push_back({(*it)[1], (*it)[2]});
+      row.list.push_back({(*it)[1], (*it)[2], ""});
     }
     rows.push_back(row);
   }
@@ -239,33 +250,46 @@ struct EngineCommand {
   std::vector<GuideArgument> list;
 };
 
+// The parameters written in TEXT as "`name` kind" and after each the default, " = `literal`",
+// " = none" or ", required".
+std::vector<GuideArgument> EngineParameters(const std::string& text) {
+  const std::regex parameter("`([a-z_0-9]+)`\\s+([a-z]+)(\\s+=\\s+`([^`]*)`|\\s+=\\s+(none)|,\\s+(required))?");
+  std::vector<GuideArgument> list;
+  for (std::sregex_iterator it(text.begin(), text.end(), parameter), last; it != last; ++it) {
+    list.push_back({(*it)[1], (*it)[2], (*it)[4].str() + (*it)[5].str() + (*it)[6].str()});
+  }
+  return list;
+}
+
 // The engine-script guide's commands and their parameters as written, with *node* and *node3d*
-// standing for the parameters every 2D and 3D node takes.
+// standing for the parameters every 2D and 3D node takes, which the text before the tables lists.
 std::map<std::string, EngineCommand> ReadEngineCommands(const std::string& guide) {
-  static const std::map<std::string, std::string> kShared = {
-      {"*node*",
-       "`name` string, `ox` any, `oy` any, `x` any, `y` any, `z` int, `sx` any, `sy` any, `alpha` any, `angle` any, "
-       "`tempo` percent, `propagation` any, `hit` string"},
-      {"*node3d*",
-       "`name` string, `x` float, `y` float, `z` float, `sx` percent, `sy` percent, `sz` percent, `rx` float, "
-       "`ry` float, `rz` float, `alpha` percent, `sort` any, `hit` string"},
+  const std::string section = CommandSection(guide);
+  const auto shared = [&section](const std::string& from, const std::string& to) {
+    const size_t begin = section.find(from);
+    const size_t end = section.find(to, begin);
+    EXPECT_NE(end, std::string::npos) << from;
+    return EngineParameters(section.substr(begin, end - begin));
   };
-  const std::regex parameter("`([a-z_0-9]+)` ([a-z]+)");
+  const std::map<std::string, std::vector<GuideArgument>> kShared = {
+      {"*node*", shared("*node* stands for", "*node3d* stands for")},
+      {"*node3d*", shared("*node3d* stands for", "Timed commands take")},
+  };
   std::map<std::string, EngineCommand> commands;
-  std::istringstream lines(CommandSection(guide));
+  std::istringstream lines(section);
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("| `", 0) != 0) continue;
     const std::vector<std::string> cells = Cells(line);
     EXPECT_EQ(cells.size(), 3u) << line;
     if (cells.size() != 3) continue;
-    std::string parameters = Trim(cells[1]);
-    for (const auto& [mark, names] : kShared) {
-      if (parameters.rfind(mark, 0) == 0) parameters = names + parameters.substr(mark.size());
-    }
+    const std::string parameters = Trim(cells[1]);
     EngineCommand command;
-    for (std::sregex_iterator it(parameters.begin(), parameters.end(), parameter), last; it != last; ++it) {
-      command.list.push_back({(*it)[1], (*it)[2]});
-      command.names += (command.names.empty() ? "" : ", ") + (*it)[1].str();
+    for (const auto& [mark, list] : kShared) {
+      if (parameters.rfind(mark, 0) == 0) command.list = list;
+    }
+    for (const GuideArgument& own : EngineParameters(parameters)) command.list.push_back(own);
+    for (const GuideArgument& parameter : command.list) {
+      command.names += (command.names.empty() ? "" : ", ") + parameter.name;
     }
     if (command.list.empty()) command.names = parameters;
     EXPECT_TRUE(commands.emplace(Unquote(cells[0]), command).second) << line;
@@ -273,13 +297,18 @@ std::map<std::string, EngineCommand> ReadEngineCommands(const std::string& guide
   return commands;
 }
 
-// Checks the script line CALL of a command as the body of a motion or, for a command that only
-// methods take, of a method; kvqscript's result.
-Result CheckEngineCommand(CTempGameFolder& folder, const std::string& word, const std::string& call) {
+// A script with the line CALL of a command as the body of a motion or, for a command that only
+// methods take, of a method.
+std::string EngineCommandScript(const std::string& word, const std::string& call) {
   const CCommandTables& tables = GetCommandTables();
   const bool motion = tables.motionCommands.Find(word) != nullptr && *tables.motionCommands.Find(word) != nullptr;
-  folder.WriteFile("sc/guide.txt", motion ? "motion Main() {\n  " + call + "\n}\n"
-                                          : "class A {\n  method A() { }\n  method M() { " + call + " }\n}\n");
+  return motion ? "motion Main() {\n  " + call + "\n}\n"
+                : "class A {\n  method A() { }\n  method M() { " + call + " }\n}\n";
+}
+
+// kvqscript's result on the line CALL of a command (EngineCommandScript).
+Result CheckEngineCommand(CTempGameFolder& folder, const std::string& word, const std::string& call) {
+  folder.WriteFile("sc/guide.txt", EngineCommandScript(word, call));
   return Kvqscript({"check", folder.GetPath() + "sc/guide.txt"});
 }
 
@@ -327,6 +356,90 @@ TEST_F(GuideTest, TheEngineScriptParameterKindsAreTheCompilers) {
   }
 }
 
+// A request's variable as text that tells its kind and value apart (0 from 0.0 and from 0%), so
+// that a command's default and a value read into it compare.
+std::string RequestedText(const CArgumentRequest& request) {
+  const void* out = request.GetOutput();
+  switch (request.GetCode()) {
+    case kParamBool: return *static_cast<const bool*>(out) ? "true" : "false";
+    case kParamInt: return std::to_string(*static_cast<const int32_t*>(out));
+    case kParamBlendMode: return "blend " + std::to_string(*static_cast<const int32_t*>(out));
+    case kParamFloat: return "float " + std::to_string(*static_cast<const float*>(out));
+    case kParamPercent: return "percent " + std::to_string(*static_cast<const float*>(out));
+    case kParamColor: return "color " + std::to_string(*static_cast<const uint32_t*>(out));
+    case kParamCommand: return static_cast<const CCommandValue*>(out)->ToText();
+    case kParamAny: {
+      const CVariant& value = *static_cast<const CVariant*>(out);
+      return std::to_string(value.GetKind()) + " " + value.ToText();
+    }
+    case kParamFilePath: return "file " + static_cast<const CFilePath*>(out)->GetRawPath();
+    case kParamEasing: return "curve " + std::to_string(EasingToSaveId(*static_cast<const EasingFunction*>(out)));
+    case kParamSampling: return "sampling " + std::to_string(*static_cast<const uint8_t*>(out));
+    default: return "\"" + *static_cast<const std::string*>(out) + "\"";
+  }
+}
+
+// A compiler that notes, for each parameter a command reads, the default its variable holds
+// before the arguments are read and the value it holds after.
+class CDefaultsCompiler : public CScriptCompiler {
+ public:
+  CDefaultsCompiler() : CScriptCompiler(nullptr, nullptr, 500) {}
+
+  using CScriptCompiler::GetArguments;
+  void GetArguments(const CArgumentList& arguments, std::span<const CArgumentRequest> requests) override {
+    for (const CArgumentRequest& request : requests) defaults.emplace(request.GetName(), RequestedText(request));
+    CScriptCompiler::GetArguments(arguments, requests);
+    for (const CArgumentRequest& request : requests) read.emplace(request.GetName(), RequestedText(request));
+  }
+
+  std::map<std::string, std::string> defaults;
+  std::map<std::string, std::string> read;
+};
+
+// Compiles the command line CALL (EngineCommandScript) with the compiler, which notes the
+// command's parameters; a refusal after the arguments are read leaves them noted.
+void NoteParameters(CDefaultsCompiler& compiler, const std::string& word, const std::string& call) {
+  test::CMemoryScriptLoader loader;
+  loader.Add("sc/guide.txt", EngineCommandScript(word, call));
+  compiler.SetFileLoader(&loader);
+  CScriptClass compiled;
+  CRecordedMessageBoxes boxes;
+  try {
+    compiler.Compile(CFilePath("sc\\guide.txt"), compiled);
+  } catch (const CException&) {
+  }
+}
+
+// Each parameter's documented default is the compiler's: the value its variable holds before the
+// arguments are read, and the one it holds when the default is given (a required parameter's
+// empty value is refused).
+TEST_F(GuideTest, TheEngineScriptDefaultsAreTheCompilers) {
+  for (const auto& [word, command] : ReadEngineCommands(ReadGuide("engine-scripts.md"))) {
+    for (const GuideArgument& parameter : command.list) {
+      SCOPED_TRACE(word + " " + parameter.name + " = " + parameter.byDefault);
+      if (parameter.byDefault.empty()) {
+        ADD_FAILURE() << "no default documented";
+        continue;
+      }
+      CDefaultsCompiler compiler;
+      const bool given = parameter.byDefault != "none" && parameter.byDefault != "required";
+      NoteParameters(compiler, word,
+                     word + "(" + parameter.name + "=" + (given ? parameter.byDefault : "\"\"") + ");");
+      const auto before = compiler.defaults.find(parameter.name);
+      ASSERT_NE(before, compiler.defaults.end());
+      const auto after = compiler.read.find(parameter.name);
+      if (parameter.byDefault == "required") {
+        EXPECT_EQ(after, compiler.read.end()) << "an empty value is taken";
+      } else if (parameter.byDefault == "none") {
+        EXPECT_TRUE(before->second == "@()" || before->second == "blend 0") << before->second;
+      } else {
+        ASSERT_NE(after, compiler.read.end()) << "the default is refused";
+        EXPECT_EQ(after->second, before->second);
+      }
+    }
+  }
+}
+
 // The quoted or backticked words of the guide's text between two markers.
 std::vector<std::string> WordsBetween(const std::string& guide, const std::string& from, const std::string& to) {
   const size_t begin = guide.find(from);
@@ -365,6 +478,28 @@ TEST_F(GuideTest, TheCurveListsAreTheEnginesCurves) {
     const Result check = CheckStatement("MoveEx(\"a\", 100, 0, 0, false, " + name + ");");
     EXPECT_EQ(check.code, listed ? 0 : 1) << name << "\n" << check.err;
   }
+}
+
+// The blend words the engine scripts' guide lists are the engine's 28 modes, each once.
+TEST_F(GuideTest, TheBlendListIsTheEnginesBlendModes) {
+  const std::vector<std::string> words =
+      WordsBetween(ReadGuide("engine-scripts.md"), "one of the 28 blend words:", "(another word");
+  std::set<int> modes;
+  for (const std::string& word : words) {
+    EXPECT_NE(BlendModeFromName(word), kBlendNone) << word;
+    modes.insert(BlendModeFromName(word));
+  }
+  EXPECT_EQ(words.size(), static_cast<size_t>(kBlendModeCount));
+  EXPECT_EQ(modes.size(), static_cast<size_t>(kBlendModeCount));
+}
+
+// The scenario guide lists the transitions the engine draws, all of them and in its order.
+TEST_F(GuideTest, TheTransitionListIsTheCatalogue) {
+  const std::vector<std::string> listed =
+      WordsBetween(ReadGuide("scenario.md"), "one of the 79 transitions in quotes, case counting:", "(`transition_sheet`");
+  std::vector<std::string> catalogue;
+  for (const TransitionRoutine& routine : GetTransitionRoutines()) catalogue.emplace_back(routine.name);
+  EXPECT_EQ(listed, catalogue);
 }
 
 // A fenced block of the guide: where it is, its text, and the mark on the line before its fence
@@ -464,8 +599,10 @@ class GuidePlayTest : public testing::Test {
   }
   // Plays the scenario example as the flow's entry after the entries given, from the title's
   // START on: the player clicks through the demo's chapters (the card given at its choice), then
-  // keeps clicking where the guide's examples put their first choice.
+  // keeps clicking where the guide's examples put their first choice, until the longest example
+  // has played to its end (its clean-up included).
   Result PlayChapter(const std::string& example, const std::string& before, const std::string& card) {
+    constexpr int kExampleMs = 9000;
     m_folder.WriteFile("demo/System/Scene.txt",
                        "#base_path \"../sc\"\nscene {\n" + before + "  [guide] KVQ(\"guide.txt\");\n}\n");
     std::string input = "2000 click 400 320\n";
@@ -474,8 +611,8 @@ class GuidePlayTest : public testing::Test {
       input += "4000 click 400 300\n5000 click " + card + "\n8000 click 400 300\n";
       start = 9000;
     }
-    for (int ms = start + 700; ms < start + 6000; ms += 700) input += std::to_string(ms) + " click 240 260\n";
-    return Play(example, start + 6000, input, {});
+    for (int ms = start + 700; ms < start + kExampleMs; ms += 700) input += std::to_string(ms) + " click 240 260\n";
+    return Play(example, start + kExampleMs, input, {});
   }
 
   CTempGameFolder m_folder;
