@@ -33,6 +33,9 @@ class CScenarioTextSource {
   virtual int Read(const CFilePath& path, std::string& text) = 0;
 };
 
+// The script version of every node a scenario makes: its texts read their markup in it.
+constexpr int32_t kScenarioNodeVersion = 100;
+
 // How sure a remark is: a warning for what a game maker almost never means but the language
 // accepts silently, a refusal for what compiles but always stops the game when it runs.
 enum class ScenarioRemark { kWarning, kRefusal };
