@@ -6,8 +6,11 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "foundation/exception.h"
+#include "script/values/command_value.h"
+#include "script/values/script_containers.h"
 #include "script/values/script_method_target.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/script/values/value_builders.h"
@@ -412,6 +415,38 @@ TEST(VariantOrder, DeeplyNestedValuesCompareInTimeLinearInTheirSize) {
     EXPECT_FALSE(VariantsEqual(a, b));
     const CVariant both = Set(any, {b, a, CVariant(b)});
     EXPECT_EQ(both.GetSet().GetCount(), 2);
+  }
+}
+
+// A value owns everything nested in it, so destroying one destroys a million levels: they go in
+// a loop, not by a million nested destructors. The vector's type is as deep as the vector.
+TEST(VariantLifetime, AValueNestedAMillionDeepIsDestroyed) {
+  const struct {
+    std::function<CVariant(CVariant&&)> wrap;
+    int depth;
+  } cases[] = {
+      {[](CVariant&& inner) {
+         CCommandValue command("a");
+         command.AddParam("x", std::move(inner));
+         CVariant value;
+         value.SetCommand(std::move(command));
+         return value;
+       },
+       1000000},
+      {[](CVariant&& inner) {
+         CScriptVector vector;
+         vector.Append(std::move(inner));
+         CVariant value;
+         value.SetVector(std::move(vector));
+         return value;
+       },
+       200000},
+  };
+  for (const auto& c : cases) {
+    std::optional<CVariant> value = Int(7);
+    for (int i = 0; i < c.depth; ++i) value = c.wrap(std::move(*value));
+    EXPECT_EQ(value->GetType().GetElementCount(), value->GetKind() == kKindVector ? 1 : 0);
+    value.reset();
   }
 }
 
