@@ -98,6 +98,16 @@ void StartOfPiece() {
   swapcontext(&s.piece, &s.caller);
 }
 
+void UnmapPiece(char* mapping, size_t bytes) {
+#ifdef KVQ_ADDRESS_SANITIZER
+  // The frames left on the piece (its first one never returns) must not stay marked in the
+  // shadow of memory that is handed out again. A piece used again needs nothing: each frame
+  // marks its own part of the shadow as it starts.
+  __asan_unpoison_memory_region(mapping, bytes);
+#endif
+  munmap(mapping, bytes);
+}
+
 // The last piece a thread left, kept for its next one: a loop over a deep value crosses the end
 // of the stack at every pass, and a fresh mapping each time would fault in its pages anew.
 struct CSparePiece {
@@ -108,7 +118,7 @@ struct CSparePiece {
   CSparePiece(const CSparePiece&) = delete;
   CSparePiece& operator=(const CSparePiece&) = delete;
   ~CSparePiece() {
-    if (mapping) munmap(mapping, bytes);
+    if (mapping) UnmapPiece(mapping, bytes);
   }
 };
 thread_local CSparePiece t_spare;
@@ -126,7 +136,7 @@ thread_local CSparePiece t_spare;
 }
 
 void LeavePiece(char* mapping, size_t bytes) {
-  if (t_spare.mapping) munmap(t_spare.mapping, t_spare.bytes);
+  if (t_spare.mapping) UnmapPiece(t_spare.mapping, t_spare.bytes);
   t_spare.mapping = mapping;
   t_spare.bytes = bytes;
 }
@@ -166,9 +176,6 @@ bool RunOnFreshStack(size_t bytes, void (*work)(void*), void* arg) {
   swapcontext(&s.caller, &s.piece);
 #ifdef KVQ_ADDRESS_SANITIZER
   __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr);
-  // The frames left on the piece (its first one never returns) must not stay marked in the
-  // shadow of memory that is handed out again.
-  __asan_unpoison_memory_region(low, size);
 #endif
   t_stack = outer;
   t_switch = outerSwitch;
