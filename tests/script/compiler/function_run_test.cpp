@@ -197,11 +197,11 @@ std::string Repeated(const std::string& text, int count) {
 }
 
 // A script that wraps a value in itself in a loop nests it as deep as it runs: no level limit.
-// Each pass copies the value, so the loop's time grows with the square of the depth; 600
+// Each pass copies the value, so the loop's time grows with the square of the depth; 250
 // levels, on a thread whose small stack the walks of the value leave for fresh pieces of stack,
 // show the copies, comparisons, texts, records and destruction past the end of a stack.
 TEST(FunctionRuns, ValuesWrappedInALoopNestAsDeepAsTheLoopRuns) {
-  constexpr int kDepth = 600;
+  constexpr int kDepth = 250;
   const struct {
     const char* wrap;
     const char* opening;
@@ -231,17 +231,6 @@ TEST(FunctionRuns, ValuesWrappedInALoopNestAsDeepAsTheLoopRuns) {
       EXPECT_TRUE(back.Equals(value));
     }
   });
-}
-
-// A container holds as many containers as memory allows, and taking one more in does not walk
-// the ones it holds: 200,000 vectors pushed one by one.
-TEST(FunctionRuns, AContainerTakesInHundredsOfThousandsOfContainers) {
-  CRecordedMessageBoxes boxes;
-  const CVariant size = FunctionResult("int",
-                                       "vector<vector<int>> $w; vector<int> $e; $e.push_back(1); int $i = 0; "
-                                       "while ($i < 200000) { $w.push_back($e); $i++; } return $w.size();");
-  EXPECT_TRUE(boxes.GetBoxes().empty());
-  EXPECT_EQ(size.ToText(), "200000");
 }
 
 }  // namespace

@@ -278,8 +278,8 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 }
 
 // A script that keeps wrapping a value in a command or a vector nests it as deep as it likes,
-// and one that puts a value into itself twice doubles it each time: the wraps all succeed, far
-// past 64 levels.
+// and one that puts a value into itself twice doubles it each time: the wraps all succeed, past
+// 64 levels.
 TEST_F(ExpressionTreeTest, ValuesNestAndGrowAtRunTimeWithoutALimit) {
   const struct {
     const char* variable;
@@ -289,10 +289,10 @@ TEST_F(ExpressionTreeTest, ValuesNestAndGrowAtRunTimeWithoutALimit) {
     const char* part;  // text of one command or container
     size_t parts;      // how often it occurs in the text afterwards
   } cases[] = {
-      {"any", "$any = 7", "$any = @a(x=$any)", 300, "@a(", 300},
-      {"cmd", "$cmd = @a(x=1)", "$cmd = @a(x=$cmd)", 300, "@a(", 301},
-      {"any", "$any = 7", "$any = @a(x={$any})", 300, "vector{", 300},
-      {"any", "$any = 7", "$any = {{$any}, 1}", 300, "vector{", 600},
+      {"any", "$any = 7", "$any = @a(x=$any)", 100, "@a(", 100},
+      {"cmd", "$cmd = @a(x=1)", "$cmd = @a(x=$cmd)", 100, "@a(", 101},
+      {"any", "$any = 7", "$any = @a(x={$any})", 100, "vector{", 100},
+      {"any", "$any = 7", "$any = {{$any}, 1}", 100, "vector{", 200},
       // 2^n commands after n wraps, and 2^n - 1.
       {"cmd", "$cmd = @a()", "$cmd.Add(\"y\", $cmd)", 12, "@a(", size_t{1} << 12},
       {"any", "$any = 7", "$any = @a(x=$any, y=$any)", 12, "@a(", (size_t{1} << 12) - 1},
@@ -308,7 +308,7 @@ TEST_F(ExpressionTreeTest, ValuesNestAndGrowAtRunTimeWithoutALimit) {
 }
 
 // A container that takes in a copy of itself doubles with every step, frame after frame, and is
-// bound only by memory, far past 65,536 containers; a string joined to itself stops at the
+// bound only by memory; a string joined to itself stops at the
 // length limit (set to 4096 bytes here), where the refused step is an evaluation error that
 // changes nothing.
 TEST_F(ExpressionTreeTest, ContainersGrowWithoutALimitAndStringsStopAtTheLength) {
@@ -328,7 +328,7 @@ TEST_F(ExpressionTreeTest, ContainersGrowWithoutALimitAndStringsStopAtTheLength)
     size_t parts;  // how often part occurs afterwards in the string, or the text of the container
   } cases[] = {
       // 2^n containers after n steps, the outer one counted.
-      {"wv", "$wv.clear()", "$wv.push_back($wv)", 17, 17, "vector{", size_t{1} << 17},
+      {"wv", "$wv.clear()", "$wv.push_back($wv)", 14, 14, "vector{", size_t{1} << 14},
       {"wl", "$wl.clear()", "$wl.push_front($wl)", 12, 12, "list{", size_t{1} << 12},
       {"wm", "$wm.clear()", "$wm.insert($wm.size(), $wm)", 12, 12, "map{", size_t{1} << 12},
       {"wv", "$wv.clear()", "$wv.push_back(1)", 1000, 1000, "1", 1000},

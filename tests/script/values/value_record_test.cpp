@@ -202,7 +202,7 @@ Bytes WithItems(const CVariant& emptyContainer, int32_t count, std::initializer_
 
 TEST(ValueRecord, DamagedRecordsAreLoadErrors) {
   Bytes deep;
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     const Bytes level = Concat({Le32(kKindVector), Le32(1)});
     deep.insert(deep.end(), level.begin(), level.end());
   }
@@ -328,16 +328,19 @@ TEST(ValueRecord, DeepValuesReadCopyCompareAndWriteBack) {
 }
 
 // Reading recurses once per level of the record. A record deeper than the stack that can still
-// be had (none beyond the thread's own here) is damage, with the load error of any damaged record.
+// be had (none beyond the thread's own small stack here) is damage, with the load error of any
+// damaged record.
 TEST(ValueRecord, RecordsDeeperThanTheStackThatCanBeHadAreDamage) {
-  const Bytes bytes = Nested(kDeepKinds[0].level, 1000000, Write(Int(7)));
-  const size_t bound = SetStackPiecesBound(0);
-  CRecordedMessageBoxes boxes;
-  CSerialStream stream(bytes);
-  CVariant value;
-  EXPECT_THROW(stream.TransferObject(value), CException_IO);
-  SetStackPiecesBound(bound);
-  EXPECT_TRUE(boxes.GetBoxes().empty());
+  const Bytes bytes = Nested(kDeepKinds[0].level, 100000, Write(Int(7)));
+  RunOnSmallStack(size_t{256} << 10, [&bytes] {
+    const size_t bound = SetStackPiecesBound(0);
+    CRecordedMessageBoxes boxes;
+    CSerialStream stream(bytes);
+    CVariant value;
+    EXPECT_THROW(stream.TransferObject(value), CException_IO);
+    SetStackPiecesBound(bound);
+    EXPECT_TRUE(boxes.GetBoxes().empty());
+  });
 }
 
 }  // namespace

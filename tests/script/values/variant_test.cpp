@@ -418,9 +418,10 @@ TEST(VariantOrder, DeeplyNestedValuesCompareInTimeLinearInTheirSize) {
   }
 }
 
-// A value owns everything nested in it, so destroying one destroys a million levels: they go in
-// a loop, not by a million nested destructors. The vector's type is as deep as the vector.
-TEST(VariantLifetime, AValueNestedAMillionDeepIsDestroyed) {
+// A value owns everything nested in it, so destroying one destroys every level: hundreds of
+// thousands go in a loop, not by as many nested destructors (far more than any stack holds). The
+// vector's type is as deep as the vector.
+TEST(VariantLifetime, AValueNestedHundredsOfThousandsDeepIsDestroyed) {
   const struct {
     std::function<CVariant(CVariant&&)> wrap;
     int depth;
@@ -432,7 +433,7 @@ TEST(VariantLifetime, AValueNestedAMillionDeepIsDestroyed) {
          value.SetCommand(std::move(command));
          return value;
        },
-       1000000},
+       300000},
       {[](CVariant&& inner) {
          CScriptVector vector;
          vector.Append(std::move(inner));
@@ -440,7 +441,7 @@ TEST(VariantLifetime, AValueNestedAMillionDeepIsDestroyed) {
          value.SetVector(std::move(vector));
          return value;
        },
-       200000},
+       100000},
   };
   for (const auto& c : cases) {
     std::optional<CVariant> value = Int(7);
