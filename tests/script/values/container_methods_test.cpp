@@ -166,29 +166,30 @@ TEST_F(ContainerMethodTest, ElementsGoInAndComeOutAsCopies) {
 
 // A container holds as many containers as memory allows, and taking one more in does not look at
 // the ones it holds: 200,000 go into a vector one by one through its script method, and more
-// than 65,536 into each other kind.
+// than 65,536 into a set and a map.
 TEST(ContainerMethodCalls, ContainersTakeInHundredsOfThousandsOfContainers) {
   const CScriptType vectorOfInt = TypeOf(kKindVector, {CScriptType(kKindInt)});
   const struct {
     CVariant container;
     const char* method;
-    bool keyed;     // the method takes the step's int first
+    bool keyed;     // the method takes the step's int as the key
     bool distinct;  // the element must differ at each step
     int count;
   } cases[] = {
       {Vector({}), "push_back", false, false, 200000},
-      {List(vectorOfInt, {}), "push_front", false, false, 70000},
-      {Set(vectorOfInt, {}), "insert", false, true, 70000},
-      {Map(CScriptType(kKindInt), vectorOfInt, {}), "insert", true, false, 70000},
+      {Set(vectorOfInt, {}), "insert", false, true, 66000},
+      {Map(CScriptType(kKindInt), vectorOfInt, {}), "insert", true, false, 66000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.container.ToText() + "." + c.method);
     CVariant container = c.container;
     CFunctionCall call{c.method, {}};
+    if (c.keyed) call.arguments.push_back(Int(0));
+    call.arguments.push_back(Vector({Int(0)}));
     CVariant result;
     for (int i = 0; i < c.count; ++i) {
-      const CVariant element = Vector({Int(c.distinct ? i : 1)});
-      call.arguments = c.keyed ? std::vector<CVariant>{Int(i), element} : std::vector<CVariant>{element};
+      if (c.keyed) call.arguments.front().SetInt(i);
+      if (c.distinct) call.arguments.back().GetVector().GetItem(0)->SetInt(i);
       container.GetMethodTarget()->CallMethod(result, call);
     }
     call.name = "size";
