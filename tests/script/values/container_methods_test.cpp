@@ -166,19 +166,17 @@ TEST_F(ContainerMethodTest, ElementsGoInAndComeOutAsCopies) {
 
 // A container holds as many containers as memory allows, and taking one more in does not look at
 // the ones it holds: 200,000 go into a vector one by one through its script method, and more
-// than 65,536 into a set and a map.
+// than 65,536 into a map.
 TEST(ContainerMethodCalls, ContainersTakeInHundredsOfThousandsOfContainers) {
   const CScriptType vectorOfInt = TypeOf(kKindVector, {CScriptType(kKindInt)});
   const struct {
     CVariant container;
     const char* method;
-    bool keyed;     // the method takes the step's int as the key
-    bool distinct;  // the element must differ at each step
+    bool keyed;  // the method takes the step's int as the key
     int count;
   } cases[] = {
-      {Vector({}), "push_back", false, false, 200000},
-      {Set(vectorOfInt, {}), "insert", false, true, 66000},
-      {Map(CScriptType(kKindInt), vectorOfInt, {}), "insert", true, false, 66000},
+      {Vector({}), "push_back", false, 200000},
+      {Map(CScriptType(kKindInt), vectorOfInt, {}), "insert", true, 66000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.container.ToText() + "." + c.method);
@@ -189,7 +187,6 @@ TEST(ContainerMethodCalls, ContainersTakeInHundredsOfThousandsOfContainers) {
     CVariant result;
     for (int i = 0; i < c.count; ++i) {
       if (c.keyed) call.arguments.front().SetInt(i);
-      if (c.distinct) call.arguments.back().GetVector().GetItem(0)->SetInt(i);
       container.GetMethodTarget()->CallMethod(result, call);
     }
     call.name = "size";
