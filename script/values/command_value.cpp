@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/exception.h"
+#include "platform/physical_memory.h"
 #include "script/values/builtin_table.h"
 #include "script/values/script_containers.h"
 #include "script/values/script_errors.h"
@@ -220,6 +221,8 @@ CValueSizeLimits& SizeLimits() {
 }
 
 }  // namespace
+
+size_t GetMaxStringLength() { return GetPhysicalMemoryBytes() / 4; }
 
 const CValueSizeLimits& GetValueSizeLimits() { return SizeLimits(); }
 

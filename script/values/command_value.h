@@ -146,13 +146,14 @@ bool StoreRequestedValue(ParamRequestCode code, void* out, const CVariant& value
 CScriptType GetCommandMethodResultType(const std::string& methodName, const std::vector<CScriptType>& argumentTypes,
                                        const CScriptType& objectType);
 
-// Strings built at run time (joined, replaced, escaped) hold at most this many bytes: a script
-// that keeps joining a string to itself doubles it.
-constexpr size_t kMaxStringLength = size_t{1} << 24;
+// Strings built at run time (joined, replaced, escaped) hold at most this many bytes, a quarter
+// of the machine's memory: a script that keeps joining a string to itself doubles it, and the
+// next step past this would need more than the machine has, original and copy together.
+size_t GetMaxStringLength();
 // The length limit in force: the one above, unless a test that grows strings to the limit sets a
 // smaller one to reach it quickly.
 struct CValueSizeLimits {
-  size_t stringLength = kMaxStringLength;
+  size_t stringLength = GetMaxStringLength();
 };
 const CValueSizeLimits& GetValueSizeLimits();
 void SetValueSizeLimits(const CValueSizeLimits& limits);

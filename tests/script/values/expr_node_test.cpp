@@ -312,7 +312,7 @@ TEST_F(ExpressionTreeTest, ValuesNestAndGrowAtRunTimeWithoutALimit) {
 // length limit (set to 4096 bytes here), where the refused step is an evaluation error that
 // changes nothing.
 TEST_F(ExpressionTreeTest, ContainersGrowWithoutALimitAndStringsStopAtTheLength) {
-  EXPECT_EQ(GetValueSizeLimits().stringLength, kMaxStringLength);
+  EXPECT_EQ(GetValueSizeLimits().stringLength, GetMaxStringLength());
   const SmallValueSizeLimits small({size_t{1} << 12});
   const CScriptType any = TypeOf(kKindVariant);
   m_scope.Declare("wv", TypeOf(kKindVector, {any}), Vector({}));
