@@ -48,6 +48,7 @@ SYSTEM_HEADER_ALLOWED = (
     "bench/movie_frame_bench.cpp",             # FFmpeg alone is the movie frame's reference
     "tests/support/kill_loop.cpp",             # kills a writing child process
     "tests/support/silent_system_bus.cpp",     # a bus socket that is never answered
+    "tests/support/small_stack_thread.cpp",    # a thread whose stack is of a chosen small size
 )
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^">]+)[">]', re.MULTILINE)
