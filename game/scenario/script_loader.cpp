@@ -147,7 +147,7 @@ bool CScriptLoader::GetSourcePosition(CFilePath& path, int& line) const {
 
 bool CScriptLoader::GetErrorPlace(std::string& file, int& line) const {
   CFilePath path;
-  if (!GetSourcePosition(path, line)) return false;
+  if (!GetSourcePosition(path, line)) return m_askingPlace && m_askingPlace->GetErrorPlace(file, line);
   file = ErrorPlaceName(path);
   return true;
 }
@@ -178,6 +178,7 @@ void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
   m_selected.clear();
   m_everCreated.clear();
   m_nesting = 0;
+  m_askingPlace = CurrentSourceLine();
   const CErrorPlaceScope place(*this);
   scriptClass.SetScenario(true);
   CTextReader& reader = OpenText(path, kLineFileLoad);
@@ -217,10 +218,11 @@ CTextReader& CScriptLoader::OpenText(const CFilePath& path, int failLine) {
   CArchiveTextSource archives;
   CScenarioTextSource& source = m_source ? *m_source : archives;
   std::string text;
+  // The source says where it looked, as the archives do; one that does not is named by the file alone.
+  SetFileFailure("");
   const int result = source.Read(path, text);
   if (result != 0) {
-    // The archives say which archive failed; another source is named by the file alone.
-    if (!m_source) NoteFileFailure();
+    NoteFileFailure();
     NoteErrorDetail("cannot read the scenario file \"" + ErrorPlaceName(path) + "\"");
     RaiseLoadError(kScenarioCompilerFile, failLine, static_cast<uint32_t>(result));
   }

@@ -28,7 +28,7 @@ bool ReadLooseText(const CFilePath& path, std::string& text) {
   std::ifstream in(*systemPath, std::ios::binary);
   if (!in) return false;
   const std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  text = TextToShiftJis(utf8, *systemPath);
+  text = TextToShiftJis(utf8, ErrorPlaceName(path));
   return true;
 }
 
