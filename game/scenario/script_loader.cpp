@@ -1,6 +1,8 @@
 #include "game/scenario/script_loader.h"
 
+#include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -94,6 +96,56 @@ std::string NearestCommandWords(const std::string& word, bool called) {
   }
   const std::string nearest = NearestWord(word, words);
   return nearest.empty() ? std::string() : " (did you mean " + nearest + "?)";
+}
+
+// A word (Shift_JIS) that an input method left on wrote with full-width forms of ASCII
+// characters, which join the word: the note naming them (": its "（", "）" are full-width
+// characters, where ASCII "(", ")" are meant (Wait(500))"; "" when it has none) and the word
+// as ASCII (UTF-8).
+struct CFullWidthReading {
+  std::string note;
+  std::string ascii;
+};
+
+CFullWidthReading ReadFullWidth(const std::string& word) {
+  const std::string utf8 = SjisToUtf8(word);
+  CFullWidthReading reading;
+  std::string found, meant;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    uint32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
+      point = point << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    // U+FF01 to U+FF5E are "!" to "~" in full width; U+3000 is the full-width space.
+    const bool fullWidth = (point >= 0xFF01 && point <= 0xFF5E) || point == 0x3000;
+    const char plain = point == 0x3000 ? ' ' : static_cast<char>(point - 0xFEE0);
+    if (fullWidth) {
+      const std::string list = found.empty() ? "" : ", ";
+      found += list + "\"" + utf8.substr(i, length) + "\"";
+      meant += list + "\"" + plain + "\"";
+    }
+    reading.ascii += fullWidth ? std::string(1, plain) : utf8.substr(i, length);
+    i += length;
+  }
+  if (!found.empty()) {
+    reading.note = Utf8ToSjis(": its " + found + " are full-width characters, where ASCII " + meant + " are meant (" +
+                              reading.ascii + ")");
+  }
+  return reading;
+}
+
+// What follows "unknown command word WORD compiles to nothing": its full-width characters, and
+// the nearest command word to what it reads as without them.
+std::string UnknownWordNote(const std::string& word, bool called) {
+  const CFullWidthReading reading = ReadFullWidth(word);
+  if (reading.note.empty()) return NearestCommandWords(word, called);
+  const std::string& ascii = reading.ascii;
+  size_t end = 0;
+  while (end < ascii.size() && (std::isalnum(static_cast<unsigned char>(ascii[end])) || ascii[end] == '_')) ++end;
+  const std::string name = ascii.substr(0, end);
+  if (name.empty() || GetScenarioCommands().count(name) != 0) return reading.note;
+  return reading.note + NearestCommandWords(name, end < ascii.size() && ascii[end] == '(');
 }
 
 [[noreturn]] void RefuseGrammar(int line, const std::string& what) {
@@ -414,7 +466,7 @@ CScriptLoader::StatementResult CScriptLoader::CompileStatementHere(CTextReader& 
   if (kind == kTokenIdentifier && !m_inUnknownStatement) {
     std::string next;
     const bool called = IsOperator(reader.PeekToken(next), next, "(");
-    Warn(reader, "unknown command word " + token + " compiles to nothing" + NearestCommandWords(token, called));
+    Warn(reader, "unknown command word " + token + " compiles to nothing" + UnknownWordNote(token, called));
     m_inUnknownStatement = true;
   }
   return kStatementDone;

@@ -145,14 +145,16 @@ TEST_F(KvqscriptGameTest, WithoutTheGameOnlyItsOwnWordsAreLeftUnchecked) {
   }
   const Result shape = Kvqscript({"check", Path("game/sc/shape.txt")});
   EXPECT_EQ(shape.code, 1);
-  EXPECT_NE(shape.err.find("detail: shape.txt:2: \"Blob\" is no balloon shape\n"), std::string::npos) << shape.err;
+  EXPECT_NE(shape.err.find("detail: " + Path("game/sc/shape.txt") + ":2: \"Blob\" is no balloon shape\n"),
+            std::string::npos)
+      << shape.err;
   const struct {
     const char* text;
     const char* detail;
   } kWords[] = {
-      {"CreateColor(name=\"c\", blend=\"Glow\");", "detail: words.txt:2: "},
+      {"CreateColor(name=\"c\", blend=\"Glow\");", "/game/sc/words.txt:2: "},
       {"Move(to=\"c\", time=100, x=0, y=0, step=\"Bouncy\");", "\"Bouncy\" is no curve name"},
-      {"CreateEffect(name=\"e\", effect=\"Hail\");", "detail: words.txt:2: "},
+      {"CreateEffect(name=\"e\", effect=\"Hail\");", "/game/sc/words.txt:2: "},
   };
   for (const auto& c : kWords) {
     m_folder.WriteFile("game/sc/words.txt", std::string("motion Main() {\n  ") + c.text + "\n}\n");

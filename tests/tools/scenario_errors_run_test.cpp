@@ -111,6 +111,14 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const std::string noMain = "the scenario \"sc/ch1.txt\" has no page \"Main\" to run; its pages: Other";
   const std::string noPage = "the scenario \"sc/ch1.txt\" has no page \"Nowhere\" to run; its pages: Main";
   const std::string large = "\"@1024\" is past @1023: the variables are @0 to @1023";
+  const std::string entry = "System/Scene.txt:13: ";
+  const std::string why =
+      ": each folder at the top of the game's folder is an archive of its own (cg/ is cg.dat), and a path is taken "
+      "from the folder of its script unless #base_path names another";
+  const std::string nested = "its folder \"sc/cg\" lies within another folder, where no archive is" + why;
+  const std::string unclosed =
+      "CreateText: expected \")\" after the last argument TEXT, found \"Bg\" (the text that opens on line 3 is not "
+      "closed on its line, so the next quote ends it)";
   const std::string markup = "\"abc\" is no value (a string needs quotes; colors are named, #RRGGBB or RGB(r, g, b))";
   const std::string comment =
       "expected the \"}\" that closes the \"{\" of line 1 (the \"/*\" of line 3 is never closed), found the end of the "
@@ -125,16 +133,17 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        ("sc/ch1.txt:2: " + noPage)},
       {"sc/ch1.txt", "page Main {\n  call Nowhere;\n}\n", 1, ("error: sc/ch1.txt:2: " + noPage + "\n"),
        ("sc/ch1.txt:2: " + noPage)},
-      {"sc/ch1.txt", "page Other {\n  Draw();\n}\n", 1, ("error: sc/ch1.txt: " + noMain + "\n"), noMain},
-      {"sc/ch1.txt", "", 1, ("error: sc/ch1.txt: " + noPages + "\n"), noPages},
-      {"sc/ch1.txt", "\xEF\xBB\xBF", 1, ("error: sc/ch1.txt: " + noPages + "\n"), noPages},
-      {"sc/ch1.txt", "// a chapter to come\n", 1, ("error: sc/ch1.txt: " + noPages + "\n"), noPages},
+      // The box names the flow entry that plays the file.
+      {"sc/ch1.txt", "page Other {\n  Draw();\n}\n", 1, ("error: sc/ch1.txt: " + noMain + "\n"), entry + noMain},
+      {"sc/ch1.txt", "", 1, ("error: sc/ch1.txt: " + noPages + "\n"), entry + noPages},
+      {"sc/ch1.txt", "\xEF\xBB\xBF", 1, ("error: sc/ch1.txt: " + noPages + "\n"), entry + noPages},
+      {"sc/ch1.txt", "// a chapter to come\n", 1, ("error: sc/ch1.txt: " + noPages + "\n"), entry + noPages},
       {"sc/ch1.txt", "page Main {\n  Operate(@1 = 7 / @2);\n}\n", 0, "",
        "sc/ch1.txt:2: a division by zero (the divisor is 0)"},
       {"sc/ch1.txt", "page Main {\n  Operate(@1 = 7 % @2);\n}\n", 0, "",
        "sc/ch1.txt:2: a remainder by zero (the divisor is 0)"},
       {"sc/ch1.txt", "page Main {\n  Operate(@1 = @1024);\n}\n", 0,
-       "warning: sc/ch1.txt:2: @1024 is past @1023 and stops the game when it is read\n",
+       "warning: sc/ch1.txt:2: @1024 is past @1023 and stops the game when it is read or written\n",
        ("sc/ch1.txt:2: " + large)},
       {"sc/ch1.txt", "page Main {\n  if (x == 1) Draw();\n}\n", 0,
        "warning: sc/ch1.txt:2: x is no variable and reads 0 (the variables are @N and $N)\n", ""},
@@ -154,6 +163,35 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        "System/Scene.txt:3: the flow condition \"@1 / @2 == 0\": a division by zero (the divisor is 0)"},
       {"sc/ch1.txt", "page Main {\n  CreateColor(\"c\", 0, 0, 0, 8, 8, white);\n  DrawEffect(\"c\", 500, \"CircleCentre\", 0, 1000);\n}\n",
        1, "\ndetail: sc/ch1.txt:3: DrawEffect: " + transition + "\n", "sc/ch1.txt:3: DrawEffect: " + transition},
+      // Paths: named from the game's folder in the game maker's case, with the archive the game
+      // looked in, or why no archive can hold the file where the path leads.
+      {"sc/ch1.txt", "#base_path \"..\"\n#include \"common.txt\"\npage Main {\n  Draw();\n}\n", 1,
+       "\ndetail: sc/ch1.txt:2: cannot read \"common.txt\": it lies at the top of the game's folder, where no archive "
+       "is" + why + "\n",
+       "sc/ch1.txt:2: cannot read \"common.txt\": it lies at the top of the game's folder, where no archive is" + why},
+      {"sc/ch1.txt", "page Main {\n  CreateImage(\"R\", 0, 0, 0, \"cg/room.png\");\n  Wait(10);\n}\n", 0,
+       "warning: sc/ch1.txt:2: the game holds no \"sc/cg/room.png\": " + nested + "\n",
+       "sc/ch1.txt:2: cannot read \"sc/cg/room.png\": " + nested},
+      {"System/Scene.txt", "#base_path \"../sc\"\nscene {\n  [p] KVQ(\"sc/ch1.txt\");\n}\n", 0, "",
+       "System/Scene.txt:3: cannot read \"sc/sc/ch1.txt\": its folder \"sc/sc\" lies within another folder, where no "
+       "archive is" + why},
+      {"System/Scene.txt", "scene {\n  [p] KVQ(\"ch1.txt\");\n}\n", 0, "",
+       "System/Scene.txt:2: cannot read \"System/ch1.txt\" from the archive \"System.dat\" (it is missing, or the "
+       "archive is missing or damaged)"},
+      // A text whose quote is not closed on its line ends at the next quote.
+      {"sc/ch1.txt",
+       "page Main {\n  CreateColor(\"Bg\", 0, 0, 0, 8, 8, white);\n  CreateText(\"T\", 0, 0, 0, 300, 40, "
+       "\"\xE3\x81\xBE\xE3\x81\xA0);\n  Delete(\"Bg\");\n}\n",
+       1, "\ndetail: sc/ch1.txt:4: " + unclosed + "\n", "sc/ch1.txt:4: " + unclosed},
+      // Full-width parentheses join the word, which compiles to nothing.
+      {"sc/ch1.txt", "page Main {\n  Wait\xEF\xBC\x88" "500\xEF\xBC\x89;\n}\n", 0,
+       "warning: sc/ch1.txt:2: unknown command word Wait\xEF\xBC\x88" "500\xEF\xBC\x89 compiles to nothing: its "
+       "\"\xEF\xBC\x88\", \"\xEF\xBC\x89\" are full-width characters, where ASCII \"(\", \")\" are meant (Wait(500))\n",
+       ""},
+      // Writing a variable past 1023 stops the game as reading one does.
+      {"sc/ch1.txt", "page Main {\n  Operate(@2000 = 1);\n}\n", 0,
+       "warning: sc/ch1.txt:2: @2000 is past @1023 and stops the game when it is read or written\n",
+       "sc/ch1.txt:2: \"@2000\" is past @1023: the variables are @0 to @1023"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -182,7 +220,7 @@ TEST_F(ScenarioErrorsRunTest, ASelectOverANodeNoLineMakesIsWarnedOf) {
   const test::ToolRun check = test::Kvqscript({"check", "--scenario", Path("sc/wait.txt")});
   EXPECT_EQ(check.code, 0);
   EXPECT_EQ(check.err,
-            "warning: wait.txt:3: select waits for a click on \"Door\", which no line of this file makes: unless "
+            "warning: " + Path("sc/wait.txt") + ":3: select waits for a click on \"Door\", which no line of this file makes: unless "
             "another file made it, the story waits for ever\n");
 }
 

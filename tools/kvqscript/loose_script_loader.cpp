@@ -35,9 +35,7 @@ bool ReadLooseText(const CFilePath& path, std::string& text) {
 std::unique_ptr<CTokenSource> CLooseScriptLoader::Open(const CFilePath& path) {
   std::string text;
   if (!ReadLooseText(path, text)) {
-    std::string file = path.GetRelativePath();
-    ToForwardSlashes(file);
-    NoteErrorDetail("cannot read the script " + QuoteForDetail(file));
+    NoteErrorDetail("cannot read the script \"" + ErrorPlaceName(path) + "\"");
     RaiseLoadError(kFileCode, kLineSourceLoad, kNotFound);
   }
   auto reader = std::make_unique<CTextReader>(text, true);
