@@ -251,10 +251,10 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
   EXPECT_NE(missing.err.find("box: Pavane - Load Error: "), std::string::npos) << missing.err;
   // The picture is read once the node starts, after its line has run: the detail still names that line.
   // The path was taken from the script's folder: no archive lies in a folder within a folder.
-  EXPECT_NE(missing.err.find("\ndetail: sc/image.txt:2: cannot read \"sc/cg/none.png\": its folder \"sc/cg\" lies within "
-                             "another folder, where no archive is: each folder at the top of the game's folder is an "
-                             "archive of its own (cg/ is cg.dat), and a path is taken from the folder of its script "
-                             "unless #base_path names another\n"),
+  EXPECT_NE(missing.err.find("\ndetail: sc/image.txt:2: cannot read \"sc/cg/none.png\": its folder \"sc/cg\" lies "
+                             "within another folder, where no archive is: each folder at the top of the game's folder "
+                             "is an archive of its own (cg/ is cg.dat), and a path is taken from the folder of its "
+                             "script unless #base_path names another\n"),
             std::string::npos)
       << missing.err;
 }
@@ -262,7 +262,8 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
 // A scenario started as an engine script, and a motion written as a page is: the detail says what
 // the engine script expected.
 TEST_F(KvqrunTest, AScenarioOrAPageGivenAsAnEngineScriptIsToldSo) {
-  const std::string scenario = TextToShiftJis("// chapter three\n#base_path \"..\"\npage Main {\n  Draw();\n}\n", "ch3.txt");
+  const std::string scenario =
+      TextToShiftJis("// chapter three\n#base_path \"..\"\npage Main {\n  Draw();\n}\n", "ch3.txt");
   const std::string motion = TextToShiftJis("motion Main {\n  page x;\n}\n", "motion.txt");
   m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat",
                                                      {{"ch3.txt", test::Bytes(scenario.begin(), scenario.end())},

@@ -158,7 +158,8 @@ TEST_F(KvqscriptScenarioFile, EachCharacterShiftJisCannotHoldIsToldWhereItStands
   const std::string last = ":3:43: U+2665 \"\xE2\x99\xA5\" is a character that Shift_JIS cannot hold\n";
   const Result game = Kvqscript({"check", "--scenario", path, "--game", m_folder.GetPath()});
   EXPECT_EQ(game.code, 1);
-  EXPECT_EQ(game.err, "kvqscript: sc/ch3.txt" + lines + "kvqscript: sc/ch3.txt" + more + "kvqscript: sc/ch3.txt" + last);
+  const std::string file = "kvqscript: sc/ch3.txt";
+  EXPECT_EQ(game.err, file + lines + file + more + file + last);
   const Result alone = Kvqscript({"check", "--scenario", path});
   EXPECT_EQ(alone.code, 1);
   EXPECT_EQ(alone.err, "kvqscript: " + path + lines + "kvqscript: " + path + more + "kvqscript: " + path + last);

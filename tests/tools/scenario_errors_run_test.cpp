@@ -220,7 +220,8 @@ TEST_F(ScenarioErrorsRunTest, ASelectOverANodeNoLineMakesIsWarnedOf) {
   const test::ToolRun check = test::Kvqscript({"check", "--scenario", Path("sc/wait.txt")});
   EXPECT_EQ(check.code, 0);
   EXPECT_EQ(check.err,
-            "warning: " + Path("sc/wait.txt") + ":3: select waits for a click on \"Door\", which no line of this file makes: unless "
+            "warning: " + Path("sc/wait.txt") +
+                ":3: select waits for a click on \"Door\", which no line of this file makes: unless "
             "another file made it, the story waits for ever\n");
 }
 

@@ -103,7 +103,8 @@ std::string DescribeCharactersWithoutShiftJis(const std::string& utf8, const std
   std::string lines;
   for (size_t i = 0; i < found.size() && i < kNamedCharacters; ++i) {
     lines += (i == 0 ? "" : "\n") + fileName + ":" + std::to_string(found[i].line) + ":" +
-             std::to_string(found[i].column) + ": " + found[i].words + " is a character that Shift_JIS cannot hold" + found[i].instead;
+             std::to_string(found[i].column) + ": " + found[i].words + " is a character that Shift_JIS cannot hold" +
+             found[i].instead;
   }
   if (found.size() > kNamedCharacters) {
     lines += "\n" + fileName + ": " + std::to_string(found.size() - kNamedCharacters) +

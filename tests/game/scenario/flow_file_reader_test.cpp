@@ -213,8 +213,8 @@ TEST(FlowFileReaderTest, AFlowFileThatCannotBeReadIsTheLoadError) {
   EXPECT_EQ(failure.line, 424);
   // Named in the game maker's case, with the archive as the game's folder holds it.
   EXPECT_EQ(failure.detail,
-            "cannot read \"System/Scene.txt\" from the archive \"System.dat\" (it is missing, or the archive is missing "
-            "or damaged)");
+            "cannot read \"System/Scene.txt\" from the archive \"System.dat\" (it is missing, or the archive is "
+            "missing or damaged)");
 }
 
 }  // namespace
