@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/file_path.h"
 #include "foundation/point.h"
@@ -109,6 +110,8 @@ class CTextNode : public CTextSurfaceNodeBase {
   void Finalize() override;
   std::unique_ptr<CNodeBase> Clone() const override;
   void OnCommand(const CCommandValue& command) override;
+  // The words OnCommand acts on.
+  static std::vector<std::string> GetCommandWords();
   void AttachAction(const CAction& action) override;
   int GetKind() const override { return kNodeKindText; }
   CIntSize GetSize() const override { return {m_pictureWidth, m_pictureHeight}; }

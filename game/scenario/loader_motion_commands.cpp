@@ -170,6 +170,7 @@ void CScriptLoader::CompileDrawEffect(CTextReader& reader, CScriptMethod& method
   ReadTimed(*this, reader, timed, variant, false,
             {{ArgText, "EFFECT", effect}, {ArgInteger, "BEGIN", begin}, {ArgInteger, "END", end}});
   if (!(variant & kExVariant) && effect == "DitherHatch") effect = "DitherRegular";
+  NoteDrawEffect(reader, timed.name);
   AppendActionInstruction(method, timed.name,
                           std::make_unique<CTransformEffect>(Duration(timed.time), effect, begin * 0.001, end * 0.001,
                                                              timed.curve));

@@ -42,8 +42,9 @@ void CScriptLoader::CompileWaitDecor(CTextReader& reader, CScriptMethod& method,
 void CScriptLoader::CompileRequest(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string name, command;
   ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}, {ArgText, "COMMAND", command}});
+  NoteRequest(reader, name, command);
   if (command == "#Release") command = "#Unlock";
-  if (command == "Exit") NoteExiting(name);
+  if (command == "Exit" && MayTake(name, command)) NoteExiting(name);
   method.AppendInstruction(std::make_unique<CRequestInstruction>(name, CCommandValue(command)));
 }
 

@@ -207,6 +207,12 @@ class CScriptLoader : public IErrorPlace {
   void NoteJump(const CTextReader& reader, const std::string& page);
   // A node that a select waits on, checked once the whole file is read.
   void NoteSelected(const CTextReader& reader, const std::string& name);
+  // A Request's word for a node, checked once the whole file is read against what the node that
+  // a line of the file makes under that name acts on.
+  void NoteRequest(const CTextReader& reader, const std::string& name, const std::string& word);
+  // A draw effect for a node, checked once the whole file is read against the node that a line
+  // of the file makes under that name.
+  void NoteDrawEffect(const CTextReader& reader, const std::string& name);
 
  private:
   struct OpenFile {
@@ -220,9 +226,24 @@ class CScriptLoader : public IErrorPlace {
     int line;
   };
 
+  // A Request's word and where it is sent.
+  struct RequestLine {
+    NamedLine target;
+    std::string word;
+  };
+  // What the nodes made under a name take, and the command that made them; nullopt where
+  // nodes of kinds that differ in it share the name.
+  struct MadeKind {
+    std::optional<std::vector<std::string>> words;
+    std::optional<bool> drawEffects;
+    std::string command;
+  };
+
   // The remarks that need the whole file: jumps to pages it does not have, selects over nodes
-  // that none of its lines makes.
+  // that none of its lines makes, requests that the node ignores.
   void RemarkOnWholeFile(const CScriptClass& scriptClass) const;
+  void RemarkOnRequests() const;
+  void RemarkOnDrawEffects() const;
 
   // Reads a file whole into a new reader on the stack of open files; a failed load is the
   // fatal load error at the line.
@@ -237,6 +258,10 @@ class CScriptLoader : public IErrorPlace {
   // The creation remarks: a name created twice in one body without a Delete between, refused
   // when both creations lie on the body's straight path.
   void NoteCreated(const CTextReader& reader, const std::string& name);
+  // What the node made under the name acts on, for the requests' remarks.
+  void NoteMadeKind(const std::string& name, const CNodeBase& node);
+  // False when the node made under the name so far ignores the word; true when nothing says so.
+  bool MayTake(const std::string& name, const std::string& word) const;
   void NoteDeleted(const std::string& path);
   // Request(NAME, "Exit"), and a WaitAction(NAME) that may follow it.
   void NoteExiting(const std::string& name);
@@ -271,6 +296,10 @@ class CScriptLoader : public IErrorPlace {
   std::set<std::string> m_exiting;
   std::vector<NamedLine> m_jumps;
   std::vector<NamedLine> m_selected;
+  std::vector<RequestLine> m_requests;
+  std::vector<NamedLine> m_drawEffects;
+  // By name, in any body; nodes of other kinds made under one name take what no table says.
+  std::map<std::string, MadeKind> m_madeKinds;
   // Every name the file creates, in any body.
   std::set<std::string> m_everCreated;
   // Branch and loop bodies being compiled inside one another.

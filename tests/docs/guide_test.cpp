@@ -19,8 +19,9 @@
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "foundation/pack_archive.h"
-#include "graphics/blend_mode.h"
 #include "game/scenario/scenario_command_table.h"
+#include "graphics/blend_mode.h"
+#include "graphics/transition_catalogue.h"
 #include "script/compiler/command_tables.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_compiler.h"
@@ -490,6 +491,15 @@ TEST_F(GuideTest, TheBlendListIsTheEnginesBlendModes) {
   }
   EXPECT_EQ(words.size(), static_cast<size_t>(kBlendModeCount));
   EXPECT_EQ(modes.size(), static_cast<size_t>(kBlendModeCount));
+}
+
+// The scenario guide lists the transitions the engine draws, all of them and in its order.
+TEST_F(GuideTest, TheTransitionListIsTheCatalogue) {
+  const std::vector<std::string> listed =
+      WordsBetween(ReadGuide("scenario.md"), "one of the 79 transitions in quotes, case counting:", "(`transition_sheet`");
+  std::vector<std::string> catalogue;
+  for (const TransitionRoutine& routine : GetTransitionRoutines()) catalogue.emplace_back(routine.name);
+  EXPECT_EQ(listed, catalogue);
 }
 
 // A fenced block of the guide: where it is, its text, and the mark on the line before its fence

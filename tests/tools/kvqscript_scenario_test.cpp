@@ -233,6 +233,21 @@ TEST(KvqscriptFlow, TwiceUsedLabelsAndFilesTheGameLacksAreTold) {
             std::string::npos)
       << labels.err;
   EXPECT_EQ(labels.err.find("\"one\" is no flow"), std::string::npos) << labels.err;
+
+  // A label without a line of Save.def: its saved games show without comment and date, once
+  // for each label however many entries share it.
+  folder.WriteFile("System/Scene.txt",
+                   "#base_path \"../sc\"\nscene {\n  [one] KVQ(\"one.txt\");\n  [three] KVQ(\"one.txt\");\n"
+                   "  if (@1 == 1) {\n    [three] KVQ(\"one.txt\");\n  }\n  [] KVQ(\"one.txt\");\n}\n");
+  const test::ToolRun lines = test::Kvqscript({"check", "--flow", flow, "--game", folder.GetPath()});
+  EXPECT_EQ(lines.code, 0);
+  EXPECT_EQ(lines.err,
+            "warning: System/Scene.txt:6: the label \"three\" is also the label of the entry of line 4: a game saved "
+            "in this entry loads that one\n"
+            "warning: System/Scene.txt:4: the label \"three\" has no line in System/Save.def: the load and save "
+            "screens show a game saved here without comment or date, and the quick-load question with an empty "
+            "panel\n"
+            "warning: System/Save.def: the label \"gone\" is no flow entry's label: no saved game shows its comment\n");
 }
 
 // An entry's path is taken from the flow file's folder, or from the one #base_path names: the

@@ -126,6 +126,9 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const std::string transition =
       "\"CircleCentre\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) (did you mean "
       "CircleCenter?)";
+  const std::string circle =
+      "\"Circle\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) (did you mean "
+      "CircleTop, CircleBottom, CircleLeft, CircleRight or CircleCenter?)";
   const Case cases[] = {
       {"sc/ch1.txt", "page Main {\n  CreateNode(\"n\", 0, 0, 0);\n  CreateNode(\"n\", 0, 0, 0);\n}\n", 1,
        ("error: sc/ch1.txt:3: " + twice + "\n"), ("sc/ch1.txt:3: " + twice)},
@@ -147,9 +150,18 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        ("sc/ch1.txt:2: " + large)},
       {"sc/ch1.txt", "page Main {\n  if (x == 1) Draw();\n}\n", 0,
        "warning: sc/ch1.txt:2: x is no variable and reads 0 (the variables are @N and $N)\n", ""},
-      {"sc/ch1.txt", "page Main {\n  SoundStop(SE_ALL);\n  SoundStop(BGM);\n}\n", 0,
+      {"sc/ch1.txt", "page Main {\n  SoundStop(SE_ALL);\n  SoundStop(BGM);\n  SoundStop(BGM99);\n  SoundStop(VOICE_All);\n}\n", 0,
        "warning: sc/ch1.txt:2: SE_ALL is the channel SE0 (did you mean SE_All?)\n"
        "warning: sc/ch1.txt:3: BGM is the channel BGM0 (a channel is BGM, SE or VOICE with its number)\n",
+       ""},
+      {"sc/ch1.txt",
+       "page Main {\n  CreateBalloon(\"Line\", 10, 60, 420, 680, 140, \"PolyRect\", 3, \"Hi\");\n"
+       "  Request(\"Line\", \"Exitt\");\n  Delete(\"Line\");\n}\n",
+       0,
+       "warning: sc/ch1.txt:3: Request \"Exitt\" does nothing to \"Line\", made by CreateBalloon: it takes Exit, Show, "
+       "Enter, Erase, TapEnter, ExpandEnter, BoundEnter, ShockEnter, Soft, UnSoft, OnSelect_UnFocus, KillFocus, UnZoom, "
+       "OnSelect_Focus, SetFocus, Zoom, OnSelect_Select, Select, Vanish, OnSelect_UnSelect, Unselect or Drop (did you "
+       "mean Exit?)\n",
        ""},
       {"System/Font.def", "\"Talk\", \"System\", \"Sans\"\n\"Loud\" \"System\", \"Sans\"\n", 1,
        "\ndetail: System/Font.def:2\n", "System/Font.def:2"},
@@ -163,6 +175,8 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        "System/Scene.txt:3: the flow condition \"@1 / @2 == 0\": a division by zero (the divisor is 0)"},
       {"sc/ch1.txt", "page Main {\n  CreateColor(\"c\", 0, 0, 0, 8, 8, white);\n  DrawEffect(\"c\", 500, \"CircleCentre\", 0, 1000);\n}\n",
        1, "\ndetail: sc/ch1.txt:3: DrawEffect: " + transition + "\n", "sc/ch1.txt:3: DrawEffect: " + transition},
+      {"sc/ch1.txt", "page Main {\n  CreateColor(\"c\", 0, 0, 0, 8, 8, white);\n  DrawEffectEx(\"c\", 500, \"Circle\", 0, 1000, Acc2);\n}\n",
+       1, "\ndetail: sc/ch1.txt:3: DrawEffectEx: " + circle + "\n", "sc/ch1.txt:3: DrawEffectEx: " + circle},
       // Paths: named from the game's folder in the game maker's case, with the archive the game
       // looked in, or why no archive can hold the file where the path leads.
       {"sc/ch1.txt", "#base_path \"..\"\n#include \"common.txt\"\npage Main {\n  Draw();\n}\n", 1,

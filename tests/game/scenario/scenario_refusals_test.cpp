@@ -181,7 +181,7 @@ TEST(ScenarioRefusalDetails, AnIncludeThatCannotBeReadNamesItsFileAndTheLineThat
 }
 
 struct WarningCase {
-  const char* statements;  // from the second line of the file, inside page Main
+  std::string statements;  // from the second line of the file, inside page Main
   std::vector<std::string> warnings;
 };
 
@@ -195,9 +195,11 @@ const char* const kSelectB =
     "2: select waits for a click on \"B\", which no line of this file makes: unless another file made it, the story "
     "waits for ever";
 
+const std::string kBalloonA = "CreateBalloon(\"a\", 0, 0, 0, 200, 80, \"Cloud\", 3, \"Hi\");";
+
 TEST_P(ScenarioWarnings, FireOnlyWhereTheyAreRight) {
   const WarningCase& c = GetParam();
-  EXPECT_EQ(test::CompileScenarioWarnings({{"main.txt", "page Main {\n" + std::string(c.statements) + "\n}\n"}}),
+  EXPECT_EQ(test::CompileScenarioWarnings({{"main.txt", "page Main {\n" + c.statements + "\n}\n"}}),
             c.warnings)
       << c.statements;
 }
@@ -224,13 +226,19 @@ INSTANTIATE_TEST_SUITE_P(CreatedAgain, ScenarioWarnings,
                                          WarningCase{"CreateNode(\"a\", 0, 0, 0);\nshift Gone;",
                                                      {"3: error: the scenario \"main.txt\" has no page \"Gone\" to run; "
                                                       "its pages: Main"}},
-                                         // An exiting node deletes itself when its fade ends.
+                                         // An exiting balloon deletes itself when its fade ends; a plain
+                                         // node ignores the word and stays.
+                                         WarningCase{kBalloonA + "\nRequest(\"a\", \"Exit\"); "
+                                                     "WaitAction(\"a\");\n" + kBalloonA,
+                                                     {}},
+                                         WarningCase{kBalloonA + "\nRequest(\"a\", \"Exit\");\n" + kBalloonA,
+                                                     {"4: \"a\" is created again without Delete"}},
                                          WarningCase{"CreateNode(\"a\", 0, 0, 0);\nRequest(\"a\", \"Exit\"); "
                                                      "WaitAction(\"a\");\nCreateNode(\"a\", 0, 0, 0);",
-                                                     {}},
-                                         WarningCase{"CreateNode(\"a\", 0, 0, 0);\nRequest(\"a\", \"Exit\");\n"
-                                                     "CreateNode(\"a\", 0, 0, 0);",
-                                                     {"4: \"a\" is created again without Delete"}},
+                                                     {"4: error: the node \"a\" exists already (made at main.txt:2): "
+                                                      "Delete it before making a node of that name again",
+                                                      "3: Request \"Exit\" does nothing to \"a\", made by CreateNode: it "
+                                                      "takes no commands"}},
                                          WarningCase{"CreateNode(\"a\", 0, 0, 0);\nWaitAction(\"a\");\n"
                                                      "CreateNode(\"a\", 0, 0, 0);",
                                                      {"4: error: the node \"a\" exists already (made at main.txt:2): "
@@ -258,6 +266,54 @@ INSTANTIATE_TEST_SUITE_P(CreatedAgain, ScenarioWarnings,
                                          WarningCase{"select { case A: CreateNode(\"a\", 0, 0, 0); case B: "
                                                      "Draw(); }\nCreateNode(\"a\", 0, 0, 0);",
                                                      {"3: \"a\" is created again without Delete", kSelectA, kSelectB}}));
+
+// A Request is checked against the command table of the node that a line of the file makes
+// under its name, wherever the line is; a node of a class may have a method of any name.
+const char* const kBalloonWords =
+    "it takes Exit, Show, Enter, Erase, TapEnter, ExpandEnter, BoundEnter, ShockEnter, Soft, UnSoft, "
+    "OnSelect_UnFocus, KillFocus, UnZoom, OnSelect_Focus, SetFocus, Zoom, OnSelect_Select, Select, Vanish, "
+    "OnSelect_UnSelect, Unselect or Drop";
+INSTANTIATE_TEST_SUITE_P(
+    RequestWords, ScenarioWarnings,
+    testing::Values(
+        WarningCase{kBalloonA + "\nRequest(\"a\", \"Exitt\");",
+                    {"3: Request \"Exitt\" does nothing to \"a\", made by CreateBalloon: " + std::string(kBalloonWords) +
+                     " (did you mean Exit?)"}},
+        WarningCase{kBalloonA + "\nRequest(\"a\", \"Soft\"); Request(\"a\", \"OnSelect_Focus\"); Request(\"a\", \"Drop\");",
+                    {}},
+        WarningCase{"Request(\"a\", \"#Lock\");\n}\npage Later {\n" + kBalloonA,
+                    {"2: Request \"#Lock\" does nothing to \"a\", made by CreateBalloon: " + std::string(kBalloonWords)}},
+        WarningCase{"CreateText(\"t\", 0, 0, 0, 200, 40, \"Hi\");\nRequest(\"t\", \"Next\"); "
+                    "Request(\"t\", \"TypeOut\");",
+                    {"3: Request \"Next\" does nothing to \"t\", made by CreateText: it takes Erase, Typing or "
+                     "TypeOut"}},
+        WarningCase{"CreateDynamicText(\"d\", 0, 0, 0, 200, 40);\nRequest(\"d\", \"Next\"); "
+                    "Request(\"d\", \"Typeout\");",
+                    {"3: Request \"Typeout\" does nothing to \"d\", made by CreateDynamicText: it takes Erase, "
+                     "Typing, TypeOut or Next (did you mean TypeOut?)"}},
+        WarningCase{"CreateImage(\"i\", 0, 0, 0, \"cg/room.png\");\nRequest(\"i\", \"Show\");",
+                    {"3: Request \"Show\" does nothing to \"i\", made by CreateImage: it takes no commands"}},
+        WarningCase{"CreateClass(\"c\", 0, 0, 0, \"Card\");\nRequest(\"c\", \"Anything\");\n}\nclass Card {\n"
+                    "method Main { Draw(); }",
+                    {}},
+        WarningCase{"Request(\"elsewhere\", \"Exitt\");", {}},
+        // Two kinds under one name: the checker cannot tell which one the line reaches.
+        WarningCase{"if (@1 == 1) " + kBalloonA + " else CreateNode(\"a\", 0, 0, 0);\nRequest(\"a\", \"Exit\");",
+                    {}}));
+
+// A draw effect is checked against the node that a line of the file makes under its name.
+INSTANTIATE_TEST_SUITE_P(
+    DrawEffects, ScenarioWarnings,
+    testing::Values(
+        WarningCase{"CreateWindow(\"w\", 0, 0, 0, 100, 100, true);\nDrawEffectEx(\"w\", 500, \"Wave\", 0, 1000, Acc2);",
+                    {"3: the draw effect does nothing to \"w\", made by CreateWindow: only pictures, colours, texts and "
+                     "balloons take one; its children take it with \"w/*\""}},
+        WarningCase{"CreateNode(\"g\", 0, 0, 0); CreateImage(\"g/i\", 0, 0, 0, \"a.png\"); CreateText(\"t\", 0, 0, 0, 9, 9, "
+                    "\"x\");\n" + kBalloonA + " CreateMask(\"m\", 0, 0, 0, \"a.png\", true);\n"
+                    "DrawEffect(\"g/*\", 500, \"Wave\", 0, 1000); DrawEffect(\"g/i\", 500, \"Wave\", 0, 1000); "
+                    "DrawEffect(\"t\", 500, \"Wave\", 0, 1000); DrawEffect(\"a\", 500, \"Wave\", 0, 1000); "
+                    "DrawEffect(\"m\", 500, \"Wave\", 0, 1000); DrawEffect(\"elsewhere\", 500, \"Wave\", 0, 1000);",
+                    {}}));
 
 INSTANTIATE_TEST_SUITE_P(UnknownWords, ScenarioWarnings,
                          testing::Values(WarningCase{"WaitActon(\"a\");",
@@ -287,6 +343,20 @@ TEST(ScenarioNearestWord, TakesOneEditForShortWordsAndTwoForLonger) {
   EXPECT_EQ(NearestWord("CreateBox", words), "");
   EXPECT_EQ(NearestWord("WAIT", words), "Wait");
   EXPECT_EQ(NearestWord("", words), "");
+}
+
+// A word that no candidate is near suggests those it begins, when they are few.
+TEST(ScenarioNearestWord, SuggestsTheNearestOrTheFewThatTheWordBegins) {
+  std::vector<std::string> words = {"CircleTop", "CircleCenter", "Mosaic"};
+  for (const char* fan : {"Top", "Bottom", "Left", "Right", "Center", "Up", "Down", "In", "Out"}) {
+    words.push_back(std::string("Fan") + fan + "Wide");
+  }
+  EXPECT_EQ(DidYouMean("Mosiac", words), " (did you mean Mosaic?)");
+  EXPECT_EQ(DidYouMean("circle", words), " (did you mean CircleTop or CircleCenter?)");
+  EXPECT_EQ(DidYouMean("CircleT", words), " (did you mean CircleTop?)");
+  EXPECT_EQ(DidYouMean("Fan", words), "") << "nine are too many to list";
+  EXPECT_EQ(DidYouMean("Ci", words), "") << "too short to begin anything";
+  EXPECT_EQ(DidYouMean("Wave", words), "");
 }
 
 }  // namespace
