@@ -253,20 +253,25 @@ TEST(KvqscriptFlow, TwiceUsedLabelsAndFilesTheGameLacksAreTold) {
 // An entry's path is taken from the flow file's folder, or from the one #base_path names: the
 // error says where no archive can hold it, as the game's box does.
 TEST(KvqscriptFlow, AnEntryTheGameCannotHoldWhereItLeadsIsToldWhy) {
+  const struct {
+    const char* flow;
+    const char* error;
+  } cases[] = {
+      {"#base_path \"../sc\"\nscene {\n  [p] KVQ(\"sc/probe.txt\");\n}\n",
+       "error: System/Scene.txt:3: the game holds no \"sc/sc/probe.txt\": its folder \"sc/sc\" lies within another "
+       "folder, where no archive is: each folder at the top of the game's folder is an archive of its own (cg/ is "
+       "cg.dat), and a path is taken from the folder of its script unless #base_path names another\n"},
+      {"scene {\n  [p] KVQ(\"probe.txt\");\n}\n", "error: System/Scene.txt:2: the game holds no \"System/probe.txt\"\n"},
+  };
   CTempGameFolder folder;
   folder.WriteFile("sc/probe.txt", "page Main { Draw(); }\n");
-  folder.WriteFile("System/Scene.txt", "#base_path \"../sc\"\nscene {\n  [p] KVQ(\"sc/probe.txt\");\n}\n");
-  const std::string flow = folder.GetPath() + "System/Scene.txt";
-  const test::ToolRun nested = test::Kvqscript({"check", "--flow", flow, "--game", folder.GetPath()});
-  EXPECT_EQ(nested.code, 1);
-  EXPECT_EQ(nested.err,
-            "error: System/Scene.txt:3: the game holds no \"sc/sc/probe.txt\": its folder \"sc/sc\" lies within "
-            "another folder, where no archive is: each folder at the top of the game's folder is an archive of its own "
-            "(cg/ is cg.dat), and a path is taken from the folder of its script unless #base_path names another\n");
-  folder.WriteFile("System/Scene.txt", "scene {\n  [p] KVQ(\"probe.txt\");\n}\n");
-  const test::ToolRun system = test::Kvqscript({"check", "--flow", flow, "--game", folder.GetPath()});
-  EXPECT_EQ(system.code, 1);
-  EXPECT_EQ(system.err, "error: System/Scene.txt:2: the game holds no \"System/probe.txt\"\n");
+  for (const auto& c : cases) {
+    folder.WriteFile("System/Scene.txt", c.flow);
+    const test::ToolRun check =
+        test::Kvqscript({"check", "--flow", folder.GetPath() + "System/Scene.txt", "--game", folder.GetPath()});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_EQ(check.err, c.error);
+  }
 }
 
 TEST(KvqscriptFlow, FlowTakesCheckAlone) {
