@@ -274,14 +274,17 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
 }
 
 // A scenario started as an engine script, and a motion written as a page is: the detail says what
-// the engine script expected.
+// the engine script expected. An include the archives lack is named with where it was looked for,
+// as kvqscript --game names it.
 TEST_F(KvqrunTest, AScenarioOrAPageGivenAsAnEngineScriptIsToldSo) {
   const std::string scenario =
       TextToShiftJis("// chapter three\n#base_path \"..\"\npage Main {\n  Draw();\n}\n", "ch3.txt");
   const std::string motion = TextToShiftJis("motion Main {\n  page x;\n}\n", "motion.txt");
+  const std::string include = TextToShiftJis("#include \"parts/none.txt\"\nmotion Main() { }\n", "include.txt");
   m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat",
                                                      {{"ch3.txt", test::Bytes(scenario.begin(), scenario.end())},
-                                                      {"motion.txt", test::Bytes(motion.begin(), motion.end())}}));
+                                                      {"motion.txt", test::Bytes(motion.begin(), motion.end())},
+                                                      {"include.txt", test::Bytes(include.begin(), include.end())}}));
   ClearPackIndexCaches();
   const KvqrunResult page = Run({"--script", "sc/ch3.txt", "--ms", "100"});
   EXPECT_EQ(page.code, 3);
@@ -298,6 +301,19 @@ TEST_F(KvqrunTest, AScenarioOrAPageGivenAsAnEngineScriptIsToldSo) {
                                 "where there are none), found \"{\"\n"),
             std::string::npos)
       << parameters.err;
+  const KvqrunResult included = Run({"--script", "sc/include.txt", "--ms", "100"});
+  EXPECT_EQ(included.code, 3);
+  EXPECT_NE(included.err.find("\ndetail: sc/include.txt:1: cannot read \"sc/parts/none.txt\": its folder \"sc/parts\" "
+                              "lies within another folder, where no archive is: each folder at the top of the game's "
+                              "folder is an archive of its own (cg/ is cg.dat), and a path is taken from the folder of "
+                              "its script unless #base_path names another\n"),
+            std::string::npos)
+      << included.err;
+  const KvqrunResult missing = Run({"--script", "sc/none.txt", "--ms", "100"});
+  EXPECT_NE(missing.err.find("\ndetail: cannot read \"sc/none.txt\" from the archive \"sc.dat\" (it is missing, or the "
+                             "archive is missing or damaged)\n"),
+            std::string::npos)
+      << missing.err;
 }
 
 // Every run seeds the generator anew; the random table the blend operators fill once per

@@ -165,6 +165,20 @@ TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
   }
 }
 
+// In a game, an include the game cannot read is told as the game tells it: here its path leads to
+// a folder within a folder, which no archive is.
+TEST_F(KvqscriptTest, AnIncludeTheGameCannotReadIsToldAsTheGameTellsIt) {
+  m_folder.WriteFile("game/script/include.txt", "#include \"parts/none.txt\"\nmotion Main() { }\n");
+  const Result check = Kvqscript({"check", Path("game/script/include.txt"), "--game", Path("game")});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_NE(check.err.find("\ndetail: script/include.txt:1: cannot read \"script/parts/none.txt\": its folder "
+                           "\"script/parts\" lies within another folder, where no archive is: each folder at the top "
+                           "of the game's folder is an archive of its own (cg/ is cg.dat), and a path is taken from "
+                           "the folder of its script unless #base_path names another\n"),
+            std::string::npos)
+      << check.err;
+}
+
 // A scenario checked as an engine script is refused at its first page; the checker says which
 // check to use. A script that merely fails says nothing of scenarios.
 TEST_F(KvqscriptTest, AScenarioCheckedAsAnEngineScriptIsToldToUseTheScenarioCheck) {

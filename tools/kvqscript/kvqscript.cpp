@@ -327,7 +327,7 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
   CGameDataCheck game(line.game, file, err);
   CScreenNames screen;
   CScriptCompiler compiler(&screen, &screen, screen.GetScriptVersion());
-  CLooseScriptLoader loader;
+  CLooseScriptLoader loader(game.HasGame());
   compiler.SetFileLoader(&loader);
   CBoxPrinter printer(err);
   CScriptClass compiled;

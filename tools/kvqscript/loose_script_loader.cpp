@@ -7,6 +7,7 @@
 #include "foundation/error_box.h"
 #include "foundation/error_detail.h"
 #include "foundation/file_path.h"
+#include "foundation/file_stream.h"
 #include "foundation/text_reader.h"
 #include "platform/system_path.h"
 #include "tools/kvqpack/pack_folder.h"
@@ -35,7 +36,8 @@ bool ReadLooseText(const CFilePath& path, std::string& text) {
 std::unique_ptr<CTokenSource> CLooseScriptLoader::Open(const CFilePath& path) {
   std::string text;
   if (!ReadLooseText(path, text)) {
-    NoteErrorDetail("cannot read the script \"" + ErrorPlaceName(path) + "\"");
+    NoteErrorDetail(m_inGame ? DescribeUnreadFile(path, false)
+                             : "cannot read the script \"" + ErrorPlaceName(path) + "\"");
     RaiseLoadError(kFileCode, kLineSourceLoad, kNotFound);
   }
   auto reader = std::make_unique<CTextReader>(text, true);
