@@ -428,5 +428,8 @@ class CNodeBase {
 // The refusal of a node made where one of its name exists (path as the script gave it, Shift_JIS),
 // in UTF-8: where the existing one was made, and that it must be deleted first.
 std::string DescribeExistingName(const std::string& path, const std::optional<CSourceLine>& madeAt);
+// The refusal of a node made under a parent that does not exist: the path as the script gave
+// it and the missing step of it.
+std::string DescribeMissingParent(const std::string& path, const std::string& parent);
 
 }  // namespace kvq

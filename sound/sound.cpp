@@ -1,6 +1,7 @@
 #include "sound/sound.h"
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/file_stream.h"
 #include "sound/avi_audio_decoder.h"
 #include "sound/ogg_file_decoder.h"
@@ -20,6 +21,7 @@ constexpr int kListExtensionLine = 103;
 constexpr int kExtensionLine = 136;
 constexpr int kOpenFailedLine = 147;
 constexpr uint32_t kStreamFromMs = 2000;
+constexpr char kLoopListExtension[] = "txt";
 
 std::string LowerExtension(const CFilePath& path) {
   std::string extension = path.GetFileExtension();
@@ -36,6 +38,17 @@ std::unique_ptr<CSoundDecoder> CreateSoundDecoder(const std::string& extension) 
   return nullptr;
 }
 
+std::string DescribeNoSound(const CFilePath& path) {
+  return "\"" + ErrorPlaceName(path) +
+         "\" is no sound: the game plays .wav, .ogg and .avi files and .txt loop lists, and stops with a Sound Error "
+         "on any other";
+}
+
+bool IsSoundFileName(const CFilePath& path) {
+  const std::string extension = LowerExtension(path);
+  return extension == kLoopListExtension || CreateSoundDecoder(extension) != nullptr;
+}
+
 CSound::CSound() : m_buffer(std::make_unique<CNullSoundBuffer>()) {}
 
 CSound::~CSound() {
@@ -50,7 +63,7 @@ int CSound::Load(const CFilePath& path, bool oneShot) {
   std::string extension = LowerExtension(path);
   CFilePath soundPath = path;
   std::unique_ptr<CSoundLoopList> list;
-  if (extension == "txt") {
+  if (extension == kLoopListExtension) {
     CFileStream file;
     if (const int result = file.Load(path, false); result != 0) {
       ShowLoadError(kSoundFile, kListUnreadableLine, static_cast<uint32_t>(result));
@@ -65,7 +78,10 @@ int CSound::Load(const CFilePath& path, bool oneShot) {
     if (!m_decoder) RaiseSoundError(kSoundFile, kListExtensionLine);
   } else {
     m_decoder = CreateSoundDecoder(extension);
-    if (!m_decoder) RaiseSoundError(kSoundFile, kExtensionLine);
+    if (!m_decoder) {
+      NoteErrorDetail(DescribeNoSound(path));
+      RaiseSoundError(kSoundFile, kExtensionLine);
+    }
   }
   if (const int result = m_decoder->Open(soundPath); result != 0) {
     m_decoder.reset();

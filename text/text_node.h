@@ -87,6 +87,9 @@ class CTextNode : public CTextSurfaceNodeBase {
   // Parses the markup once so that its faults are reported now, then discards
   // what the parse built; the node builds when it starts.
   void ParseAndRefresh();
+  // Parses the markup into elements as a build does (the character count follows), leaving the
+  // build as it is.
+  void ParseInto(CTextElementList& elements);
   // Parses, times and lays the text out, and makes the text picture.
   void Rebuild();
   bool IsBuilt() const { return m_built; }
@@ -131,7 +134,6 @@ class CTextNode : public CTextSurfaceNodeBase {
  private:
   CTextLayoutSettings LayoutSettings() const;
   double ParseScale() const;
-  void ParseInto(CTextElementList& elements);
   void MakeRubyChildren(const CTextLayout& layout);
   void MakePicture();
   void DestroyBuild();

@@ -44,8 +44,6 @@ namespace kvq {
 
 namespace {
 
-// The script version of every node a scenario makes.
-constexpr int kScenarioNodeVersion = 100;
 // Button presses repeat after this long, then at this interval.
 constexpr int kPressBegin = 500;
 constexpr int kPressCycle = 100;

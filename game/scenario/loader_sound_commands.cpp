@@ -10,10 +10,12 @@
 #include "game/scenario/scenario_instructions.h"
 #include "game/scenario/scenario_sound_fades.h"
 #include "game/scenario/script_loader.h"
+#include "platform/sjis_utf8.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/statement_instructions.h"
 #include "script/runtime/wait_instructions.h"
 #include "sound/channel_instruction.h"
+#include "sound/sound.h"
 #include "sound/sound_instructions.h"
 #include "sound/sound_levels.h"
 #include "sound/sound_probe.h"
@@ -48,6 +50,12 @@ struct PlayLevels {
 
 }  // namespace
 
+void CScriptLoader::CheckSoundFile(const CTextReader& reader, const std::string& file) const {
+  const CFilePath path(file);
+  if (IsSoundFileName(path)) return;
+  Warn(reader, DescribeArgument("FILE") + ": " + Utf8ToSjis(DescribeNoSound(path)), ScenarioRemark::kRefusal);
+}
+
 void CScriptLoader::AppendSoundStatement(CScriptMethod& method, std::unique_ptr<CInstruction> instruction) const {
   if (SoundEnabled) method.AppendInstruction(std::move(instruction));
 }
@@ -75,6 +83,7 @@ void AppendLoadAndPlay(CScriptMethod& method, const std::string& channel, const 
 void CScriptLoader::CompileSoundLoad(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string channel, file;
   ReadScenarioArguments(*this, reader, {{ArgSoundChannel, "CH", channel}, {ArgFilePath, "FILE", file}});
+  CheckSoundFile(reader, file);
   AppendSoundStatement(method, OnChannel(channel, std::make_unique<CSoundLoadInstruction>(
                                                       CFilePath(file), kSoundOverlapReload, kSoundBufferAuto)));
 }
@@ -83,6 +92,7 @@ void CScriptLoader::CompileSoundLoad(CTextReader& reader, CScriptMethod& method,
 void CScriptLoader::CompileSoundPlay(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   std::string channel, file;
   ReadScenarioArguments(*this, reader, {{ArgSoundChannel, "CH", channel}, {ArgFilePath, "FILE", file}});
+  CheckSoundFile(reader, file);
   AppendLoadAndPlay(method, channel, file, variant, PlayLevels{});
 }
 
@@ -98,6 +108,7 @@ void CScriptLoader::CompileSoundPlayEx(CTextReader& reader, CScriptMethod& metho
                          {ArgInteger, "PAN", pan},
                          {ArgInteger, "FREQ", frequency},
                          {ArgBoolean, "LOOP", loop}});
+  CheckSoundFile(reader, file);
   const PlayLevels levels{LevelToLinear(volume), LevelToLinear(pan), frequency * 0.001,
                           loop ? kSoundFlowRepeat : kSoundFlowOnce};
   AppendLoadAndPlay(method, channel, file, variant, levels);
@@ -107,6 +118,7 @@ void CScriptLoader::CompileSoundPlayEx(CTextReader& reader, CScriptMethod& metho
 void CScriptLoader::CompilePlayFixedChannel(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   std::string file;
   ReadScenarioArguments(*this, reader, {{ArgFilePath, "FILE", file}});
+  CheckSoundFile(reader, file);
   PlayLevels levels;
   levels.flow = variant == 0 ? kSoundFlowOnce : kSoundFlowRepeat;
   AppendLoadAndPlay(method, variant == 0 ? "SE0" : "BGM0", file, kPlayReplay, levels);

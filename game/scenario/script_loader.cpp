@@ -231,6 +231,9 @@ void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
   m_files.clear();
   m_jumps.clear();
   m_selected.clear();
+  m_madeInside.clear();
+  m_namedNodes.clear();
+  m_everDeleted.clear();
   m_requests.clear();
   m_drawEffects.clear();
   m_madeKinds.clear();
@@ -321,6 +324,7 @@ void CScriptLoader::RemarkOnWholeFile(const CScriptClass& scriptClass) const {
                    "\", which no line of this file makes: unless another file made it, the story waits for ever",
                ScenarioRemark::kWarning);
   }
+  RemarkOnUnmadeNodes();
   RemarkOnRequests();
   RemarkOnDrawEffects();
 }
@@ -457,6 +461,7 @@ void CScriptLoader::CompileBody(CTextReader& reader, CScriptMethod& method) {
   m_createdNames.clear();
   m_surelyCreated.clear();
   m_exiting.clear();
+  m_surelyDeleted.clear();
   CompileBlock(reader, method);
   // Skip counts and jumps are 16-bit program counters: a longer body could not run.
   if (static_cast<size_t>(method.GetCodeSize()) > CScriptMethod::kMaxCodeSize) {
@@ -551,8 +556,14 @@ void CScriptLoader::NoteStatementPlace(CScriptMethod& method, int32_t firstEntry
   method.SetSourcePlace(firstEntry, std::make_shared<CSourceLine>(ErrorPlaceName(m_files.back().path), line));
 }
 
+CSourceLine CScriptLoader::CurrentSourceLine() const {
+  return CSourceLine(ErrorPlaceName(m_files.back().path), m_files.back().reader->GetLine());
+}
+
 void CScriptLoader::NoteCreated(const CTextReader& reader, const std::string& name) {
+  CheckParentsOf(reader, name);
   m_everCreated.insert(name);
+  m_surelyDeleted.erase(name);
   const auto made = m_surelyCreated.find(name);
   if (made != m_surelyCreated.end()) {
     Warn(reader, Utf8ToSjis(DescribeExistingName(name, made->second)), ScenarioRemark::kRefusal);
@@ -560,7 +571,7 @@ void CScriptLoader::NoteCreated(const CTextReader& reader, const std::string& na
     Warn(reader, "\"" + name + "\" is created again without Delete");
   }
   if (m_branchDepth == 0) {
-    m_surelyCreated.insert_or_assign(name, CSourceLine(ErrorPlaceName(m_files.back().path), reader.GetLine()));
+    m_surelyCreated.insert_or_assign(name, CurrentSourceLine());
   }
 }
 
@@ -581,6 +592,8 @@ void CScriptLoader::NoteDeleted(const std::string& path) {
       m_surelyCreated.clear();
       return;
     }
+    m_everDeleted.insert(name);
+    if (m_branchDepth == 0) m_surelyDeleted.insert_or_assign(name, CurrentSourceLine());
     // The node goes with its children.
     m_createdNames.erase(name);
     m_surelyCreated.erase(name);

@@ -33,6 +33,9 @@ class CScenarioTextSource {
   virtual int Read(const CFilePath& path, std::string& text) = 0;
 };
 
+// The script version of every node a scenario makes: its texts read their markup in it.
+constexpr int32_t kScenarioNodeVersion = 100;
+
 // How sure a remark is: a warning for what a game maker almost never means but the language
 // accepts silently, a refusal for what compiles but always stops the game when it runs.
 enum class ScenarioRemark { kWarning, kRefusal };
@@ -190,6 +193,13 @@ class CScriptLoader : public IErrorPlace {
   const std::string& GetScriptDirectory() const { return m_scriptDirectory; }
   const std::string& GetCurrentBasePath() const { return m_currentBasePath; }
   int32_t GetBaseTextInterval() const { return m_baseTextInterval; }
+  // A node that the command acts on or waits for, checked once the whole file is read against
+  // the nodes its lines make.
+  void NoteNodeNamed(const CTextReader& reader, const std::string& name);
+  // A condition that assigns with "=" where a comparison was almost surely meant.
+  void WarnOfAssignment(const CTextReader& reader, const std::string& condition) const;
+  // A file that a sound command loads: one the sound system takes by no decoder stops the game.
+  void CheckSoundFile(const CTextReader& reader, const std::string& file) const;
   // The argument of the command being compiled as a refusal names it.
   std::string DescribeArgument(const char* name) const;
   // The refusal of an argument's value that the command checks itself, after reading it.
@@ -202,6 +212,7 @@ class CScriptLoader : public IErrorPlace {
   void ForgetSurelyCreated() {
     m_surelyCreated.clear();
     m_exiting.clear();
+    m_surelyDeleted.clear();
   }
   // A shift or call to a page of this file, checked once the whole file is read.
   void NoteJump(const CTextReader& reader, const std::string& page);
@@ -258,6 +269,8 @@ class CScriptLoader : public IErrorPlace {
   // The creation remarks: a name created twice in one body without a Delete between, refused
   // when both creations lie on the body's straight path.
   void NoteCreated(const CTextReader& reader, const std::string& name);
+  // The line being read, as the game maker names it.
+  CSourceLine CurrentSourceLine() const;
   // What the node made under the name acts on, for the requests' remarks.
   void NoteMadeKind(const std::string& name, const CNodeBase& node);
   // False when the node made under the name so far ignores the word; true when nothing says so.
@@ -308,6 +321,23 @@ class CScriptLoader : public IErrorPlace {
   std::string m_command;
   // After a word that names no command, its argument tokens are not reported again.
   bool m_inUnknownStatement = false;
+  // The names that the body's straight path has deleted and no line has made again since, with
+  // the line that deleted each.
+  std::map<std::string, CSourceLine> m_surelyDeleted;
+  // The nodes made under a parent and the nodes that commands name, with their commands, for
+  // the checks against every name the file makes.
+  struct CommandLine {
+    NamedLine target;
+    std::string command;
+  };
+  std::vector<CommandLine> m_madeInside;
+  std::vector<CommandLine> m_namedNodes;
+  // Every name the file deletes, in any body.
+  std::set<std::string> m_everDeleted;
+  // The created node's ancestors: refused where the straight path surely deleted one.
+  void CheckParentsOf(const CTextReader& reader, const std::string& name);
+  // Parents and named nodes that no line of the file makes.
+  void RemarkOnUnmadeNodes() const;
   // Statements being compiled inside one another.
   int m_nesting = 0;
 };
@@ -319,6 +349,9 @@ void RegisterScenarioClass(CClassRegistry& registry, const CFilePath& path);
 // The text of the condition that starts at the reader's cursor, checked by the game's
 // expression evaluator (a malformed one is its fatal box); the reader moves past it.
 std::string ReadConditionText(CTextReader& reader);
+// The warning for a condition that assigns with "=" (it sets the variable and reads the value
+// set), where "==" compares; empty for a condition without one.
+std::string DescribeAssignmentInCondition(const std::string& condition);
 
 // The origin entries around a placement: a "#" mark puts the node's centre on the marked axis
 // at the position given, and afterwards its origin is its top-left corner again.

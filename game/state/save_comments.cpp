@@ -71,6 +71,7 @@ void ParseSaveComments(const std::string& text, const SaveCommentErrorLines& lin
   while (!tokens.IsAtEnd()) {
     if (!IsSkippedLine(tokens)) {
       CSaveComment entry;
+      entry.line = tokens.GetLine();
       reader.ReadFields(entry);
       if (table.count(entry.label) != 0) RaiseScriptInternalError(lines.fileCode, lines.duplicateLabel);
       table.emplace(entry.label, std::move(entry));

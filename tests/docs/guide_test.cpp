@@ -132,6 +132,7 @@ const std::map<std::string, std::string>& Samples() {
       {"boolean", "true"},
       {"color", "RGB(1, 2, 3)"},
       {"file", "\"cg/a.png\""},
+      {"sound", "\"se/a.ogg\""},
       {"word", "Main"},
       {"condition", "@1 = $2 + 1"},
       {"curve", "Dec4"},
@@ -179,7 +180,8 @@ class GuideTest : public testing::Test {
     return Kvqscript({"check", "--scenario", m_folder.GetPath() + "sc/guide.txt"});
   }
   // The statement alone in page Main, on its second line, with what the checker asks of it around
-  // it: the nodes a select is over (made on the same line) and the pages a shift or call goes to.
+  // it: the nodes a select is over (made on the same line), the pages a shift or call goes to, and
+  // the Delete of the node a command acts on, which tells that another file made it.
   Result CheckStatement(const std::string& statement) {
     std::string nodes;
     const std::regex label("case \"([^\"]+)\"");
@@ -191,7 +193,13 @@ class GuideTest : public testing::Test {
     if (std::regex_search(statement, jump, std::regex("^(shift|call) ([A-Za-z_]\\w*);")) && jump[2] != "Main") {
       pages = "page " + jump[2].str() + " {\n}\n";
     }
-    return CheckScenario("page Main {\n  " + nodes + statement + "\n}\n" + pages);
+    std::string cleanup;
+    std::smatch named;
+    if (std::regex_search(statement, named, std::regex("^([A-Z]\\w*)\\(\"([^\".]+)\"")) &&
+        !named[1].str().starts_with("Create")) {
+      cleanup = "\n  Delete(\"" + named[2].str() + "\");";
+    }
+    return CheckScenario("page Main {\n  " + nodes + statement + cleanup + "\n}\n" + pages);
   }
 
   CTempGameFolder m_folder;

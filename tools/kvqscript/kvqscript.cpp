@@ -53,13 +53,15 @@ constexpr const char* kUsage =
     "  dump    lists the classes, members, motions, methods and functions with their code\n"
     "  --game DIR   the game folder (its source folders or its archives): its System/Data.def\n"
     "               declares the shared variables, its Font.def, TextStyle.def and\n"
-    "               BalloonPadding.def check text markup, styles and faces, and each file a\n"
-    "               command names that the game does not hold is a warning line\n"
+    "               BalloonPadding.def check styles and faces in text markup (without it any\n"
+    "               name is taken; the rest of the markup is checked all the same), and each\n"
+    "               file a command names that the game does not hold is a warning line\n"
     "  --scenario   the file is a scenario (pages of commands) rather than an engine script;\n"
     "               check also prints what the language accepts silently but is seldom meant,\n"
     "               as \"warning: FILE:LINE: TEXT\" lines that leave the exit code alone, what\n"
     "               compiles but always stops the game, as \"error: FILE:LINE: TEXT\" lines\n"
-    "               that make it 1, and\n"
+    "               that make it 1, and the markup of its texts, balloons and AddText pieces\n"
+    "               as the game parses it, and\n"
     "               dump lists each page's entries with their offsets and jump targets\n"
     "  --flow       the file is the flow file (System/Scene.txt), checked as the game reads it:\n"
     "               nothing and exit 0 when it is good, else the box, the detail line and exit 1;\n"
@@ -174,7 +176,7 @@ void WarnOfSaveLabelsWithoutPartner(const CGameDataCheck& game, const FlowStatem
   for (const auto& node : nodes) labels.insert(node->GetLabel());
   for (const auto& [label, comment] : comments) {
     if (labels.count(label) == 0) {
-      err << "warning: System/Save.def: the label " << QuoteForDetail(label)
+      err << "warning: System/Save.def:" << comment.line << ": the label " << QuoteForDetail(label)
           << " is no flow entry's label: no saved game shows its comment\n";
     }
   }
@@ -270,7 +272,7 @@ int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& ou
     if (line.verb == "check") game.WatchNamedFiles();
     loader.Load(game.GetScriptPath(), compiled);
     if (line.verb == "check") {
-      game.CheckScenarioText(compiled);
+      refused = game.CheckScenarioText(compiled) || refused;
       refused = RemarkOnPages(compiled, game.GetScriptPath(), startedAtMain, err) || refused;
     }
   } catch (const CException&) {

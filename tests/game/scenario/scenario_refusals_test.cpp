@@ -218,7 +218,11 @@ INSTANTIATE_TEST_SUITE_P(CreatedAgain, ScenarioWarnings,
                                          WarningCase{"CreateNode(\"p/c\", 0, 0, 0); Delete(\"p/c2\"); "
                                                      "CreateNode(\"p/c\", 0, 0, 0);",
                                                      {"2: error: the node \"p/c\" exists already (made at main.txt:2): "
-                                                      "Delete it before making a node of that name again"}},
+                                                      "Delete it before making a node of that name again",
+                                                      "2: CreateNode makes \"p/c\" in \"p\", which no line of this file "
+                                                      "makes: unless another file made it and left it, the game stops here",
+                                                      "2: CreateNode makes \"p/c\" in \"p\", which no line of this file "
+                                                      "makes: unless another file made it and left it, the game stops here"}},
                                          // A called page may delete what this one made: only a warning.
                                          WarningCase{"CreateNode(\"a\", 0, 0, 0);\ncall Other;\n"
                                                      "CreateNode(\"a\", 0, 0, 0);\n}\npage Other {",
@@ -296,7 +300,10 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"CreateClass(\"c\", 0, 0, 0, \"Card\");\nRequest(\"c\", \"Anything\");\n}\nclass Card {\n"
                     "method Main { Draw(); }",
                     {}},
-        WarningCase{"Request(\"elsewhere\", \"Exitt\");", {}},
+        // Only that no line makes the node: its words are not known.
+        WarningCase{"Request(\"elsewhere\", \"Exitt\");",
+                    {"2: Request names \"elsewhere\", which no line of this file makes: unless another file made it, "
+                     "the line does nothing"}},
         // Two kinds under one name: the checker cannot tell which one the line reaches.
         WarningCase{"if (@1 == 1) " + kBalloonA + " else CreateNode(\"a\", 0, 0, 0);\nRequest(\"a\", \"Exit\");",
                     {}}));
@@ -313,7 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "DrawEffect(\"g/*\", 500, \"Wave\", 0, 1000); DrawEffect(\"g/i\", 500, \"Wave\", 0, 1000); "
                     "DrawEffect(\"t\", 500, \"Wave\", 0, 1000); DrawEffect(\"a\", 500, \"Wave\", 0, 1000); "
                     "DrawEffect(\"m\", 500, \"Wave\", 0, 1000); DrawEffect(\"elsewhere\", 500, \"Wave\", 0, 1000);",
-                    {}}));
+                    {"4: DrawEffect names \"elsewhere\", which no line of this file makes: unless another file made "
+                     "it, the line does nothing"}}));
 
 INSTANTIATE_TEST_SUITE_P(UnknownWords, ScenarioWarnings,
                          testing::Values(WarningCase{"WaitActon(\"a\");",
@@ -334,6 +342,90 @@ INSTANTIATE_TEST_SUITE_P(UnknownWords, ScenarioWarnings,
                                                       "you mean Move?)"}},
                                          WarningCase{"Flash(\"a\");",
                                                      {"2: unknown command word Flash compiles to nothing"}}));
+
+// A node is made under its parent: one that the page surely deleted stops the game; one that no
+// line of the file makes, unless another file made it and left it.
+const char* const kSkyUnmade =
+    "2: CreateColor makes \"Sky/Star\" in \"Sky\", which no line of this file makes: unless another file made it "
+    "and left it, the game stops here";
+INSTANTIATE_TEST_SUITE_P(
+    Parents, ScenarioWarnings,
+    testing::Values(WarningCase{"CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);", {kSkyUnmade}},
+                    WarningCase{"CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);\nCreateNode(\"Sky\", 0, 0, 0);", {}},
+                    // A chapter that deletes the parent knows an earlier one made it.
+                    WarningCase{"CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);\nDelete(\"Sky\");", {}},
+                    WarningCase{"CreateNode(\"Sky\", 0, 0, 0);\nDelete(\"Sky\");\n"
+                                "CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);",
+                                {"4: error: a node cannot be made at \"Sky/Star\": its parent \"Sky\" does not exist "
+                                 "(deleted at main.txt:3)"}},
+                    WarningCase{"CreateNode(\"Sky\", 0, 0, 0); CreateNode(\"Sky/Star\", 0, 0, 0);\n"
+                                "Delete(\"Sky/Star\");\nCreateColor(\"Sky/Star/Dot\", 0, 0, 0, 8, 8, white);",
+                                {"4: error: a node cannot be made at \"Sky/Star/Dot\": its parent \"Star\" does not "
+                                 "exist (deleted at main.txt:3)"}},
+                    // A branch or a called page may make it again.
+                    WarningCase{"CreateNode(\"Sky\", 0, 0, 0);\nDelete(\"Sky\");\nif (@1 == 1) CreateNode(\"Sky\", 0, 0, 0);\n"
+                                "CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);",
+                                {}},
+                    WarningCase{"CreateNode(\"Sky\", 0, 0, 0);\nif (@1 == 1) Delete(\"Sky\");\n"
+                                "CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);",
+                                {}},
+                    WarningCase{"CreateNode(\"Sky\", 0, 0, 0);\nDelete(\"Sky\");\ncall Other;\n"
+                                "CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);\n}\npage Other {\n"
+                                "CreateNode(\"Sky\", 0, 0, 0);",
+                                {}},
+                    // Below a node that the file makes, its class or kind may have made the rest.
+                    WarningCase{"CreateClass(\"B\", 0, 0, 0, \"b.txt\");\nCreateColor(\"B/Face/Dot\", 0, 0, 0, 8, 8, white);",
+                                {}}));
+
+// A command on a node that no line of the file makes does nothing, unless another file made it.
+INSTANTIATE_TEST_SUITE_P(
+    NamedNodes, ScenarioWarnings,
+    testing::Values(WarningCase{"AddText(\"Nobody\", \"hi\");\nWaitAction(\"Nobody\");",
+                                {"2: AddText names \"Nobody\", which no line of this file makes: unless another file "
+                                 "made it, the line does nothing",
+                                 "3: WaitAction names \"Nobody\", which no line of this file makes: unless another file "
+                                 "made it, the line does nothing"}},
+                    WarningCase{"Move(\"A,B\", 10, 0, 0, false);\nCreateNode(\"B\", 0, 0, 0);",
+                                {"2: Move names \"A\", which no line of this file makes: unless another file made it, "
+                                 "the line does nothing"}},
+                    WarningCase{"Opaque(\"Old\", 10, 0, true);\nDelete(\"Old\");", {}},
+                    WarningCase{"Request(\"*\", \"Exit\"); Opaque(\".\", 10, 0, false); Zoom(\"../Up\", 1, 500, false);",
+                                {}},
+                    WarningCase{"CreateClass(\"B\", 0, 0, 0, \"b.txt\");\nRequest(\"B/Label\", \"Erase\");", {}},
+                    WarningCase{"SetChip(\"Late\", 0, 0, 8, 8);\n}\npage Other {\nCreateImage(\"Late\", 0, 0, 0, "
+                                "\"a.png\");",
+                                {}}));
+
+// "=" in a condition assigns: the condition sets the variable and reads the value set.
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, ScenarioWarnings,
+    testing::Values(WarningCase{"if (@20 = 1) Draw();",
+                                {"2: the condition \"@20 = 1\" assigns with \"=\": it sets the variable and reads the "
+                                 "value set (to compare, write \"==\")"}},
+                    WarningCase{"while ($1=0) Draw();\ndo Draw(); while (@1 == 2 || (@3 = 4));",
+                                {"2: the condition \"$1=0\" assigns with \"=\": it sets the variable and reads the "
+                                 "value set (to compare, write \"==\")",
+                                 "3: the condition \"@1 == 2 || (@3 = 4)\" assigns with \"=\": it sets the variable and "
+                                 "reads the value set (to compare, write \"==\")"}},
+                    WarningCase{"for (@2 = 0; @2 = 3; @2 += 1) Draw();",
+                                {"2: the condition \"@2 = 3\" assigns with \"=\": it sets the variable and reads the "
+                                 "value set (to compare, write \"==\")"}},
+                    WarningCase{"if (@1 == 1 && @2 >= 1 || @3 != 0 || @4 <= 2 || @5 < 1 || @6 > 1) Operate(@7 = 1);\n"
+                                "for (@2 = 0; @2 < 3; @2 += 1) Operate(@1 -= 1);",
+                                {}}));
+
+// A sound command's file that no decoder takes by its name stops the game with a Sound Error.
+INSTANTIATE_TEST_SUITE_P(
+    SoundFiles, ScenarioWarnings,
+    testing::Values(WarningCase{"PlayMusic(\"cg/room.png\");",
+                                {"2: error: PlayMusic argument FILE: \"cg/room.png\" is no sound: the game plays .wav, "
+                                 ".ogg and .avi files and .txt loop lists, and stops with a Sound Error on any other"}},
+                    WarningCase{"SoundPlayEx(SE1, \"se/a\", 1000, 0, 1000, false);",
+                                {"2: error: SoundPlayEx argument FILE: \"se/a\" is no sound: the game plays .wav, .ogg "
+                                 "and .avi files and .txt loop lists, and stops with a Sound Error on any other"}},
+                    WarningCase{"SoundLoad(SE1, \"se/a.WAV\"); SoundPlay(SE2, \"se/b.ogg\"); PlaySound(\"v/c.avi\");\n"
+                                "SoundContinue(BGM0, \"bgm/loop.txt\");",
+                                {}}));
 
 TEST(ScenarioNearestWord, TakesOneEditForShortWordsAndTwoForLonger) {
   const std::vector<std::string> words = {"Move", "MoveEx", "Wait", "WaitKey", "CreateBalloon"};
