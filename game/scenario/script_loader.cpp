@@ -239,7 +239,8 @@ void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
   m_madeKinds.clear();
   m_everCreated.clear();
   m_nesting = 0;
-  m_askingPlace = CurrentSourceLine();
+  // The place innermost before this loader's own: the free function, not the member of that name.
+  m_askingPlace = kvq::CurrentSourceLine();
   const CErrorPlaceScope place(*this);
   scriptClass.SetScenario(true);
   CTextReader& reader = OpenText(path, kLineFileLoad);

@@ -104,7 +104,7 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
     std::string check;   // kvqscript's stderr (a part of it where a box is printed)
     std::string detail;  // the detail line under kvqrun's box, or "" for a run without a box
     // What `kvqscript check --scenario` does without --game: not tried, the same as with it (the
-    // file named without its folder), or pass the file.
+    // file named as the command line gave it), or pass the file.
     enum { kNotTried, kSame, kPasses } plain = kNotTried;
   };
   // A chapter whose line 3 is the command (and line 4 the next, when it has two).
@@ -271,16 +271,16 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
       {"sc/ch1.txt",
        "page Main {\n  CreateColor(\"Bg\", 0, 0, 0, 8, 8, white);\n  CreateText(\"T\", 0, 0, 0, 300, 40, "
        "\"\xE3\x81\xBE\xE3\x81\xA0);\n  Delete(\"Bg\");\n}\n",
-       1, "\ndetail: sc/ch1.txt:4: " + unclosedText + "\n", "sc/ch1.txt:4: " + unclosedText},
+       1, "\ndetail: sc/ch1.txt:4: " + unclosedText + "\n", "sc/ch1.txt:4: " + unclosedText, Case::kSame},
       // Full-width parentheses join the word, which compiles to nothing.
       {"sc/ch1.txt", "page Main {\n  Wait\xEF\xBC\x88" "500\xEF\xBC\x89;\n}\n", 0,
        "warning: sc/ch1.txt:2: unknown command word Wait\xEF\xBC\x88" "500\xEF\xBC\x89 compiles to nothing: its "
        "\"\xEF\xBC\x88\", \"\xEF\xBC\x89\" are full-width characters, where ASCII \"(\", \")\" are meant (Wait(500))\n",
-       ""},
+       "", Case::kSame},
       // Writing a variable past 1023 stops the game as reading one does.
       {"sc/ch1.txt", "page Main {\n  Operate(@2000 = 1);\n}\n", 0,
        "warning: sc/ch1.txt:2: @2000 is past @1023 and stops the game when it is read or written\n",
-       "sc/ch1.txt:2: \"@2000\" is past @1023: the variables are @0 to @1023"},
+       "sc/ch1.txt:2: \"@2000\" is past @1023: the variables are @0 to @1023", Case::kSame},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -309,7 +309,7 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
     }
     EXPECT_EQ(plain.code, c.checkCode) << plain.err;
     std::string same = c.check;
-    same.replace(same.find("sc/ch1.txt"), std::string("sc/").size(), "");
+    same.replace(same.find("sc/ch1.txt"), std::string("sc/ch1.txt").size(), Path("demo/sc/ch1.txt"));
     if (same.starts_with("\ndetail: ")) {
       EXPECT_NE(plain.err.find(same), std::string::npos) << plain.err;
     } else {
