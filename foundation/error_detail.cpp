@@ -16,6 +16,7 @@ thread_local const IErrorPlace* g_place = nullptr;
 thread_local std::string g_what;
 thread_local std::vector<std::function<std::string()>> g_subjects;
 thread_local std::string g_fileFailure;
+thread_local std::string g_placeFolder;
 
 // "FILE:LINE", or the file alone when no line is known.
 std::string PlaceWords(const std::string& file, int line) {
@@ -94,13 +95,33 @@ void NoteFileFailure() {
 
 std::string QuoteForDetail(const std::string& sjis) { return "\"" + SjisToUtf8(sjis) + "\""; }
 
+// A relative name ("../b.txt") under a folder given as it was ("src/sc"), its ".." steps taken.
+std::string UnderFolder(std::string folder, std::string name) {
+  while (name.starts_with("../") && !folder.empty() && !folder.ends_with("..")) {
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+    name = name.substr(3);
+  }
+  return folder.empty() ? name : folder + "/" + name;
+}
+
 std::string ErrorPlaceName(const CFilePath& path) {
   std::string sjis = path.GetRelativePath();
-  // The relative path comes lowered: the same tail of the full path keeps the game maker's case.
+  // The relative path comes lowered: the same tail of the full path keeps the game maker's case,
+  // after the ".." steps that lead out of the base folder.
+  size_t up = 0;
+  while (sjis.compare(up, 3, "..\\") == 0) up += 3;
   const std::string& full = path.GetFullPath();
-  if (sjis.size() <= full.size() && !sjis.starts_with("..")) sjis = full.substr(full.size() - sjis.size());
+  if (sjis.size() - up <= full.size()) sjis = sjis.substr(0, up) + full.substr(full.size() - (sjis.size() - up));
   ToForwardSlashes(sjis);
-  return SjisToUtf8(sjis);
+  const std::string name = SjisToUtf8(sjis);
+  return g_placeFolder.empty() ? name : UnderFolder(g_placeFolder, name);
 }
+
+CPlaceNameFolderScope::CPlaceNameFolderScope(std::string folder) : m_previous(std::move(g_placeFolder)) {
+  g_placeFolder = std::move(folder);
+}
+
+CPlaceNameFolderScope::~CPlaceNameFolderScope() { g_placeFolder = std::move(m_previous); }
 
 }  // namespace kvq

@@ -92,6 +92,20 @@ void NoteFileFailure();
 // A script file as a game maker names it in a place: its relative path in UTF-8, with "/".
 std::string ErrorPlaceName(const CFilePath& path);
 
+// While it lives, ErrorPlaceName names files from this folder (UTF-8, "/" between folders) as
+// the game maker gave it: a checker given a file outside any game names it and the files it
+// reads as the command line gave them, not from the folder that stands for the game's.
+class CPlaceNameFolderScope {
+ public:
+  explicit CPlaceNameFolderScope(std::string folder);
+  ~CPlaceNameFolderScope();
+  CPlaceNameFolderScope(const CPlaceNameFolderScope&) = delete;
+  CPlaceNameFolderScope& operator=(const CPlaceNameFolderScope&) = delete;
+
+ private:
+  std::string m_previous;
+};
+
 // A Shift_JIS word of a script as a note quotes it: in UTF-8 between double quotes.
 std::string QuoteForDetail(const std::string& sjis);
 

@@ -44,18 +44,7 @@ std::string WithCrLf(const std::string& text) {
 
 // What a load error box notes for game makers: the file a read could not find, and where it looked.
 void RememberReadResult(const CFilePath& path, int code, bool allowLoose) {
-  if (code == 0) {
-    SetFileFailure("");
-    return;
-  }
-  std::string archivePath, entryName;
-  LocatePackEntry(path, archivePath, entryName);
-  std::string file = path.GetRelativePath();
-  std::string archive = MakeRelativePath(archivePath);
-  ToForwardSlashes(file);
-  ToForwardSlashes(archive);
-  SetFileFailure("cannot read " + QuoteForDetail(file) + " from the archive " + QuoteForDetail(archive) +
-                 (allowLoose ? " nor as a loose file" : "") + " (it is missing, or the archive is missing or damaged)");
+  SetFileFailure(code == 0 ? std::string() : DescribeUnreadFile(path, allowLoose));
 }
 
 }  // namespace
@@ -301,6 +290,28 @@ int EnsureDirectory(const CFilePath& path) {
   const uint32_t attributes = GetFileAttributesForPath(path.GetFullPath());
   if (attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) != 0) return 0;
   return CreateDirectoryForPath(path.GetFullPath()) ? 0 : 1;
+}
+
+std::string DescribeArchivelessPlace(const CFilePath& path) {
+  const std::string file = ErrorPlaceName(path);
+  const size_t slash = file.rfind('/');
+  static const std::string kWhy =
+      ": each folder at the top of the game's folder is an archive of its own (cg/ is cg.dat), and a path is taken "
+      "from the folder of its script unless #base_path names another";
+  if (slash == std::string::npos) return "it lies at the top of the game's folder, where no archive is" + kWhy;
+  if (file.starts_with("../")) return "it lies outside the game's folder, where no archive is" + kWhy;
+  const std::string folder = file.substr(0, slash);
+  if (folder.find('/') == std::string::npos) return "";
+  return "its folder \"" + folder + "\" lies within another folder, where no archive is" + kWhy;
+}
+
+std::string DescribeUnreadFile(const CFilePath& path, bool allowLoose) {
+  const std::string file = ErrorPlaceName(path);
+  const std::string archiveless = DescribeArchivelessPlace(path);
+  const std::string loose = allowLoose ? " as a loose file" : "";
+  if (!archiveless.empty()) return "cannot read \"" + file + "\"" + loose + ": " + archiveless;
+  return "cannot read \"" + file + "\" from the archive \"" + file.substr(0, file.rfind('/')) + ".dat\"" +
+         (allowLoose ? " nor as a loose file" : "") + " (it is missing, or the archive is missing or damaged)";
 }
 
 }  // namespace kvq

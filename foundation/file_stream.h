@@ -97,4 +97,13 @@ uint32_t CheckArchiveEntry(const CFilePath& path);
 int RemoveFile(const CFilePath& path);
 int EnsureDirectory(const CFilePath& path);
 
+// What a game maker reads of a data file that could not be read (UTF-8): the file named from
+// the game's folder in its case, and where it was looked for, the archive of its folder (and a
+// loose file where allowed).
+std::string DescribeUnreadFile(const CFilePath& path, bool allowLoose);
+// Why no archive can hold the file, for a file at the top of the game's folder, in a folder
+// within a folder or outside the game's folder ("" for a file of a folder at the top, which
+// is an archive of its own).
+std::string DescribeArchivelessPlace(const CFilePath& path);
+
 }  // namespace kvq

@@ -16,6 +16,8 @@ CTextReader::CTextReader(const std::string& text, bool comments) : CTextReader(n
 
 void CTextReader::Reset(const char* text, int length, bool comments) {
   m_unclosedCommentLine = 0;
+  m_textOpenLine = 0;
+  m_textEnd = nullptr;
   Attach(text, length, comments);
 }
 
@@ -70,7 +72,24 @@ bool CTextReader::IsAtEnd() { return SkipBlanks() == kReadEndOfText; }
 
 int CTextReader::ReadLongStringLiteral(std::string& text) {
   const int blanks = SkipBlanks();
-  return blanks != kReadSuccess ? blanks : ScanLiteral('"', true, text);
+  if (blanks != kReadSuccess) return blanks;
+  const char* const start = m_cursor;
+  const int result = ScanLiteral('"', true, text);
+  if (result != kReadSuccess) return result;
+  int breaks = 0;
+  for (const char* p = start; p + 1 < m_cursor; ++p) breaks += IsLineBreakAt(p) ? 1 : 0;
+  m_textOpenLine = breaks > 0 ? m_line : 0;
+  m_textEnd = m_cursor;
+  m_line += breaks;
+  return result;
+}
+
+int CTextReader::GetOpenLineOfTextJustRead() const {
+  if (m_textOpenLine == 0 || m_cursor < m_textEnd) return 0;
+  for (const char* p = m_textEnd; p < m_cursor; ++p) {
+    if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return 0;
+  }
+  return m_textOpenLine;
 }
 
 int CTextReader::ReadRawChar(std::string& text) {

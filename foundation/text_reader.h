@@ -29,8 +29,12 @@ class CTextReader : public CTextScanner {
   // Moves past the rest of the current line and its CR LF.
   void SkipLineComment();
   // Like ReadStringLiteral, but tabs and line breaks are characters of the
-  // literal (and do not count as lines).
+  // literal (and count as lines).
   int ReadLongStringLiteral(std::string& text);
+  // The line where the literal just read by ReadLongStringLiteral opens, when it ran over lines
+  // and nothing but blanks was read after it; else 0. A quote left open on its line takes the
+  // next quote as its end, and what follows is refused: this names where it opened.
+  int GetOpenLineOfTextJustRead() const;
   // The character at the cursor, without skipping anything.
   int ReadRawChar(std::string& text);
   // The line of a "/*" that runs to the end of the text unclosed; 0 when there is none.
@@ -46,6 +50,8 @@ class CTextReader : public CTextScanner {
 
   std::string m_copy;
   int m_unclosedCommentLine = 0;
+  int m_textOpenLine = 0;
+  const char* m_textEnd = nullptr;
 };
 
 // Skips blanks, then takes raw text up to the first place where one of the

@@ -48,6 +48,16 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+void PrintToolFailure(const std::string& tool, const std::string& words, std::ostream& err) {
+  size_t start = 0;
+  for (;;) {
+    const size_t end = words.find('\n', start);
+    err << tool << ": " << words.substr(start, end - start) << "\n";
+    if (end == std::string::npos) return;
+    start = end + 1;
+  }
+}
+
 int WritePngOutput(const CImage32& picture, const std::string& path, const std::string& tool, std::ostream& err) {
   std::vector<uint8_t> png;
   if (EncodePng(&picture, png) != kPngOk) {

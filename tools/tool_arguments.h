@@ -27,6 +27,10 @@ std::optional<int> CheckOneFolderArgument(const std::vector<std::string>& args, 
 // The file name of a path without its folders.
 std::string FileNameOf(const std::string& path);
 
+// Writes what a tool refused as "TOOL: LINE" for each line of the words, so that a report of
+// several places ("FILE:LINE:COLUMN: ...") reads one place a line.
+void PrintToolFailure(const std::string& tool, const std::string& words, std::ostream& err);
+
 // Writes the picture as a PNG file: 0, or 1 after saying on err, as "TOOL: ...", why not.
 int WritePngOutput(const CImage32& picture, const std::string& path, const std::string& tool, std::ostream& err);
 // Writes the bytes as the file, with the same answer.

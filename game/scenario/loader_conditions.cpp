@@ -75,7 +75,7 @@ void WarnLargeVariables(const CScriptLoader& loader, const CTextReader& reader, 
     }
     if (number > kLastVariable) {
       loader.Warn(reader, text.substr(start, i - start) + " is past " + c + std::to_string(kLastVariable) +
-                              " and stops the game when it is read");
+                              " and stops the game when it is read or written");
     }
   }
 }

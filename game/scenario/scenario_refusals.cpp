@@ -1,5 +1,7 @@
 #include "game/scenario/scenario_refusals.h"
 
+#include <string>
+
 #include "foundation/error_detail.h"
 #include "foundation/text_reader.h"
 #include "platform/sjis_utf8.h"
@@ -34,7 +36,10 @@ std::string DescribeNextToken(CTextReader& reader) {
   const int kind = reader.PeekToken(text);
   // A quote that is never closed is named by what follows it on its line.
   if (IsUnreadableToken(kind)) return "a quote that is not closed: " + SjisToUtf8(RestOfLine(reader));
-  return DescribeToken(kind, text);
+  const int opened = reader.GetOpenLineOfTextJustRead();
+  if (opened == 0) return DescribeToken(kind, text);
+  return DescribeToken(kind, text) + " (the text that opens on line " + std::to_string(opened) +
+         " is not closed on its line, so the next quote ends it)";
 }
 
 void RefuseToken(int fileCode, int line, const std::string& expected, int kind, const std::string& text) {

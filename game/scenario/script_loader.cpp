@@ -1,7 +1,9 @@
 #include "game/scenario/script_loader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -99,6 +101,56 @@ std::string NearestCommandWords(const std::string& word, bool called) {
   return DidYouMean(word, words);
 }
 
+// A word (Shift_JIS) that an input method left on wrote with full-width forms of ASCII
+// characters, which join the word: the note naming them (": its "（", "）" are full-width
+// characters, where ASCII "(", ")" are meant (Wait(500))"; "" when it has none) and the word
+// as ASCII (UTF-8).
+struct CFullWidthReading {
+  std::string note;
+  std::string ascii;
+};
+
+CFullWidthReading ReadFullWidth(const std::string& word) {
+  const std::string utf8 = SjisToUtf8(word);
+  CFullWidthReading reading;
+  std::string found, meant;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    uint32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
+      point = point << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    // U+FF01 to U+FF5E are "!" to "~" in full width; U+3000 is the full-width space.
+    const bool fullWidth = (point >= 0xFF01 && point <= 0xFF5E) || point == 0x3000;
+    const char plain = point == 0x3000 ? ' ' : static_cast<char>(point - 0xFEE0);
+    if (fullWidth) {
+      const std::string list = found.empty() ? "" : ", ";
+      found += list + "\"" + utf8.substr(i, length) + "\"";
+      meant += list + "\"" + plain + "\"";
+    }
+    reading.ascii += fullWidth ? std::string(1, plain) : utf8.substr(i, length);
+    i += length;
+  }
+  if (!found.empty()) {
+    reading.note = Utf8ToSjis(": its " + found + " are full-width characters, where ASCII " + meant + " are meant (" +
+                              reading.ascii + ")");
+  }
+  return reading;
+}
+
+// What follows "unknown command word WORD compiles to nothing": its full-width characters, and
+// the nearest command word to what it reads as without them.
+std::string UnknownWordNote(const std::string& word, bool called) {
+  const CFullWidthReading reading = ReadFullWidth(word);
+  if (reading.note.empty()) return NearestCommandWords(word, called);
+  const std::string& ascii = reading.ascii;
+  size_t end = 0;
+  while (end < ascii.size() && (std::isalnum(static_cast<unsigned char>(ascii[end])) || ascii[end] == '_')) ++end;
+  const std::string name = ascii.substr(0, end);
+  if (name.empty() || GetScenarioCommands().count(name) != 0) return reading.note;
+  return reading.note + NearestCommandWords(name, end < ascii.size() && ascii[end] == '(');
+}
+
 [[noreturn]] void RefuseGrammar(int line, const std::string& what) {
   RaiseScriptSyntaxError(kScenarioCompilerFile, line, what);
 }
@@ -150,7 +202,7 @@ bool CScriptLoader::GetSourcePosition(CFilePath& path, int& line) const {
 
 bool CScriptLoader::GetErrorPlace(std::string& file, int& line) const {
   CFilePath path;
-  if (!GetSourcePosition(path, line)) return false;
+  if (!GetSourcePosition(path, line)) return m_askingPlace && m_askingPlace->GetErrorPlace(file, line);
   file = ErrorPlaceName(path);
   return true;
 }
@@ -187,6 +239,8 @@ void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
   m_madeKinds.clear();
   m_everCreated.clear();
   m_nesting = 0;
+  // The place innermost before this loader's own: the free function, not the member of that name.
+  m_askingPlace = kvq::CurrentSourceLine();
   const CErrorPlaceScope place(*this);
   scriptClass.SetScenario(true);
   CTextReader& reader = OpenText(path, kLineFileLoad);
@@ -280,10 +334,11 @@ CTextReader& CScriptLoader::OpenText(const CFilePath& path, int failLine) {
   CArchiveTextSource archives;
   CScenarioTextSource& source = m_source ? *m_source : archives;
   std::string text;
+  // The source says where it looked, as the archives do; one that does not is named by the file alone.
+  SetFileFailure("");
   const int result = source.Read(path, text);
   if (result != 0) {
-    // The archives say which archive failed; another source is named by the file alone.
-    if (!m_source) NoteFileFailure();
+    NoteFileFailure();
     NoteErrorDetail("cannot read the scenario file \"" + ErrorPlaceName(path) + "\"");
     RaiseLoadError(kScenarioCompilerFile, failLine, static_cast<uint32_t>(result));
   }
@@ -476,7 +531,7 @@ CScriptLoader::StatementResult CScriptLoader::CompileStatementHere(CTextReader& 
   if (kind == kTokenIdentifier && !m_inUnknownStatement) {
     std::string next;
     const bool called = IsOperator(reader.PeekToken(next), next, "(");
-    Warn(reader, "unknown command word " + token + " compiles to nothing" + NearestCommandWords(token, called));
+    Warn(reader, "unknown command word " + token + " compiles to nothing" + UnknownWordNote(token, called));
     m_inUnknownStatement = true;
   }
   return kStatementDone;

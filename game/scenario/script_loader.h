@@ -77,7 +77,8 @@ class CScriptLoader : public IErrorPlace {
   void SetWarningSink(ScenarioWarningSink sink) { m_warnings = std::move(sink); }
   // The file and line being read, for reports; false before anything was read.
   bool GetSourcePosition(CFilePath& path, int& line) const;
-  // The position of GetSourcePosition as the game maker names the file: UTF-8, with "/".
+  // The position of GetSourcePosition as the game maker names the file: UTF-8, with "/"; before
+  // the file is open, the place that asked for it (a flow entry, a far_call), if any.
   bool GetErrorPlace(std::string& file, int& line) const override;
 
   // Compiles the file into the class. Every failure is a fatal box.
@@ -290,6 +291,8 @@ class CScriptLoader : public IErrorPlace {
   CScenarioTextSource* m_source = nullptr;
   ScenarioWarningSink m_warnings;
   CFilePath m_scriptPath;
+  // The place that was being run or read when Load began.
+  std::optional<CSourceLine> m_askingPlace;
   std::string m_scriptDirectory;
   std::string m_currentBasePath;
   int32_t m_baseTextInterval = 100;

@@ -1,6 +1,7 @@
 #include "game/screens/play_screen.h"
 
 #include <memory>
+#include <optional>
 
 #include "engine/engine_system.h"
 #include "engine/screen_stack.h"
@@ -135,6 +136,8 @@ void CPlayScreen::AddStages() {
   game->SetHoldTempoScaled(true);
   game->SetTempo(GameConfig().GetGameSpeed() * GetPlayAutoSpeed());
   m_speedFactor = GetPlayAutoSpeed();
+  std::optional<CErrorPlaceScope> place;
+  if (m_entryPlace) place.emplace(*m_entryPlace);
   AddObject(kGame, std::move(game));
 }
 
@@ -454,6 +457,8 @@ bool CPlayScreen::AcceptsKey(int key) { return KeyMap().GetFunctionForKey(static
 void CPlayScreen::ContinueWithScenario(const CFilePath& scenarioPath) {
   m_scenarioPath = scenarioPath;
   m_waitSeen = false;
+  std::optional<CErrorPlaceScope> place;
+  if (m_entryPlace) place.emplace(*m_entryPlace);
   if (CScriptStageNode* game = GetGameStage()) game->RunScript(scenarioPath, CCommandValue("Main"));
 }
 

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "foundation/error_detail.h"
 #include "game/screens/game_screen.h"
 
 namespace kvq {
@@ -110,6 +113,9 @@ class CPlayScreen : public CGameScreen {
   // -- Used by the flow player and the menu ------------------------------------------------
   // The next scenario file runs on the open screen, which keeps its menu and its state.
   void ContinueWithScenario(const CFilePath& scenarioPath);
+  // The flow file's line of the entry that plays the scenario: a scenario that cannot be read is
+  // told at that line.
+  void SetEntryPlace(std::optional<CSourceLine> place) { m_entryPlace = std::move(place); }
   void SetReplay(bool replay) { m_replay = replay; }
   bool IsReplay() const { return m_replay; }
   void SetGameSpeed(float factor);
@@ -228,6 +234,7 @@ class CPlayScreen : public CGameScreen {
   void CloseWith(const std::string& result);
 
   CFilePath m_scenarioPath;
+  std::optional<CSourceLine> m_entryPlace;
   bool m_replay = false;
   bool m_keyWaiting = false;
   float m_speedFactor = 1.0f;

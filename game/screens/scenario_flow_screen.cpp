@@ -166,6 +166,7 @@ bool CScenarioFlowScreen::RunNode(const CFlowStatement& node) {
     case kFlowScenarioEntry: {
       auto play = std::make_unique<CPlayScreen>(static_cast<const CFlowScenarioEntry&>(node).GetPath());
       play->SetReplay(m_replay);
+      play->SetEntryPlace(node.GetPlace());
       PushScreen(std::move(play));
       return true;
     }
@@ -234,6 +235,7 @@ bool CScenarioFlowScreen::AcceptResult(CScreenBase& child, const std::string& re
     if (node.GetKind() == kFlowScenarioEntry) {
       ++m_position;
       BeginEntry(node.GetLabel());
+      play->SetEntryPlace(node.GetPlace());
       play->ContinueWithScenario(static_cast<const CFlowScenarioEntry&>(node).GetPath());
       play->Update(1);
       return false;

@@ -252,7 +252,11 @@ namespace {
 // name and any "[]"; readDefault reads what may follow the name. Ends after ")".
 template <typename ReadOne>
 void ParseParameters(CTokenSource& tokens, CScriptCompiler& compiler, ReadOne readOne) {
-  if (tokens.ExpectOperator("(") != kReadSuccess) RaiseScriptSyntaxError(kCompilerLookupFile, kLineParameterType);
+  if (tokens.ExpectOperator("(") != kReadSuccess) {
+    RaiseScriptSyntaxError(kCompilerLookupFile, kLineParameterType,
+                           "expected \"(\" and the parameters after the name (\"()\" where there are none), found " +
+                               NextTokenWords(tokens));
+  }
   std::string text;
   const int first = tokens.PeekToken(text);
   if (first != kTokenIdentifier && first != kTokenOperator)

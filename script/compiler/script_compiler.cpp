@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/shift_jis.h"
 #include "foundation/token_source.h"
@@ -72,6 +73,14 @@ bool HasInstruction(const CScriptMethod& method, uint32_t typeId) {
     if (method.GetCodeEntry(i)->GetInstruction().GetTypeId() == typeId) return true;
   }
   return false;
+}
+
+// A word that begins nothing at the top of an engine script; a scenario's page is the likeliest.
+std::string TopLevelWords(const std::string& word) {
+  const std::string what = word == "page" ? "\"page\" begins a page of a scenario, not a part of an engine script"
+                                          : QuoteForDetail(word) + " is no type";
+  return what + ": the top of an engine script holds motion, unpass motion, class, struct, function, declarations "
+                "of variables and # directives";
 }
 
 }  // namespace
@@ -199,7 +208,7 @@ void CScriptCompiler::CompileTopLevel(CTokenSource& tokens, CScriptClass& script
     } else {
       CScriptType type;
       ParseTypeName(type, tokens, word, false);
-      if (type.GetKind() == kKindNone) RaiseScriptSyntaxError(kScriptCompilerFile, kLineNoType);
+      if (type.GetKind() == kKindNone) RaiseScriptSyntaxError(kScriptCompilerFile, kLineNoType, TopLevelWords(word));
       CompileMemberDeclaration(tokens, scriptClass.GetMembers().GetDeclarations(), type);
     }
     m_blockContext = context;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
 #include "foundation/text_reader.h"
@@ -32,7 +33,11 @@ std::unique_ptr<CTokenSource> CArchiveScriptLoader::Open(const CFilePath& path) 
   }
   const CFilePath tokenPath(path.GetDirectory() + "/" + path.GetBaseName() + ".tkn");
   const uint32_t check = CheckArchiveEntry(tokenPath);
-  if (check != 0) RaiseLoadError(kScriptFileLoaderFile, kLineTokenSetEntry, check);
+  if (check != 0) {
+    // Neither the script nor its token set: the box names the script the game maker wrote.
+    SetFileFailure(DescribeUnreadFile(path, false));
+    RaiseLoadError(kScriptFileLoaderFile, kLineTokenSetEntry, check);
+  }
   auto tokens = std::make_unique<CTokenSetReader>();
   const int result = tokens->Load(tokenPath);
   if (result != 0) RaiseLoadError(kScriptFileLoaderFile, kLineTokenSetLoad, static_cast<uint32_t>(result));

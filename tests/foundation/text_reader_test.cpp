@@ -181,7 +181,8 @@ TEST(TextReaderTest, LongLiteralsRawCharactersAndLineSkips) {
   std::string text;
   EXPECT_EQ(reader.ReadLongStringLiteral(text), kReadSuccess);
   EXPECT_EQ(text, "a\tb\r\nc\"");
-  EXPECT_EQ(reader.GetLine(), 1);  // breaks inside a long literal are not counted
+  EXPECT_EQ(reader.GetLine(), 2);  // breaks inside a long literal are lines too
+  EXPECT_EQ(reader.GetOpenLineOfTextJustRead(), 1);
   reader.SkipWhitespace();
   EXPECT_EQ(reader.ReadRawChar(text), kReadSuccess);
   EXPECT_EQ(text, kHyouSjis);
@@ -189,8 +190,9 @@ TEST(TextReaderTest, LongLiteralsRawCharactersAndLineSkips) {
   EXPECT_EQ(text, "x");
   EXPECT_EQ(reader.ReadRawChar(text), kReadSuccess);
   EXPECT_EQ(text, " ");
+  EXPECT_EQ(reader.GetOpenLineOfTextJustRead(), 0) << "more than blanks was read since";
   reader.SkipLineComment();
-  EXPECT_EQ(reader.GetLine(), 2);
+  EXPECT_EQ(reader.GetLine(), 3);
   EXPECT_EQ(reader.ReadRawChar(text), kReadSuccess);
   EXPECT_EQ(text, "y");
   EXPECT_EQ(reader.ReadRawChar(text), kReadEndOfText);

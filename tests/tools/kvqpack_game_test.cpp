@@ -66,8 +66,9 @@ TEST(KvqpackGameTest, PackRefusesSubfoldersAndPackGamePacksEachTopFolder) {
   folder.WriteFile("late/sc/ch1.txt", "page Main { Text(\"\xE3\x80\x9C\"); }\n");
   const Result refusedText = Kvqpack({"pack-game", folder.GetPath() + "late", folder.GetPath() + "late_out"});
   EXPECT_EQ(refusedText.code, 1);
-  EXPECT_TRUE(Says(refusedText, "the text of ch1.txt has a character that Shift_JIS cannot hold at line 1, column 19"))
-      << refusedText.err;
+  EXPECT_EQ(refusedText.err,
+            "kvqpack: sc/ch1.txt:1:19: U+301C \"\xE3\x80\x9C\" is a character that Shift_JIS cannot hold (write U+FF5E "
+            "\"\xEF\xBD\x9E\" instead)\n");
   EXPECT_FALSE(folder.Exists("late_out/bg.dat"));
 }
 
@@ -80,7 +81,7 @@ TEST(KvqpackGameTest, AFailedPackLeavesThePreviousArchiveWhole) {
   folder.WriteFile("src/b.txt", std::string("not UTF-8: \xFF\xFE"));
   const Result failed = Kvqpack({"pack", folder.GetPath() + "src", folder.GetPath() + "src.dat"});
   EXPECT_EQ(failed.code, 1);
-  EXPECT_TRUE(Says(failed, "the text of b.txt is not UTF-8")) << failed.err;
+  EXPECT_TRUE(Says(failed, "the text of src/b.txt is not UTF-8")) << failed.err;
   EXPECT_EQ(folder.ReadFile("src.dat"), good);
 
   fs::create_directories(folder.GetPath() + "taken.dat");
@@ -185,21 +186,33 @@ TEST(KvqpackGameTest, TextsMustBeWhatTheySayTheyAre) {
   for (const std::string bad : {"\xFF", "\xC0\x80", "\xE3\x81", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\x80\x62"}) {
     EXPECT_EQ(problem(TextToShiftJis, bad), "the text of x.txt is not UTF-8") << testing::PrintToString(bad);
   }
-  // The first character Shift_JIS cannot hold, by line and column, with the look-alike it has.
+  // Each character Shift_JIS cannot hold, one line each by line and column, with the look-alike it has.
   const struct {
     const char* text;
-    const char* problem;
+    std::string problem;
   } characters[] = {
-      {"\xF0\x9F\x98\x80", "line 1, column 1: U+1F600 \"\xF0\x9F\x98\x80\""},
-      {"ok\nwave \xE3\x80\x9C here", "line 2, column 6: U+301C \"\xE3\x80\x9C\" (write U+FF5E \"\xEF\xBD\x9E\" instead)"},
-      {"a\xE2\x80\x94" "b", "line 1, column 2: U+2014 \"\xE2\x80\x94\" (write U+2015 \"\xE2\x80\x95\" instead)"},
-      {"caf\xC3\xA9", "line 1, column 4: U+00E9 \"\xC3\xA9\""},
-      {"\xE2\x99\xA5", "line 1, column 1: U+2665 \"\xE2\x99\xA5\""},
+      {"\xF0\x9F\x98\x80", "x.txt:1:1: U+1F600 \"\xF0\x9F\x98\x80\" is a character that Shift_JIS cannot hold"},
+      {"ok\nwave \xE3\x80\x9C here",
+       "x.txt:2:6: U+301C \"\xE3\x80\x9C\" is a character that Shift_JIS cannot hold (write U+FF5E \"\xEF\xBD\x9E\" "
+       "instead)"},
+      {"a\xE2\x80\x94" "b",
+       "x.txt:1:2: U+2014 \"\xE2\x80\x94\" is a character that Shift_JIS cannot hold (write U+2015 \"\xE2\x80\x95\" "
+       "instead)"},
+      {"caf\xC3\xA9", "x.txt:1:4: U+00E9 \"\xC3\xA9\" is a character that Shift_JIS cannot hold"},
+      {"\xE2\x99\xA5", "x.txt:1:1: U+2665 \"\xE2\x99\xA5\" is a character that Shift_JIS cannot hold"},
+      {"\xE6\xB3\xA2\xE3\x80\x9C\n\xC3\xA9 \xE2\x99\xA5",
+       "x.txt:1:2: U+301C \"\xE3\x80\x9C\" is a character that Shift_JIS cannot hold (write U+FF5E \"\xEF\xBD\x9E\" "
+       "instead)\nx.txt:2:1: U+00E9 \"\xC3\xA9\" is a character that Shift_JIS cannot hold\nx.txt:2:3: U+2665 "
+       "\"\xE2\x99\xA5\" is a character that Shift_JIS cannot hold"},
   };
-  for (const auto& c : characters) {
-    EXPECT_EQ(problem(TextToShiftJis, c.text),
-              std::string("the text of x.txt has a character that Shift_JIS cannot hold at ") + c.problem);
-  }
+  for (const auto& c : characters) EXPECT_EQ(problem(TextToShiftJis, c.text), c.problem);
+  // Twenty are named; the rest are counted.
+  std::string many;
+  for (int i = 0; i < 25; ++i) many += "\xC3\xA9\n";
+  const std::string manyProblem = problem(TextToShiftJis, many);
+  EXPECT_NE(manyProblem.find("x.txt:20:1: U+00E9"), std::string::npos) << manyProblem;
+  EXPECT_EQ(manyProblem.find("x.txt:21:1"), std::string::npos) << manyProblem;
+  EXPECT_TRUE(manyProblem.ends_with("\nx.txt: 5 more characters that Shift_JIS cannot hold")) << manyProblem;
   EXPECT_EQ(problem(TextToUtf8, "\x81"), "the text of x.txt is not Shift_JIS");
   EXPECT_EQ(TextToUtf8(Utf8ToSjis("あ\r\nb\rc\n"), "x.txt"), "あ\nb\rc\n");
 }

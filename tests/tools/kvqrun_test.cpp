@@ -264,7 +264,54 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
   const KvqrunResult missing = Run({"--script", "sc/image.txt", "--ms", "100"});
   EXPECT_NE(missing.err.find("box: Pavane - Load Error: "), std::string::npos) << missing.err;
   // The picture is read once the node starts, after its line has run: the detail still names that line.
-  EXPECT_NE(missing.err.find("\ndetail: sc/image.txt:2: cannot read \"sc/cg/none.png\" from the archive \"sc/cg.dat\""),
+  // The path was taken from the script's folder: no archive lies in a folder within a folder.
+  EXPECT_NE(missing.err.find("\ndetail: sc/image.txt:2: cannot read \"sc/cg/none.png\": its folder \"sc/cg\" lies "
+                             "within another folder, where no archive is: each folder at the top of the game's folder "
+                             "is an archive of its own (cg/ is cg.dat), and a path is taken from the folder of its "
+                             "script unless #base_path names another\n"),
+            std::string::npos)
+      << missing.err;
+}
+
+// A scenario started as an engine script, and a motion written as a page is: the detail says what
+// the engine script expected. An include the archives lack is named with where it was looked for,
+// as kvqscript --game names it.
+TEST_F(KvqrunTest, AScenarioOrAPageGivenAsAnEngineScriptIsToldSo) {
+  const std::string scenario =
+      TextToShiftJis("// chapter three\n#base_path \"..\"\npage Main {\n  Draw();\n}\n", "ch3.txt");
+  const std::string motion = TextToShiftJis("motion Main {\n  page x;\n}\n", "motion.txt");
+  const std::string include = TextToShiftJis("#include \"parts/none.txt\"\nmotion Main() { }\n", "include.txt");
+  m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat",
+                                                     {{"ch3.txt", test::Bytes(scenario.begin(), scenario.end())},
+                                                      {"motion.txt", test::Bytes(motion.begin(), motion.end())},
+                                                      {"include.txt", test::Bytes(include.begin(), include.end())}}));
+  ClearPackIndexCaches();
+  const KvqrunResult page = Run({"--script", "sc/ch3.txt", "--ms", "100"});
+  EXPECT_EQ(page.code, 3);
+  EXPECT_NE(page.err.find("Code: QD47PX-1.0-20503-6 "), std::string::npos) << page.err;
+  EXPECT_NE(page.err.find("\ndetail: sc/ch3.txt:3: \"page\" begins a page of a scenario, not a part of an engine "
+                          "script: the top of an engine script holds motion, unpass motion, class, struct, function, "
+                          "declarations of variables and # directives\n"),
+            std::string::npos)
+      << page.err;
+  const KvqrunResult parameters = Run({"--script", "sc/motion.txt", "--ms", "100"});
+  EXPECT_EQ(parameters.code, 3);
+  EXPECT_NE(parameters.err.find("Code: QD47PX-1.0-20506-7 "), std::string::npos) << parameters.err;
+  EXPECT_NE(parameters.err.find("\ndetail: sc/motion.txt:1: expected \"(\" and the parameters after the name (\"()\" "
+                                "where there are none), found \"{\"\n"),
+            std::string::npos)
+      << parameters.err;
+  const KvqrunResult included = Run({"--script", "sc/include.txt", "--ms", "100"});
+  EXPECT_EQ(included.code, 3);
+  EXPECT_NE(included.err.find("\ndetail: sc/include.txt:1: cannot read \"sc/parts/none.txt\": its folder \"sc/parts\" "
+                              "lies within another folder, where no archive is: each folder at the top of the game's "
+                              "folder is an archive of its own (cg/ is cg.dat), and a path is taken from the folder of "
+                              "its script unless #base_path names another\n"),
+            std::string::npos)
+      << included.err;
+  const KvqrunResult missing = Run({"--script", "sc/none.txt", "--ms", "100"});
+  EXPECT_NE(missing.err.find("\ndetail: cannot read \"sc/none.txt\" from the archive \"sc.dat\" (it is missing, or the "
+                             "archive is missing or damaged)\n"),
             std::string::npos)
       << missing.err;
 }

@@ -145,20 +145,22 @@ TEST_F(KvqscriptGameTest, WithoutTheGameOnlyItsOwnWordsAreLeftUnchecked) {
   }
   const Result shape = Kvqscript({"check", Path("game/sc/shape.txt")});
   EXPECT_EQ(shape.code, 1);
-  EXPECT_NE(shape.err.find("detail: shape.txt:2: \"Blob\" is no balloon shape\n"), std::string::npos) << shape.err;
+  EXPECT_NE(shape.err.find("detail: " + Path("game/sc/shape.txt") + ":2: \"Blob\" is no balloon shape\n"),
+            std::string::npos)
+      << shape.err;
   const struct {
     const char* text;
     const char* detail;
   } kWords[] = {
-      {"CreateColor(name=\"c\", blend=\"Glow\");", "detail: words.txt:2: "},
+      {"CreateColor(name=\"c\", blend=\"Glow\");", "/game/sc/words.txt:2: "},
       {"Move(to=\"c\", time=100, x=0, y=0, step=\"Bouncy\");", "\"Bouncy\" is no curve name"},
-      {"CreateEffect(name=\"e\", effect=\"Hail\");", "detail: words.txt:2: "},
+      {"CreateEffect(name=\"e\", effect=\"Hail\");", "/game/sc/words.txt:2: "},
       // Markup is read as the game reads it, but for the style and face names.
       {"CreateText(name=\"t\", text=\"<FONT style=\\\"Nope\\\"><WAIT 800>hi\", style=\"Nope\");",
-       "detail: words.txt:2: <WAIT>: expected an attribute name or \">\", found \"800\"; <WAIT> takes time (the "
+       "/game/sc/words.txt:2: <WAIT>: expected an attribute name or \">\", found \"800\"; <WAIT> takes time (the "
        "milliseconds, as <WAIT time=800>)\n"},
       {"CreateBalloon(name=\"b\", shape=\"Cloud\", text=\"<FONT face=\\\"Any\\\" colour=red>hi\");",
-       "detail: words.txt:2: <FONT> takes no attribute \"colour\"; it takes color, shadow, rim, size, bold, italic, "
+       "/game/sc/words.txt:2: <FONT> takes no attribute \"colour\"; it takes color, shadow, rim, size, bold, italic, "
        "strike, under, face, style, effect, speed, interval and sound\n"},
   };
   for (const auto& c : kWords) {

@@ -68,8 +68,9 @@ TEST(KvqscriptScenario, EveryInvalidFileShowsItsBoxAndWhere) {
     EXPECT_EQ(box, 0u) << file << "\n" << check.err;
     EXPECT_NE(check.err.find("Code: QD47PX-1.0-" + match[2].str() + "-" + match[3].str() + " "), std::string::npos)
         << file << "\n" << check.err;
-    const std::regex place("detail: " + file.filename().string() + ":" + match[4].str() + "(:|\n)");
-    EXPECT_TRUE(std::regex_search(check.err, place)) << file << "\n" << check.err;
+    // Outside a game the file is named as the command line gave it.
+    EXPECT_NE(check.err.find("detail: " + file.string() + ":" + match[4].str()), std::string::npos)
+        << file << "\n" << check.err;
     // One mistake, one box: the loader's own Script Error box only follows from the first.
     EXPECT_EQ(check.err.find("Pavane - ", 1), std::string::npos) << file << "\n" << check.err;
   }
@@ -134,14 +135,34 @@ TEST_F(KvqscriptScenarioFile, WarningsKeepTheExitCodeAndRefusalsSetIt) {
                                  "}\n");
   const Result check = Kvqscript({"check", "--scenario", path});
   EXPECT_EQ(check.code, 1) << "a node made twice on the page's straight path always stops the game";
+  // Outside a game, the file is named as the command line gave it.
   EXPECT_EQ(check.err,
-            "warning: warn.txt:2: unknown command word Mvoe compiles to nothing (did you mean Move?)\n"
-            "warning: warn.txt:3: @1024 is past @1023 and stops the game when it is read\n"
-            "error: warn.txt:5: the node \"n\" exists already (made at warn.txt:4): Delete it before making a node of "
-            "that name again\n");
+            "warning: " + path + ":2: unknown command word Mvoe compiles to nothing (did you mean Move?)\n"
+            "warning: " + path + ":3: @1024 is past @1023 and stops the game when it is read or written\n"
+            "error: " + path + ":5: the node \"n\" exists already (made at " + path + ":4): Delete it before making a "
+            "node of that name again\n");
   // Dump compiles without the remarks.
   EXPECT_EQ(Kvqscript({"dump", "--scenario", path}).err, "");
   EXPECT_EQ(Kvqscript({"check", "--scenario", path, "--game"}).code, 2);
+}
+
+// Each character that Shift_JIS cannot hold is told at FILE:LINE:COLUMN, the file named from the
+// game's folder, or as the command line gave it without a game.
+TEST_F(KvqscriptScenarioFile, EachCharacterShiftJisCannotHoldIsToldWhereItStands) {
+  const std::string path = Write("sc/ch3.txt",
+                                 "page Main {\n  CreateText(\"T\", 0, 0, 0, 300, 40, \"\xE6\xB3\xA2\xE3\x80\x9C\");\n"
+                                 "  CreateText(\"U\", 0, 0, 0, 300, 40, \"caf\xC3\xA9 \xE2\x99\xA5\");\n}\n");
+  const std::string lines = ":2:39: U+301C \"\xE3\x80\x9C\" is a character that Shift_JIS cannot hold (write U+FF5E "
+                            "\"\xEF\xBD\x9E\" instead)\n";
+  const std::string more = ":3:41: U+00E9 \"\xC3\xA9\" is a character that Shift_JIS cannot hold\n";
+  const std::string last = ":3:43: U+2665 \"\xE2\x99\xA5\" is a character that Shift_JIS cannot hold\n";
+  const Result game = Kvqscript({"check", "--scenario", path, "--game", m_folder.GetPath()});
+  EXPECT_EQ(game.code, 1);
+  const std::string file = "kvqscript: sc/ch3.txt";
+  EXPECT_EQ(game.err, file + lines + file + more + file + last);
+  const Result alone = Kvqscript({"check", "--scenario", path});
+  EXPECT_EQ(alone.code, 1);
+  EXPECT_EQ(alone.err, "kvqscript: " + path + lines + "kvqscript: " + path + more + "kvqscript: " + path + last);
 }
 
 }  // namespace
@@ -243,6 +264,30 @@ TEST(KvqscriptFlow, AnAssignmentInAConditionIsWarnedOf) {
             "the value set (to compare, write \"==\")\n"
             "warning: System/Scene.txt:6: the condition \"@21 == 0 && (@22 = 1)\" assigns with \"=\": it sets the "
             "variable and reads the value set (to compare, write \"==\")\n");
+}
+
+// An entry's path is taken from the flow file's folder, or from the one #base_path names: the
+// error says where no archive can hold it, as the game's box does.
+TEST(KvqscriptFlow, AnEntryTheGameCannotHoldWhereItLeadsIsToldWhy) {
+  const struct {
+    const char* flow;
+    const char* error;
+  } cases[] = {
+      {"#base_path \"../sc\"\nscene {\n  [p] KVQ(\"sc/probe.txt\");\n}\n",
+       "error: System/Scene.txt:3: the game holds no \"sc/sc/probe.txt\": its folder \"sc/sc\" lies within another "
+       "folder, where no archive is: each folder at the top of the game's folder is an archive of its own (cg/ is "
+       "cg.dat), and a path is taken from the folder of its script unless #base_path names another\n"},
+      {"scene {\n  [p] KVQ(\"probe.txt\");\n}\n", "error: System/Scene.txt:2: the game holds no \"System/probe.txt\"\n"},
+  };
+  CTempGameFolder folder;
+  folder.WriteFile("sc/probe.txt", "page Main { Draw(); }\n");
+  for (const auto& c : cases) {
+    folder.WriteFile("System/Scene.txt", c.flow);
+    const test::ToolRun check =
+        test::Kvqscript({"check", "--flow", folder.GetPath() + "System/Scene.txt", "--game", folder.GetPath()});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_EQ(check.err, c.error);
+  }
 }
 
 TEST(KvqscriptFlow, FlowTakesCheckAlone) {

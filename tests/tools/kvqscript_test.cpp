@@ -61,7 +61,7 @@ TEST_F(KvqscriptTest, InvalidFilePrintsItsBoxAndWhere) {
   EXPECT_EQ(check.err.find("Pavane - Sintax Error\nスクリプト解析中に不正な処理を行いました"), 0u) << check.err;
   EXPECT_EQ(check.err.find("Script Error"), std::string::npos) << check.err;
   EXPECT_NE(check.err.find("Code: QD47PX-1.0-20512-"), std::string::npos);
-  EXPECT_NE(check.err.find("\ndetail: broken.txt:3"), std::string::npos) << check.err;
+  EXPECT_NE(check.err.find("\ndetail: " + Path("game/script/broken.txt") + ":3"), std::string::npos) << check.err;
 
   // Without the game's shared variables the valid file names an unknown variable.
   EXPECT_EQ(Kvqscript({"check", Path("game/script/title.txt")}).code, 1);
@@ -86,13 +86,13 @@ TEST_F(KvqscriptTest, ScriptsCallTheSystemFunctionsOfAScreen) {
   EXPECT_EQ(Kvqscript({"check", Path("game/script/wrong.txt")}).code, 1) << "a number is no node path";
 }
 
-// Each common mistake gives one box and a detail line that names the file, the line and what
-// was refused.
+// Each common mistake gives one box and a detail line that names the file (as the command line
+// gave it), the line and what was refused.
 TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
   const struct {
     const char* file;
     const char* text;
-    const char* detail;
+    std::string detail;
   } cases[] = {
       {"paren.txt", "motion Main() {\n  Move(to=\"a\", x=1;\n}\n",
        "detail: paren.txt:2: expected \",\" or \")\" after the argument \"x\" of \"Move\", found \";\"\n"},
@@ -108,7 +108,7 @@ TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
       {"size.txt", "motion Main() {\n  CreateWindow(name=\"w\");\n}\n",
        "detail: size.txt:2: the argument \"w\" is missing or not an int\n"},
       {"include.txt", "#include \"parts/none.txt\"\nmotion Main() { }\n",
-       "detail: include.txt:1: cannot read the script \"parts/none.txt\"\n"},
+       "detail: include.txt:1: cannot read the script \"" + Path("game/script/parts/none.txt") + "\"\n"},
       {"semicolon.txt", "int $a = 1\nmotion Main() { }\n",
        "detail: semicolon.txt:2: expected \";\" after the declaration of \"$a\"\n"},
       {"comment.txt", "motion Main() {\n  int $n = 1;\n  /* later\n}\n",
@@ -124,6 +124,12 @@ TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
        "detail: undeclared.txt:2: the expression was not understood: ($count+1): \"$count\" is not declared\n"},
       {"zero.txt", "motion Main() {\n  int $n = 5 / 0;\n}\n",
        "detail: zero.txt:2: the expression was not understood: (5/0): a division by zero\n"},
+      {"page.txt", "// chapter three\n#base_path \"..\"\npage Main {\n  Draw();\n}\n",
+       "detail: page.txt:3: \"page\" begins a page of a scenario, not a part of an engine script: the top of an engine "
+       "script holds motion, unpass motion, class, struct, function, declarations of variables and # directives\n"},
+      {"motion.txt", "motion Main {\n  page x;\n}\n",
+       "detail: motion.txt:1: expected \"(\" and the parameters after the name (\"()\" where there are none), found "
+       "\"{\"\n"},
       {"mixed.txt", "motion Main() {\n  int $n = 1 + \"a\";\n}\n",
        "detail: mixed.txt:2: the expression was not understood: (1+\"a\"): an int and a string do not go together\n"},
       {"channel.txt", "motion Main() {\n  SoundStop(to=\"SE0, BGM\");\n}\n",
@@ -148,13 +154,43 @@ TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
     m_folder.WriteFile(std::string("game/script/") + c.file, c.text);
     const Result check = Kvqscript({"check", Path(std::string("game/script/") + c.file)});
     EXPECT_EQ(check.code, 1);
-    EXPECT_NE(check.err.find(c.detail), std::string::npos) << check.err;
+    EXPECT_NE(check.err.find("detail: " + Path("game/script/") + c.detail.substr(c.detail.find(' ') + 1)),
+              std::string::npos)
+        << check.err;
     size_t boxes = 0;
     for (size_t at = check.err.find("Code: QD47PX"); at != std::string::npos; at = check.err.find("Code: QD47PX", at + 1)) {
       ++boxes;
     }
     EXPECT_EQ(boxes, 1u) << check.err;
   }
+}
+
+// In a game, an include the game cannot read is told as the game tells it: here its path leads to
+// a folder within a folder, which no archive is.
+TEST_F(KvqscriptTest, AnIncludeTheGameCannotReadIsToldAsTheGameTellsIt) {
+  m_folder.WriteFile("game/script/include.txt", "#include \"parts/none.txt\"\nmotion Main() { }\n");
+  const Result check = Kvqscript({"check", Path("game/script/include.txt"), "--game", Path("game")});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_NE(check.err.find("\ndetail: script/include.txt:1: cannot read \"script/parts/none.txt\": its folder "
+                           "\"script/parts\" lies within another folder, where no archive is: each folder at the top "
+                           "of the game's folder is an archive of its own (cg/ is cg.dat), and a path is taken from "
+                           "the folder of its script unless #base_path names another\n"),
+            std::string::npos)
+      << check.err;
+}
+
+// A scenario checked as an engine script is refused at its first page; the checker says which
+// check to use. A script that merely fails says nothing of scenarios.
+TEST_F(KvqscriptTest, AScenarioCheckedAsAnEngineScriptIsToldToUseTheScenarioCheck) {
+  m_folder.WriteFile("game/sc/ch3.txt", "// chapter three\n#base_path \"..\"\npage Main {\n  Draw();\n}\n");
+  const Result check = Kvqscript({"check", Path("game/sc/ch3.txt")});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_TRUE(check.err.ends_with("kvqscript: " + Path("game/sc/ch3.txt") +
+                                  " reads as a scenario (its first word is page): check it with kvqscript check "
+                                  "--scenario " + Path("game/sc/ch3.txt") + "\n"))
+      << check.err;
+  EXPECT_EQ(Kvqscript({"check", "--scenario", Path("game/sc/ch3.txt")}).code, 0);
+  EXPECT_EQ(Kvqscript({"check", Path("game/script/broken.txt")}).err.find("reads as a scenario"), std::string::npos);
 }
 
 // Editors on Windows begin UTF-8 files with a byte-order mark; a script that starts nothing is

@@ -104,7 +104,7 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
     std::string check;   // kvqscript's stderr (a part of it where a box is printed)
     std::string detail;  // the detail line under kvqrun's box, or "" for a run without a box
     // What `kvqscript check --scenario` does without --game: not tried, the same as with it (the
-    // file named without its folder), or pass the file.
+    // file named as the command line gave it), or pass the file.
     enum { kNotTried, kSame, kPasses } plain = kNotTried;
   };
   // A chapter whose line 3 is the command (and line 4 the next, when it has two).
@@ -153,6 +153,14 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
       "damaged)";
   const std::string single =
       "<FONT> color: expected a value after \"=\", found \"'red'\" (a word, or a value in double quotes)";
+  const std::string entry = "System/Scene.txt:13: ";
+  const std::string why =
+      ": each folder at the top of the game's folder is an archive of its own (cg/ is cg.dat), and a path is taken "
+      "from the folder of its script unless #base_path names another";
+  const std::string nestedFolder = "its folder \"sc/cg\" lies within another folder, where no archive is" + why;
+  const std::string unclosedText =
+      "CreateText: expected \")\" after the last argument TEXT, found \"Bg\" (the text that opens on line 3 is not "
+      "closed on its line, so the next quote ends it)";
   const std::string comment =
       "expected the \"}\" that closes the \"{\" of line 1 (the \"/*\" of line 3 is never closed), found the end of the "
       "file";
@@ -174,16 +182,17 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        ("sc/ch1.txt:2: " + noPage)},
       {"sc/ch1.txt", "page Main {\n  call Nowhere;\n}\n", 1, ("error: sc/ch1.txt:2: " + noPage + "\n"),
        ("sc/ch1.txt:2: " + noPage)},
-      {"sc/ch1.txt", "page Other {\n  Draw();\n}\n", 1, ("error: sc/ch1.txt: " + noMain + "\n"), noMain},
-      {"sc/ch1.txt", "", 1, ("error: sc/ch1.txt: " + noPages + "\n"), noPages},
-      {"sc/ch1.txt", "\xEF\xBB\xBF", 1, ("error: sc/ch1.txt: " + noPages + "\n"), noPages},
-      {"sc/ch1.txt", "// a chapter to come\n", 1, ("error: sc/ch1.txt: " + noPages + "\n"), noPages},
+      // The box names the flow entry that plays the file.
+      {"sc/ch1.txt", "page Other {\n  Draw();\n}\n", 1, ("error: sc/ch1.txt: " + noMain + "\n"), entry + noMain},
+      {"sc/ch1.txt", "", 1, ("error: sc/ch1.txt: " + noPages + "\n"), entry + noPages},
+      {"sc/ch1.txt", "\xEF\xBB\xBF", 1, ("error: sc/ch1.txt: " + noPages + "\n"), entry + noPages},
+      {"sc/ch1.txt", "// a chapter to come\n", 1, ("error: sc/ch1.txt: " + noPages + "\n"), entry + noPages},
       {"sc/ch1.txt", "page Main {\n  Operate(@1 = 7 / @2);\n}\n", 0, "",
        "sc/ch1.txt:2: a division by zero (the divisor is 0)"},
       {"sc/ch1.txt", "page Main {\n  Operate(@1 = 7 % @2);\n}\n", 0, "",
        "sc/ch1.txt:2: a remainder by zero (the divisor is 0)"},
       {"sc/ch1.txt", "page Main {\n  Operate(@1 = @1024);\n}\n", 0,
-       "warning: sc/ch1.txt:2: @1024 is past @1023 and stops the game when it is read\n",
+       "warning: sc/ch1.txt:2: @1024 is past @1023 and stops the game when it is read or written\n",
        ("sc/ch1.txt:2: " + large)},
       {"sc/ch1.txt", "page Main {\n  if (x == 1) Draw();\n}\n", 0,
        "warning: sc/ch1.txt:2: x is no variable and reads 0 (the variables are @N and $N)\n", ""},
@@ -243,6 +252,35 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        ""},
       {"sc/ch1.txt", "page Main {\n  CreateColor(\"c\", 0, 0, 0, 8, 8, white);\n  DrawEffectEx(\"c\", 500, \"Circle\", 0, 1000, Acc2);\n}\n",
        1, "\ndetail: sc/ch1.txt:3: DrawEffectEx: " + circle + "\n", "sc/ch1.txt:3: DrawEffectEx: " + circle},
+      // Paths: named from the game's folder in the game maker's case, with the archive the game
+      // looked in, or why no archive can hold the file where the path leads.
+      {"sc/ch1.txt", "#base_path \"..\"\n#include \"common.txt\"\npage Main {\n  Draw();\n}\n", 1,
+       "\ndetail: sc/ch1.txt:2: cannot read \"common.txt\": it lies at the top of the game's folder, where no archive "
+       "is" + why + "\n",
+       "sc/ch1.txt:2: cannot read \"common.txt\": it lies at the top of the game's folder, where no archive is" + why},
+      {"sc/ch1.txt", "page Main {\n  CreateImage(\"R\", 0, 0, 0, \"cg/room.png\");\n  Wait(10);\n}\n", 0,
+       "warning: sc/ch1.txt:2: the game holds no \"sc/cg/room.png\": " + nestedFolder + "\n",
+       "sc/ch1.txt:2: cannot read \"sc/cg/room.png\": " + nestedFolder},
+      {"System/Scene.txt", "#base_path \"../sc\"\nscene {\n  [p] KVQ(\"sc/ch1.txt\");\n}\n", 0, "",
+       "System/Scene.txt:3: cannot read \"sc/sc/ch1.txt\": its folder \"sc/sc\" lies within another folder, where no "
+       "archive is" + why},
+      {"System/Scene.txt", "scene {\n  [p] KVQ(\"ch1.txt\");\n}\n", 0, "",
+       "System/Scene.txt:2: cannot read \"System/ch1.txt\" from the archive \"System.dat\" (it is missing, or the "
+       "archive is missing or damaged)"},
+      // A text whose quote is not closed on its line ends at the next quote.
+      {"sc/ch1.txt",
+       "page Main {\n  CreateColor(\"Bg\", 0, 0, 0, 8, 8, white);\n  CreateText(\"T\", 0, 0, 0, 300, 40, "
+       "\"\xE3\x81\xBE\xE3\x81\xA0);\n  Delete(\"Bg\");\n}\n",
+       1, "\ndetail: sc/ch1.txt:4: " + unclosedText + "\n", "sc/ch1.txt:4: " + unclosedText, Case::kSame},
+      // Full-width parentheses join the word, which compiles to nothing.
+      {"sc/ch1.txt", "page Main {\n  Wait\xEF\xBC\x88" "500\xEF\xBC\x89;\n}\n", 0,
+       "warning: sc/ch1.txt:2: unknown command word Wait\xEF\xBC\x88" "500\xEF\xBC\x89 compiles to nothing: its "
+       "\"\xEF\xBC\x88\", \"\xEF\xBC\x89\" are full-width characters, where ASCII \"(\", \")\" are meant (Wait(500))\n",
+       "", Case::kSame},
+      // Writing a variable past 1023 stops the game as reading one does.
+      {"sc/ch1.txt", "page Main {\n  Operate(@2000 = 1);\n}\n", 0,
+       "warning: sc/ch1.txt:2: @2000 is past @1023 and stops the game when it is read or written\n",
+       "sc/ch1.txt:2: \"@2000\" is past @1023: the variables are @0 to @1023", Case::kSame},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -271,7 +309,7 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
     }
     EXPECT_EQ(plain.code, c.checkCode) << plain.err;
     std::string same = c.check;
-    same.replace(same.find("sc/ch1.txt"), std::string("sc/").size(), "");
+    same.replace(same.find("sc/ch1.txt"), std::string("sc/ch1.txt").size(), Path("demo/sc/ch1.txt"));
     if (same.starts_with("\ndetail: ")) {
       EXPECT_NE(plain.err.find(same), std::string::npos) << plain.err;
     } else {
@@ -286,7 +324,8 @@ TEST_F(ScenarioErrorsRunTest, ASelectOverANodeNoLineMakesIsWarnedOf) {
   const test::ToolRun check = test::Kvqscript({"check", "--scenario", Path("sc/wait.txt")});
   EXPECT_EQ(check.code, 0);
   EXPECT_EQ(check.err,
-            "warning: wait.txt:3: select waits for a click on \"Door\", which no line of this file makes: unless "
+            "warning: " + Path("sc/wait.txt") +
+                ":3: select waits for a click on \"Door\", which no line of this file makes: unless "
             "another file made it, the story waits for ever\n");
 }
 

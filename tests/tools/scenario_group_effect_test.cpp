@@ -85,8 +85,9 @@ TEST_F(ScenarioGroupEffectTest, AGroupPassesTheEffectOverAndItsChildrenTakeIt) {
   const test::ToolRun check = test::Kvqscript({"check", "--scenario", Path("scene/Ti/title_long.txt")});
   EXPECT_EQ(check.code, 0);
   EXPECT_EQ(check.err,
-            "warning: title_long.txt:7: the draw effect does nothing to \"G\", made by CreateNode: only pictures, "
-            "colours, texts and balloons take one; its children take it with \"G/*\"\n");
+            "warning: " + Path("scene/Ti/title_long.txt") +
+                ":7: the draw effect does nothing to \"G\", made by CreateNode: only pictures, colours, texts and "
+                "balloons take one; its children take it with \"G/*\"\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tools/kvqpack/archive_file.h"
 #include "tools/kvqpack/pack_folder.h"
 #include "tools/kvqpack/tokenize_script.h"
+#include "tools/tool_arguments.h"
 
 namespace kvq {
 namespace {
@@ -276,7 +277,7 @@ int RunKvqpack(const Arguments& args, std::ostream& out, std::ostream& err) {
       err << "kvqpack: " << error.what() << "\n";
       return PrintUsage(err);
     } catch (const std::exception& error) {
-      err << "kvqpack: " << error.what() << "\n";
+      PrintToolFailure("kvqpack", error.what(), err);
       return 1;
     }
   }

@@ -58,43 +58,70 @@ std::string Utf8Character(uint32_t point) {
   return text;
 }
 
-// Where the first character that Shift_JIS cannot hold stands (the text is UTF-8), and what to
-// write instead where Shift_JIS has one that looks the same.
-std::string DescribeCharacterWithoutShiftJis(const std::string& utf8) {
+// A character that Shift_JIS cannot hold: where it stands (columns count characters) and what
+// it is, with what to write instead where Shift_JIS has one that looks the same.
+struct CCharacterWithoutShiftJis {
+  int line;
+  int column;
+  std::string words;    // U+301C "〜"
+  std::string instead;  // " (write U+FF5E "～" instead)", or nothing
+};
+
+std::vector<CCharacterWithoutShiftJis> FindCharactersWithoutShiftJis(const std::string& utf8) {
+  std::vector<CCharacterWithoutShiftJis> found;
   int line = 1;
   int column = 1;
-  for (size_t i = 0; i < utf8.size();) {
+  for (size_t i = 0; i < utf8.size(); ++column) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
     const std::string character = utf8.substr(i, length);
     i += length;
     if (character == "\n") {
       ++line;
-      column = 1;
+      column = 0;
       continue;
     }
-    if (SjisToUtf8(Utf8ToSjis(character)) == character) {
-      ++column;
-      continue;
-    }
+    if (SjisToUtf8(Utf8ToSjis(character)) == character) continue;
     uint32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
     for (size_t k = 1; k < character.size(); ++k) point = point << 6 | (static_cast<unsigned char>(character[k]) & 0x3F);
-    std::string words = "has a character that Shift_JIS cannot hold at line " + std::to_string(line) + ", column " +
-                        std::to_string(column) + ": " + CodePointWords(point, character);
+    std::string instead;
     for (const auto& [from, to] : kShiftJisLookalikes) {
-      if (from == point) words += " (write " + CodePointWords(to, Utf8Character(to)) + " instead)";
+      if (from == point) instead = " (write " + CodePointWords(to, Utf8Character(to)) + " instead)";
     }
-    return words;
+    found.push_back({line, column, CodePointWords(point, character), std::move(instead)});
   }
-  return "has characters that Shift_JIS cannot hold";
+  return found;
 }
 
-// Shift_JIS for a text that must come back unchanged: a character that
+// How many such characters of a text are named one by one: a text in another script
+// altogether would otherwise fill the screen.
+constexpr size_t kNamedCharacters = 20;
+
+// Each character of a text that Shift_JIS cannot hold, one line each: "FILE:LINE:COLUMN: WHAT".
+std::string DescribeCharactersWithoutShiftJis(const std::string& utf8, const std::string& fileName) {
+  const std::vector<CCharacterWithoutShiftJis> found = FindCharactersWithoutShiftJis(utf8);
+  std::string lines;
+  for (size_t i = 0; i < found.size() && i < kNamedCharacters; ++i) {
+    lines += (i == 0 ? "" : "\n") + fileName + ":" + std::to_string(found[i].line) + ":" +
+             std::to_string(found[i].column) + ": " + found[i].words + " is a character that Shift_JIS cannot hold" +
+             found[i].instead;
+  }
+  if (found.size() > kNamedCharacters) {
+    lines += "\n" + fileName + ": " + std::to_string(found.size() - kNamedCharacters) +
+             " more characters that Shift_JIS cannot hold";
+  }
+  return lines;
+}
+
+// Shift_JIS for a name that must come back unchanged: a character that
 // Shift_JIS lacks would otherwise become "?" without a word.
 std::string ExactShiftJis(const std::string& utf8, const std::string& what) {
   std::string sjis = Utf8ToSjis(utf8);
-  if (SjisToUtf8(sjis) != utf8) throw std::runtime_error(what + " " + DescribeCharacterWithoutShiftJis(utf8));
-  return sjis;
+  if (SjisToUtf8(sjis) == utf8) return sjis;
+  std::string words;
+  for (const CCharacterWithoutShiftJis& character : FindCharactersWithoutShiftJis(utf8))
+    words += (words.empty() ? "" : ", ") + character.words + character.instead;
+  throw std::runtime_error(what + " has characters that Shift_JIS cannot hold: " + words);
 }
 
 std::string LowerExtension(const std::string& name) {
@@ -165,7 +192,9 @@ CPackInputFile ReadInputFile(const std::filesystem::path& path, const CPackFolde
   CPackInputFile file{ExactShiftJis(utf8Name, "the file name " + utf8Name), ReadBytes(path),
                       options.storedExtensions.count(extension) == 0};
   if (IsTextFile(utf8Name, options)) {
-    const std::string text = TextToShiftJis(std::string(file.bytes.begin(), file.bytes.end()), utf8Name);
+    // Named with its folder, which is the archive's: "sc/ch1.txt".
+    const std::string shown = (path.parent_path().filename() / path.filename()).generic_string();
+    const std::string text = TextToShiftJis(std::string(file.bytes.begin(), file.bytes.end()), shown);
     file.bytes.assign(text.begin(), text.end());
   }
   return file;
@@ -197,7 +226,9 @@ std::string TextToShiftJis(const std::string& text, const std::string& fileName)
     if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r')) crlf.push_back('\r');
     crlf.push_back(utf8[i]);
   }
-  return ExactShiftJis(crlf, "the text of " + fileName);
+  std::string sjis = Utf8ToSjis(crlf);
+  if (SjisToUtf8(sjis) != crlf) throw std::runtime_error(DescribeCharactersWithoutShiftJis(utf8, fileName));
+  return sjis;
 }
 
 std::string TextToUtf8(const std::string& sjis, const std::string& fileName) {

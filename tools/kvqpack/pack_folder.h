@@ -43,7 +43,8 @@ void WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes)
 void RequireFile(const std::string& path);
 
 // UTF-8 text with LF line breaks (and perhaps a leading byte-order mark) as Shift_JIS with CR LF;
-// throws for text that is not UTF-8 or that Shift_JIS cannot hold.
+// throws for text that is not UTF-8 or that Shift_JIS cannot hold, the latter with a line
+// "FILENAME:LINE:COLUMN: WHAT" for each such character (up to twenty).
 std::string TextToShiftJis(const std::string& utf8, const std::string& fileName);
 // The inverse: Shift_JIS with CR LF as UTF-8 with LF; throws for text that is not Shift_JIS.
 std::string TextToUtf8(const std::string& sjis, const std::string& fileName);

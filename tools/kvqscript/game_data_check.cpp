@@ -179,12 +179,17 @@ bool CGameDataCheck::HoldsFile(const CFilePath& path) const {
   return FileExists(path) || ArchiveEntryExists(path);
 }
 
+std::string DescribeMissingFile(const CFilePath& path) {
+  const std::string archiveless = DescribeArchivelessPlace(path);
+  return "the game holds no \"" + ErrorPlaceName(path) + "\"" + (archiveless.empty() ? "" : ": " + archiveless);
+}
+
 void CGameDataCheck::WarnOfMissingFile(const CFilePath& path) {
   if (HoldsFile(path)) return;
   std::string file;
   int line = 0;
   const std::string place = GetCurrentErrorPlace(file, line) ? file + ":" + std::to_string(line) + ": " : "";
-  const std::string warning = place + "the game holds no \"" + ErrorPlaceName(path) + "\"";
+  const std::string warning = place + DescribeMissingFile(path);
   if (m_warned.insert(warning).second) m_err << "warning: " << warning << "\n";
 }
 

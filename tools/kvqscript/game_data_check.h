@@ -70,4 +70,7 @@ class CGameDataCheck {
   bool m_watching = false;
 };
 
+// "the game holds no "FILE"", and why no archive can hold it where it lies.
+std::string DescribeMissingFile(const CFilePath& path);
+
 }  // namespace kvq

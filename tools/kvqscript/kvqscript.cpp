@@ -13,6 +13,8 @@
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
 #include "foundation/named_channels.h"
+#include "foundation/text_reader.h"
+#include "foundation/token_source.h"
 #include "game/scenario/flow_file_reader.h"
 #include "game/scenario/script_loader.h"
 #include "game/state/save_comments.h"
@@ -29,6 +31,7 @@
 #include "tools/kvqscript/scenario_dump.h"
 #include "tools/kvqscript/script_dump.h"
 #include "tools/kvqscript/shared_variables.h"
+#include "tools/tool_arguments.h"
 
 namespace kvq {
 
@@ -129,13 +132,20 @@ class CChannelListCheck {
   NamedChannelsListener m_previous;
 };
 
-// Scenario files read loose from disk, as the packer would convert them.
+// Scenario files read loose from disk, as the packer would convert them. In a game, a file it
+// cannot read is told as the game tells it, by the archive the game looks in.
 class CLooseScenarioSource : public CScenarioTextSource {
  public:
+  explicit CLooseScenarioSource(bool inGame) : m_inGame(inGame) {}
   int Read(const CFilePath& path, std::string& text) override {
     static constexpr int kNotFound = 2;
-    return ReadLooseText(path, text) ? 0 : kNotFound;
+    if (ReadLooseText(path, text)) return 0;
+    if (m_inGame) SetFileFailure(DescribeUnreadFile(path, false));
+    return kNotFound;
   }
+
+ private:
+  bool m_inGame;
 };
 
 // The game reads its flow file as System/Scene.txt; the scenario checker would refuse its first word.
@@ -183,7 +193,7 @@ bool RemarkOnMissingEntries(const CGameDataCheck& game, const FlowStatements& no
     if (!path || game.HoldsFile(*path)) continue;
     refused = refused || scenario;
     err << (scenario ? "error: " : "warning: ") << (node->GetPlace() ? DescribeSourceLine(*node->GetPlace()) + ": " : "")
-        << "the game holds no \"" << ErrorPlaceName(*path) << "\"\n";
+        << DescribeMissingFile(*path) << "\n";
   }
   return refused;
 }
@@ -215,7 +225,7 @@ int RunFlow(const CCommandLine& line, const fs::path& file, std::ostream& err) {
   } catch (const CException&) {
     return 1;
   } catch (const std::exception& e) {
-    err << "kvqscript: " << e.what() << "\n";
+    PrintToolFailure("kvqscript", e.what(), err);
     return 1;
   }
 }
@@ -238,7 +248,7 @@ int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& ou
     return 2;
   }
   CGameDataCheck game(line.game, file, err);
-  CLooseScenarioSource source;
+  CLooseScenarioSource source(game.HasGame());
   CScriptLoader loader;
   loader.SetTextSource(&source);
   bool refused = false;
@@ -268,11 +278,26 @@ int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& ou
   } catch (const CException&) {
     return 1;
   } catch (const std::exception& e) {
-    err << "kvqscript: " << e.what() << "\n";
+    PrintToolFailure("kvqscript", e.what(), err);
     return 1;
   }
   if (line.verb == "dump") DumpScenarioClass(compiled, out);
   return refused ? 1 : 0;
+}
+
+// Whether the first word of the file, after its comments and # directives, is "page": a
+// scenario given where an engine script is checked.
+bool ReadsAsScenario(const CFilePath& path) {
+  std::string text;
+  if (!ReadLooseText(path, text)) return false;
+  CTextReader reader(text, true);
+  reader.SetOperators(InitDefaultOperators());
+  std::string token;
+  for (int kind = reader.NextToken(token); kind == kTokenOperator && token == "#"; kind = reader.NextToken(token)) {
+    reader.SkipToken();
+    reader.SkipToken();
+  }
+  return token == "page";
 }
 
 bool IsEmpty(const CScriptClass& compiled) {
@@ -297,12 +322,14 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
     return 1;
   }
   if (line.flow) return RunFlow(line, file, err);
+  // Outside a game the file is named as it was given, with its folder.
+  const CPlaceNameFolderScope names(line.game.empty() ? fs::path(line.file).parent_path().generic_string() : "");
   if (line.scenario) return RunScenario(line, file, out, err);
   RegisterNode3DMaker();
   CGameDataCheck game(line.game, file, err);
   CScreenNames screen;
   CScriptCompiler compiler(&screen, &screen, screen.GetScriptVersion());
-  CLooseScriptLoader loader;
+  CLooseScriptLoader loader(game.HasGame());
   compiler.SetFileLoader(&loader);
   CBoxPrinter printer(err);
   CScriptClass compiled;
@@ -321,9 +348,14 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
         line.verb == "check" ? std::make_optional<CChannelListCheck>() : std::nullopt;
     compiler.Compile(game.GetScriptPath(), compiled);
   } catch (const CException&) {
+    const CBaseRoot root(game.GetScriptRoot());
+    if (ReadsAsScenario(game.GetScriptPath())) {
+      err << "kvqscript: " << line.file << " reads as a scenario (its first word is page): check it with kvqscript "
+          << "check --scenario " << line.file << "\n";
+    }
     return 1;
   } catch (const std::exception& e) {
-    err << "kvqscript: " << e.what() << "\n";
+    PrintToolFailure("kvqscript", e.what(), err);
     return 1;
   }
   if (line.verb == "dump") DumpScriptClass(compiled, out);

@@ -7,6 +7,7 @@
 #include "foundation/error_box.h"
 #include "foundation/error_detail.h"
 #include "foundation/file_path.h"
+#include "foundation/file_stream.h"
 #include "foundation/text_reader.h"
 #include "platform/system_path.h"
 #include "tools/kvqpack/pack_folder.h"
@@ -28,16 +29,15 @@ bool ReadLooseText(const CFilePath& path, std::string& text) {
   std::ifstream in(*systemPath, std::ios::binary);
   if (!in) return false;
   const std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  text = TextToShiftJis(utf8, *systemPath);
+  text = TextToShiftJis(utf8, ErrorPlaceName(path));
   return true;
 }
 
 std::unique_ptr<CTokenSource> CLooseScriptLoader::Open(const CFilePath& path) {
   std::string text;
   if (!ReadLooseText(path, text)) {
-    std::string file = path.GetRelativePath();
-    ToForwardSlashes(file);
-    NoteErrorDetail("cannot read the script " + QuoteForDetail(file));
+    NoteErrorDetail(m_inGame ? DescribeUnreadFile(path, false)
+                             : "cannot read the script \"" + ErrorPlaceName(path) + "\"");
     RaiseLoadError(kFileCode, kLineSourceLoad, kNotFound);
   }
   auto reader = std::make_unique<CTextReader>(text, true);

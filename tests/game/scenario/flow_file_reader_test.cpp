@@ -211,8 +211,10 @@ TEST(FlowFileReaderTest, AFlowFileThatCannotBeReadIsTheLoadError) {
   EXPECT_EQ(failure.caption, "Load Error");
   EXPECT_EQ(failure.fileCode, 30024);
   EXPECT_EQ(failure.line, 424);
-  EXPECT_NE(failure.detail.find("cannot read \"system/scene.txt\" from the archive"), std::string::npos)
-      << failure.detail;
+  // Named in the game maker's case, with the archive as the game's folder holds it.
+  EXPECT_EQ(failure.detail,
+            "cannot read \"System/Scene.txt\" from the archive \"System.dat\" (it is missing, or the archive is "
+            "missing or damaged)");
 }
 
 }  // namespace

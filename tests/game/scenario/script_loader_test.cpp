@@ -202,8 +202,8 @@ TEST(ScriptLoader, WarningsNameUnknownWordsLargeVariablesAndNodesCreatedTwice) {
                                                                              "page Other { CreateNode(\"n\", 0, 0, 0); }\n"}});
   ASSERT_EQ(warnings.size(), 4u);
   EXPECT_EQ(warnings[0], "2: unknown command word Mvoe compiles to nothing (did you mean Move?)");
-  EXPECT_EQ(warnings[1], "3: $1024 is past $1023 and stops the game when it is read");
-  EXPECT_EQ(warnings[2], "3: @99999 is past @1023 and stops the game when it is read");
+  EXPECT_EQ(warnings[1], "3: $1024 is past $1023 and stops the game when it is read or written");
+  EXPECT_EQ(warnings[2], "3: @99999 is past @1023 and stops the game when it is read or written");
   EXPECT_EQ(warnings[3], "5: error: the node \"n\" exists already (made at main.txt:4): Delete it before making a "
                         "node of that name again");
 }
