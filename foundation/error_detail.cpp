@@ -94,6 +94,21 @@ void NoteFileFailure() {
 
 std::string QuoteForDetail(const std::string& sjis) { return "\"" + SjisToUtf8(sjis) + "\""; }
 
+std::string DescribeToken(int kind, const std::string& text) {
+  switch (kind) {
+    case kReadEndOfText:
+      return "the end of the file";
+    case kReadBadLiteral:
+      return "a quoted text broken by a tab or a line break";
+    case kReadNoMatch:
+      return "a token that cannot be read (a quote that is never closed?)";
+    case kTokenString:
+      return "the text " + QuoteForDetail(text);
+    default:
+      return QuoteForDetail(text);
+  }
+}
+
 std::string ErrorPlaceName(const CFilePath& path) {
   std::string sjis = path.GetRelativePath();
   // The relative path comes lowered: the same tail of the full path keeps the game maker's case.

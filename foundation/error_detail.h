@@ -94,5 +94,8 @@ std::string ErrorPlaceName(const CFilePath& path);
 
 // A Shift_JIS word of a script as a note quotes it: in UTF-8 between double quotes.
 std::string QuoteForDetail(const std::string& sjis);
+// A token a reader found (its kind or reading status and its text) as a refusal names it:
+// quoted, or the end of the file.
+std::string DescribeToken(int kind, const std::string& text);
 
 }  // namespace kvq

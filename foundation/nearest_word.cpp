@@ -42,4 +42,9 @@ std::string NearestWord(const std::string& word, const std::vector<std::string>&
   return nearest;
 }
 
+std::string DidYouMean(const std::string& word, const std::vector<std::string>& candidates) {
+  const std::string nearest = NearestWord(word, candidates);
+  return nearest.empty() ? std::string() : " (did you mean " + nearest + "?)";
+}
+
 }  // namespace kvq
