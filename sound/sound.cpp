@@ -1,6 +1,7 @@
 #include "sound/sound.h"
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/file_stream.h"
 #include "sound/avi_audio_decoder.h"
 #include "sound/ogg_file_decoder.h"
@@ -27,6 +28,11 @@ std::string LowerExtension(const CFilePath& path) {
   return extension;
 }
 
+[[noreturn]] void RefuseSoundKind(const CFilePath& path, int line) {
+  NoteErrorDetail(DescribeNoSound(path));
+  RaiseSoundError(kSoundFile, line);
+}
+
 }  // namespace
 
 std::unique_ptr<CSoundDecoder> CreateSoundDecoder(const std::string& extension) {
@@ -34,6 +40,16 @@ std::unique_ptr<CSoundDecoder> CreateSoundDecoder(const std::string& extension) 
   if (extension == "ogg") return std::make_unique<COggStreamDecoder>();
   if (extension == "avi") return std::make_unique<CAviAudioDecoder>();
   return nullptr;
+}
+
+bool IsSoundFileKind(const CFilePath& path) {
+  const std::string extension = LowerExtension(path);
+  return extension == "txt" || CreateSoundDecoder(extension) != nullptr;
+}
+
+std::string DescribeNoSound(const CFilePath& path) {
+  return "\"" + ErrorPlaceName(path) +
+         "\" is no sound: a sound is a .wav, .ogg or .avi file, or a .txt loop list that names one";
 }
 
 CSound::CSound() : m_buffer(std::make_unique<CNullSoundBuffer>()) {}
@@ -62,10 +78,10 @@ int CSound::Load(const CFilePath& path, bool oneShot) {
     ReadSoundLoopList(text, realPath, *list);
     soundPath = CFilePath(realPath);
     m_decoder = CreateSoundDecoder(LowerExtension(soundPath));
-    if (!m_decoder) RaiseSoundError(kSoundFile, kListExtensionLine);
+    if (!m_decoder) RefuseSoundKind(soundPath, kListExtensionLine);
   } else {
     m_decoder = CreateSoundDecoder(extension);
-    if (!m_decoder) RaiseSoundError(kSoundFile, kExtensionLine);
+    if (!m_decoder) RefuseSoundKind(path, kExtensionLine);
   }
   if (const int result = m_decoder->Open(soundPath); result != 0) {
     m_decoder.reset();

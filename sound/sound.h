@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "foundation/file_path.h"
 #include "sound/sound_buffer.h"
@@ -52,5 +53,9 @@ class CSound {
 
 // The decoder for a lower-case file extension ("wav", "ogg", "avi"), or none.
 std::unique_ptr<CSoundDecoder> CreateSoundDecoder(const std::string& extension);
+// The file is of a kind a sound loads: one a decoder takes, or a .txt loop list.
+bool IsSoundFileKind(const CFilePath& path);
+// What the box of a file of another kind says of it (UTF-8).
+std::string DescribeNoSound(const CFilePath& path);
 
 }  // namespace kvq

@@ -6,14 +6,17 @@
 #include <memory>
 #include <string>
 
+#include "foundation/file_path.h"
 #include "foundation/text_reader.h"
 #include "game/scenario/scenario_instructions.h"
 #include "game/scenario/scenario_sound_fades.h"
 #include "game/scenario/script_loader.h"
+#include "platform/sjis_utf8.h"
 #include "script/compiler/script_method.h"
 #include "script/runtime/statement_instructions.h"
 #include "script/runtime/wait_instructions.h"
 #include "sound/channel_instruction.h"
+#include "sound/sound.h"
 #include "sound/sound_instructions.h"
 #include "sound/sound_levels.h"
 #include "sound/sound_probe.h"
@@ -69,12 +72,19 @@ void AppendLoadAndPlay(CScriptMethod& method, const std::string& channel, const 
   if (variant == kPlaySynchronized) method.AppendInstruction(std::make_unique<CDrawInstruction>());
 }
 
+// A file of a kind no sound loads stops the game where it is loaded: the checker says so first.
+void CheckSoundKind(const CScriptLoader& loader, const CTextReader& reader, const std::string& file) {
+  const CFilePath path(file);
+  if (!IsSoundFileKind(path)) loader.Warn(reader, Utf8ToSjis(DescribeNoSound(path)), ScenarioRemark::kRefusal);
+}
+
 }  // namespace
 
 // SoundLoad(CH, FILE)
 void CScriptLoader::CompileSoundLoad(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string channel, file;
   ReadScenarioArguments(*this, reader, {{ArgSoundChannel, "CH", channel}, {ArgFilePath, "FILE", file}});
+  CheckSoundKind(*this, reader, file);
   AppendSoundStatement(method, OnChannel(channel, std::make_unique<CSoundLoadInstruction>(
                                                       CFilePath(file), kSoundOverlapReload, kSoundBufferAuto)));
 }
@@ -83,6 +93,7 @@ void CScriptLoader::CompileSoundLoad(CTextReader& reader, CScriptMethod& method,
 void CScriptLoader::CompileSoundPlay(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   std::string channel, file;
   ReadScenarioArguments(*this, reader, {{ArgSoundChannel, "CH", channel}, {ArgFilePath, "FILE", file}});
+  CheckSoundKind(*this, reader, file);
   AppendLoadAndPlay(method, channel, file, variant, PlayLevels{});
 }
 
@@ -98,6 +109,7 @@ void CScriptLoader::CompileSoundPlayEx(CTextReader& reader, CScriptMethod& metho
                          {ArgInteger, "PAN", pan},
                          {ArgInteger, "FREQ", frequency},
                          {ArgBoolean, "LOOP", loop}});
+  CheckSoundKind(*this, reader, file);
   const PlayLevels levels{LevelToLinear(volume), LevelToLinear(pan), frequency * 0.001,
                           loop ? kSoundFlowRepeat : kSoundFlowOnce};
   AppendLoadAndPlay(method, channel, file, variant, levels);
@@ -107,6 +119,7 @@ void CScriptLoader::CompileSoundPlayEx(CTextReader& reader, CScriptMethod& metho
 void CScriptLoader::CompilePlayFixedChannel(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   std::string file;
   ReadScenarioArguments(*this, reader, {{ArgFilePath, "FILE", file}});
+  CheckSoundKind(*this, reader, file);
   PlayLevels levels;
   levels.flow = variant == 0 ? kSoundFlowOnce : kSoundFlowRepeat;
   AppendLoadAndPlay(method, variant == 0 ? "SE0" : "BGM0", file, kPlayReplay, levels);

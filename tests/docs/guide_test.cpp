@@ -131,6 +131,7 @@ const std::map<std::string, std::string>& Samples() {
       {"boolean", "true"},
       {"color", "RGB(1, 2, 3)"},
       {"file", "\"cg/a.png\""},
+      {"sound", "\"se/a.ogg\""},
       {"word", "Main"},
       {"condition", "@1 = $2 + 1"},
       {"curve", "Dec4"},
