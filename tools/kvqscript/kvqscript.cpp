@@ -132,7 +132,7 @@ void WarnOfSaveLabelsWithoutEntry(const CGameDataCheck& game, const FlowStatemen
   std::string text;
   if (!game.ReadGameText("System/Save.def", text)) return;
   SaveCommentTable comments;
-  ParseSaveComments(text, kLoadScreenSaveCommentLines, comments);
+  ParseSaveComments(text, CFilePath("System/Save.def"), kLoadScreenSaveCommentLines, comments);
   std::set<std::string> labels;
   for (const auto& node : nodes) labels.insert(node->GetLabel());
   for (const auto& [label, comment] : comments) {
