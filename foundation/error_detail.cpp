@@ -16,6 +16,7 @@ thread_local const IErrorPlace* g_place = nullptr;
 thread_local std::string g_what;
 thread_local std::vector<std::function<std::string()>> g_subjects;
 thread_local std::string g_fileFailure;
+thread_local uint64_t g_flowEntry = 0;
 
 // "FILE:LINE", or the file alone when no line is known.
 std::string PlaceWords(const std::string& file, int line) {
@@ -23,6 +24,12 @@ std::string PlaceWords(const std::string& file, int line) {
 }
 
 }  // namespace
+
+CSourceLine::CSourceLine(std::string file, int line) : m_file(std::move(file)), m_line(line), m_flowEntry(g_flowEntry) {}
+
+bool CSourceLine::IsOfEarlierFlowEntry() const { return m_flowEntry != g_flowEntry; }
+
+void BeginFlowEntryPlaces() { ++g_flowEntry; }
 
 bool CSourceLine::GetErrorPlace(std::string& file, int& line) const {
   file = m_file;

@@ -173,6 +173,8 @@ class CNodeBase {
   virtual bool IsObject() const { return false; }
   virtual bool IsControl() const { return false; }
   virtual bool Is3D() const { return false; }
+  // The node deletes itself when the leaving it was asked for (Request "Exit") ends.
+  virtual bool IsLeaving() const { return false; }
   virtual CSamplingInterface* GetSamplingInterface() = 0;
   virtual CBlendInterface* GetBlendInterface() = 0;
   virtual CPictureInterface* GetPictureInterface() = 0;
@@ -426,7 +428,8 @@ class CNodeBase {
 };
 
 // The refusal of a node made where one of its name exists (path as the script gave it, Shift_JIS),
-// in UTF-8: where the existing one was made, and that it must be deleted first.
-std::string DescribeExistingName(const std::string& path, const std::optional<CSourceLine>& madeAt);
+// in UTF-8: where the existing one was made, and that it must be deleted first, or, while it is
+// leaving, its leaving waited for.
+std::string DescribeExistingName(const std::string& path, const std::optional<CSourceLine>& madeAt, bool leaving);
 
 }  // namespace kvq

@@ -151,6 +151,8 @@ void CScenarioBalloonNode::OnCommand(const CCommandValue& command) {
   }
 }
 
+bool CScenarioBalloonNode::IsLeaving() const { return m_appearance == kBalloonExit || m_appearance == kBalloonGone; }
+
 bool CScenarioBalloonNode::IsEntering() const {
   return m_appearance >= kBalloonEnter && m_appearance <= kBalloonShockEnter;
 }

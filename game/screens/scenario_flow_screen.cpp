@@ -184,6 +184,7 @@ bool CScenarioFlowScreen::PlaysMovies() { return GetSystemConfig().IsPlayMovie()
 bool CScenarioFlowScreen::RunNode(const CFlowStatement& node) {
   switch (node.GetKind()) {
     case kFlowScenarioEntry: {
+      BeginFlowEntryPlaces();
       auto play = std::make_unique<CPlayScreen>(static_cast<const CFlowScenarioEntry&>(node).GetPath());
       play->SetReplay(m_replay);
       PushScreen(std::move(play));
@@ -258,6 +259,7 @@ bool CScenarioFlowScreen::AcceptResult(CScreenBase& child, const std::string& re
     if (node.GetKind() == kFlowScenarioEntry) {
       ++m_position;
       BeginEntry(node.GetLabel());
+      BeginFlowEntryPlaces();
       play->ContinueWithScenario(static_cast<const CFlowScenarioEntry&>(node).GetPath());
       play->Update(1);
       return false;
