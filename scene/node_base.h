@@ -291,6 +291,11 @@ class CNodeBase {
   CNodeScreen* GetOwnerScreen() const { return m_ownerScreen; }
   // The script line that made the node, when one was running.
   const std::optional<CSourceLine>& GetMadeAt() const { return m_madeAt; }
+  // A fault found once the line that made the node has run (the node starts or loads its files),
+  // as the detail of its box says it: "FILE:LINE: WHAT" of that line, or WHAT alone.
+  std::string DescribeAtMadeLine(const std::string& what) const;
+  // The fatal "Internal Error" box of such a fault.
+  [[noreturn]] void RaiseMadeLineError(int fileCode, int line, const std::string& what) const;
   size_t GetChildCount() const { return m_childList.size(); }
   // The children in z order, lowest first.
   const std::vector<CNodeBase*>& GetChildren() const { return m_childList; }
