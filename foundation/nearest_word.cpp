@@ -25,6 +25,28 @@ size_t EditDistance(const std::string& a, const std::string& b) {
   return d[a.size()][b.size()];
 }
 
+bool BeginsWith(const std::string& candidate, const std::string& word) {
+  if (candidate.size() <= word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (Folded(candidate[i]) != Folded(word[i])) return false;
+  }
+  return true;
+}
+
+// The candidates that the word begins, in their order; none when the word is too short to say
+// much or begins more than a reader can take in.
+std::vector<std::string> Continuations(const std::string& word, const std::vector<std::string>& candidates) {
+  constexpr size_t kShortest = 3;
+  constexpr size_t kMost = 8;
+  std::vector<std::string> found;
+  if (word.size() < kShortest) return found;
+  for (const std::string& candidate : candidates) {
+    if (BeginsWith(candidate, word)) found.push_back(candidate);
+  }
+  if (found.size() > kMost) found.clear();
+  return found;
+}
+
 }  // namespace
 
 std::string NearestWord(const std::string& word, const std::vector<std::string>& candidates) {
@@ -42,9 +64,19 @@ std::string NearestWord(const std::string& word, const std::vector<std::string>&
   return nearest;
 }
 
+std::string ListWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
 std::string DidYouMean(const std::string& word, const std::vector<std::string>& candidates) {
   const std::string nearest = NearestWord(word, candidates);
-  return nearest.empty() ? std::string() : " (did you mean " + nearest + "?)";
+  const std::vector<std::string> meant = nearest.empty() ? Continuations(word, candidates) : std::vector{nearest};
+  return meant.empty() ? std::string() : " (did you mean " + ListWords(meant) + "?)";
 }
 
 }  // namespace kvq

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <utility>
 
 #include "platform/physical_memory.h"
 
@@ -97,6 +98,49 @@ void StartOfPiece() {
   swapcontext(&s.piece, &s.caller);
 }
 
+void UnmapPiece(char* mapping, size_t bytes) {
+#ifdef KVQ_ADDRESS_SANITIZER
+  // The frames left on the piece (its first one never returns) must not stay marked in the
+  // shadow of memory that is handed out again. A piece used again needs nothing: each frame
+  // marks its own part of the shadow as it starts.
+  __asan_unpoison_memory_region(mapping, bytes);
+#endif
+  munmap(mapping, bytes);
+}
+
+// The last piece a thread left, kept for its next one: a loop over a deep value crosses the end
+// of the stack at every pass, and a fresh mapping each time would fault in its pages anew.
+struct CSparePiece {
+  char* mapping = nullptr;
+  size_t bytes = 0;  // the mapping's, its guard page included
+
+  CSparePiece() = default;
+  CSparePiece(const CSparePiece&) = delete;
+  CSparePiece& operator=(const CSparePiece&) = delete;
+  ~CSparePiece() {
+    if (mapping) UnmapPiece(mapping, bytes);
+  }
+};
+thread_local CSparePiece t_spare;
+
+// A mapping of bytes with a page without access at its bottom, which stops a run past the end
+// of the piece above it; null when memory refuses it. Not inlined: its variables would then live
+// in the function that saves its context, where they might be clobbered.
+[[gnu::noinline]] char* TakePiece(size_t bytes) {
+  if (t_spare.mapping && t_spare.bytes == bytes) return std::exchange(t_spare.mapping, nullptr);
+  void* mapping =
+      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  if (mapping == MAP_FAILED) return nullptr;
+  mprotect(mapping, PageSize(), PROT_NONE);
+  return static_cast<char*>(mapping);
+}
+
+void LeavePiece(char* mapping, size_t bytes) {
+  if (t_spare.mapping) UnmapPiece(t_spare.mapping, t_spare.bytes);
+  t_spare.mapping = mapping;
+  t_spare.bytes = bytes;
+}
+
 }  // namespace
 
 bool HasStackRoom(size_t bytes) {
@@ -110,13 +154,9 @@ bool RunOnFreshStack(size_t bytes, void (*work)(void*), void* arg) {
   const size_t page = PageSize();
   const size_t size = (std::max(kPieceBytes, Scaled(bytes) * 2) + page - 1) / page * page;
   if (t_stack.piecesBytes + size > PiecesBound()) return false;
-  // A page without access below the piece stops a run past its end.
-  void* mapping = mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
-                       -1, 0);
-  if (mapping == MAP_FAILED) return false;
-  char* base = static_cast<char*>(mapping);
-  mprotect(base, page, PROT_NONE);
-  char* low = base + page;
+  char* const mapping = TakePiece(size + page);
+  if (!mapping) return false;
+  char* low = mapping + page;
 
   CSwitch s{work, arg, {}, {}, nullptr};
   getcontext(&s.piece);
@@ -136,13 +176,10 @@ bool RunOnFreshStack(size_t bytes, void (*work)(void*), void* arg) {
   swapcontext(&s.caller, &s.piece);
 #ifdef KVQ_ADDRESS_SANITIZER
   __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr);
-  // The frames left on the piece (its first one never returns) must not stay marked in the
-  // shadow of memory that is handed out again.
-  __asan_unpoison_memory_region(low, size);
 #endif
   t_stack = outer;
   t_switch = outerSwitch;
-  munmap(mapping, size + page);
+  LeavePiece(mapping, size + page);
   if (s.failure) std::rethrow_exception(s.failure);
   return true;
 }

@@ -436,5 +436,8 @@ class CNodeBase {
 // in UTF-8: where the existing one was made, and that it must be deleted first, or, while it is
 // leaving, its leaving waited for.
 std::string DescribeExistingName(const std::string& path, const std::optional<CSourceLine>& madeAt, bool leaving);
+// The refusal of a node made under a parent that does not exist: the path as the script gave
+// it and the missing step of it.
+std::string DescribeMissingParent(const std::string& path, const std::string& parent);
 
 }  // namespace kvq

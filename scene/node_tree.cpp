@@ -57,6 +57,11 @@ std::string DescribeExistingName(const std::string& path, const std::optional<CS
   return exists + "made at " + where + "): Delete it before making a node of that name again";
 }
 
+std::string DescribeMissingParent(const std::string& path, const std::string& parent) {
+  return "a node cannot be made at " + QuoteForDetail(path) + ": its parent " + QuoteForDetail(parent) +
+         " does not exist";
+}
+
 template <typename Act>
 void CNodeBase::ForEachChildSafely(Act act) {
   auto it = m_childMap.begin();
@@ -144,7 +149,7 @@ void CNodeBase::AddChildAt(const std::string& path, std::unique_ptr<CNodeBase> n
   if (!rest.empty()) {
     const auto it = m_childMap.find(head);
     if (it == m_childMap.end()) {
-      TreeError(488, "a node cannot be made at " + QuoteForDetail(whole) + ": its parent " + QuoteForDetail(head) + " does not exist");
+      TreeError(488, DescribeMissingParent(whole, head));
     }
     it->second->AddChildAt(rest, std::move(node), whole);
     return;

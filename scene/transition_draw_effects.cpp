@@ -34,14 +34,12 @@ enum : int {
 // Acquired pictures are kept by the cache as pictures used again soon, placed like any other.
 constexpr int32_t kPicturePriority = 1000;
 
-// A name no transition has: how many there are, and the one nearest to it.
+// A name no transition has: how many there are, and those it may have meant.
 std::string DescribeUnknownTransition(const std::string& name) {
   std::vector<std::string> names;
   for (const TransitionRoutine& routine : GetTransitionRoutines()) names.emplace_back(routine.name);
-  const std::string nearest = NearestWord(name, names);
   return QuoteForDetail(name) + " is no transition: one of the " + std::to_string(names.size()) +
-         " transition names (LinearUp, CircleCenter, ...)" +
-         (nearest.empty() ? std::string() : " (did you mean " + nearest + "?)");
+         " transition names (LinearUp, CircleCenter, ...)" + DidYouMean(name, names);
 }
 
 const TransitionRoutine& FindRoutine(const std::string& name) {

@@ -21,16 +21,12 @@ constexpr int kListExtensionLine = 103;
 constexpr int kExtensionLine = 136;
 constexpr int kOpenFailedLine = 147;
 constexpr uint32_t kStreamFromMs = 2000;
+constexpr char kLoopListExtension[] = "txt";
 
 std::string LowerExtension(const CFilePath& path) {
   std::string extension = path.GetFileExtension();
   ToLowerPath(extension);
   return extension;
-}
-
-[[noreturn]] void RefuseSoundKind(const CFilePath& path, int line) {
-  NoteErrorDetail(DescribeNoSound(path));
-  RaiseSoundError(kSoundFile, line);
 }
 
 }  // namespace
@@ -42,14 +38,15 @@ std::unique_ptr<CSoundDecoder> CreateSoundDecoder(const std::string& extension) 
   return nullptr;
 }
 
-bool IsSoundFileKind(const CFilePath& path) {
-  const std::string extension = LowerExtension(path);
-  return extension == "txt" || CreateSoundDecoder(extension) != nullptr;
-}
-
 std::string DescribeNoSound(const CFilePath& path) {
   return "\"" + ErrorPlaceName(path) +
-         "\" is no sound: a sound is a .wav, .ogg or .avi file, or a .txt loop list that names one";
+         "\" is no sound: the game plays .wav, .ogg and .avi files and .txt loop lists, and stops with a Sound Error "
+         "on any other";
+}
+
+bool IsSoundFileName(const CFilePath& path) {
+  const std::string extension = LowerExtension(path);
+  return extension == kLoopListExtension || CreateSoundDecoder(extension) != nullptr;
 }
 
 CSound::CSound() : m_buffer(std::make_unique<CNullSoundBuffer>()) {}
@@ -66,7 +63,7 @@ int CSound::Load(const CFilePath& path, bool oneShot) {
   std::string extension = LowerExtension(path);
   CFilePath soundPath = path;
   std::unique_ptr<CSoundLoopList> list;
-  if (extension == "txt") {
+  if (extension == kLoopListExtension) {
     CFileStream file;
     if (const int result = file.Load(path, false); result != 0) {
       ShowLoadError(kSoundFile, kListUnreadableLine, static_cast<uint32_t>(result));
@@ -78,10 +75,13 @@ int CSound::Load(const CFilePath& path, bool oneShot) {
     ReadSoundLoopList(text, realPath, *list);
     soundPath = CFilePath(realPath);
     m_decoder = CreateSoundDecoder(LowerExtension(soundPath));
-    if (!m_decoder) RefuseSoundKind(soundPath, kListExtensionLine);
+    if (!m_decoder) RaiseSoundError(kSoundFile, kListExtensionLine);
   } else {
     m_decoder = CreateSoundDecoder(extension);
-    if (!m_decoder) RefuseSoundKind(path, kExtensionLine);
+    if (!m_decoder) {
+      NoteErrorDetail(DescribeNoSound(path));
+      RaiseSoundError(kSoundFile, kExtensionLine);
+    }
   }
   if (const int result = m_decoder->Open(soundPath); result != 0) {
     m_decoder.reset();

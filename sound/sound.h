@@ -53,9 +53,10 @@ class CSound {
 
 // The decoder for a lower-case file extension ("wav", "ogg", "avi"), or none.
 std::unique_ptr<CSoundDecoder> CreateSoundDecoder(const std::string& extension);
-// The file is of a kind a sound loads: one a decoder takes, or a .txt loop list.
-bool IsSoundFileKind(const CFilePath& path);
-// What the box of a file of another kind says of it (UTF-8).
+// Whether CSound::Load takes the file by its name: a decoder's extension or a loop list's. Any
+// other name is a fatal sound error when it is loaded.
+bool IsSoundFileName(const CFilePath& path);
+// What the fatal sound error of such a file says of it (UTF-8).
 std::string DescribeNoSound(const CFilePath& path);
 
 }  // namespace kvq

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "foundation/application.h"
+#include "foundation/error_detail.h"
 #include "foundation/shift_jis.h"
+#include "script/values/channel_name_words.h"
 #include "script/values/script_errors.h"
 #include "sound/sound_probe.h"
 #include "sound/sound_settings.h"
@@ -174,12 +176,24 @@ void CSoundChannels::ParseChannelName(const std::string& name, int32_t& kind, in
     const std::string prefix = group.prefix;
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     int number = 0;
-    if (!ParseDecimal(name.substr(prefix.size()), number)) RaiseScriptInternalError(kSoundChannelsFile, group.line);
+    if (!ParseDecimal(name.substr(prefix.size()), number)) {
+      NoteErrorDetail(DescribeBadChannelName(name, true));
+      RaiseScriptInternalError(kSoundChannelsFile, group.line);
+    }
     kind = group.kind;
     id = number;
     return;
   }
+  NoteErrorDetail(DescribeBadChannelName(name, true));
   RaiseScriptInternalError(kSoundChannelsFile, kNoPrefixLine);
+}
+
+void CSoundChannels::CheckNames(const std::string& names) {
+  std::vector<std::string> list;
+  SplitString(',', names, list);
+  int32_t kind = 0;
+  int32_t id = -1;
+  for (const std::string& name : list) ParseChannelName(name, kind, id);
 }
 
 CSoundChannel* CSoundChannels::FindChannel(const std::string& name) {

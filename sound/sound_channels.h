@@ -41,6 +41,8 @@ class CSoundChannels : public CMessageListener, public CSoundChannelStatus {
   // (kind, id): id -1 for every channel of the kind; a name outside the
   // grammar is an "Internal Error".
   static void ParseChannelName(const std::string& name, int32_t& kind, int32_t& id);
+  // Reads every name of a comma list as Apply does, refusing what it refuses.
+  static void CheckNames(const std::string& names);
   // None for wildcards and missing channels.
   CSoundChannel* FindChannel(const std::string& name);
   void Apply(const std::string& names, CSoundSubInstruction& sub);

@@ -2,11 +2,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/error_detail.h"
 #include "foundation/shift_jis.h"
 #include "scene/scene_rects.h"
 #include "script/runtime/class_node.h"
 #include "script/values/script_errors.h"
 #include "text/dynamic_text_node.h"
+#include "text/markup_tag_reader.h"
 #include "text/saturated_sum.h"
 #include "text/text_markup.h"
 #include "text/text_renderer.h"
@@ -86,7 +88,10 @@ void CDynamicTextNode::MeasureElements(size_t from) {
 void CDynamicTextNode::MeasureImage(CDynamicImageElement& element, const CFontState& font) {
   if (!element.glyph) {
     auto picture = std::make_unique<CImage32>();
-    if (picture->LoadFile(element.path) != 0) RaiseScriptInternalError(kLayoutFileCode, kLinePictureNotLoaded);
+    if (picture->LoadFile(element.path) != 0) {
+      NoteErrorDetail(UnreadablePictureRefusal(element.path));
+      RaiseScriptInternalError(kLayoutFileCode, kLinePictureNotLoaded);
+    }
     element.glyph = std::move(picture);
   }
   const int32_t w = element.glyph->GetWidth();
@@ -235,7 +240,10 @@ void CDynamicTextNode::NewLine(bool continuation) {
 
 void CDynamicTextNode::OpenRuby(CDynamicRubyOpenElement& element) {
   CTextLayoutCursor& c = m_cursor;
-  if (c.inRuby) RaiseScriptInternalError(kLayoutFileCode, kLineRubyInRuby);
+  if (c.inRuby) {
+    NoteErrorDetail(NestedRubyRefusal(c.rubyText, element.text));
+    RaiseScriptInternalError(kLayoutFileCode, kLineRubyInRuby);
+  }
   c.inRuby = true;
   c.rubyBroken = false;
   c.rubyStartX = c.x;
@@ -257,7 +265,10 @@ void CDynamicTextNode::CloseRuby(const CFontState& font) {
   }
   const int32_t n = CountCharacters(c.rubyText);
   if (n == 0) return;
-  if (m_settings.rubySize < 1) RaiseScriptInternalError(kLayoutFileCode, kLineRubySize);
+  if (m_settings.rubySize < 1) {
+    NoteErrorDetail(RubySizeRefusal(c.rubyText, m_settings.rubySize));
+    RaiseScriptInternalError(kLayoutFileCode, kLineRubySize);
+  }
   CFontState rubyFont;
   rubyFont.CopyGlyphPart(font);
   rubyFont.size = m_settings.rubySize;

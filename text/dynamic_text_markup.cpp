@@ -1,8 +1,10 @@
 #include "text/dynamic_text_markup.h"
 
 #include <cstring>
-#include <iterator>
+#include <string>
 
+#include "foundation/error_detail.h"
+#include "platform/sjis_utf8.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_type.h"
 
@@ -28,37 +30,42 @@ enum MarkupLine : int {
   kLineTypeAttribute = 624,
 };
 
+constexpr CMarkupTagRule kTagRules[] = {
+    {"WAIT", 0, false, "time", 504, kMarkupWaitUsage},
+    {"SPACE", 0, false, "size", 524, kMarkupSpaceUsage},
+    {"BR", 0, false, "", 535, ""},
+    {"PR", 0, false, nullptr, kLinePr, ""},
+    {"FONT", kMarkupFont, false, nullptr, kLineFontAttribute, kMarkupFontUsage},
+    {"/FONT", kMarkupFont, true, "", 596, ""},
+    {"TYPE", kMarkupType, false, nullptr, kLineTypeAttribute, kMarkupTypeUsage},
+    {"/TYPE", kMarkupType, true, "", 642, ""},
+    {"B", kMarkupBold, false, "", 649, ""},
+    {"/B", kMarkupBold, true, "", 663, ""},
+    {"I", kMarkupItalic, false, "", 670, ""},
+    {"/I", kMarkupItalic, true, "", 684, ""},
+    {"U", kMarkupUnder, false, "", 691, ""},
+    {"/U", kMarkupUnder, true, "", 705, ""},
+    {"S", kMarkupStrike, false, "", 712, ""},
+    {"/S", kMarkupStrike, true, "", 726, ""},
+    {"RUBY", kMarkupRuby, false, "text", 743, kMarkupRubyUsage},
+    {"/RUBY", kMarkupRuby, true, "", 754, ""},
+    {"IMG", 0, false, "src font_size font_color font_shape", 779,
+     "src (the picture file), and font_size, font_color and font_shape (true or false)"},
+    {"OBJECT", 0, false, "src", 804, "src (a command, as Image(...))"},
+    {"SOUND", 0, false, "src", 822, kMarkupSoundUsage},
+    {"W", 0, false, "", 834, ""},
+};
+
 constexpr CMarkupDialect kDynamicMarkupDialect = {
     .lines = {kDynamicTextMarkupFile, 902, 895, 911, 959, 921, 944, 844, 607, 639, kLineTypeAttribute, kLineFontAttribute,
               568, 577, 332, 339, 357, 375, 429, 469, 439, 453},
-    .laxQuotes = false};
+    .laxQuotes = false,
+    .name = "dynamic text markup",
+    .rules = kTagRules};
 
-[[noreturn]] void RaiseMarkupError(int line) { RaiseScriptSyntaxError(kDynamicTextMarkupFile, line); }
-
-constexpr CMarkupTagRule kTagRules[] = {
-    {"WAIT", 0, false, "time", 504},
-    {"SPACE", 0, false, "size", 524},
-    {"BR", 0, false, "", 535},
-    {"PR", 0, false, nullptr, kLinePr},
-    {"FONT", kMarkupFont, false, nullptr, kLineFontAttribute},
-    {"/FONT", kMarkupFont, true, "", 596},
-    {"TYPE", kMarkupType, false, nullptr, kLineTypeAttribute},
-    {"/TYPE", kMarkupType, true, "", 642},
-    {"B", kMarkupBold, false, "", 649},
-    {"/B", kMarkupBold, true, "", 663},
-    {"I", kMarkupItalic, false, "", 670},
-    {"/I", kMarkupItalic, true, "", 684},
-    {"U", kMarkupUnder, false, "", 691},
-    {"/U", kMarkupUnder, true, "", 705},
-    {"S", kMarkupStrike, false, "", 712},
-    {"/S", kMarkupStrike, true, "", 726},
-    {"RUBY", kMarkupRuby, false, "text", 743},
-    {"/RUBY", kMarkupRuby, true, "", 754},
-    {"IMG", 0, false, "src font_size font_color font_shape", 779},
-    {"OBJECT", 0, false, "src", 804},
-    {"SOUND", 0, false, "src", 822},
-    {"W", 0, false, "", 834},
-};
+[[noreturn]] void RaiseMarkupError(int line, const std::string& what) {
+  RaiseScriptSyntaxError(kDynamicTextMarkupFile, line, what);
+}
 
 }  // namespace
 
@@ -89,9 +96,11 @@ void CDynamicTextMarkup::ParseText(const std::string& text, CFontState& font, bo
     } else if (c == '(') {
       pos = ParseRubyGroup(text, pos + 1);
     } else if (c == ')') {
-      RaiseMarkupError(kLineStrayParen);
+      RaiseMarkupError(kLineStrayParen, "\")\" closes no ruby \"(\" (\"&)\" writes the character \")\")");
     } else if (c == '\r' || c == '\n' || c == '\t') {
-      RaiseMarkupError(c == '\r' ? kLineCarriageReturn : c == '\n' ? kLineLineFeed : kLineTab);
+      RaiseMarkupError(c == '\r' ? kLineCarriageReturn : c == '\n' ? kLineLineFeed : kLineTab,
+                       std::string(c == '\t' ? "a tab" : "a line break") +
+                           " cannot stand in a dynamic text (<BR> breaks the line)");
     } else {
       AddCharacter(ReadMarkupCharacter(text, pos));
     }
@@ -103,8 +112,8 @@ void CDynamicTextMarkup::ApplyTag(const std::string& text, size_t& pos) {
   std::string name;
   CMarkupAttributeMap attributes;
   m_reader.ReadTag(text, pos, name, attributes);
-  const CMarkupTagRule* rule = &m_reader.CheckTag(std::begin(kTagRules), std::end(kTagRules), name, attributes);
-  if (rule->misuseLine == kLinePr) RaiseMarkupError(kLinePr);
+  const CMarkupTagRule* rule = &m_reader.CheckTag(name, attributes);
+  if (rule->misuseLine == kLinePr) RaiseMarkupError(kLinePr, "\"<PR>\" is not taken by the dynamic text markup");
   const auto found = attributes.find(name == "WAIT" ? "time" : name == "SPACE" ? "size" : "text");
   const CMarkupAttribute* value = found == attributes.end() ? nullptr : &found->second;
   if (rule->closing) {
@@ -184,10 +193,12 @@ size_t CDynamicTextMarkup::ParseRubyGroup(const std::string& text, size_t positi
   size_t pos = position;
   std::string first;
   while (pos < text.size() && text[pos] != '/' && text[pos] != ')') {
-    if (std::strchr("<,.(", text[pos]) != nullptr) RaiseMarkupError(kLineRubyMark);
+    if (std::strchr("<,.(", text[pos]) != nullptr) {
+      RaiseMarkupError(kLineRubyMark, RubyMarkRefusal("text", std::string(1, text[pos])));
+    }
     first += ReadMarkupCharacter(text, pos);
   }
-  if (first.empty()) RaiseMarkupError(kLineRubyEmpty);
+  if (first.empty()) RaiseMarkupError(kLineRubyEmpty, EmptyRubyRefusal());
   if (pos < text.size() && text[pos] == ')') {
     open->text = first;
     InsertRubyOverRun(std::move(open));
@@ -197,17 +208,23 @@ size_t CDynamicTextMarkup::ParseRubyGroup(const std::string& text, size_t positi
   auto* rubyOpen = static_cast<CDynamicRubyOpenElement*>(m_elements.back().get());
   pos = position;
   while (pos < text.size() && text[pos] != '/') {
-    if (std::strchr("<,.()", text[pos]) != nullptr) RaiseMarkupError(kLineRubyBaseMark);
+    if (std::strchr("<,.()", text[pos]) != nullptr) {
+      RaiseMarkupError(kLineRubyBaseMark, RubyMarkRefusal("base", std::string(1, text[pos])));
+    }
     AddCharacter(ReadMarkupCharacter(text, pos));
   }
-  if (pos == text.size()) RaiseMarkupError(kLineRubyTextMissing);
+  if (pos == text.size()) RaiseMarkupError(kLineRubyTextMissing, MissingRubyTextRefusal(first));
   ++pos;
   std::string ruby;
   while (pos < text.size() && text[pos] != ')') {
-    if (std::strchr("<,.(/", text[pos]) != nullptr) RaiseMarkupError(kLineRubyTextMark);
+    if (std::strchr("<,.(/", text[pos]) != nullptr) {
+      RaiseMarkupError(kLineRubyTextMark, RubyMarkRefusal("ruby text", std::string(1, text[pos])));
+    }
     ruby += ReadMarkupCharacter(text, pos);
   }
-  if (pos == text.size() || ruby.empty()) RaiseMarkupError(kLineRubyTextMissing);
+  if (pos == text.size() || ruby.empty()) {
+    RaiseMarkupError(kLineRubyTextMissing, MissingRubyTextRefusal(first + "/" + ruby));
+  }
   rubyOpen->text = ruby;
   CloseOpenTags(kMarkupRuby);
   return pos + 1;
@@ -221,7 +238,7 @@ void CDynamicTextMarkup::InsertRubyOverRun(std::unique_ptr<CDynamicRubyOpenEleme
          static_cast<const CDynamicCharacterElement&>(*m_elements[start - 1]).IsDoubleByte()) {
     --start;
   }
-  if (start == m_elements.size()) RaiseMarkupError(kLineRubyNoBase);
+  if (start == m_elements.size()) RaiseMarkupError(kLineRubyNoBase, RubyWithoutBaseRefusal(open->text));
   m_elements.insert(m_elements.begin() + static_cast<std::ptrdiff_t>(start), std::move(open));
   CloseOpenTags(kMarkupRuby);
 }
@@ -239,7 +256,10 @@ void CDynamicTextMarkup::AddPause(int32_t milliseconds) {
 
 // Read as a literal in every version: a version-100 value is a string, never a command.
 CCommandValue CDynamicTextMarkup::GetCommandAttribute(const CMarkupAttribute& value) const {
-  if (value.value.GetKind() != kKindCommand) RaiseMarkupError(kLineNotCommand);
+  if (value.value.GetKind() != kKindCommand) {
+    const std::string found = m_reader.IsRawVersion() ? QuoteForDetail(value.raw) : SjisToUtf8(value.value.ToText());
+    RaiseMarkupError(kLineNotCommand, value.Subject() + ": expected a command (as Image(...)), found " + found);
+  }
   return value.value.GetCommand();
 }
 

@@ -1,9 +1,12 @@
 #include "text/dynamic_text_node.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/system_config.h"
 #include "foundation/shift_jis.h"
+#include "foundation/word_table.h"
 #include "graphics/blend_mode.h"
 #include "scene/scene_rects.h"
 #include "scene/text_instructions.h"
@@ -17,6 +20,18 @@ namespace kvq {
 namespace {
 
 constexpr int kUndecidedRender = 4;
+
+// The node's commands, each the typing state it sets, or for "Next" the release of the wait
+// mark it waits at; every other command is ignored.
+constexpr int32_t kReleaseWait = -1;
+struct TypingCommand {
+  const char* word;
+  int32_t state;
+};
+constexpr TypingCommand kTypingCommands[] = {{"Erase", kDynamicTextErased},
+                                             {"Typing", kDynamicTextTyping},
+                                             {"TypeOut", kDynamicTextTypedOut},
+                                             {"Next", kReleaseWait}};
 
 // The font a node begins every piece of text in.
 CFontState InitialFont() {
@@ -296,14 +311,11 @@ void CDynamicTextNode::Finalize() {
 }
 
 void CDynamicTextNode::OnCommand(const CCommandValue& command) {
-  const std::string& name = command.GetName();
-  if (name == "Erase") {
-    SetTypingState(kDynamicTextErased);
-  } else if (name == "Typing") {
-    SetTypingState(kDynamicTextTyping);
-  } else if (name == "TypeOut") {
-    SetTypingState(kDynamicTextTypedOut);
-  } else if (name == "Next") {
+  const TypingCommand* entry = FindWordEntry(kTypingCommands, command.GetName());
+  if (!entry) return;
+  if (entry->state != kReleaseWait) {
+    SetTypingState(entry->state);
+  } else {
     ++m_nextCount;
     if (m_state != kDynamicTextWaiting || m_waitingIndex < 0) return;
     auto& mark = static_cast<CDynamicWaitMarkElement&>(*m_elements[static_cast<size_t>(m_waitingIndex)]);
@@ -314,6 +326,8 @@ void CDynamicTextNode::OnCommand(const CCommandValue& command) {
     m_totalTime = GetTotalTypingTime();
   }
 }
+
+std::vector<std::string> CDynamicTextNode::GetCommandWords() { return TableWords(kTypingCommands); }
 
 void CDynamicTextNode::AttachAction(const CAction& action) {
   if (action.GetTypeId() == CTextInstruction::kTextAddTypeId) {

@@ -135,6 +135,8 @@ class CDynamicTextNode : public CTextSurfaceNodeBase, public CEditText {
   void Finalize() override;
   std::unique_ptr<CNodeBase> Clone() const override;
   void OnCommand(const CCommandValue& command) override;
+  // The words OnCommand acts on.
+  static std::vector<std::string> GetCommandWords();
   void AttachAction(const CAction& action) override;
   int GetKind() const override { return kNodeKindDynamicText; }
   CIntSize GetSize() const override;

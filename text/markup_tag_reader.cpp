@@ -8,6 +8,7 @@
 #include "foundation/error_detail.h"
 #include "foundation/shift_jis.h"
 #include "foundation/text_reader.h"
+#include "platform/sjis_utf8.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_type.h"
 #include "script/values/value_reader.h"
@@ -66,13 +67,31 @@ bool TakesAttribute(const char* names, const std::string& name) {
   return padded.find(" " + name + " ") != std::string::npos;
 }
 
-}  // namespace
+// A tag as a refusal shows it: "<FONT>", "</FONT>".
+std::string ShownTag(const std::string& name) { return "<" + SjisToUtf8(name) + ">"; }
 
-void CMarkupTagReader::Raise(int line) const { RaiseScriptSyntaxError(m_dialect.lines.file, line); }
+// What stands at the reader's cursor, as a refusal names it.
+std::string FoundWords(CTextReader& reader) {
+  std::string text;
+  const int kind = reader.PeekToken(text);
+  if (kind == kReadEndOfText) return "the end of the text";
+  if (kind == kTokenString) return "the text " + QuoteForDetail(text);
+  if (kind == kTokenChar) return QuoteForDetail("'" + text + "'");
+  if (kind >= kTokenInteger) return QuoteForDetail(text);
+  // A quote that is never closed: the quote itself.
+  reader.SkipWhitespace();
+  return QuoteForDetail(std::string(1, *reader.GetCursor()));
+}
+
+constexpr const char* kLessThanWords = "\"&<\" writes the character \"<\"";
+
+}  // namespace
 
 void CMarkupTagReader::Raise(int line, const std::string& what) const {
   RaiseScriptSyntaxError(m_dialect.lines.file, line, what);
 }
+
+std::string CMarkupAttribute::Subject() const { return ShownTag(tag) + " " + SjisToUtf8(name); }
 
 bool CMarkupTagReader::IsRawVersion() const { return m_settings.version == kVersionRawValues; }
 
@@ -81,63 +100,129 @@ void CMarkupTagReader::ReadTag(const std::string& markup, size_t& pos, std::stri
   CTextReader reader(markup.data() + pos, static_cast<int>(markup.size() - pos), false);
   reader.SetOperators(InitDefaultOperators());
   if (reader.ReadIdentifier(name) != kReadSuccess) {
-    if (reader.ExpectOperator("/") != kReadSuccess) Raise(m_dialect.lines.noTagName);
-    if (reader.ReadIdentifier(name) != kReadSuccess) Raise(m_dialect.lines.slashWithoutName);
+    if (reader.ExpectOperator("/") != kReadSuccess) {
+      Raise(m_dialect.lines.noTagName,
+            "expected a tag name after \"<\", found " + FoundWords(reader) + " (" + kLessThanWords + ")");
+    }
+    if (reader.ReadIdentifier(name) != kReadSuccess) {
+      Raise(m_dialect.lines.slashWithoutName, "expected a tag name after \"</\", found " + FoundWords(reader));
+    }
     name.insert(0, "/");
   }
-  ReadAttributes(reader, attributes);
+  ReadAttributes(reader, name, attributes);
   pos += static_cast<size_t>(reader.GetCursor() - reader.GetTextStart());
 }
 
-void CMarkupTagReader::ReadAttributes(CTextReader& reader, CMarkupAttributeMap& attributes) const {
+void CMarkupTagReader::ReadAttributes(CTextReader& reader, const std::string& tag,
+                                      CMarkupAttributeMap& attributes) const {
   const CMarkupErrorLines& lines = m_dialect.lines;
+  bool afterWord = false;  // the value just read was a bare word, which a second word may have followed
   for (;;) {
     const char* cursor = reader.GetCursor();
     if (m_dialect.laxQuotes && cursor < reader.GetTextEnd() && (*cursor == '\'' || *cursor == '"')) {
       reader.SetCursor(cursor + 1);
     }
-    if (reader.IsAtEnd()) Raise(lines.endInsideTag);
+    if (reader.IsAtEnd()) {
+      Raise(lines.endInsideTag,
+            "the tag " + ShownTag(tag) + " is not closed: expected \">\" before the end of the text");
+    }
     if (reader.ExpectOperator(">") == kReadSuccess) return;
     std::string key;
-    if (reader.ReadIdentifier(key) != kReadSuccess) Raise(lines.noAttributeName);
-    if (reader.ExpectOperator("=") != kReadSuccess) Raise(lines.noEquals);
+    if (reader.ReadIdentifier(key) != kReadSuccess) {
+      Raise(lines.noAttributeName, ShownTag(tag) + ": expected an attribute name or \">\", found " + FoundWords(reader) +
+                                       AttributeHint(tag, afterWord));
+    }
+    if (reader.ExpectOperator("=") != kReadSuccess) {
+      Raise(lines.noEquals, ShownTag(tag) + ": expected \"=\" after the attribute " + QuoteForDetail(key) + ", found " +
+                                FoundWords(reader) + AttributeHint(tag, afterWord));
+    }
     CMarkupAttribute attribute;
-    ReadValue(reader, attribute);
+    attribute.tag = tag;
+    attribute.name = key;
+    afterWord = ReadValue(reader, attribute);
     attributes[key] = std::move(attribute);
   }
 }
 
-void CMarkupTagReader::ReadValue(CTextReader& reader, CMarkupAttribute& attribute) const {
+bool CMarkupTagReader::ReadValue(CTextReader& reader, CMarkupAttribute& attribute) const {
   if (!IsRawVersion()) {
+    const CErrorSubjectScope subject([&attribute] { return attribute.Subject(); });
     ParseLiteralValue(reader, attribute.value, true, false);
-    return;
+    return false;
   }
-  if (m_dialect.laxQuotes) {
-    if (ReadRawValue(reader, attribute.raw, "'\"") == kRawValueNone) Raise(m_dialect.lines.noQuote);
-    return;
-  }
+  const CTokenPosition start = reader.SavePosition();
+  const auto refuse = [&](const char* expected) {
+    reader.RestorePosition(start);
+    Raise(m_dialect.lines.noQuote,
+          attribute.Subject() + ": expected a value after \"=\", found " + FoundWords(reader) + expected);
+  };
   reader.SkipWhitespace();
-  if (reader.GetCursor() < reader.GetTextEnd() && *reader.GetCursor() == '\'') Raise(m_dialect.lines.noQuote);
+  const char* cursor = reader.GetCursor();
+  const bool quoted = cursor < reader.GetTextEnd() && (*cursor == '\'' || *cursor == '"');
+  if (m_dialect.laxQuotes) {
+    if (ReadRawValue(reader, attribute.raw, "'\"") == kRawValueNone) refuse("");
+    return !quoted;
+  }
+  const char* strict = " (a word, or a value in double quotes)";
+  if (quoted && *cursor == '\'') refuse(strict);
   const RawValueForm form = ReadRawValue(reader, attribute.raw, "\"");
-  if (form == kRawValueNone) Raise(m_dialect.lines.noQuote);
+  if (form == kRawValueNone) refuse(strict);
   // A ">" ends the tag.
   const char* end = reader.GetCursor();
   if (form == kRawValueQuoted && end < reader.GetTextEnd() && *end == '"') reader.SetCursor(end + 1);
+  return !quoted;
 }
 
-const CMarkupTagRule& CMarkupTagReader::CheckTag(const CMarkupTagRule* begin, const CMarkupTagRule* end,
-                                                 const std::string& name,
-                                                 const CMarkupAttributeMap& attributes) const {
+const CMarkupTagRule* CMarkupTagReader::FindRule(const std::string& name) const {
+  const auto rule = std::find_if(m_dialect.rules.begin(), m_dialect.rules.end(),
+                                 [&name](const CMarkupTagRule& entry) { return name == entry.name; });
+  return rule == m_dialect.rules.end() ? nullptr : &*rule;
+}
+
+std::string CMarkupTagReader::AttributeHint(const std::string& tag, bool afterWord) const {
+  if (afterWord) {
+    const char* quote = m_dialect.laxQuotes ? "'" : "\"";
+    return std::string(" (in a scenario, or a script of version 100, a value of more than one word is quoted: "
+                       "color=") + quote + "#FFE080" + quote + ")";
+  }
+  const CMarkupTagRule* rule = FindRule(tag);
+  if (rule == nullptr) return "";
+  if (*rule->usage == '\0') return "; " + ShownTag(tag) + " takes no attributes";
+  return "; " + ShownTag(tag) + " takes " + rule->usage;
+}
+
+void CMarkupTagReader::RefuseAttribute(int line, const std::string& tag, const std::string& name) const {
+  const CMarkupTagRule* rule = FindRule(tag);
+  if (rule == nullptr || *rule->usage == '\0') {
+    Raise(line, ShownTag(tag) + " takes no attributes, found " + QuoteForDetail(name));
+  }
+  Raise(line, ShownTag(tag) + " takes no attribute " + QuoteForDetail(name) + "; it takes " + rule->usage);
+}
+
+void CMarkupTagReader::RefuseValue(int line, const CMarkupAttribute& value, const char* expected) const {
+  Raise(line, value.Subject() + ": expected " + expected + ", found " + SjisToUtf8(value.value.ToText()));
+}
+
+const CMarkupTagRule& CMarkupTagReader::CheckTag(const std::string& name, const CMarkupAttributeMap& attributes) const {
   const CMarkupErrorLines& lines = m_dialect.lines;
-  const CMarkupTagRule* rule =
-      std::find_if(begin, end, [&name](const CMarkupTagRule& entry) { return name == entry.name; });
-  if (rule == end) Raise(lines.unknownTag, QuoteForDetail("<" + name + ">") + " is no tag of the text markup");
+  const CMarkupTagRule* rule = FindRule(name);
+  if (rule == nullptr) {
+    std::string known;
+    for (const CMarkupTagRule& entry : m_dialect.rules) {
+      if (!entry.closing) known += std::string(known.empty() ? "" : ", ") + entry.name;
+    }
+    Raise(lines.unknownTag, QuoteForDetail("<" + name + ">") + " is no tag of the " + m_dialect.name + " (its tags: " +
+                                known + ", and closing tags as </FONT>); " + kLessThanWords);
+  }
   if (rule->code == kMarkupType && m_settings.version >= kVersionWithoutType) {
-    Raise(rule->closing ? lines.closeTypeInNewScript : lines.typeInNewScript);
+    Raise(rule->closing ? lines.closeTypeInNewScript : lines.typeInNewScript,
+          QuoteForDetail("<" + name + ">") +
+              " is no tag in scripts of version 500 and later: <FONT> takes its speed, interval and sound, and its "
+              "style as effect");
   }
   if (rule->attributes != nullptr) {
     for (const auto& entry : attributes) {
-      if (!TakesAttribute(rule->attributes, entry.first)) Raise(rule->misuseLine);
+      if (!TakesAttribute(rule->attributes, entry.first)) RefuseAttribute(rule->misuseLine, name, entry.first);
     }
   }
   return *rule;
@@ -161,9 +246,11 @@ void CMarkupTagReader::ApplyFontAttribute(CFontState& font, const std::string& n
   } else if (name == "sound") {
     font.sound = ReadFile(value);
   } else if (name == (typeTag ? "style" : "effect")) {
-    font.effect = TextEffectCodeFromName(ReadString(value));
+    const std::string effect = ReadString(value);
+    const CErrorSubjectScope subject([&value] { return value.Subject(); });
+    font.effect = TextEffectCodeFromName(effect);
   } else if (typeTag) {
-    Raise(lines.typeAttribute);
+    RefuseAttribute(lines.typeAttribute, "TYPE", name);
   } else if (name == "color" || name == "shadow" || name == "rim") {
     uint32_t& target = name == "color" ? font.color : name == "shadow" ? font.shadow : font.rim;
     target = ReadColor(value);
@@ -177,15 +264,19 @@ void CMarkupTagReader::ApplyFontAttribute(CFontState& font, const std::string& n
     target = ReadBool(value) ? 1 : 0;
   } else if (name == "face") {
     const std::string face = ReadString(value);
-    if (!IsFontNameAccepted(face)) Raise(lines.faceNotAccepted, QuoteForDetail(face) + " is no face of Font.def");
+    if (!IsFontNameAccepted(face)) {
+      Raise(lines.faceNotAccepted, value.Subject() + ": " + QuoteForDetail(face) + " is no face of Font.def");
+    }
     font.face = face;
   } else if (name == "style") {
     const std::string styleName = ReadString(value);
     const CTextStyle* style = GetTextStyleTable().Find(styleName);
-    if (style == nullptr) Raise(lines.unknownStyle, QuoteForDetail(styleName) + " is no style of TextStyle.def");
+    if (style == nullptr) {
+      Raise(lines.unknownStyle, value.Subject() + ": " + QuoteForDetail(styleName) + " is no style of TextStyle.def");
+    }
     style->ApplyTo(font, m_settings.scale);
   } else {
-    Raise(lines.fontAttribute, "FONT takes no attribute " + QuoteForDetail(name));
+    RefuseAttribute(lines.fontAttribute, "FONT", name);
   }
 }
 
@@ -194,38 +285,44 @@ int32_t CMarkupTagReader::Scaled(int32_t milliseconds) const {
 }
 
 CVariant CMarkupTagReader::Literal(const CMarkupAttribute& value) const {
-  return IsRawVersion() ? RawLiteral(value.raw) : value.value;
+  if (!IsRawVersion()) return value.value;
+  const CErrorSubjectScope subject([&value] { return value.Subject(); });
+  return RawLiteral(value.raw);
 }
 
 std::string CMarkupTagReader::ReadString(const CMarkupAttribute& value) const {
   if (IsRawVersion()) return value.raw;
-  if (value.value.GetKind() != kKindString) Raise(m_dialect.lines.notString);
+  if (value.value.GetKind() != kKindString) RefuseValue(m_dialect.lines.notString, value, "a text in double quotes");
   return value.value.GetString();
 }
 
 CFilePath CMarkupTagReader::ReadFile(const CMarkupAttribute& value) const {
-  if (!IsRawVersion() && value.value.GetKind() != kKindString) Raise(m_dialect.lines.notFile);
+  if (!IsRawVersion() && value.value.GetKind() != kKindString) {
+    RefuseValue(m_dialect.lines.notFile, value, "a file name in double quotes");
+  }
   return CFilePath(CombinePath(m_settings.basePath, ReadString(value)));
 }
 
 uint32_t CMarkupTagReader::ReadColor(const CMarkupAttribute& value) const {
   const CVariant literal = Literal(value);
   if (literal.GetKind() == kKindColor) return literal.GetColor();
-  if (!IsRawVersion()) Raise(m_dialect.lines.notColor);
+  if (!IsRawVersion()) {
+    RefuseValue(m_dialect.lines.notColor, value, "a colour (a colour word, #RRGGBB or RGB(r, g, b))");
+  }
   return static_cast<uint32_t>(SaturatedMarkupInt(RawNumber(literal)));
 }
 
 int32_t CMarkupTagReader::ReadInt(const CMarkupAttribute& value) const {
   const CVariant literal = Literal(value);
   if (IsRawVersion()) return SaturatedMarkupInt(RawNumber(literal));
-  if (literal.GetKind() != kKindInt) Raise(m_dialect.lines.notInt);
+  if (literal.GetKind() != kKindInt) RefuseValue(m_dialect.lines.notInt, value, "a whole number");
   return literal.GetInt();
 }
 
 bool CMarkupTagReader::ReadBool(const CMarkupAttribute& value) const {
   const CVariant literal = Literal(value);
   if (IsRawVersion()) return RawNumber(literal) != 0;
-  if (literal.GetKind() != kKindBool) Raise(m_dialect.lines.notBool);
+  if (literal.GetKind() != kKindBool) RefuseValue(m_dialect.lines.notBool, value, "true or false");
   return literal.GetBool();
 }
 
@@ -234,11 +331,11 @@ int32_t CMarkupTagReader::ReadSize(const CMarkupAttribute& value, int32_t base) 
   const CVariant literal = Literal(value);
   if (IsRawVersion()) return SaturatedMarkupInt(RawNumber(literal));
   if (literal.GetKind() == kKindInt) {
-    if (literal.GetInt() < 0) Raise(lines.negativeSize);
+    if (literal.GetInt() < 0) RefuseValue(lines.negativeSize, value, "a number that is not negative");
     return literal.GetInt();
   }
-  if (literal.GetKind() != kKindPercent) Raise(lines.notSize);
-  if (literal.GetDouble() < 0) Raise(lines.negativePercent);
+  if (literal.GetKind() != kKindPercent) RefuseValue(lines.notSize, value, "a whole number or a percent (as 50%)");
+  if (literal.GetDouble() < 0) RefuseValue(lines.negativePercent, value, "a percent that is not negative");
   return SaturatedMarkupInt(std::floor(literal.GetDouble() * base * 0.01 + 0.5));
 }
 
@@ -246,6 +343,42 @@ int32_t SaturatedMarkupInt(double value) {
   if (!(value > static_cast<double>(INT32_MIN))) return value != value ? 0 : INT32_MIN;
   if (value >= static_cast<double>(INT32_MAX)) return INT32_MAX;
   return static_cast<int32_t>(value);
+}
+
+std::string RubyMarkRefusal(const std::string& part, const std::string& mark) {
+  // The base takes no mark even escaped; elsewhere "&" makes it a character.
+  const std::string escape = part == "base" ? "" : " (\"&" + SjisToUtf8(mark) + "\" writes the character)";
+  return "the " + part + " of a ruby \"(...)\" cannot hold " + QuoteForDetail(mark) + escape;
+}
+
+std::string EmptyRubyRefusal() {
+  return "\"(\" opens a ruby \"(BASE/RUBY)\" or \"(RUBY)\" with nothing in it (\"&(\" writes the character \"(\")";
+}
+
+std::string RubyWithoutBaseRefusal(const std::string& ruby) {
+  return "the ruby " + QuoteForDetail("(" + ruby + ")") +
+         " follows no double-byte characters to stand over (\"(BASE/RUBY)\" names its base; \"&(\" writes the "
+         "character \"(\")";
+}
+
+std::string MissingRubyTextRefusal(const std::string& opened) {
+  return "the ruby " + QuoteForDetail("(" + opened) +
+         " is not finished: expected \"(BASE/RUBY)\", a ruby text and \")\"";
+}
+
+std::string NestedRubyRefusal(const std::string& outer, const std::string& inner) {
+  return "the ruby " + QuoteForDetail(inner) + " opens inside the ruby " + QuoteForDetail(outer) +
+         ", which is not closed yet: close it with </RUBY> first";
+}
+
+std::string RubySizeRefusal(const std::string& ruby, int32_t rubySize) {
+  return "the ruby " + QuoteForDetail(ruby) + " cannot be drawn at the ruby size " + std::to_string(rubySize) +
+         ": it must be 1 or more";
+}
+
+std::string UnreadablePictureRefusal(const CFilePath& path) {
+  const std::string& failure = GetFileFailure();
+  return "<IMG> src: " + (failure.empty() ? "cannot read the picture \"" + ErrorPlaceName(path) + "\"" : failure);
 }
 
 std::string ReadMarkupCharacter(const std::string& markup, size_t& pos) {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "foundation/angles.h"
 #include "foundation/runtime_random.h"
+#include "foundation/word_table.h"
 #include "scene/action.h"
 #include "script/values/command_value.h"
 
@@ -44,6 +47,32 @@ int32_t TurnedZoomClock(int32_t clock) {
 }
 
 }  // namespace
+
+// The balloon's commands; the first word that matches acts, every other is ignored.
+const CScenarioBalloonNode::Command CScenarioBalloonNode::kCommands[] = {
+    {"Exit", kAppear, kBalloonExit, ""},
+    {"Show", kShowText, kBalloonShow, "TypeOut"},
+    {"Enter", kAppear, kBalloonEnter, ""},
+    {"Erase", kAppear, kBalloonErase, "Erase"},
+    {"TapEnter", kAppear, kBalloonTapEnter, ""},
+    {"ExpandEnter", kAppear, kBalloonExpandEnter, ""},
+    {"BoundEnter", kAppear, kBalloonBoundEnter, ""},
+    {"ShockEnter", kAppear, kBalloonShockEnter, ""},
+    {"Soft", kSoften, 0, ""},
+    {"UnSoft", kUnsoften, 0, ""},
+    {"OnSelect_UnFocus", kUnfocus, 0, ""},
+    {"KillFocus", kUnfocus, 0, ""},
+    {"UnZoom", kUnfocus, 0, ""},
+    {"OnSelect_Focus", kFocus, 0, ""},
+    {"SetFocus", kFocus, 0, ""},
+    {"Zoom", kFocus, 0, ""},
+    {"OnSelect_Select", kRestart, kBalloonVanish, ""},
+    {"Select", kRestart, kBalloonVanish, ""},
+    {"Vanish", kRestart, kBalloonVanish, ""},
+    {"OnSelect_UnSelect", kRestart, kBalloonDrop, ""},
+    {"Unselect", kRestart, kBalloonDrop, ""},
+    {"Drop", kRestart, kBalloonDrop, ""},
+};
 
 CScenarioBalloonNode::CScenarioBalloonNode(const BalloonSettings& settings)
     : CBalloonNode(ScenarioSettings(settings)) {}
@@ -118,40 +147,37 @@ void CScenarioBalloonNode::Unsoften() {
 }
 
 void CScenarioBalloonNode::OnCommand(const CCommandValue& command) {
-  const std::string& name = command.GetName();
-  if (name == "Exit") {
-    SetAppearance(kBalloonExit, "");
-  } else if (name == "Show") {
-    if (CTextNode* text = FindTextChild()) text->SetVisible(true, false);
-    SetAppearance(kBalloonShow, "TypeOut");
-  } else if (name == "Enter") {
-    SetAppearance(kBalloonEnter, "");
-  } else if (name == "Erase") {
-    SetAppearance(kBalloonErase, "Erase");
-  } else if (name == "TapEnter") {
-    SetAppearance(kBalloonTapEnter, "");
-  } else if (name == "ExpandEnter") {
-    SetAppearance(kBalloonExpandEnter, "");
-  } else if (name == "BoundEnter") {
-    SetAppearance(kBalloonBoundEnter, "");
-  } else if (name == "ShockEnter") {
-    SetAppearance(kBalloonShockEnter, "");
-  } else if (name == "Soft") {
-    Soften();
-  } else if (name == "UnSoft") {
-    Unsoften();
-  } else if (name == "OnSelect_UnFocus" || name == "KillFocus" || name == "UnZoom") {
-    Unfocus();
-  } else if (name == "OnSelect_Focus" || name == "SetFocus" || name == "Zoom") {
-    Focus();
-  } else if (name == "OnSelect_Select" || name == "Select" || name == "Vanish") {
-    Restart(kBalloonVanish);
-  } else if (name == "OnSelect_UnSelect" || name == "Unselect" || name == "Drop") {
-    Restart(kBalloonDrop);
+  const Command* entry = FindWordEntry(kCommands, command.GetName());
+  if (!entry) return;
+  switch (entry->act) {
+    case kAppear:
+      SetAppearance(entry->appearance, entry->textCommand);
+      break;
+    case kShowText:
+      if (CTextNode* text = FindTextChild()) text->SetVisible(true, false);
+      SetAppearance(entry->appearance, entry->textCommand);
+      break;
+    case kSoften:
+      Soften();
+      break;
+    case kUnsoften:
+      Unsoften();
+      break;
+    case kUnfocus:
+      Unfocus();
+      break;
+    case kFocus:
+      Focus();
+      break;
+    case kRestart:
+      Restart(entry->appearance);
+      break;
   }
 }
 
 bool CScenarioBalloonNode::IsLeaving() const { return m_appearance == kBalloonExit || m_appearance == kBalloonGone; }
+
+std::vector<std::string> CScenarioBalloonNode::GetCommandWords() { return TableWords(kCommands); }
 
 bool CScenarioBalloonNode::IsEntering() const {
   return m_appearance >= kBalloonEnter && m_appearance <= kBalloonShockEnter;

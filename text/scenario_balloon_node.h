@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "text/balloon_node.h"
 
@@ -63,6 +64,8 @@ class CScenarioBalloonNode : public CBalloonNode {
   void Start() override;
   std::unique_ptr<CNodeBase> Clone() const override;
   void OnCommand(const CCommandValue& command) override;
+  // The words OnCommand acts on, in its order.
+  static std::vector<std::string> GetCommandWords();
   bool HasContent(const CDrawTransform& transform) const override;
   bool IsBusy(int type) const override;
   bool IsLeaving() const override;
@@ -77,6 +80,18 @@ class CScenarioBalloonNode : public CBalloonNode {
   void DrawSelf(CImage32& target, const CDrawTransform& transform, const CIntRect* clip) override;
 
  private:
+  // What a command does: a new appearance (with a command for the text), the text shown at
+  // once with it, the floating or the focus zoom started or ended, or the appearance restarted
+  // with the focus kept.
+  enum Act { kAppear, kShowText, kSoften, kUnsoften, kUnfocus, kFocus, kRestart };
+  struct Command {
+    const char* word;
+    Act act;
+    int32_t appearance;
+    const char* textCommand;
+  };
+  static const Command kCommands[22];
+
   // 0 to 256 through span ms from start on the appearance clock.
   int32_t Progress(int32_t span, int32_t start) const;
   void SetAppearance(int32_t appearance, const std::string& textCommand);

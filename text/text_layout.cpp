@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <map>
 
+#include "foundation/error_detail.h"
 #include "foundation/shift_jis.h"
 #include "script/values/script_errors.h"
+#include "text/markup_tag_reader.h"
 #include "text/saturated_sum.h"
 #include "text/text_renderer.h"
 #include "text/text_typing.h"
@@ -93,7 +95,10 @@ void CTextLayout::MeasureChar(CTextCharElement& element, const CFontState& font)
 }
 
 void CTextLayout::LoadPicture(CTextImageElement& element) {
-  if (element.picture.LoadFile(element.path) != 0) RaiseScriptInternalError(kTextLayoutFile, kLinePictureLoad);
+  if (element.picture.LoadFile(element.path) != 0) {
+    NoteErrorDetail(UnreadablePictureRefusal(element.path));
+    RaiseScriptInternalError(kTextLayoutFile, kLinePictureLoad);
+  }
   element.cell.metric1 = element.picture.GetHeight();
   element.cell.metric2 = 0;
 }
@@ -152,7 +157,10 @@ void CTextLayout::NewLine(bool continuation) {
 }
 
 void CTextLayout::BeginRuby(CTextRubyOpenElement& element) {
-  if (m_ruby.open) RaiseScriptInternalError(kTextLayoutFile, kLineNestedRuby);
+  if (m_ruby.open) {
+    NoteErrorDetail(NestedRubyRefusal(m_ruby.text, element.text));
+    RaiseScriptInternalError(kTextLayoutFile, kLineNestedRuby);
+  }
   m_ruby = CRubyRun();
   m_ruby.open = true;
   m_ruby.startX = m_x;
@@ -173,7 +181,10 @@ void CTextLayout::EndRuby(const CFontState& font) {
   }
   const int32_t n = CountCharacters(m_ruby.text);
   if (n == 0) return;
-  if (m_settings.rubySize <= 0) RaiseScriptInternalError(kTextLayoutFile, kLineRubySize);
+  if (m_settings.rubySize <= 0) {
+    NoteErrorDetail(RubySizeRefusal(m_ruby.text, m_settings.rubySize));
+    RaiseScriptInternalError(kTextLayoutFile, kLineRubySize);
+  }
   CTextRubyChild child;
   child.name = m_ruby.name;
   child.text = m_ruby.text;

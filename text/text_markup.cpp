@@ -1,7 +1,7 @@
 #include "text/text_markup.h"
 
 #include <cstring>
-#include <iterator>
+#include <string>
 
 #include "foundation/shift_jis.h"
 #include "script/values/script_errors.h"
@@ -22,23 +22,50 @@ enum MarkupError : int {
   kErrorTypeAttribute = 612,
 };
 
+constexpr CMarkupTagRule kTagRules[] = {
+    {"WAIT", 0, false, "time", 497, kMarkupWaitUsage},
+    {"SPACE", 0, false, "size", 517, kMarkupSpaceUsage},
+    {"BR", 0, false, "", 528, ""},
+    {"FONT", kMarkupFont, false, nullptr, kErrorFontAttribute, kMarkupFontUsage},
+    {"/FONT", kMarkupFont, true, "", 584, ""},
+    {"TYPE", kMarkupType, false, nullptr, kErrorTypeAttribute, kMarkupTypeUsage},
+    {"/TYPE", kMarkupType, true, "", 630, ""},
+    {"B", kMarkupBold, false, "", 637, ""},
+    {"/B", kMarkupBold, true, "", 651, ""},
+    {"I", kMarkupItalic, false, "", 658, ""},
+    {"/I", kMarkupItalic, true, "", 672, ""},
+    {"U", kMarkupUnder, false, "", 679, ""},
+    {"/U", kMarkupUnder, true, "", 693, ""},
+    {"S", kMarkupStrike, false, "", 700, ""},
+    {"/S", kMarkupStrike, true, "", 714, ""},
+    {"RUBY", kMarkupRuby, false, "text", 731, kMarkupRubyUsage},
+    {"/RUBY", kMarkupRuby, true, "", 742, ""},
+    {"IMG", 0, false, "src", 760, "src (the picture file)"},
+    {"SOUND", 0, false, "src", 784, kMarkupSoundUsage},
+};
+
 constexpr CMarkupDialect kTextMarkupDialect = {
     .lines = {kTextMarkupFile, 853, 846, 872, 921, 882, 904, 796, 595, 627, kErrorTypeAttribute, kErrorFontAttribute,
               556, 565, 335, 342, 360, 378, 432, 472, 442, 456},
-    .laxQuotes = true};
+    .laxQuotes = true,
+    .name = "text markup",
+    .rules = kTagRules};
 
 constexpr int32_t kVersionBracketRuby = 400;
 
-[[noreturn]] void RaiseMarkupError(int line) { RaiseScriptSyntaxError(kTextMarkupFile, line); }
+[[noreturn]] void RaiseMarkupError(int line, const std::string& what) {
+  RaiseScriptSyntaxError(kTextMarkupFile, line, what);
+}
 
 // The characters of a ruby part up to one of the stop bytes, with "&"
-// escapes taken; an unescaped byte of marks is the error of line.
+// escapes taken; an unescaped byte of marks is the error of line, said of the part.
 struct CRubyPart {
   std::vector<std::string> characters;
   char stop = '\0';  // the stop byte found, or 0 at the end of the markup
 };
 
-CRubyPart ReadRubyPart(const std::string& markup, size_t& pos, const char* stops, const char* marks, int line) {
+CRubyPart ReadRubyPart(const std::string& markup, size_t& pos, const char* stops, const char* marks, int line,
+                       const char* partName) {
   CRubyPart part;
   while (pos < markup.size()) {
     const char c = markup[pos];
@@ -47,24 +74,11 @@ CRubyPart ReadRubyPart(const std::string& markup, size_t& pos, const char* stops
       ++pos;
       return part;
     }
-    if (std::strchr(marks, c) != nullptr) RaiseMarkupError(line);
+    if (std::strchr(marks, c) != nullptr) RaiseMarkupError(line, RubyMarkRefusal(partName, std::string(1, c)));
     part.characters.push_back(ReadMarkupCharacter(markup, pos));
   }
   return part;
 }
-
-constexpr CMarkupTagRule kTagRules[] = {
-    {"WAIT", 0, false, "time", 497},          {"SPACE", 0, false, "size", 517},
-    {"BR", 0, false, "", 528},                {"FONT", kMarkupFont, false, nullptr, kErrorFontAttribute},
-    {"/FONT", kMarkupFont, true, "", 584},      {"TYPE", kMarkupType, false, nullptr, kErrorTypeAttribute},
-    {"/TYPE", kMarkupType, true, "", 630},      {"B", kMarkupBold, false, "", 637},
-    {"/B", kMarkupBold, true, "", 651},         {"I", kMarkupItalic, false, "", 658},
-    {"/I", kMarkupItalic, true, "", 672},       {"U", kMarkupUnder, false, "", 679},
-    {"/U", kMarkupUnder, true, "", 693},        {"S", kMarkupStrike, false, "", 700},
-    {"/S", kMarkupStrike, true, "", 714},       {"RUBY", kMarkupRuby, false, "text", 731},
-    {"/RUBY", kMarkupRuby, true, "", 742},      {"IMG", 0, false, "src", 760},
-    {"SOUND", 0, false, "src", 784},
-};
 
 }  // namespace
 
@@ -108,7 +122,7 @@ void CTextMarkupParser::ApplyTag(const std::string& markup, size_t& pos) {
   std::string name;
   CMarkupAttributeMap attributes;
   m_reader.ReadTag(markup, pos, name, attributes);
-  const CMarkupTagRule* rule = &m_reader.CheckTag(std::begin(kTagRules), std::end(kTagRules), name, attributes);
+  const CMarkupTagRule* rule = &m_reader.CheckTag(name, attributes);
   const auto find = [&attributes](const char* key) {
     const auto found = attributes.find(key);
     return found == attributes.end() ? nullptr : &found->second;
@@ -166,9 +180,9 @@ void CTextMarkupParser::CloseTag(int32_t code) {
 
 // ruby -> "(" base "/" ruby ")" | "(" ruby ")"
 void CTextMarkupParser::ParseRuby(const std::string& markup, size_t& pos) {
-  if (pos == markup.size()) RaiseMarkupError(kErrorRubyEmpty);
-  CRubyPart first = ReadRubyPart(markup, pos, "/)", "<,.(", kErrorRubyMark);
-  if (first.characters.empty() && first.stop != '\0') RaiseMarkupError(kErrorRubyEmpty);
+  if (pos == markup.size()) RaiseMarkupError(kErrorRubyEmpty, EmptyRubyRefusal());
+  CRubyPart first = ReadRubyPart(markup, pos, "/)", "<,.(", kErrorRubyMark, "text");
+  if (first.characters.empty() && first.stop != '\0') RaiseMarkupError(kErrorRubyEmpty, EmptyRubyRefusal());
   if (first.stop != ')') {
     // The base is taken before the ruby text is read.
     m_openTags.push_back(kMarkupRuby);
@@ -177,12 +191,17 @@ void CTextMarkupParser::ParseRuby(const std::string& markup, size_t& pos) {
     m_elements.push_back(std::move(open));
     for (const std::string& character : first.characters) {
       if (character.size() == 1 && std::strchr("<,.()", character[0]) != nullptr) {
-        RaiseMarkupError(kErrorRubyBaseMark);
+        RaiseMarkupError(kErrorRubyBaseMark, RubyMarkRefusal("base", character));
       }
       AddChar(character);
     }
-    const CRubyPart ruby = ReadRubyPart(markup, pos, ")", "<,.(/", kErrorRubyTextMark);
-    if (first.stop == '\0' || ruby.characters.empty()) RaiseMarkupError(kErrorRubyTextEmpty);
+    const CRubyPart ruby = ReadRubyPart(markup, pos, ")", "<,.(/", kErrorRubyTextMark, "ruby text");
+    if (first.stop == '\0' || ruby.characters.empty()) {
+      std::string opened;
+      for (const std::string& character : first.characters) opened += character;
+      if (first.stop == '/') opened += "/";
+      RaiseMarkupError(kErrorRubyTextEmpty, MissingRubyTextRefusal(opened));
+    }
     for (const std::string& character : ruby.characters) opened.text += character;
     CloseTag(kMarkupRuby);
     return;
@@ -199,7 +218,7 @@ void CTextMarkupParser::AddShortRuby(const std::string& ruby) {
          static_cast<const CTextCharElement&>(*m_elements[start - 1]).IsDoubleByte()) {
     --start;
   }
-  if (start == m_elements.size()) RaiseMarkupError(kErrorRubyNoBase);
+  if (start == m_elements.size()) RaiseMarkupError(kErrorRubyNoBase, RubyWithoutBaseRefusal(ruby));
   m_openTags.push_back(kMarkupRuby);
   m_elements.insert(m_elements.begin() + static_cast<std::ptrdiff_t>(start),
                     std::make_unique<CTextRubyOpenElement>(ruby));

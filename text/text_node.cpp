@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/system_config.h"
 #include "foundation/exception.h"
+#include "foundation/word_table.h"
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_object.h"
@@ -19,6 +22,13 @@ constexpr int kTextNodeFile = 20108;
 constexpr int kLineBuildFailed = 135;
 constexpr int32_t kDefaultFontSize = 24;
 constexpr char kRubyChildren[] = "RUBY*";
+
+// The node's commands, each the typing state it sets; every other command is ignored.
+struct TypingCommand {
+  const char* word;
+  int32_t state;
+};
+constexpr TypingCommand kTypingCommands[] = {{"Erase", kTextErased}, {"Typing", kTextTyping}, {"TypeOut", kTextTypedOut}};
 
 // Truncated; a size beyond the int saturates instead of overflowing.
 int32_t SaturatedSize(double value) {
@@ -219,16 +229,13 @@ void CTextNode::Finalize() {
 }
 
 void CTextNode::OnCommand(const CCommandValue& command) {
-  const std::string_view name = command.GetName();
-  if (name == "Erase") {
-    SetTypingState(kTextErased);
-  } else if (name == "Typing") {
-    SetTypingState(kTextTyping);
-  } else if (name == "TypeOut") {
-    if (m_state != kTextTypedOut) ReportTypedOut();
-    SetTypingState(kTextTypedOut);
-  }
+  const TypingCommand* entry = FindWordEntry(kTypingCommands, command.GetName());
+  if (!entry) return;
+  if (entry->state == kTextTypedOut && m_state != kTextTypedOut) ReportTypedOut();
+  SetTypingState(entry->state);
 }
+
+std::vector<std::string> CTextNode::GetCommandWords() { return TableWords(kTypingCommands); }
 
 void CTextNode::SendToRubies(const char* command) { SendCommandTextByPath(kRubyChildren, command); }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/file_path.h"
 #include "foundation/point.h"
@@ -86,6 +87,9 @@ class CTextNode : public CTextSurfaceNodeBase {
   // Parses the markup once so that its faults are reported now, then discards
   // what the parse built; the node builds when it starts.
   void ParseAndRefresh();
+  // Parses the markup into elements as a build does (the character count follows), leaving the
+  // build as it is.
+  void ParseInto(CTextElementList& elements);
   // Parses, times and lays the text out, and makes the text picture.
   void Rebuild();
   bool IsBuilt() const { return m_built; }
@@ -109,6 +113,8 @@ class CTextNode : public CTextSurfaceNodeBase {
   void Finalize() override;
   std::unique_ptr<CNodeBase> Clone() const override;
   void OnCommand(const CCommandValue& command) override;
+  // The words OnCommand acts on.
+  static std::vector<std::string> GetCommandWords();
   void AttachAction(const CAction& action) override;
   int GetKind() const override { return kNodeKindText; }
   CIntSize GetSize() const override { return {m_pictureWidth, m_pictureHeight}; }
@@ -128,7 +134,6 @@ class CTextNode : public CTextSurfaceNodeBase {
  private:
   CTextLayoutSettings LayoutSettings() const;
   double ParseScale() const;
-  void ParseInto(CTextElementList& elements);
   void MakeRubyChildren(const CTextLayout& layout);
   void MakePicture();
   void DestroyBuild();

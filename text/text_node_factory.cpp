@@ -55,7 +55,7 @@ void ConfigureTextNode(CTextNode& node, const CTextCreation& creation) {
   node.SetScriptVersion(creation.version);
 }
 
-bool CTextNodeFactory::HasTextStyle(const std::string& name) const { return GetTextStyleTable().Contains(name); }
+bool CTextNodeFactory::HasTextStyle(const std::string& name) const { return GetTextStyleTable().Find(name) != nullptr; }
 
 std::unique_ptr<CNodeBase> CTextNodeFactory::MakeTextNode(const CTextCreation& creation) const {
   auto node = std::make_unique<CTextNode>(0, 0, creation.z, creation.width, creation.height, creation.text);

@@ -123,7 +123,10 @@ int32_t TextEffectCodeFromName(const std::string& word) {
   for (size_t i = 0; i < std::size(kEffectNames); ++i) {
     if (word == kEffectNames[i]) return static_cast<int32_t>(i) + 1;
   }
-  RaiseStyleError(kErrorUnknownEffect);
+  std::string names;
+  for (const char* name : kEffectNames) names += std::string(names.empty() ? "" : ", ") + name;
+  RaiseScriptSyntaxError(kTextStyleFile, kErrorUnknownEffect,
+                         QuoteForDetail(word) + " is no typing effect: one of " + names);
 }
 
 void CTextStyle::ApplyTo(CFontState& target, double factor) const {
@@ -151,7 +154,8 @@ void CTextStyleTable::Clear() { m_styles.clear(); }
 
 const CTextStyle* CTextStyleTable::Find(const std::string& name) const {
   const auto found = m_styles.find(name);
-  return found == m_styles.end() ? nullptr : found->second.get();
+  if (found != m_styles.end()) return found->second.get();
+  return m_anyNameTaken ? &m_nothing : nullptr;
 }
 
 void CTextStyleTable::Load(const CFilePath& path) {

@@ -37,7 +37,11 @@ class CTextStyleTable {
   void Load(const CFilePath& path);
   void Clear();
   bool Contains(const std::string& name) const { return m_styles.count(name) != 0; }
+  // The style of the name; none when the table lacks it, unless any name is taken.
   const CTextStyle* Find(const std::string& name) const;
+  // While on, a name the table lacks stands for a style that sets nothing: a check of markup
+  // without a game's definitions reads past the styles that only the game could tell.
+  void SetAnyNameTaken(bool on) { m_anyNameTaken = on; }
 
   void Parse(CTextReader& reader);
 
@@ -47,6 +51,8 @@ class CTextStyleTable {
 
   std::string m_folder;  // of the style file, ending in "\"
   std::map<std::string, std::unique_ptr<CTextStyle>> m_styles;
+  bool m_anyNameTaken = false;
+  CTextStyle m_nothing;  // what any name stands for
 };
 
 CTextStyleTable& GetTextStyleTable();

@@ -313,6 +313,8 @@ std::string CFlowFileReader::ReadParenthesizedCondition(CTextReader& reader, con
     RefuseNextToken(kFlowFile, emptyLine, "a condition between the \"(\" and the \")\" of " + std::string(word),
                     reader);
   std::string condition = ReadFlowExpression(reader, word);
+  const std::string assignment = DescribeAssignmentInCondition(condition);
+  if (!assignment.empty() && m_warnings) m_warnings(reader.GetLine(), assignment);
   ExpectOperator(reader, kFlowFile, kLineFlowConditionClose, ")", "after the condition of " + std::string(word));
   return condition;
 }

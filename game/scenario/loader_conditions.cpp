@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "foundation/text_reader.h"
@@ -79,6 +80,14 @@ void WarnLargeVariables(const CScriptLoader& loader, const CTextReader& reader, 
   }
 }
 
+// Whether the "=" at the offset stands alone, as the expression's longest-match tokens read it,
+// and is no part of "==", "<=", "+=" and the like.
+bool IsLoneEquals(const std::string& text, size_t at) {
+  static constexpr std::string_view kBefore = "=<>!+-*/%";
+  if (at + 1 < text.size() && text[at + 1] == '=') return false;
+  return at == 0 || kBefore.find(text[at - 1]) == std::string_view::npos;
+}
+
 bool NextIsOperator(CTextReader& reader, const char* op) {
   std::string token;
   return reader.PeekToken(token) == kTokenOperator && token == op;
@@ -101,6 +110,26 @@ std::string ReadConditionText(CTextReader& reader) {
   return expression;
 }
 
+std::string DescribeAssignmentInCondition(const std::string& condition) {
+  for (size_t at = condition.find('='); at != std::string::npos; at = condition.find('=', at + 1)) {
+    if (!IsLoneEquals(condition, at)) {
+      // "==" and the like are one token: the next "=" starts after it.
+      while (at + 1 < condition.size() && condition[at + 1] == '=') ++at;
+      continue;
+    }
+    const size_t first = condition.find_first_not_of(" \t\r\n");
+    const size_t last = condition.find_last_not_of(" \t\r\n");
+    return "the condition " + QuoteForDetail(condition.substr(first, last - first + 1)) +
+           " assigns with \"=\": it sets the variable and reads the value set (to compare, write \"==\")";
+  }
+  return {};
+}
+
+void CScriptLoader::WarnOfAssignment(const CTextReader& reader, const std::string& condition) const {
+  const std::string warning = DescribeAssignmentInCondition(condition);
+  if (!warning.empty()) Warn(reader, warning);
+}
+
 void CScriptLoader::ReadCondition(CTextReader& reader, std::string& text) {
   // The evaluator refuses a malformed expression with its own box: this names what it read.
   const CErrorSubjectScope subject([this, &reader] {
@@ -115,6 +144,7 @@ void CScriptLoader::ReadCondition(CTextReader& reader, std::string& text) {
 void CScriptLoader::ReadParenthesizedCondition(CTextReader& reader, std::string& condition) {
   ExpectOperator(reader, kScenarioCompilerFile, kLineConditionOpen, "(", "before the condition");
   ReadCondition(reader, condition);
+  WarnOfAssignment(reader, condition);
   ExpectOperator(reader, kScenarioCompilerFile, kLineConditionClose, ")", "after the condition");
 }
 
@@ -153,6 +183,7 @@ void CScriptLoader::CompileFor(CTextReader& reader, CScriptMethod& method, int32
   if (!NextIsOperator(reader, ";")) ReadCondition(reader, init);
   ExpectOperator(reader, kScenarioCompilerFile, kLineForInit, ";", "after the start of the for");
   if (!NextIsOperator(reader, ";")) ReadCondition(reader, condition);
+  WarnOfAssignment(reader, condition);
   ExpectOperator(reader, kScenarioCompilerFile, kLineForCondition, ";", "after the condition of the for");
   if (!NextIsOperator(reader, ")")) ReadCondition(reader, step);
   ExpectOperator(reader, kScenarioCompilerFile, kLineForClose, ")", "after the step of the for");

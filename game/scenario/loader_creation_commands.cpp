@@ -44,8 +44,6 @@ namespace kvq {
 
 namespace {
 
-// The script version of every node a scenario makes.
-constexpr int kScenarioNodeVersion = 100;
 // Button presses repeat after this long, then at this interval.
 constexpr int kPressBegin = 500;
 constexpr int kPressCycle = 100;
@@ -83,13 +81,11 @@ COutlineNode::Settings ScenarioOutline(bool adaptive) {
   return outline;
 }
 
-// What a balloon's SHAPE takes, with the name nearest to the one written.
+// What a balloon's SHAPE takes, with the names the one written may have meant.
 std::string ShapeWords(const std::string& written) {
   std::vector<std::string> names;
   for (const auto& [name, code] : CBalloonShapeTable::Get().GetNames()) names.push_back(name);
-  const std::string nearest = NearestWord(written, names);
-  return "one of the " + std::to_string(names.size()) + " balloon shape names" +
-         (nearest.empty() ? std::string() : " (did you mean " + nearest + "?)");
+  return "one of the " + std::to_string(names.size()) + " balloon shape names" + DidYouMean(written, names);
 }
 
 // "@" and the class name; an empty name stays empty.
@@ -149,6 +145,7 @@ void CScriptLoader::RegisterCreatedNode(CScriptMethod& method, std::unique_ptr<C
                                         const CCreateArguments& common) {
   node->SetScriptVersion(kScenarioNodeVersion);
   NoteCreated(*m_files.back().reader, common.name);
+  NoteMadeKind(common.name, *node);
   AppendActionInstruction(method, std::string(), std::make_unique<CCreateEntry>(common.name, std::move(node)));
   AppendCentreOrigin(method, common.name, common.x, common.y);
   AppendActionInstruction(method, common.name,

@@ -52,6 +52,7 @@ void ReadTimed(CScriptLoader& loader, CTextReader& reader, TimedArguments& timed
   if (hasWait) arguments.emplace_back(ArgBoolean, "WAIT", timed.wait);
   if (variant & kExVariant) arguments.emplace_back(ArgCurve, "CURVE", timed.curve);
   ReadScenarioArguments(loader, reader, std::span<const CScenarioArgument>(arguments));
+  loader.NoteNodeNamed(reader, timed.name);
 }
 
 uint32_t Duration(int32_t time) { return static_cast<uint32_t>(time); }
@@ -170,6 +171,7 @@ void CScriptLoader::CompileDrawEffect(CTextReader& reader, CScriptMethod& method
   ReadTimed(*this, reader, timed, variant, false,
             {{ArgText, "EFFECT", effect}, {ArgInteger, "BEGIN", begin}, {ArgInteger, "END", end}});
   if (!(variant & kExVariant) && effect == "DitherHatch") effect = "DitherRegular";
+  NoteDrawEffect(reader, timed.name);
   AppendActionInstruction(method, timed.name,
                           std::make_unique<CTransformEffect>(Duration(timed.time), effect, begin * 0.001, end * 0.001,
                                                              timed.curve));
@@ -180,6 +182,7 @@ void CScriptLoader::CompileSetHitable(CTextReader& reader, CScriptMethod& method
   std::string name;
   bool flag = false;
   ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}, {ArgBoolean, "FLAG", flag}});
+  NoteNodeNamed(reader, name);
   AppendActionInstruction(method, name, std::make_unique<CHitModeInstruction>(flag ? kHitDetail : kHitNone));
 }
 
@@ -188,6 +191,7 @@ void CScriptLoader::CompileSetSampling(CTextReader& reader, CScriptMethod& metho
   static constexpr int kLineSamplingWord = 2173;
   std::string name, mode;
   ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}, {ArgText, "MODE", mode}});
+  NoteNodeNamed(reader, name);
   if (mode != "Nearest" && mode != "BieLinear")
     RefuseArgument(kScenarioCommandFile, kLineSamplingWord, "MODE", "Nearest or BieLinear", mode);
   AppendActionInstruction(method, name, std::make_unique<CSamplingInstruction>(mode == "BieLinear" ? 1 : 0));

@@ -34,6 +34,7 @@ void CScriptLoader::CompileWait(CTextReader& reader, CScriptMethod& method, int3
 void CScriptLoader::CompileWaitDecor(CTextReader& reader, CScriptMethod& method, int32_t group) {
   std::string name;
   ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}});
+  NoteNodeNamed(reader, name);
   if (group == kWaitActionGroup) NoteActionAwaited(name);
   method.AppendInstruction(std::make_unique<CWaitDecorInstruction>(name, group));
 }
@@ -42,8 +43,10 @@ void CScriptLoader::CompileWaitDecor(CTextReader& reader, CScriptMethod& method,
 void CScriptLoader::CompileRequest(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string name, command;
   ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}, {ArgText, "COMMAND", command}});
+  NoteNodeNamed(reader, name);
+  NoteRequest(reader, name, command);
   if (command == "#Release") command = "#Unlock";
-  if (command == "Exit") NoteExiting(name);
+  if (command == "Exit" && MayTake(name, command)) NoteExiting(name);
   method.AppendInstruction(std::make_unique<CRequestInstruction>(name, CCommandValue(command)));
 }
 
@@ -76,6 +79,7 @@ void CScriptLoader::CompileSetChip(CTextReader& reader, CScriptMethod& method, i
                          {ArgInteger, "Y", y},
                          {ArgInteger, "W", w},
                          {ArgInteger, "H", h}});
+  NoteNodeNamed(reader, name);
   AppendActionInstruction(method, name, std::make_unique<CSourceRectInstruction>(x, y, AddInt(x, w), AddInt(y, h)));
 }
 
@@ -83,6 +87,7 @@ void CScriptLoader::CompileSetChip(CTextReader& reader, CScriptMethod& method, i
 void CScriptLoader::CompileAddText(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string name, text;
   ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}, {ArgText, "TEXT", text}});
+  NoteNodeNamed(reader, name);
   AppendActionInstruction(method, name, std::make_unique<CTextAddInstruction>(text, std::string()));
 }
 
@@ -90,6 +95,7 @@ void CScriptLoader::CompileAddText(CTextReader& reader, CScriptMethod& method, i
 void CScriptLoader::CompileClearText(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string name;
   ReadScenarioArguments(*this, reader, {{ArgText, "NAME", name}});
+  NoteNodeNamed(reader, name);
   AppendActionInstruction(method, name, std::make_unique<CTextClearInstruction>());
 }
 
@@ -109,6 +115,7 @@ void CScriptLoader::CompileSetKeyControl(CTextReader& reader, CScriptMethod& met
                          {ArgText, "RIGHT", right},
                          {ArgText, "UP", up},
                          {ArgText, "DOWN", down}});
+  NoteNodeNamed(reader, name);
   AppendActionInstruction(method, name, std::make_unique<CKeyFocusInstruction>(order != -1, order, left, right, up, down));
 }
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "foundation/file_path.h"
 #include "foundation/text_reader.h"
 #include "game/scenario/scenario_instructions.h"
 #include "game/scenario/scenario_sound_fades.h"
@@ -51,6 +50,12 @@ struct PlayLevels {
 
 }  // namespace
 
+void CScriptLoader::CheckSoundFile(const CTextReader& reader, const std::string& file) const {
+  const CFilePath path(file);
+  if (IsSoundFileName(path)) return;
+  Warn(reader, DescribeArgument("FILE") + ": " + Utf8ToSjis(DescribeNoSound(path)), ScenarioRemark::kRefusal);
+}
+
 void CScriptLoader::AppendSoundStatement(CScriptMethod& method, std::unique_ptr<CInstruction> instruction) const {
   if (SoundEnabled) method.AppendInstruction(std::move(instruction));
 }
@@ -72,19 +77,13 @@ void AppendLoadAndPlay(CScriptMethod& method, const std::string& channel, const 
   if (variant == kPlaySynchronized) method.AppendInstruction(std::make_unique<CDrawInstruction>());
 }
 
-// A file of a kind no sound loads stops the game where it is loaded: the checker says so first.
-void CheckSoundKind(const CScriptLoader& loader, const CTextReader& reader, const std::string& file) {
-  const CFilePath path(file);
-  if (!IsSoundFileKind(path)) loader.Warn(reader, Utf8ToSjis(DescribeNoSound(path)), ScenarioRemark::kRefusal);
-}
-
 }  // namespace
 
 // SoundLoad(CH, FILE)
 void CScriptLoader::CompileSoundLoad(CTextReader& reader, CScriptMethod& method, int32_t) {
   std::string channel, file;
   ReadScenarioArguments(*this, reader, {{ArgSoundChannel, "CH", channel}, {ArgFilePath, "FILE", file}});
-  CheckSoundKind(*this, reader, file);
+  CheckSoundFile(reader, file);
   AppendSoundStatement(method, OnChannel(channel, std::make_unique<CSoundLoadInstruction>(
                                                       CFilePath(file), kSoundOverlapReload, kSoundBufferAuto)));
 }
@@ -93,7 +92,7 @@ void CScriptLoader::CompileSoundLoad(CTextReader& reader, CScriptMethod& method,
 void CScriptLoader::CompileSoundPlay(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   std::string channel, file;
   ReadScenarioArguments(*this, reader, {{ArgSoundChannel, "CH", channel}, {ArgFilePath, "FILE", file}});
-  CheckSoundKind(*this, reader, file);
+  CheckSoundFile(reader, file);
   AppendLoadAndPlay(method, channel, file, variant, PlayLevels{});
 }
 
@@ -109,7 +108,7 @@ void CScriptLoader::CompileSoundPlayEx(CTextReader& reader, CScriptMethod& metho
                          {ArgInteger, "PAN", pan},
                          {ArgInteger, "FREQ", frequency},
                          {ArgBoolean, "LOOP", loop}});
-  CheckSoundKind(*this, reader, file);
+  CheckSoundFile(reader, file);
   const PlayLevels levels{LevelToLinear(volume), LevelToLinear(pan), frequency * 0.001,
                           loop ? kSoundFlowRepeat : kSoundFlowOnce};
   AppendLoadAndPlay(method, channel, file, variant, levels);
@@ -119,7 +118,7 @@ void CScriptLoader::CompileSoundPlayEx(CTextReader& reader, CScriptMethod& metho
 void CScriptLoader::CompilePlayFixedChannel(CTextReader& reader, CScriptMethod& method, int32_t variant) {
   std::string file;
   ReadScenarioArguments(*this, reader, {{ArgFilePath, "FILE", file}});
-  CheckSoundKind(*this, reader, file);
+  CheckSoundFile(reader, file);
   PlayLevels levels;
   levels.flow = variant == 0 ? kSoundFlowOnce : kSoundFlowRepeat;
   AppendLoadAndPlay(method, variant == 0 ? "SE0" : "BGM0", file, kPlayReplay, levels);

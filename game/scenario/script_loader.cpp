@@ -1,10 +1,13 @@
 #include "game/scenario/script_loader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
@@ -14,6 +17,7 @@
 #include "game/scenario/scenario_command_table.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/scenario_refusals.h"
+#include "game/scenario/scenario_node_kinds.h"
 #include "platform/sjis_utf8.h"
 #include "platform/stack_room.h"
 #include "scene/node_base.h"
@@ -83,7 +87,7 @@ std::string AliasOf(const std::string& method, const std::string& className) {
 
 bool IsOperator(int kind, const std::string& text, const char* op) { return kind == kTokenOperator && text == op; }
 
-// " (did you mean WORD?)" for the command word nearest to an unknown one; "" when none is close.
+// " (did you mean WORD?)" for the command words an unknown one may have meant; "" when none fits.
 // Among the words of the same form: statement words are lower case and take no parentheses
 // (wait 500;), commands are capitalized and take them (Wait(500);).
 std::string NearestCommandWords(const std::string& word, bool called) {
@@ -92,8 +96,7 @@ std::string NearestCommandWords(const std::string& word, bool called) {
     const bool statement = command[0] >= 'a' && command[0] <= 'z';
     if (statement != called) words.push_back(command);
   }
-  const std::string nearest = NearestWord(word, words);
-  return nearest.empty() ? std::string() : " (did you mean " + nearest + "?)";
+  return DidYouMean(word, words);
 }
 
 [[noreturn]] void RefuseGrammar(int line, const std::string& what) {
@@ -176,6 +179,12 @@ void CScriptLoader::Load(const CFilePath& path, CScriptClass& scriptClass) {
   m_files.clear();
   m_jumps.clear();
   m_selected.clear();
+  m_madeInside.clear();
+  m_namedNodes.clear();
+  m_everDeleted.clear();
+  m_requests.clear();
+  m_drawEffects.clear();
+  m_madeKinds.clear();
   m_everCreated.clear();
   m_nesting = 0;
   const CErrorPlaceScope place(*this);
@@ -198,6 +207,57 @@ void CScriptLoader::NoteSelected(const CTextReader& reader, const std::string& n
   if (m_warnings) m_selected.push_back({name, m_files.back().path, reader.GetLine()});
 }
 
+void CScriptLoader::NoteRequest(const CTextReader& reader, const std::string& name, const std::string& word) {
+  if (m_warnings) m_requests.push_back({{name, m_files.back().path, reader.GetLine()}, word});
+}
+
+void CScriptLoader::NoteDrawEffect(const CTextReader& reader, const std::string& name) {
+  if (m_warnings) m_drawEffects.push_back({name, m_files.back().path, reader.GetLine()});
+}
+
+void CScriptLoader::NoteMadeKind(const std::string& name, const CNodeBase& node) {
+  if (!m_warnings) return;
+  const MadeKind kind{RequestWordsOf(node), TakesDrawEffects(node), m_command};
+  const auto [made, inserted] = m_madeKinds.try_emplace(name, kind);
+  if (inserted) return;
+  if (made->second.words != kind.words) made->second.words.reset();
+  if (made->second.drawEffects != kind.drawEffects) made->second.drawEffects.reset();
+}
+
+bool CScriptLoader::MayTake(const std::string& name, const std::string& word) const {
+  const auto made = m_madeKinds.find(name);
+  if (made == m_madeKinds.end() || !made->second.words) return true;
+  const std::vector<std::string>& words = *made->second.words;
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// A word that the node ignores: the story goes on as if the line were not there.
+void CScriptLoader::RemarkOnRequests() const {
+  for (const RequestLine& request : m_requests) {
+    if (MayTake(request.target.name, request.word)) continue;
+    const MadeKind& made = m_madeKinds.at(request.target.name);
+    const std::vector<std::string>& words = *made.words;
+    std::string text = "Request \"" + request.word + "\" does nothing to \"" + request.target.name + "\", made by " +
+                       made.command + ": ";
+    text += words.empty() ? "it takes no commands" : "it takes " + ListWords(words) + DidYouMean(request.word, words);
+    m_warnings(request.target.file, request.target.line, text, ScenarioRemark::kWarning);
+  }
+}
+
+// A node that passes draw effects over: the line draws nothing and gives WaitEffect nothing to
+// wait for.
+void CScriptLoader::RemarkOnDrawEffects() const {
+  for (const NamedLine& effect : m_drawEffects) {
+    const auto made = m_madeKinds.find(effect.name);
+    if (made == m_madeKinds.end() || made->second.drawEffects.value_or(true)) continue;
+    m_warnings(effect.file, effect.line,
+               "the draw effect does nothing to \"" + effect.name + "\", made by " + made->second.command +
+                   ": only pictures, colours, texts and balloons take one; its children take it with \"" +
+                   effect.name + "/*\"",
+               ScenarioRemark::kWarning);
+  }
+}
+
 void CScriptLoader::RemarkOnWholeFile(const CScriptClass& scriptClass) const {
   for (const NamedLine& jump : m_jumps) {
     if (scriptClass.GetMembers().HasMethod(jump.name)) continue;
@@ -211,6 +271,9 @@ void CScriptLoader::RemarkOnWholeFile(const CScriptClass& scriptClass) const {
                    "\", which no line of this file makes: unless another file made it, the story waits for ever",
                ScenarioRemark::kWarning);
   }
+  RemarkOnUnmadeNodes();
+  RemarkOnRequests();
+  RemarkOnDrawEffects();
 }
 
 CTextReader& CScriptLoader::OpenText(const CFilePath& path, int failLine) {
@@ -344,6 +407,7 @@ void CScriptLoader::CompileBody(CTextReader& reader, CScriptMethod& method) {
   m_createdNames.clear();
   m_surelyCreated.clear();
   m_exiting.clear();
+  m_surelyDeleted.clear();
   CompileBlock(reader, method);
   // Skip counts and jumps are 16-bit program counters: a longer body could not run.
   if (static_cast<size_t>(method.GetCodeSize()) > CScriptMethod::kMaxCodeSize) {
@@ -438,8 +502,14 @@ void CScriptLoader::NoteStatementPlace(CScriptMethod& method, int32_t firstEntry
   method.SetSourcePlace(firstEntry, std::make_shared<CSourceLine>(ErrorPlaceName(m_files.back().path), line));
 }
 
+CSourceLine CScriptLoader::CurrentSourceLine() const {
+  return CSourceLine(ErrorPlaceName(m_files.back().path), m_files.back().reader->GetLine());
+}
+
 void CScriptLoader::NoteCreated(const CTextReader& reader, const std::string& name) {
+  CheckParentsOf(reader, name);
   m_everCreated.insert(name);
+  m_surelyDeleted.erase(name);
   const auto made = m_surelyCreated.find(name);
   if (made != m_surelyCreated.end()) {
     Warn(reader, Utf8ToSjis(DescribeExistingName(name, made->second, false)), ScenarioRemark::kRefusal);
@@ -450,7 +520,7 @@ void CScriptLoader::NoteCreated(const CTextReader& reader, const std::string& na
     Warn(reader, "\"" + name + "\" is created again without Delete");
   }
   if (m_branchDepth == 0) {
-    m_surelyCreated.insert_or_assign(name, CSourceLine(ErrorPlaceName(m_files.back().path), reader.GetLine()));
+    m_surelyCreated.insert_or_assign(name, CurrentSourceLine());
   }
 }
 
@@ -471,6 +541,8 @@ void CScriptLoader::NoteDeleted(const std::string& path) {
       m_surelyCreated.clear();
       return;
     }
+    m_everDeleted.insert(name);
+    if (m_branchDepth == 0) m_surelyDeleted.insert_or_assign(name, CurrentSourceLine());
     // The node goes with its children.
     m_createdNames.erase(name);
     m_surelyCreated.erase(name);

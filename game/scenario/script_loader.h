@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -31,6 +32,9 @@ class CScenarioTextSource {
   // 0 with the whole text, or the nonzero error code of the failed load.
   virtual int Read(const CFilePath& path, std::string& text) = 0;
 };
+
+// The script version of every node a scenario makes: its texts read their markup in it.
+constexpr int32_t kScenarioNodeVersion = 100;
 
 // How sure a remark is: a warning for what a game maker almost never means but the language
 // accepts silently, a refusal for what compiles but always stops the game when it runs.
@@ -188,6 +192,13 @@ class CScriptLoader : public IErrorPlace {
   const std::string& GetScriptDirectory() const { return m_scriptDirectory; }
   const std::string& GetCurrentBasePath() const { return m_currentBasePath; }
   int32_t GetBaseTextInterval() const { return m_baseTextInterval; }
+  // A node that the command acts on or waits for, checked once the whole file is read against
+  // the nodes its lines make.
+  void NoteNodeNamed(const CTextReader& reader, const std::string& name);
+  // A condition that assigns with "=" where a comparison was almost surely meant.
+  void WarnOfAssignment(const CTextReader& reader, const std::string& condition) const;
+  // A file that a sound command loads: one the sound system takes by no decoder stops the game.
+  void CheckSoundFile(const CTextReader& reader, const std::string& file) const;
   // The argument of the command being compiled as a refusal names it.
   std::string DescribeArgument(const char* name) const;
   // The refusal of an argument's value that the command checks itself, after reading it.
@@ -200,11 +211,18 @@ class CScriptLoader : public IErrorPlace {
   void ForgetSurelyCreated() {
     m_surelyCreated.clear();
     m_exiting.clear();
+    m_surelyDeleted.clear();
   }
   // A shift or call to a page of this file, checked once the whole file is read.
   void NoteJump(const CTextReader& reader, const std::string& page);
   // A node that a select waits on, checked once the whole file is read.
   void NoteSelected(const CTextReader& reader, const std::string& name);
+  // A Request's word for a node, checked once the whole file is read against what the node that
+  // a line of the file makes under that name acts on.
+  void NoteRequest(const CTextReader& reader, const std::string& name, const std::string& word);
+  // A draw effect for a node, checked once the whole file is read against the node that a line
+  // of the file makes under that name.
+  void NoteDrawEffect(const CTextReader& reader, const std::string& name);
 
  private:
   struct OpenFile {
@@ -218,9 +236,24 @@ class CScriptLoader : public IErrorPlace {
     int line;
   };
 
+  // A Request's word and where it is sent.
+  struct RequestLine {
+    NamedLine target;
+    std::string word;
+  };
+  // What the nodes made under a name take, and the command that made them; nullopt where
+  // nodes of kinds that differ in it share the name.
+  struct MadeKind {
+    std::optional<std::vector<std::string>> words;
+    std::optional<bool> drawEffects;
+    std::string command;
+  };
+
   // The remarks that need the whole file: jumps to pages it does not have, selects over nodes
-  // that none of its lines makes.
+  // that none of its lines makes, requests that the node ignores.
   void RemarkOnWholeFile(const CScriptClass& scriptClass) const;
+  void RemarkOnRequests() const;
+  void RemarkOnDrawEffects() const;
 
   // Reads a file whole into a new reader on the stack of open files; a failed load is the
   // fatal load error at the line.
@@ -235,6 +268,12 @@ class CScriptLoader : public IErrorPlace {
   // The creation remarks: a name created twice in one body without a Delete between, refused
   // when both creations lie on the body's straight path.
   void NoteCreated(const CTextReader& reader, const std::string& name);
+  // The line being read, as the game maker names it.
+  CSourceLine CurrentSourceLine() const;
+  // What the node made under the name acts on, for the requests' remarks.
+  void NoteMadeKind(const std::string& name, const CNodeBase& node);
+  // False when the node made under the name so far ignores the word; true when nothing says so.
+  bool MayTake(const std::string& name, const std::string& word) const;
   void NoteDeleted(const std::string& path);
   // Request(NAME, "Exit"), and a WaitAction(NAME) that may follow it.
   void NoteExiting(const std::string& name);
@@ -267,6 +306,10 @@ class CScriptLoader : public IErrorPlace {
   std::set<std::string> m_exiting;
   std::vector<NamedLine> m_jumps;
   std::vector<NamedLine> m_selected;
+  std::vector<RequestLine> m_requests;
+  std::vector<NamedLine> m_drawEffects;
+  // By name, in any body; nodes of other kinds made under one name take what no table says.
+  std::map<std::string, MadeKind> m_madeKinds;
   // Every name the file creates, in any body.
   std::set<std::string> m_everCreated;
   // Branch and loop bodies being compiled inside one another.
@@ -275,6 +318,23 @@ class CScriptLoader : public IErrorPlace {
   std::string m_command;
   // After a word that names no command, its argument tokens are not reported again.
   bool m_inUnknownStatement = false;
+  // The names that the body's straight path has deleted and no line has made again since, with
+  // the line that deleted each.
+  std::map<std::string, CSourceLine> m_surelyDeleted;
+  // The nodes made under a parent and the nodes that commands name, with their commands, for
+  // the checks against every name the file makes.
+  struct CommandLine {
+    NamedLine target;
+    std::string command;
+  };
+  std::vector<CommandLine> m_madeInside;
+  std::vector<CommandLine> m_namedNodes;
+  // Every name the file deletes, in any body.
+  std::set<std::string> m_everDeleted;
+  // The created node's ancestors: refused where the straight path surely deleted one.
+  void CheckParentsOf(const CTextReader& reader, const std::string& name);
+  // Parents and named nodes that no line of the file makes.
+  void RemarkOnUnmadeNodes() const;
   // Statements being compiled inside one another.
   int m_nesting = 0;
 };
@@ -286,6 +346,9 @@ void RegisterScenarioClass(CClassRegistry& registry, const CFilePath& path);
 // The text of the condition that starts at the reader's cursor, checked by the game's
 // expression evaluator (a malformed one is its fatal box); the reader moves past it.
 std::string ReadConditionText(CTextReader& reader);
+// The warning for a condition that assigns with "=" (it sets the variable and reads the value
+// set), where "==" compares; empty for a condition without one.
+std::string DescribeAssignmentInCondition(const std::string& condition);
 
 // The origin entries around a placement: a "#" mark puts the node's centre on the marked axis
 // at the position given, and afterwards its origin is its top-left corner again.

@@ -93,6 +93,7 @@ void ParseSaveComments(const std::string& text, const CFilePath& path, const Sav
   while (!tokens.IsAtEnd()) {
     if (!IsSkippedLine(tokens)) {
       CSaveComment entry;
+      entry.line = tokens.GetLine();
       reader.ReadFields(entry);
       const auto [first, added] = labelLines.emplace(entry.label, tokens.GetLine());
       if (!added) {

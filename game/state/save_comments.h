@@ -13,6 +13,7 @@ struct CSaveComment {
   std::string label;
   std::string picture;
   std::string comment;
+  int line = 0;  // of the file, where the entry stands
 };
 
 // The entries of System/Save.def by label, compared byte for byte.

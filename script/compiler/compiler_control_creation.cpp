@@ -145,8 +145,8 @@ void CScriptCompiler::CompileCreateHit(const CArgumentList& arguments, CScriptMe
                         {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("class", command),
                          CArgumentRequest("hold", hold)});
   if (IsCheckOnly()) return;
-  const int32_t width = RequireIntArgument(w, kLineHitWidth);
-  const int32_t height = RequireIntArgument(h, kLineHitHeight);
+  const int32_t width = RequireIntArgument(w, "w", kLineHitWidth);
+  const int32_t height = RequireIntArgument(h, "h", kLineHitHeight);
   EmitCreation(method,
                std::make_unique<CHitNode>(0, 0, common.z, width, height, hold, GetLocation().filePath, command),
                common);

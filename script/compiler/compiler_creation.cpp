@@ -3,6 +3,7 @@
 // entry, then the zero-time actions that give the new node its origin, position, scale,
 // rotation, opacity and tempo when they differ from the defaults.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "scene/create_entry.h"
@@ -66,8 +67,10 @@ std::vector<CArgumentRequest> CNumberArguments::Requests() {
 
 void CNumberArguments::ReadAlign(int badLine) { settings.align = CodeOfWord(align, kNumberAlignWords, badLine); }
 
-int32_t RequireIntArgument(const CVariant& value, int badLine) {
-  if (value.GetKind() != kKindInt) RaiseScriptSyntaxError(kCompilerCreationFile, badLine);
+int32_t RequireIntArgument(const CVariant& value, const char* name, int badLine) {
+  if (value.GetKind() != kKindInt)
+    RaiseScriptSyntaxError(kCompilerCreationFile, badLine,
+                           std::string("the argument \"") + name + "\" is missing or not an int");
   return value.GetInt();
 }
 

@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "foundation/error_detail.h"
+#include "foundation/named_channels.h"
 #include "foundation/shift_jis.h"
 #include "foundation/text_reader.h"
 #include "foundation/token_source.h"
 #include "script/compiler/declare_local_instruction.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_compiler.h"
+#include "script/values/channel_name_words.h"
 #include "script/values/name_scope.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_type.h"
@@ -118,6 +120,11 @@ void ReadPointPattern(const std::string& text, const std::string& first, const s
 void SplitList(const std::string& text, std::vector<std::string>& items) {
   items.clear();
   if (!text.empty()) SplitString(',', text, items);
+}
+
+// A channel that the channels would refuse, with what a channel is.
+[[noreturn]] void RefuseChannel(const std::string& name, int line) {
+  RaiseScriptSyntaxError(kCompilerDeclarationsFile, line, DescribeBadChannelName(name, line == kLineChannelList));
 }
 
 [[noreturn]] void RefuseDuplicate(const std::string& name) {
@@ -233,26 +240,27 @@ void CScriptCompiler::CheckNameList(const std::string& text) {
 }
 
 void CScriptCompiler::CheckChannelName(const std::string& text) {
-  if (HasBlank(text) || text.find(',') != std::string::npos || IsWildcardChannel(text))
-    RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineChannel);
   const std::string group = ChannelGroup(text);
   int number = 0;
-  if (group.empty() || !ParseDecimal(text.substr(group.size()), number))
-    RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineChannel);
+  if (HasBlank(text) || text.find(',') != std::string::npos || IsWildcardChannel(text) || group.empty() ||
+      !ParseDecimal(text.substr(group.size()), number)) {
+    RefuseChannel(text, kLineChannel);
+  }
 }
 
 void CScriptCompiler::CheckChannelList(const std::string& text) {
   std::vector<std::string> items;
   SplitList(text, items);
   for (const std::string& item : items) {
-    if (item.empty() || HasBlank(item)) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineChannelList);
+    if (item.empty() || HasBlank(item)) RefuseChannel(item, kLineChannelList);
     if (IsWildcardChannel(item)) continue;
     const std::string group = ChannelGroup(item);
-    if (group.empty()) RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineChannelList);
+    if (group.empty()) RefuseChannel(item, kLineChannelList);
     for (size_t i = group.size(); i < item.size(); ++i) {
-      if (item[i] < '0' || item[i] > '9') RaiseScriptSyntaxError(kCompilerDeclarationsFile, kLineChannelList);
+      if (item[i] < '0' || item[i] > '9') RefuseChannel(item, kLineChannelList);
     }
   }
+  NoteNamedChannels(text);
 }
 
 void CScriptCompiler::ReadIntOrInvalid(const CVariant& value, bool& valid, int32_t& result) {

@@ -363,8 +363,8 @@ void CScriptCompiler::CompileCreateEffect(const CArgumentList& arguments, CScrip
   if (kind == kEffectUnknown || (kind == kEffectNoName && !IsCheckOnly()))
     RaiseScriptSyntaxError(kCompilerPictureCreationFile, kLineEffectName);
   if (IsCheckOnly()) return;
-  const int32_t width = RequireIntArgument(w, kLineEffectWidth);
-  const int32_t height = RequireIntArgument(h, kLineEffectHeight);
+  const int32_t width = RequireIntArgument(w, "w", kLineEffectWidth);
+  const int32_t height = RequireIntArgument(h, "h", kLineEffectHeight);
   EmitCreation(method, std::make_unique<CEffectNode>(0, 0, common.z, width, height, effect, GetCurrentBasePath()),
                common);
 }
@@ -422,8 +422,8 @@ void CScriptCompiler::CompileCreateOutline(const CArgumentList& arguments, CScri
   outline.parts = ReadOutlineParts(words.part, kLineOutlinePart);
   outline.style = ReadDecorStyle(words.shape, kLineOutlineStyle);
   if (IsCheckOnly()) return;
-  outline.width = RequireIntArgument(w, kLineOutlineWidth);
-  outline.height = RequireIntArgument(h, kLineOutlineHeight);
+  outline.width = RequireIntArgument(w, "w", kLineOutlineWidth);
+  outline.height = RequireIntArgument(h, "h", kLineOutlineHeight);
   outline.blend = words.drawing.blend;
   outline.sampling = words.drawing.sampling != 0;
   EmitCreation(method, std::make_unique<COutlineNode>(0, 0, common.z, outline), common);
@@ -435,8 +435,8 @@ void CScriptCompiler::CompileCreateWindow(const CArgumentList& arguments, CScrip
   CVariant w = MakePercentVariant(100.0), h = MakePercentVariant(100.0);
   ReadCreationArguments(arguments, common, {CArgumentRequest("w", w), CArgumentRequest("h", h)});
   if (IsCheckOnly()) return;
-  const int32_t width = RequireIntArgument(w, kLineWindowWidth);
-  const int32_t height = RequireIntArgument(h, kLineWindowHeight);
+  const int32_t width = RequireIntArgument(w, "w", kLineWindowWidth);
+  const int32_t height = RequireIntArgument(h, "h", kLineWindowHeight);
   EmitCreation(method, std::make_unique<CWindowNode>(0, 0, common.z, width, height), common);
 }
 

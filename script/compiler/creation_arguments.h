@@ -79,9 +79,9 @@ std::unique_ptr<CNodeBase> MadeOrPlain(const Maker* maker, int32_t z, Make make)
 // "None" 1, "Rect" 2, "Ellipse" 3, "Detail" 4; 0 for any other word.
 int HitModeFromName(const std::string& word);
 
-// A size given as any value must be an int when the node is built; otherwise the creation
-// commands' syntax error at that report line.
-int32_t RequireIntArgument(const CVariant& value, int badLine);
+// A size given as any value must be an int when the node is built (its percent default is
+// refused too); otherwise the creation commands' syntax error at that report line.
+int32_t RequireIntArgument(const CVariant& value, const char* name, int badLine);
 
 // The creation commands' source-file code in their error boxes.
 constexpr int kCreationFileCode = 20508;

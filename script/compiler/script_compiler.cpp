@@ -1,6 +1,7 @@
 #include "script/compiler/script_compiler.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,6 +11,7 @@
 #include "foundation/exception.h"
 #include "foundation/shift_jis.h"
 #include "foundation/token_source.h"
+#include "platform/stack_room.h"
 #include "script/compiler/instruction.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/scope_instruction.h"
@@ -22,6 +24,9 @@ namespace kvq {
 namespace {
 
 constexpr int kScriptCompilerFile = 20503;
+// What one level of included files or of element types needs at most before the next level
+// asks again: the statements of a file find their own room.
+constexpr size_t kNestingStackRoom = size_t{256} << 10;
 // Fixed report lines of this file.
 enum : int {
   kLineEmptyPath = 1,
@@ -112,7 +117,6 @@ void CScriptCompiler::Compile(const CFilePath& path, CScriptClass& scriptClass) 
   m_blockContext = kContextTopLevel;
   m_versionGiven = false;
   m_loopDepth = 0;
-  m_typeNesting = 0;
   m_scopes.Clear();
   m_labelNames.clear();
   m_checkingPlaces.clear();
@@ -125,13 +129,18 @@ void CScriptCompiler::Compile(const CFilePath& path, CScriptClass& scriptClass) 
 }
 
 void CScriptCompiler::CompileFile(const CFilePath& path, CScriptClass& scriptClass, bool ownBase) {
+  // Includes nest by recursion, as deep as the stack can grow. A path spelled another way each
+  // time ("./a" in a file named by "./a") escapes the test of the chain below; the count of files
+  // read ends such a chain.
+  if (!RunWithStackRoom(kNestingStackRoom, [&] { CompileFileHere(path, scriptClass, ownBase); }))
+    RaiseScriptSyntaxError(kScriptCompilerFile, kLineIncludeCycle);
+}
+
+void CScriptCompiler::CompileFileHere(const CFilePath& path, CScriptClass& scriptClass, bool ownBase) {
   const std::string key = path.GetLowerFullPath();
   const bool onChain = std::any_of(m_openFiles.begin(), m_openFiles.end(),
                                    [&key](const OpenFile& file) { return file.path.GetLowerFullPath() == key; });
-  // A path spelled another way each time ("./a" in a file named by "./a") escapes the test above:
-  // the chain's depth is bounded as block nesting is.
-  if (onChain || m_openFiles.size() >= static_cast<size_t>(kMaxNestLevel))
-    RaiseScriptSyntaxError(kScriptCompilerFile, kLineIncludeCycle);
+  if (onChain) RaiseScriptSyntaxError(kScriptCompilerFile, kLineIncludeCycle);
   if (++m_filesRead > kMaxFilesRead) RaiseScriptSyntaxError(kScriptCompilerFile, kLineIncludeCycle);
   const std::string basePath = m_basePath;
   const std::string currentBasePath = m_currentBasePath;
@@ -417,6 +426,13 @@ int32_t CScriptCompiler::TypeNameToKind(const std::string& word, const CScriptCl
 
 // type -> word [ "<" type { "," type } ">" ]
 void CScriptCompiler::ParseTypeName(CScriptType& type, CTokenSource& tokens, const std::string& word, bool consume) {
+  // Element types nest by recursion, as deep as the stack can grow.
+  if (!RunWithStackRoom(kNestingStackRoom, [&] { ParseTypeNameHere(type, tokens, word, consume); }))
+    RaiseScriptSyntaxError(kScriptCompilerFile, kLineElementType);
+}
+
+void CScriptCompiler::ParseTypeNameHere(CScriptType& type, CTokenSource& tokens, const std::string& word,
+                                        bool consume) {
   const int32_t kind = TypeNameToKind(word, m_class);
   type = CScriptType(kind);
   if (kind == kKindNone) return;
@@ -424,8 +440,6 @@ void CScriptCompiler::ParseTypeName(CScriptType& type, CTokenSource& tokens, con
   if (kind == kKindStruct) type.SetClassName(word);
   if (IsOperatorToken(tokens, "<")) {
     tokens.SkipToken();
-    // Element types nest by recursion.
-    if (++m_typeNesting > kMaxNestLevel) RaiseScriptSyntaxError(kScriptCompilerFile, kLineElementType);
     for (;;) {
       std::string elementWord;
       if (tokens.NextToken(elementWord) != kTokenIdentifier)
@@ -438,7 +452,6 @@ void CScriptCompiler::ParseTypeName(CScriptType& type, CTokenSource& tokens, con
       if (tokens.ExpectOperator(",") != kReadSuccess) RaiseScriptSyntaxError(kScriptCompilerFile, kLineElementType);
     }
     tokens.SkipToken();
-    --m_typeNesting;
   }
   if (static_cast<size_t>(type.GetElementCount()) != ElementCount(kind))
     RaiseScriptSyntaxError(kScriptCompilerFile, kLineElementCount);

@@ -101,8 +101,6 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   using StatementHandler = void (CScriptCompiler::*)(CTokenSource& tokens, CScriptMethod& method);
   using CommandHandler = void (CScriptCompiler::*)(const CArgumentList& arguments, CScriptMethod& method);
 
-  // Includes and element types nest by recursion: deeper ones are refused.
-  static constexpr int32_t kMaxNestLevel = 64;
   // The files one compilation reads, the compiled file and every include counted: a file that
   // includes the next twice, and so on, would otherwise read 2^N files.
   static constexpr int32_t kMaxFilesRead = 1024;
@@ -122,9 +120,11 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   // Files and the top level.
   void Compile(const CFilePath& path, CScriptClass& scriptClass);
   void CompileFile(const CFilePath& path, CScriptClass& scriptClass, bool ownBase);
+  void CompileFileHere(const CFilePath& path, CScriptClass& scriptClass, bool ownBase);
   static int32_t TypeNameToKind(const std::string& word, const CScriptClass* scriptClass);
   // Kind 0 (nothing read) when the word is no type name.
   void ParseTypeName(CScriptType& type, CTokenSource& tokens, const std::string& word, bool consume);
+  void ParseTypeNameHere(CScriptType& type, CTokenSource& tokens, const std::string& word, bool consume);
   void ParseArraySuffix(CTokenSource& tokens, CScriptType& type);
   void ClearBaseInstructions() { m_baseInstructions.clear(); }
 
@@ -426,7 +426,6 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   // Operate blocks being compiled: their bodies read statements as functions do, but a return
   // there leaves the method.
   int32_t m_operateDepth = 0;
-  int32_t m_typeNesting = 0;
   bool m_checkOnly = false;
   CScriptType m_functionResultType;
   CScopeStack m_scopes{CScopeStack::NameIndex::kKept};

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "foundation/exception.h"
-#include "platform/stack_room.h"
 #include "script/values/builtin_table.h"
 #include "script/values/script_containers.h"
 #include "script/values/script_errors.h"
@@ -23,25 +22,6 @@ constexpr int kLineReadParam = 1;
 constexpr int kLineGetParams = 2;
 constexpr int kLineMissingParam = 3;
 constexpr int kLineParamIndex = 4;
-
-// Commands nest inside their parameters without a bound, and copies, destructors, texts and
-// comparisons recurse down them. Where the stack runs low a walk goes on on a fresh piece of
-// stack; where no more can be had, it fails as a refused operation on values does.
-constexpr size_t kCommandStackRoom = size_t{64} << 10;
-
-bool HasCommandRoom() { return HasStackRoom(kCommandStackRoom); }
-
-template <typename Walk>
-void RunCommandWalk(Walk walk) {
-  if (!RunWithStackRoom(kCommandStackRoom, walk)) throw CException_Variant();
-}
-
-template <typename Walk>
-auto CommandWalkResult(Walk walk) -> decltype(walk()) {
-  auto result = ResultWithStackRoom(kCommandStackRoom, walk);
-  if (!result) throw CException_Variant();
-  return std::move(*result);
-}
 
 // The value kind that a request code reads; 0 for codes that read nothing here.
 int32_t RequiredKind(ParamRequestCode code) {
@@ -87,7 +67,6 @@ CBuiltinTable<CCommandValue> BuildCommandMethodTable() {
             });
   table.Add("Add", {kKindString, kKindVariant}, kKindVoid, true,
             [](CVariant& result, CCommandValue& command, const Arguments& arguments) {
-              if (ExceedsValueLimits(command, arguments[1])) throw CException_Operate();
               command.AddParam(arguments[0].GetString(), arguments[1]);
               result = MakeVoidVariant();
             });
@@ -108,15 +87,6 @@ CParamRequest::CParamRequest(std::string_view name, float& out, ParamRequestCode
 void CNamedParam::Serialize(CSerialStream& stream) {
   stream.TransferString(m_name);
   stream.TransferObject(m_value);
-}
-
-CCommandValue::CCommandValue(const CCommandValue& other)
-    : m_name(other.m_name),
-      m_params(HasCommandRoom() ? other.m_params : CommandWalkResult([&] { return other.m_params; })) {}
-
-CCommandValue::~CCommandValue() {
-  // A destructor cannot fail: where no fresh stack can be had, the parameters go here.
-  if (!HasCommandRoom()) RunWithStackRoom(kCommandStackRoom, [this] { m_params.clear(); });
 }
 
 CCommandValue& CCommandValue::operator=(const CCommandValue& other) {
@@ -165,19 +135,25 @@ void CCommandValue::ReadParam(const CParamRequest& request, const CVariant& valu
 }
 
 std::string CCommandValue::ToText() const {
-  if (!HasCommandRoom()) return CommandWalkResult([this] { return ToText(); });
-  std::string text = "@" + m_name + "(";
+  std::string text;
+  AppendText(text);
+  return text;
+}
+
+void CCommandValue::AppendText(std::string& text) const {
+  text += "@" + m_name + "(";
   const char* separator = "";
   for (const CNamedParam& param : m_params) {
-    text += separator + param.GetName() + "=" + param.GetValue()->ToText();
+    text += separator;
+    text += param.GetName() + "=";
+    param.GetValue()->AppendText(text);
     separator = ", ";
   }
-  return text + ")";
+  text += ")";
 }
 
 bool CCommandValue::operator==(const CCommandValue& other) const {
   if (this == &other) return true;
-  if (!HasCommandRoom()) return CommandWalkResult([&] { return *this == other; });
   return m_name == other.m_name &&
          std::equal(m_params.begin(), m_params.end(), other.m_params.begin(), other.m_params.end(),
                     [](const CNamedParam& a, const CNamedParam& b) {
@@ -186,7 +162,6 @@ bool CCommandValue::operator==(const CCommandValue& other) const {
 }
 
 int CCommandValue::Compare(const CCommandValue& other) const {
-  if (!HasCommandRoom()) return CommandWalkResult([&] { return Compare(other); });
   if (m_name != other.m_name) return m_name < other.m_name ? -1 : 1;
   const size_t common = std::min(m_params.size(), other.m_params.size());
   for (size_t i = 0; i < common; ++i) {
@@ -208,10 +183,6 @@ void CCommandValue::CallMethod(CVariant& result, const CFunctionCall& call) {
 }
 
 void CCommandValue::Serialize(CSerialStream& stream) {
-  if (!HasCommandRoom()) {
-    RunCommandWalk([&] { Serialize(stream); });
-    return;
-  }
   stream.TransferString(m_name);
   TransferItems(stream, m_params);
 }
@@ -243,15 +214,6 @@ CScriptType GetCommandMethodResultType(const std::string& methodName, const std:
 
 namespace {
 
-template <typename Items, typename Test>
-bool AnyOf(const Items& items, Test test) {
-  return std::any_of(items.begin(), items.end(), test);
-}
-
-}  // namespace
-
-namespace {
-
 CValueSizeLimits& SizeLimits() {
   static CValueSizeLimits limits;
   return limits;
@@ -262,47 +224,5 @@ CValueSizeLimits& SizeLimits() {
 const CValueSizeLimits& GetValueSizeLimits() { return SizeLimits(); }
 
 void SetValueSizeLimits(const CValueSizeLimits& limits) { SizeLimits() = limits; }
-
-bool CValueLimitWalk::IsCounted(const CVariant& value) {
-  const int32_t kind = value.GetKind();
-  return kind == kKindCommand || kind == kKindStruct || IsContainerKind(kind);
-}
-
-bool CValueLimitWalk::Exceeds(const CVariant& value, int32_t levels) {
-  if (!IsCounted(value)) return levels > kMaxValueNesting;
-  if (--m_budget < 0 || levels >= kMaxValueNesting) return true;
-  const auto deeper = [this, levels](const CVariant& item) { return Exceeds(item, levels + 1); };
-  switch (value.GetKind()) {
-    case kKindCommand: {
-      const CCommandValue& command = value.GetCommand();
-      for (int i = 0; i < command.GetCount(); ++i) {
-        if (deeper(*command.GetItem(i).GetValue())) return true;
-      }
-      return false;
-    }
-    case kKindStruct:
-      return AnyOf(value.GetMembers().GetVariables(), [&](const auto& entry) { return deeper(entry.second.GetValue()); });
-    case kKindVector: return AnyOf(value.GetVector().GetItems(), deeper);
-    case kKindList: return AnyOf(value.GetList().GetItems(), deeper);
-    case kKindSet: return AnyOf(value.GetSet().GetItems(), deeper);
-    case kKindMap:
-      return AnyOf(value.GetMap().GetItems(),
-                   [&](const auto& entry) { return deeper(entry.first) || deeper(entry.second); });
-    default: return false;
-  }
-}
-
-bool ExceedsValueLimits(std::initializer_list<const CVariant*> values, int32_t levels) {
-  CValueLimitWalk walk;
-  return std::any_of(values.begin(), values.end(), [&](const CVariant* value) { return walk.Exceeds(*value, levels); });
-}
-
-bool ExceedsValueLimits(const CCommandValue& command, const CVariant& added) {
-  CValueLimitWalk walk;
-  for (int i = 0; i < command.GetCount(); ++i) {
-    if (walk.Exceeds(*command.GetItem(i).GetValue(), 1)) return true;
-  }
-  return walk.Exceeds(added, 1);
-}
 
 }  // namespace kvq

@@ -91,11 +91,11 @@ class CCommandValue : public CArgumentList, public CScriptMethodTarget, public C
  public:
   CCommandValue() = default;
   explicit CCommandValue(std::string name) : m_name(std::move(name)) {}
-  CCommandValue(const CCommandValue& other);
+  CCommandValue(const CCommandValue&) = default;
   CCommandValue(CCommandValue&&) noexcept = default;
   CCommandValue& operator=(const CCommandValue& other);
   CCommandValue& operator=(CCommandValue&&) noexcept = default;
-  ~CCommandValue() override;
+  ~CCommandValue() override = default;
 
   // Appends after the last parameter; a parameter of the same name stays.
   void AddParam(const std::string& name, int32_t value);
@@ -115,6 +115,7 @@ class CCommandValue : public CArgumentList, public CScriptMethodTarget, public C
   static void ReadParam(const CParamRequest& request, const CVariant& value);
 
   std::string ToText() const;
+  void AppendText(std::string& text) const;
 
   bool operator==(const CCommandValue& other) const;
   bool operator!=(const CCommandValue& other) const { return !(*this == other); }
@@ -145,42 +146,15 @@ bool StoreRequestedValue(ParamRequestCode code, void* out, const CVariant& value
 CScriptType GetCommandMethodResultType(const std::string& methodName, const std::vector<CScriptType>& argumentTypes,
                                        const CScriptType& objectType);
 
-// Commands hold values of any kind, so a script that keeps wrapping a value in a command nests it
-// without end (copies, texts and destructors of values recurse as deep), and one that puts a value
-// into itself twice doubles it each time. Values built at run time nest commands and containers
-// at most this deep and hold at most this many commands and containers in all (plain values in
-// them are not counted: a long vector of numbers is no danger).
-constexpr int32_t kMaxValueNesting = 64;
-constexpr int64_t kMaxValueCount = int64_t{1} << 16;
 // Strings built at run time (joined, replaced, escaped) hold at most this many bytes: a script
 // that keeps joining a string to itself doubles it.
 constexpr size_t kMaxStringLength = size_t{1} << 24;
-// The count and length limits in force: the ones above, unless a test that grows values to the
-// limits sets smaller ones to reach them quickly.
+// The length limit in force: the one above, unless a test that grows strings to the limit sets a
+// smaller one to reach it quickly.
 struct CValueSizeLimits {
-  int64_t count = kMaxValueCount;
   size_t stringLength = kMaxStringLength;
 };
 const CValueSizeLimits& GetValueSizeLimits();
 void SetValueSizeLimits(const CValueSizeLimits& limits);
-// Walks values into one budget of commands and containers: whether each value, taken levels
-// deep inside a new value, nests deeper than the nesting limit or brings the values walked so far
-// past the count limit; a walk stops as soon as they do.
-class CValueLimitWalk {
- public:
-  bool Exceeds(const CVariant& value, int32_t levels);
-  // Commands, structs and containers count; plain values neither count nor nest.
-  static bool IsCounted(const CVariant& value);
-
- private:
-  int64_t m_budget = GetValueSizeLimits().count;
-};
-// Whether the values, each taken levels deep inside a new value, nest deeper than the nesting
-// limit or hold more commands and containers together than the count limit; the walk stops as
-// soon as they do.
-bool ExceedsValueLimits(std::initializer_list<const CVariant*> values, int32_t levels);
-// The same for the parameter values of a command and one more value, as the command's new
-// parameter: what a command holds after it takes the value in.
-bool ExceedsValueLimits(const CCommandValue& command, const CVariant& added);
 
 }  // namespace kvq

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -106,28 +105,6 @@ void SetCopy(CVariant& result, const CVariant* element) {
   result = CVariant(*element);
 }
 
-bool WalkItem(CValueLimitWalk& walk, const CVariant& item) { return walk.Exceeds(item, 1); }
-template <typename Key, typename Value>
-bool WalkItem(CValueLimitWalk& walk, const std::pair<Key, Value>& entry) {
-  return WalkItem(walk, entry.first) || WalkItem(walk, entry.second);
-}
-
-// Refuses, before anything changes, values whose joining would take the container past the
-// value limits: a container that takes in a copy of itself doubles. Plain values change neither
-// its nesting nor its count of commands and containers.
-template <typename Container>
-void RefuseGrowth(const Container& container, std::initializer_list<const CVariant*> added) {
-  const auto counted = [](const CVariant* value) { return CValueLimitWalk::IsCounted(*value); };
-  if (std::none_of(added.begin(), added.end(), counted)) return;
-  CValueLimitWalk walk;
-  for (const auto& item : container.GetItems()) {
-    if (WalkItem(walk, item)) throw CException_Operate();
-  }
-  for (const CVariant* value : added) {
-    if (WalkItem(walk, *value)) throw CException_Operate();
-  }
-}
-
 template <typename Entry>
 const Entry& EntryAt(const Entry* entry) {
   if (!entry) throw CException_Operate();
@@ -144,7 +121,6 @@ CBuiltinTable<CScriptVector> BuildMethods(std::type_identity<CScriptVector>) {
               })
       .Change("push_back", {kElementType},
               [](CScriptVector& v, const Arguments& a) {
-                RefuseGrowth(v, {&a[0]});
                 v.Append(a[0]);
               })
       .Build();
@@ -155,12 +131,10 @@ CBuiltinTable<CScriptList> BuildMethods(std::type_identity<CScriptList>) {
       .Common()
       .Change("push_front", {kElementType},
               [](CScriptList& l, const Arguments& a) {
-                RefuseGrowth(l, {&a[0]});
                 l.Prepend(a[0]);
               })
       .Change("push_back", {kElementType},
               [](CScriptList& l, const Arguments& a) {
-                RefuseGrowth(l, {&a[0]});
                 l.Append(a[0]);
               })
       .Change("pop_front", {}, [](CScriptList& l, const Arguments&) { l.RemoveFirst(); })
@@ -179,7 +153,6 @@ CBuiltinTable<CScriptSet> BuildMethods(std::type_identity<CScriptSet>) {
       .Common()
       .Change("insert", {kElementType},
               [](CScriptSet& s, const Arguments& a) {
-                RefuseGrowth(s, {&a[0]});
                 s.Insert(a[0]);
               })
       .Query("at", {kIntType}, kElementType,
@@ -195,7 +168,6 @@ CBuiltinTable<CScriptMap> BuildMethods(std::type_identity<CScriptMap>) {
       .Common()
       .Change("insert", {kKeyType, kValueType},
               [](CScriptMap& m, const Arguments& a) {
-                RefuseGrowth(m, {&a[0], &a[1]});
                 m.Insert(a[0], a[1]);
               })
       .Query("at", {kKeyType}, kValueType,

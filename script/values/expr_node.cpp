@@ -89,11 +89,6 @@ bool AllConstant(const ExprNodeList& nodes) {
   return std::all_of(nodes.begin(), nodes.end(), [](const ExprNodePtr& node) { return node && node->IsConstant(); });
 }
 
-// A value built at run time that nests deeper or holds more than values may is refused.
-void RefuseTooDeep(const CVariant& value) {
-  if (ExceedsValueLimits({&value}, 0)) throw CException_Operate();
-}
-
 bool IsSideEffecting(const ExprNodePtr& node, CNameScope& scope) { return node && node->HasSideEffects(scope); }
 bool IsConstantNode(const ExprNodePtr& node) { return node && node->IsConstant(); }
 
@@ -457,11 +452,10 @@ CEvalResult CCommandLiteralNode::Evaluate(CNameScope& scope) const {
   for (const auto& [name, value] : m_params) {
     CEvalResult result = Child(value).Evaluate(scope);
     if (result.GetValue().GetKind() == kKindNone) return CEvalResult();
-    command.AddParam(name, result.GetValue());
+    command.AddParam(name, result.TakeValue());
   }
   CVariant value;
   value.SetCommand(std::move(command));
-  RefuseTooDeep(value);
   return CEvalResult(std::move(value));
 }
 
@@ -500,11 +494,10 @@ CEvalResult CVectorLiteralNode::Evaluate(CNameScope& scope) const {
   for (const ExprNodePtr& element : m_elements) {
     CEvalResult result = Child(element).Evaluate(scope);
     if (result.GetValue().GetKind() == kKindNone) return CEvalResult();
-    vector.Append(result.GetValue());
+    vector.Append(result.TakeValue());
   }
   CVariant value;
-  value.SetVector(vector);
-  RefuseTooDeep(value);
+  value.SetVector(std::move(vector));
   return CEvalResult(std::move(value));
 }
 

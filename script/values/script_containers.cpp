@@ -27,8 +27,12 @@ int CompareItems(const Entry& a, const Entry& b) {
   return order != 0 ? order : VariantOrderCompare(a.second, b.second);
 }
 
-std::string ItemText(const CVariant& value) { return value.ToText(); }
-std::string ItemText(const Entry& entry) { return entry.first.ToText() + "=" + entry.second.ToText(); }
+void AppendItemText(const CVariant& value, std::string& text) { value.AppendText(text); }
+void AppendItemText(const Entry& entry, std::string& text) {
+  entry.first.AppendText(text);
+  text += "=";
+  entry.second.AppendText(text);
+}
 
 // Writing a value record does not change the value, so the const elements of sets and maps can
 // go through the one Serialize that both reads and writes.
@@ -44,43 +48,11 @@ CVariant ReadValue(CSerialStream& stream) {
   return value;
 }
 
-bool HoldsValueless(const CVariant& value);
-bool HoldsValueless(const Entry& entry) { return HoldsValueless(entry.first) || HoldsValueless(entry.second); }
-
-template <typename Items>
-bool AnyHoldsValueless(const Items& items) {
-  return std::any_of(items.begin(), items.end(), [](const auto& item) { return HoldsValueless(item); });
-}
-
-// Whether a value is, or holds anywhere inside it, a value without a value. Two such values
-// have no order, so a set item or map key read with one is damage: ordering it would end the
-// program with an internal error instead of a load error.
-bool HoldsValueless(const CVariant& value) {
-  switch (value.GetKind()) {
-    case kKindNone: return true;
-    case kKindVector: return AnyHoldsValueless(value.GetVector().GetItems());
-    case kKindList: return AnyHoldsValueless(value.GetList().GetItems());
-    case kKindSet: return AnyHoldsValueless(value.GetSet().GetItems());
-    case kKindMap: return AnyHoldsValueless(value.GetMap().GetItems());
-    case kKindStruct: {
-      const auto& members = value.GetMembers().GetVariables();
-      return std::any_of(members.begin(), members.end(),
-                         [](const auto& member) { return HoldsValueless(member.second.GetValue()); });
-    }
-    case kKindCommand: {
-      const CCommandValue& command = value.GetCommand();
-      for (int i = 0; i < command.GetCount(); ++i) {
-        if (HoldsValueless(*command.GetItem(i).GetValue())) return true;
-      }
-      return false;
-    }
-    default: return false;
-  }
-}
-
+// A value without a value, even deep inside, has no order: a set item or map key with one is damage.
 CVariant ReadOrderedValue(CSerialStream& stream) {
+  const uint64_t valuelessBefore = GetValuelessReads();
   CVariant value = ReadValue(stream);
-  if (HoldsValueless(value)) ThrowDamagedRecord(stream);
+  if (GetValuelessReads() != valuelessBefore) ThrowDamagedRecord(stream);
   return value;
 }
 
@@ -122,13 +94,21 @@ int CScriptContainer<Items, Opening>::Compare(const CScriptContainer& other) con
 
 template <typename Items, const char* Opening>
 std::string CScriptContainer<Items, Opening>::ToText() const {
-  std::string text = Opening;
+  std::string text;
+  AppendText(text);
+  return text;
+}
+
+template <typename Items, const char* Opening>
+void CScriptContainer<Items, Opening>::AppendText(std::string& text) const {
+  text += Opening;
   const char* separator = "";
   for (const auto& item : m_items) {
-    text += separator + ItemText(item);
+    text += separator;
+    AppendItemText(item, text);
     separator = ", ";
   }
-  return text + "}";
+  text += "}";
 }
 
 template <typename Items, const char* Opening>

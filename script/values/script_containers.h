@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/serial_stream.h"
@@ -58,6 +59,7 @@ class CScriptContainer : public CSerializable {
   int Compare(const CScriptContainer& other) const;
   // The opening word, the elements' text forms separated by ", " (a map entry as key=value), "}".
   std::string ToText() const;
+  void AppendText(std::string& text) const;
   // The count, then each element's value record (a map entry: key record, then value record).
   void Serialize(CSerialStream& stream) override;
 
@@ -88,6 +90,7 @@ class CScriptVector : public CScriptMethodTarget,
   const CVariant* GetItem(int index) const;
   CVariant* GetItem(int index);
   void Append(const CVariant& value) { m_items.push_back(value); }
+  void Append(CVariant&& value) { m_items.push_back(std::move(value)); }
   // Keeps the first elements up to count (not below 0) and adds ints 0 after them; false, with
   // the vector unchanged, when the machine's memory could not hold count elements.
   bool Resize(int count);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,23 +39,24 @@ class CScriptType : public CSerializable {
   explicit CScriptType(int32_t kind) : m_kind(kind) {}
   CScriptType(const CScriptType&) = default;
   CScriptType(CScriptType&&) noexcept = default;
-  CScriptType& operator=(const CScriptType&) = default;
-  CScriptType& operator=(CScriptType&&) noexcept = default;
-  ~CScriptType() override = default;
+  // The replaced element types go as the destructor lets them go.
+  CScriptType& operator=(const CScriptType& other);
+  CScriptType& operator=(CScriptType&& other) noexcept;
+  ~CScriptType() override;
 
   void Assign(const CScriptType& other) { *this = other; }
   // Makes this the bare kind, without the mark; cheaper than assigning a new type.
   void Reset(int32_t kind = kKindNone) {
     m_lvalue = false;
     m_kind = kind;
-    m_elements.clear();
+    if (m_elements) Release(m_elements);
     m_className.clear();
   }
 
   int32_t GetKind() const { return m_kind; }
-  int GetElementCount() const { return static_cast<int>(m_elements.size()); }
-  const CScriptType& GetElement(int index) const { return m_elements[static_cast<size_t>(index)]; }
-  void AddElementType(const CScriptType& type) { m_elements.push_back(type); }
+  int GetElementCount() const { return m_elements ? static_cast<int>(m_elements->size()) : 0; }
+  const CScriptType& GetElement(int index) const { return (*m_elements)[static_cast<size_t>(index)]; }
+  void AddElementType(const CScriptType& type);
   std::string GetClassName() const { return m_className; }
   void SetClassName(const std::string& name) { m_className = name; }
 
@@ -63,7 +65,7 @@ class CScriptType : public CSerializable {
   bool IsLValue() const { return m_lvalue; }
 
   // Exactly the bare kind: the kind matches and there are no element types.
-  bool Is(int32_t kind) const { return m_kind == kind && m_elements.empty(); }
+  bool Is(int32_t kind) const { return m_kind == kind && !m_elements; }
   bool IsNot(int32_t kind) const { return !Is(kind); }
   // What Reset(kind) makes: the kind alone, without element types, class name or mark.
   bool IsReset(int32_t kind) const { return Is(kind) && !m_lvalue && m_className.empty(); }
@@ -75,9 +77,18 @@ class CScriptType : public CSerializable {
   void Serialize(CSerialStream& stream) override;
 
  private:
+  using Elements = std::vector<CScriptType>;
+
+  static void Release(std::shared_ptr<const Elements>& elements) noexcept;
+  bool EqualsHere(const CScriptType& other) const;
+  void SerializeHere(CSerialStream& stream);
+
   bool m_lvalue = false;
   int32_t m_kind = kKindNone;
-  std::vector<CScriptType> m_elements;
+  // Never changed once made, so copies of a type share them: the type of a value nested n deep
+  // is as deep, and each value inside it has its own, so without sharing a value would hold
+  // n * n / 2 types. Null when there are none.
+  std::shared_ptr<const Elements> m_elements;
   std::string m_className;
 };
 

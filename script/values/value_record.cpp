@@ -4,13 +4,6 @@
 
 namespace kvq {
 
-namespace {
-
-// Records are read on the main thread only; the depth belongs to the one read in progress.
-int g_readDepth = 0;
-
-}  // namespace
-
 bool IsKnownKind(int32_t kind) {
   return (kind >= kKindNone && kind <= kKindString) || (kind >= kKindCommand && kind <= kKindMap) ||
          kind == kKindVariant || kind == kKindVoid || kind == kKindStruct;
@@ -23,16 +16,16 @@ void TransferCount(CSerialStream& stream, int32_t& count) {
   if (count < 0) ThrowDamagedRecord(stream);
 }
 
+namespace {
+
+thread_local uint64_t t_valuelessReads = 0;
+
+}  // namespace
+
+void NoteValuelessRead() { ++t_valuelessReads; }
+
+uint64_t GetValuelessReads() { return t_valuelessReads; }
+
 void ThrowDamagedRecord(CSerialStream& stream) { stream.ThrowReadPastEnd(); }
-
-CRecordNesting::CRecordNesting(CSerialStream& stream) : m_counted(!stream.IsWriting()) {
-  if (!m_counted) return;
-  if (g_readDepth >= kMaxDepth) ThrowDamagedRecord(stream);
-  ++g_readDepth;
-}
-
-CRecordNesting::~CRecordNesting() {
-  if (m_counted) --g_readDepth;
-}
 
 }  // namespace kvq

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "foundation/exception.h"
 #include "foundation/serial_stream.h"
+#include "script/values/value_stack_room.h"
 
 // Helpers shared by the saved records of types, values, commands, containers and variable tables.
 namespace kvq {
@@ -43,22 +45,28 @@ void TransferItems(CSerialStream& stream, Items& items) {
       });
 }
 
+// Counts the values without a value read on this thread. Two such values have no order, so a
+// set item or map key read with one anywhere inside it is damage: the count tells, without a
+// walk over what was read.
+void NoteValuelessRead();
+uint64_t GetValuelessReads();
+
 // A record read from damaged data: the same error as reading past the end.
 [[noreturn]] void ThrowDamagedRecord(CSerialStream& stream);
 
-// Bounds how deeply records nest while they are read, so that a hostile record cannot exhaust
-// the stack. Writing is not bounded: what the program made, it can save.
-class CRecordNesting {
- public:
-  explicit CRecordNesting(CSerialStream& stream);
-  ~CRecordNesting();
-  CRecordNesting(const CRecordNesting&) = delete;
-  CRecordNesting& operator=(const CRecordNesting&) = delete;
-
-  static constexpr int kMaxDepth = 500;
-
- private:
-  bool m_counted;
-};
+// Moves one level of a record that nests as deep as the value it holds, with room on the stack.
+// A record too deep for the stack that can still be had is damage when it is read (a hostile
+// record nests a level in every few bytes) and a refused operation on values when it is written.
+template <typename Transfer>
+void TransferNested(CSerialStream& stream, Transfer transfer) {
+  if (HasValueRoom()) {
+    transfer();
+    return;
+  }
+  WithValueRoom(transfer, [&stream] {
+    if (!stream.IsWriting()) ThrowDamagedRecord(stream);
+    throw CException_Variant();
+  });
+}
 
 }  // namespace kvq

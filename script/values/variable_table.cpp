@@ -36,11 +36,23 @@ bool CVariable::operator==(const CVariable& other) const {
 }
 
 void CVariable::Serialize(CSerialStream& stream) {
-  int32_t kind = m_type.GetKind();
+  if (stream.IsWriting()) {
+    Write(stream);
+    m_type = CScriptType(m_type.GetKind());
+    return;
+  }
+  int32_t kind = 0;
   TransferInt32(stream, kind);
-  if (!stream.IsWriting() && !IsKnownKind(kind)) ThrowDamagedRecord(stream);
+  if (!IsKnownKind(kind)) ThrowDamagedRecord(stream);
   m_type = CScriptType(kind);
   stream.TransferObject(m_value);
+}
+
+void CVariable::Write(CSerialStream& stream) const {
+  int32_t kind = m_type.GetKind();
+  TransferInt32(stream, kind);
+  // Writing a value record leaves the value as it is.
+  stream.TransferObject(const_cast<CVariant&>(m_value));
 }
 
 CVariable* CVariableTable::Find(const std::string& name) {
@@ -111,11 +123,11 @@ void CVariableTable::Serialize(CSerialStream& stream) {
   TransferItems(
       stream, m_variables,
       [&stream](const Map::value_type& entry) {
-        // Writing leaves a variable's declared type bare, so a copy is written.
+        // Written as it is, not through a copy: a copy would copy the whole value, at every level
+        // of a struct nested in a struct.
         std::string name = entry.first;
-        CVariable copy(entry.second);
         stream.TransferString(name);
-        stream.TransferObject(copy);
+        entry.second.Write(stream);
       },
       [this, &stream] {
         std::string name;

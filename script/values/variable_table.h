@@ -39,6 +39,8 @@ class CVariable : public CSerializable {
 
   // Only the declared kind is stored: afterwards the declared type is that bare kind.
   void Serialize(CSerialStream& stream) override;
+  // Writes the same record and leaves the variable as it is.
+  void Write(CSerialStream& stream) const;
 
  private:
   CScriptType m_type;

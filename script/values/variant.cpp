@@ -8,10 +8,12 @@
 #include "foundation/exception.h"
 #include "foundation/shift_jis.h"
 #include "script/values/command_value.h"
+#include "script/values/flat_release.h"
 #include "script/values/script_containers.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_method_target.h"
 #include "script/values/value_record.h"
+#include "script/values/value_stack_room.h"
 #include "script/values/variable_table.h"
 
 namespace kvq {
@@ -85,14 +87,16 @@ std::string FormatReal(double value, bool percent) {
   return buffer;
 }
 
-std::string StructText(const CVariant& value) {
-  std::string text = value.GetType().GetClassName() + "{";
+void AppendStructText(const CVariant& value, std::string& text) {
+  text += value.GetType().GetClassName() + "{";
   const char* separator = "";
   for (const auto& [name, variable] : value.GetMembers().GetVariables()) {
-    text += separator + name + "=" + variable.GetValue().ToText();
+    text += separator;
+    text += name + "=";
+    variable.GetValue().AppendText(text);
     separator = ", ";
   }
-  return text + "}";
+  text += "}";
 }
 
 // A total order of doubles: numeric, with NaN after every number, so that sets and maps stay
@@ -133,6 +137,7 @@ int CompareSameKind(const CVariant& a, const CVariant& b) {
 
 int VariantOrderCompare(const CVariant& a, const CVariant& b) {
   if (a.GetKind() != b.GetKind()) return a.GetKind() < b.GetKind() ? -1 : 1;
+  if (!HasValueRoom()) return WithValueRoom([&] { return CompareSameKind(a, b); });
   return CompareSameKind(a, b);
 }
 
@@ -175,11 +180,15 @@ CVariant& CVariant::operator=(const CVariant& other) {
   return *this = CVariant(other);
 }
 
-CVariant::~CVariant() = default;
+CVariant::~CVariant() { ReleaseFlat(m_object); }
+
+void CVariant::ReleaseObject() noexcept { ReleaseFlat(m_object); }
 
 void CVariant::CopyValueFrom(const CVariant& other) {
   if (other.GetKind() == kKindString) m_text = other.m_text;
-  if (OwnsObject(other.GetKind()) && other.m_object) m_object = CloneObject(other.GetKind(), *other.m_object);
+  if (!OwnsObject(other.GetKind()) || !other.m_object) return;
+  const auto clone = [&other] { return CloneObject(other.GetKind(), *other.m_object); };
+  m_object = HasValueRoom() ? clone() : WithValueRoom(clone);
 }
 
 void CVariant::CreateDefaultValue() {
@@ -223,10 +232,12 @@ void CVariant::SetCommand(CCommandValue&& command) {
   SetObject(CScriptType(kKindCommand), std::make_unique<CCommandValue>(std::move(command)));
 }
 
-void CVariant::SetVector(const CScriptVector& vector) {
+void CVariant::SetVector(const CScriptVector& vector) { SetVector(CScriptVector(vector)); }
+
+void CVariant::SetVector(CScriptVector&& vector) {
   CScriptType type(kKindVector);
   type.AddElementType(vector.GetCommonElementType());
-  SetObject(std::move(type), std::make_unique<CScriptVector>(vector));
+  SetObject(std::move(type), std::make_unique<CScriptVector>(std::move(vector)));
 }
 
 void CVariant::SetStruct(const std::string& className, const CVariableTable& members) {
@@ -345,6 +356,11 @@ CVariant CVariant::ToCommand() const {
 }
 
 bool CVariant::Equals(const CVariant& other) const {
+  if (!HasValueRoom()) return WithValueRoom([&] { return EqualsHere(other); });
+  return EqualsHere(other);
+}
+
+bool CVariant::EqualsHere(const CVariant& other) const {
   if (this == &other) return true;
   if (m_type != other.m_type) return false;
   switch (GetKind()) {
@@ -365,42 +381,58 @@ bool CVariant::Equals(const CVariant& other) const {
 }
 
 std::string CVariant::ToText() const {
+  std::string text;
+  AppendText(text);
+  return text;
+}
+
+void CVariant::AppendText(std::string& text) const {
+  if (!HasValueRoom()) return WithValueRoom([&] { AppendTextHere(text); });
+  AppendTextHere(text);
+}
+
+void CVariant::AppendTextHere(std::string& text) const {
   char buffer[kTextBufferSize];
   switch (GetKind()) {
-    case kKindBool: return m_scalar.boolean ? "true" : "false";
-    case kKindInt: FormatBuffer(buffer, kTextBufferSize, "%d", m_scalar.integer); return buffer;
-    case kKindFloat: return FormatReal(m_scalar.real, false);
-    case kKindPercent: return FormatReal(m_scalar.real, true);
+    case kKindBool: text += m_scalar.boolean ? "true" : "false"; return;
+    case kKindInt: FormatBuffer(buffer, kTextBufferSize, "%d", m_scalar.integer); break;
+    case kKindFloat: text += FormatReal(m_scalar.real, false); return;
+    case kKindPercent: text += FormatReal(m_scalar.real, true); return;
     case kKindColor: {
       const uint32_t c = m_scalar.color;
       FormatBuffer(buffer, kTextBufferSize, "RGBA(%d,%d,%d,%d)", static_cast<int>((c >> 16) & 0xFF),
                    static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF), static_cast<int>(c >> 24));
-      return buffer;
+      break;
     }
-    case kKindString: FormatBuffer(buffer, kTextBufferSize, "\"%s\"", m_text.c_str()); return buffer;
-    case kKindCommand: return GetCommand().ToText();
-    case kKindVector: return GetVector().ToText();
-    case kKindList: return GetList().ToText();
-    case kKindSet: return GetSet().ToText();
-    case kKindMap: return GetMap().ToText();
-    case kKindStruct: return StructText(*this);
-    default: return "?";
+    case kKindString: FormatBuffer(buffer, kTextBufferSize, "\"%s\"", m_text.c_str()); break;
+    case kKindCommand: GetCommand().AppendText(text); return;
+    case kKindVector: GetVector().AppendText(text); return;
+    case kKindList: GetList().AppendText(text); return;
+    case kKindSet: GetSet().AppendText(text); return;
+    case kKindMap: GetMap().AppendText(text); return;
+    case kKindStruct: AppendStructText(*this, text); return;
+    default: text += "?"; return;
   }
+  text += buffer;
 }
 
 void CVariant::Serialize(CSerialStream& stream) {
+  TransferNested(stream, [&] { SerializeHere(stream); });
+}
+
+void CVariant::SerializeHere(CSerialStream& stream) {
   if (stream.IsWriting()) {
     if (GetKind() != kKindNone && !HoldsValue(GetKind())) RaiseScriptInternalError(kVariantFile, kLineWrite);
     stream.TransferObject(m_type);
     TransferValue(stream);
     return;
   }
-  CRecordNesting nesting(stream);
   Clear();
   // The type is read aside, so that a damaged record never leaves a kind without its object.
   CScriptType type;
   stream.TransferObject(type);
   if (type.GetKind() != kKindNone && !HoldsValue(type.GetKind())) ThrowDamagedRecord(stream);
+  if (type.GetKind() == kKindNone) NoteValuelessRead();
   m_type = std::move(type);
   CreateDefaultValue();
   TransferValue(stream);

@@ -50,9 +50,10 @@ class CVariant : public CSerializable {
   void SetCommand(CCommandValue&& command);
   // Typed as a vector of the elements' common type.
   void SetVector(const CScriptVector& vector);
+  void SetVector(CScriptVector&& vector);
   void SetStruct(const std::string& className, const CVariableTable& members);
   void Clear() {
-    m_object.reset();
+    if (m_object) ReleaseObject();
     m_text.clear();
     m_type.Reset();
     m_scalar.real = 0.0;
@@ -97,6 +98,8 @@ class CVariant : public CSerializable {
 
   bool Equals(const CVariant& other) const;
   std::string ToText() const;
+  // Appends the text form: a value nested deep is written in one pass, not copied at each level.
+  void AppendText(std::string& text) const;
 
   void Serialize(CSerialStream& stream) override;
 
@@ -109,6 +112,10 @@ class CVariant : public CSerializable {
   };
 
   [[noreturn]] static void RefuseWrongKind();
+  void ReleaseObject() noexcept;
+  bool EqualsHere(const CVariant& other) const;
+  void AppendTextHere(std::string& text) const;
+  void SerializeHere(CSerialStream& stream);
   void Reset(int32_t kind);
   template <typename T>
   void SetScalar(int32_t kind, T Scalar::*member, T value) {

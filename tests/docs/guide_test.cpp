@@ -19,8 +19,9 @@
 #include "foundation/error_box.h"
 #include "foundation/exception.h"
 #include "foundation/pack_archive.h"
-#include "graphics/blend_mode.h"
 #include "game/scenario/scenario_command_table.h"
+#include "graphics/blend_mode.h"
+#include "graphics/transition_catalogue.h"
 #include "script/compiler/command_tables.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_compiler.h"
@@ -179,7 +180,8 @@ class GuideTest : public testing::Test {
     return Kvqscript({"check", "--scenario", m_folder.GetPath() + "sc/guide.txt"});
   }
   // The statement alone in page Main, on its second line, with what the checker asks of it around
-  // it: the nodes a select is over (made on the same line) and the pages a shift or call goes to.
+  // it: the nodes a select is over (made on the same line), the pages a shift or call goes to, and
+  // the Delete of the node a command acts on, which tells that another file made it.
   Result CheckStatement(const std::string& statement) {
     std::string nodes;
     const std::regex label("case \"([^\"]+)\"");
@@ -191,7 +193,13 @@ class GuideTest : public testing::Test {
     if (std::regex_search(statement, jump, std::regex("^(shift|call) ([A-Za-z_]\\w*);")) && jump[2] != "Main") {
       pages = "page " + jump[2].str() + " {\n}\n";
     }
-    return CheckScenario("page Main {\n  " + nodes + statement + "\n}\n" + pages);
+    std::string cleanup;
+    std::smatch named;
+    if (std::regex_search(statement, named, std::regex("^([A-Z]\\w*)\\(\"([^\".]+)\"")) &&
+        !named[1].str().starts_with("Create")) {
+      cleanup = "\n  Delete(\"" + named[2].str() + "\");";
+    }
+    return CheckScenario("page Main {\n  " + nodes + statement + cleanup + "\n}\n" + pages);
   }
 
   CTempGameFolder m_folder;
@@ -491,6 +499,15 @@ TEST_F(GuideTest, TheBlendListIsTheEnginesBlendModes) {
   }
   EXPECT_EQ(words.size(), static_cast<size_t>(kBlendModeCount));
   EXPECT_EQ(modes.size(), static_cast<size_t>(kBlendModeCount));
+}
+
+// The scenario guide lists the transitions the engine draws, all of them and in its order.
+TEST_F(GuideTest, TheTransitionListIsTheCatalogue) {
+  const std::vector<std::string> listed =
+      WordsBetween(ReadGuide("scenario.md"), "one of the 79 transitions in quotes, case counting:", "(`transition_sheet`");
+  std::vector<std::string> catalogue;
+  for (const TransitionRoutine& routine : GetTransitionRoutines()) catalogue.emplace_back(routine.name);
+  EXPECT_EQ(listed, catalogue);
 }
 
 // A fenced block of the guide: where it is, its text, and the mark on the line before its fence

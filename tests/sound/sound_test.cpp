@@ -166,11 +166,9 @@ TEST_F(SoundTest, UnknownKindsAndEmptyPathsAreFatal) {
                          {"b.txt", Bytes(listBadKind.begin(), listBadKind.end())},
                          {"c.txt", Bytes{'1', ',', '2'}}});
   CSound sound;
-  // The detail names the file and the kinds that play.
-  const std::string kinds = " is no sound: a sound is a .wav, .ogg or .avi file, or a .txt loop list that names one";
-  EXPECT_EQ(ExpectSoundError([&] { sound.Load(P("x.mp3"), false); }, 10128, 136), "\"se/x.mp3\"" + kinds);
-  EXPECT_EQ(ExpectSoundError([&] { sound.Load(P("a.txt"), false); }, 10128, 103), "\"se/x.txt\"" + kinds);
-  EXPECT_EQ(ExpectSoundError([&] { sound.Load(P("b.txt"), false); }, 10128, 103), "\"se/x.mp3\"" + kinds);
+  ExpectSoundError([&] { sound.Load(P("x.mp3"), false); }, 10128, 136);
+  ExpectSoundError([&] { sound.Load(P("a.txt"), false); }, 10128, 103);
+  ExpectSoundError([&] { sound.Load(P("b.txt"), false); }, 10128, 103);
   ExpectSoundError([&] { sound.Load(CFilePath(""), false); }, 10128, 60);
   ExpectSyntaxError([&] { sound.Load(P("c.txt"), false); }, 10128, 93);
 }

@@ -8,17 +8,15 @@
 
 namespace kvq {
 
-std::string ExpectSoundError(const std::function<void()>& action, int fileCode, int line, uint32_t systemError) {
+void ExpectSoundError(const std::function<void()>& action, int fileCode, int line, uint32_t systemError) {
   CRecordedMessageBoxes boxes;
   EXPECT_THROW(action(), CException_Internal);
-  EXPECT_EQ(boxes.GetBoxes().size(), 1u);
-  if (boxes.GetBoxes().empty()) return "";
+  ASSERT_EQ(boxes.GetBoxes().size(), 1u);
   const CRecordedMessageBoxes::Box& box = boxes.GetBoxes()[0];
   EXPECT_NE(box.caption.find("Sound Error"), std::string::npos) << box.caption;
   EXPECT_NE(box.text.find("サウンド処理中に不正な処理を行いました"), std::string::npos);
   const std::string code = FormatString("Code: QD47PX-1.0-%d-%d [%08X]", fileCode, line, systemError);
   EXPECT_NE(box.text.find(code), std::string::npos) << box.text;
-  return box.detail;
 }
 
 }  // namespace kvq

@@ -61,7 +61,8 @@ class DynamicTextNodeTest : public testing::Test {
     return node;
   }
 
-  static void ExpectMarkupError(const std::vector<std::string>& pieces, int line) {
+  // The box of the markup's fault at line, and the detail line under it, which must be detail.
+  static void ExpectMarkupError(const std::vector<std::string>& pieces, int line, const std::string& detail) {
     CDynamicTextNode node(0, 0, 0, 400, 100);
     Started(node);
     CRecordedMessageBoxes boxes;
@@ -78,6 +79,7 @@ class DynamicTextNodeTest : public testing::Test {
         << pieces.back() << "\n"
         << box.text;
     EXPECT_EQ(box.caption, "Pavane - Sintax Error");
+    EXPECT_EQ(box.detail, detail) << pieces.back();
     ResetErrorBoxFlags();
   }
 };
@@ -469,56 +471,75 @@ TEST_F(DynamicTextNodeTest, APieceEndingInAnEscapeOrALeadByteIsAnInternalError) 
   }
 }
 
-TEST_F(DynamicTextNodeTest, MarkupFaultsAreSyntaxErrorsOfTheirLine) {
+TEST_F(DynamicTextNodeTest, MarkupFaultsAreSyntaxErrorsOfTheirLineThatSayWhat) {
   const std::string kanji = "\x8a\xbf";  // 漢
   struct Case {
     std::vector<std::string> pieces;
     int line;
+    const char* detail;
   } const cases[] = {
-      {{"a)"}, 108},
-      {{"a\rb"}, 109},
-      {{"a\nb"}, 110},
-      {{"a\tb"}, 111},
-      {{"(a<b)"}, 178},
-      {{"()"}, 194},
-      {{"a("}, 194},
-      {{"a(b)"}, 232},
-      {{kanji, "(kan)"}, 232},  // the run stops at the piece's start
-      {{"(a/b(c)"}, 301},
-      {{"(a/)"}, 317},
-      {{"(a/b"}, 317},
-      {{"<RUBY text=1>"}, 332},
-      {{"<IMG src=1>"}, 339},
-      {{"<FONT color=1>"}, 357},
-      {{"<WAIT time=\"1\">"}, 375},
-      {{"<FONT bold=1>"}, 429},
-      {{"<FONT size=-1>"}, 439},
-      {{"<FONT size=-1%>"}, 453},
-      {{"<FONT size=\"x\">"}, 469},
-      {{"<OBJECT src=1>"}, 477},
-      {{"<WAIT tim=1>"}, 504},
-      {{"<SPACE x=1>"}, 524},
-      {{"<BR x=1>"}, 535},
-      {{"<PR>"}, 541},
-      {{"<FONT style=\"nothing\">"}, 577},
-      {{"<FONT x=1>"}, 585},
-      {{"</FONT x=1>"}, 596},
-      {{"<TYPE>"}, 607},
-      {{"</TYPE>"}, 639},
-      {{"<B x=1>"}, 649},
-      {{"<RUBY x=1>"}, 743},
-      {{"<IMG x=1>"}, 779},
-      {{"<OBJECT x=1>"}, 804},
-      {{"<SOUND x=1>"}, 822},
-      {{"<W x=1>"}, 834},
-      {{"<Q>"}, 844},
-      {{"</>"}, 895},
-      {{"<1>"}, 902},
-      {{"<B"}, 911},
-      {{"<B x>"}, 921},
-      {{"<B , >"}, 959},
+      {{"a)"}, 108, "\")\" closes no ruby \"(\" (\"&)\" writes the character \")\")"},
+      {{"a\rb"}, 109, "a line break cannot stand in a dynamic text (<BR> breaks the line)"},
+      {{"a\nb"}, 110, "a line break cannot stand in a dynamic text (<BR> breaks the line)"},
+      {{"a\tb"}, 111, "a tab cannot stand in a dynamic text (<BR> breaks the line)"},
+      {{"(a<b)"}, 178, "the text of a ruby \"(...)\" cannot hold \"<\" (\"&<\" writes the character)"},
+      {{"()"}, 194,
+       "\"(\" opens a ruby \"(BASE/RUBY)\" or \"(RUBY)\" with nothing in it (\"&(\" writes the character \"(\")"},
+      {{"a("}, 194,
+       "\"(\" opens a ruby \"(BASE/RUBY)\" or \"(RUBY)\" with nothing in it (\"&(\" writes the character \"(\")"},
+      {{"a(b)"}, 232,
+       "the ruby \"(b)\" follows no double-byte characters to stand over (\"(BASE/RUBY)\" names its base; "
+       "\"&(\" writes the character \"(\")"},
+      // the run stops at the piece's start
+      {{kanji, "(kan)"}, 232,
+       "the ruby \"(kan)\" follows no double-byte characters to stand over (\"(BASE/RUBY)\" names its base; "
+       "\"&(\" writes the character \"(\")"},
+      {{"(a/b(c)"}, 301, "the ruby text of a ruby \"(...)\" cannot hold \"(\" (\"&(\" writes the character)"},
+      {{"(a/)"}, 317, "the ruby \"(a/\" is not finished: expected \"(BASE/RUBY)\", a ruby text and \")\""},
+      {{"(a/b"}, 317, "the ruby \"(a/b\" is not finished: expected \"(BASE/RUBY)\", a ruby text and \")\""},
+      {{"<RUBY text=1>"}, 332, "<RUBY> text: expected a text in double quotes, found 1"},
+      {{"<IMG src=1>"}, 339, "<IMG> src: expected a file name in double quotes, found 1"},
+      {{"<FONT color=1>"}, 357, "<FONT> color: expected a colour (a colour word, #RRGGBB or RGB(r, g, b)), found 1"},
+      {{"<WAIT time=\"1\">"}, 375, "<WAIT> time: expected a whole number, found \"1\""},
+      {{"<FONT bold=1>"}, 429, "<FONT> bold: expected true or false, found 1"},
+      {{"<FONT size=-1>"}, 439, "<FONT> size: expected a number that is not negative, found -1"},
+      {{"<FONT size=-1%>"}, 453, "<FONT> size: expected a percent that is not negative, found -1.0%"},
+      {{"<FONT size=\"x\">"}, 469, "<FONT> size: expected a whole number or a percent (as 50%), found \"x\""},
+      {{"<OBJECT src=1>"}, 477, "<OBJECT> src: expected a command (as Image(...)), found 1"},
+      {{"<WAIT tim=1>"}, 504,
+       "<WAIT> takes no attribute \"tim\"; it takes time (the milliseconds, as <WAIT time=800>)"},
+      {{"<SPACE x=1>"}, 524, "<SPACE> takes no attribute \"x\"; it takes size (the pixels, as <SPACE size=8>)"},
+      {{"<BR x=1>"}, 535, "<BR> takes no attributes, found \"x\""},
+      {{"<PR>"}, 541, "\"<PR>\" is not taken by the dynamic text markup"},
+      {{"<FONT style=\"nothing\">"}, 577, "<FONT> style: \"nothing\" is no style of TextStyle.def"},
+      {{"<FONT x=1>"}, 585,
+       "<FONT> takes no attribute \"x\"; it takes color, shadow, rim, size, bold, italic, strike, under, face, "
+       "style, effect, speed, interval and sound"},
+      {{"</FONT x=1>"}, 596, "</FONT> takes no attributes, found \"x\""},
+      {{"<TYPE>"}, 607,
+       "\"<TYPE>\" is no tag in scripts of version 500 and later: <FONT> takes its speed, interval and sound, "
+       "and its style as effect"},
+      {{"</TYPE>"}, 639,
+       "\"</TYPE>\" is no tag in scripts of version 500 and later: <FONT> takes its speed, interval and sound, "
+       "and its style as effect"},
+      {{"<B x=1>"}, 649, "<B> takes no attributes, found \"x\""},
+      {{"<RUBY x=1>"}, 743, "<RUBY> takes no attribute \"x\"; it takes text (the ruby text)"},
+      {{"<IMG x=1>"}, 779,
+       "<IMG> takes no attribute \"x\"; it takes src (the picture file), and font_size, font_color and "
+       "font_shape (true or false)"},
+      {{"<OBJECT x=1>"}, 804, "<OBJECT> takes no attribute \"x\"; it takes src (a command, as Image(...))"},
+      {{"<SOUND x=1>"}, 822, "<SOUND> takes no attribute \"x\"; it takes src (the sound file)"},
+      {{"<W x=1>"}, 834, "<W> takes no attributes, found \"x\""},
+      {{"<Q>"}, 844,
+       "\"<Q>\" is no tag of the dynamic text markup (its tags: WAIT, SPACE, BR, PR, FONT, TYPE, B, I, U, S, "
+       "RUBY, IMG, OBJECT, SOUND, W, and closing tags as </FONT>); \"&<\" writes the character \"<\""},
+      {{"</>"}, 895, "expected a tag name after \"</\", found \">\""},
+      {{"<1>"}, 902, "expected a tag name after \"<\", found \"1\" (\"&<\" writes the character \"<\")"},
+      {{"<B"}, 911, "the tag <B> is not closed: expected \">\" before the end of the text"},
+      {{"<B x>"}, 921, "<B>: expected \"=\" after the attribute \"x\", found \">\"; <B> takes no attributes"},
+      {{"<B , >"}, 959, "<B>: expected an attribute name or \">\", found \",\"; <B> takes no attributes"},
   };
-  for (const Case& c : cases) ExpectMarkupError(c.pieces, c.line);
+  for (const Case& c : cases) ExpectMarkupError(c.pieces, c.line, c.detail);
 }
 
 // Scenario text (version 100): values are raw words or double-quoted text, tabs and CR LF
@@ -568,6 +589,36 @@ TEST_F(DynamicTextNodeTest, VersionHundredTakesNegativeValuesAndNoCommands) {
   EXPECT_THROW(object.AppendText("<OBJECT src=\"@Foo()\">", ""), CException_Internal);
   ASSERT_EQ(boxes.GetBoxes().size(), 1u);
   EXPECT_NE(boxes.GetBoxes()[0].text.find("-20040-477 "), std::string::npos) << boxes.GetBoxes()[0].text;
+}
+
+// The layout's faults show their box, and under it a detail that names the ruby or the picture.
+TEST_F(DynamicTextNodeTest, LayoutFaultsNameTheRubyOrThePicture) {
+  const std::string kanji = "\x8a\xbf";  // 漢
+  struct Case {
+    std::string piece;
+    int32_t rubySize;
+    int line;
+    std::string detail;
+  } const cases[] = {
+      {"<RUBY text=\"a\">" + kanji + "(b)", 8, 380,
+       "the ruby \"b\" opens inside the ruby \"a\", which is not closed yet: close it with </RUBY> first"},
+      {kanji + "(b)", 0, 415, "the ruby \"b\" cannot be drawn at the ruby size 0: it must be 1 or more"},
+      {"<IMG src=\"cg/none.png\">", 8, 73,
+       "<IMG> src: cannot read \"cg/none.png\" from the archive \"cg.dat\" (it is missing, or the archive is missing or "
+       "damaged)"},
+  };
+  for (const Case& c : cases) {
+    CDynamicTextNode node(0, 0, 0, 400, 100);
+    node.SetRubySize(c.rubySize);
+    Started(node);
+    CRecordedMessageBoxes boxes;
+    EXPECT_THROW(node.AppendText(c.piece, ""), CException_Internal) << c.detail;
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u) << c.detail;
+    EXPECT_NE(boxes.GetBoxes()[0].text.find("-20043-" + std::to_string(c.line) + " "), std::string::npos)
+        << boxes.GetBoxes()[0].text;
+    EXPECT_EQ(boxes.GetBoxes()[0].detail, c.detail);
+    ResetErrorBoxFlags();
+  }
 }
 
 TEST_F(DynamicTextNodeTest, AnUnknownTypingEffectIsAnInternalError) {

@@ -69,7 +69,8 @@ class TextMarkupTest : public testing::Test {
     return Describe(elements);
   }
 
-  void ExpectError(const std::string& markup, int line) {
+  // The box of the markup's fault at line, and the detail line under it, which must hold detail.
+  void ExpectError(const std::string& markup, int line, const std::string& detail) {
     CRecordedMessageBoxes boxes;
     EXPECT_THROW(Parse(markup), CException_Internal) << markup;
     ASSERT_EQ(boxes.GetBoxes().size(), 1u) << markup;
@@ -77,6 +78,7 @@ class TextMarkupTest : public testing::Test {
     EXPECT_NE(box.text.find("-20109-" + std::to_string(line) + " "), std::string::npos) << markup << "\n" << box.text;
     EXPECT_NE(box.text.find("スクリプト解析中に不正な処理を行いました"), std::string::npos);
     EXPECT_EQ(box.caption, "Pavane - Sintax Error");
+    EXPECT_EQ(box.detail, detail) << markup;
     ResetErrorBoxFlags();
   }
 
@@ -178,8 +180,10 @@ TEST_F(TextMarkupTest, TypeTagsBelongToOldScripts) {
   EXPECT_EQ(FontBeforeChar(elements, 0).interval, 7);
   EXPECT_EQ(FontBeforeChar(elements, 1).effect, 1);
   settings.version = 500;
-  ExpectError("<TYPE>", 595);
-  ExpectError("</TYPE>", 627);
+  const std::string newer =
+      " is no tag in scripts of version 500 and later: <FONT> takes its speed, interval and sound, and its style as effect";
+  ExpectError("<TYPE>", 595, "\"<TYPE>\"" + newer);
+  ExpectError("</TYPE>", 627, "\"</TYPE>\"" + newer);
 }
 
 TEST_F(TextMarkupTest, BracketRubyInBothForms) {
@@ -204,36 +208,78 @@ TEST_F(TextMarkupTest, VersionHundredReadsRawValues) {
   Parse("<FONT size='-3' speed='-50'>a");
   EXPECT_EQ(FontBeforeChar(elements, 0).size, -3);
   EXPECT_EQ(FontBeforeChar(elements, 0).speed, -50);
-  ExpectError("<WAIT time=>", 904);
+  ExpectError("<WAIT time=>", 904, "<WAIT> time: expected a value after \"=\", found \">\"");
 }
 
-TEST_F(TextMarkupTest, FaultsEndTheProgramWithTheirLine) {
+TEST_F(TextMarkupTest, FaultsEndTheProgramWithTheirLineAndSayWhat) {
   struct Case {
     const char* markup;
     int line;
     int32_t version;
+    const char* detail;
   } const cases[] = {
-      {"<1>", 853, 500},           {"</1>", 846, 500},          {"<BR", 872, 500},
-      {"<BR 1>", 921, 500},        {"<BR x>", 882, 500},        {"<BR x=1>", 528, 500},
-      {"<WAIT time=\"a\">", 378, 500}, {"<WAIT size=1>", 497, 500}, {"<SPACE x=1>", 517, 500},
-      {"<FONT x=1>", 573, 500},    {"<FONT color=1>", 360, 500}, {"<FONT bold=1>", 432, 500},
-      {"<FONT face=1>", 335, 500}, {"<FONT sound=1>", 342, 500}, {"<FONT size=-1>", 442, 500},
-      {"<FONT size=-5%>", 456, 500}, {"<FONT size=1.5>", 472, 500}, {"<FONT style=\"none\">", 565, 500},
-      {"</FONT x=1>", 584, 500},   {"<TYPE x=1>", 612, 400},    {"</TYPE x=1>", 630, 400},
-      {"<B x=1>", 637, 500},       {"</B x=1>", 651, 500},      {"<I x=1>", 658, 500},
-      {"</I x=1>", 672, 500},      {"<U x=1>", 679, 500},       {"</U x=1>", 693, 500},
-      {"<S x=1>", 700, 500},       {"</S x=1>", 714, 500},      {"<RUBY x=1>", 731, 500},
-      {"</RUBY x=1>", 742, 500},   {"<IMG x=1>", 760, 500},     {"<SOUND x=1>", 784, 500},
-      {"<BOLD>", 796, 500},        {"<b>", 796, 500},           {"(a<b)", 185, 400},
-      {"(a.b)", 185, 400},         {"(", 201, 400},             {"()", 201, 400},
-      {"a(b)", 239, 400},          {"(a&(/b)", 276, 400},       {"(&<a/b<)", 276, 400},
-      {"(a/b/c)", 308, 400},
-      {"(a/b,)", 308, 400},        {"(a/)", 324, 400},          {"(ab", 324, 400},
-      {"(ab/", 324, 400},
+      {"<1>", 853, 500, "expected a tag name after \"<\", found \"1\" (\"&<\" writes the character \"<\")"},
+      {"</1>", 846, 500, "expected a tag name after \"</\", found \"1\""},
+      {"<BR", 872, 500, "the tag <BR> is not closed: expected \">\" before the end of the text"},
+      {"<BR 1>", 921, 500, "<BR>: expected an attribute name or \">\", found \"1\"; <BR> takes no attributes"},
+      {"<BR x>", 882, 500, "<BR>: expected \"=\" after the attribute \"x\", found \">\"; <BR> takes no attributes"},
+      {"<BR x=1>", 528, 500, "<BR> takes no attributes, found \"x\""},
+      {"<WAIT time=\"a\">", 378, 500, "<WAIT> time: expected a whole number, found \"a\""},
+      {"<WAIT size=1>", 497, 500,
+       "<WAIT> takes no attribute \"size\"; it takes time (the milliseconds, as <WAIT time=800>)"},
+      {"<SPACE x=1>", 517, 500, "<SPACE> takes no attribute \"x\"; it takes size (the pixels, as <SPACE size=8>)"},
+      {"<FONT x=1>", 573, 500,
+       "<FONT> takes no attribute \"x\"; it takes color, shadow, rim, size, bold, italic, strike, under, "
+       "face, style, effect, speed, interval and sound"},
+      {"<FONT color=1>", 360, 500, "<FONT> color: expected a colour (a colour word, #RRGGBB or RGB(r, g, b)), found 1"},
+      {"<FONT bold=1>", 432, 500, "<FONT> bold: expected true or false, found 1"},
+      {"<FONT face=1>", 335, 500, "<FONT> face: expected a text in double quotes, found 1"},
+      {"<FONT sound=1>", 342, 500, "<FONT> sound: expected a file name in double quotes, found 1"},
+      {"<FONT size=-1>", 442, 500, "<FONT> size: expected a number that is not negative, found -1"},
+      {"<FONT size=-5%>", 456, 500, "<FONT> size: expected a percent that is not negative, found -5.0%"},
+      {"<FONT size=1.5>", 472, 500, "<FONT> size: expected a whole number or a percent (as 50%), found 1.5"},
+      {"<FONT style=\"none\">", 565, 500, "<FONT> style: \"none\" is no style of TextStyle.def"},
+      {"</FONT x=1>", 584, 500, "</FONT> takes no attributes, found \"x\""},
+      {"<TYPE x=1>", 612, 400, "<TYPE> takes no attribute \"x\"; it takes style, speed, interval and sound"},
+      {"</TYPE x=1>", 630, 400, "</TYPE> takes no attributes, found \"x\""},
+      {"<B x=1>", 637, 500, "<B> takes no attributes, found \"x\""},
+      {"</B x=1>", 651, 500, "</B> takes no attributes, found \"x\""},
+      {"<I x=1>", 658, 500, "<I> takes no attributes, found \"x\""},
+      {"</I x=1>", 672, 500, "</I> takes no attributes, found \"x\""},
+      {"<U x=1>", 679, 500, "<U> takes no attributes, found \"x\""},
+      {"</U x=1>", 693, 500, "</U> takes no attributes, found \"x\""},
+      {"<S x=1>", 700, 500, "<S> takes no attributes, found \"x\""},
+      {"</S x=1>", 714, 500, "</S> takes no attributes, found \"x\""},
+      {"<RUBY x=1>", 731, 500, "<RUBY> takes no attribute \"x\"; it takes text (the ruby text)"},
+      {"</RUBY x=1>", 742, 500, "</RUBY> takes no attributes, found \"x\""},
+      {"<IMG x=1>", 760, 500, "<IMG> takes no attribute \"x\"; it takes src (the picture file)"},
+      {"<SOUND x=1>", 784, 500, "<SOUND> takes no attribute \"x\"; it takes src (the sound file)"},
+      {"<BOLD>", 796, 500,
+       "\"<BOLD>\" is no tag of the text markup (its tags: WAIT, SPACE, BR, FONT, TYPE, B, I, U, S, RUBY, "
+       "IMG, SOUND, and closing tags as </FONT>); \"&<\" writes the character \"<\""},
+      {"<b>", 796, 500,
+       "\"<b>\" is no tag of the text markup (its tags: WAIT, SPACE, BR, FONT, TYPE, B, I, U, S, RUBY, IMG, "
+       "SOUND, and closing tags as </FONT>); \"&<\" writes the character \"<\""},
+      {"(a<b)", 185, 400, "the text of a ruby \"(...)\" cannot hold \"<\" (\"&<\" writes the character)"},
+      {"(a.b)", 185, 400, "the text of a ruby \"(...)\" cannot hold \".\" (\"&.\" writes the character)"},
+      {"(", 201, 400,
+       "\"(\" opens a ruby \"(BASE/RUBY)\" or \"(RUBY)\" with nothing in it (\"&(\" writes the character \"(\")"},
+      {"()", 201, 400,
+       "\"(\" opens a ruby \"(BASE/RUBY)\" or \"(RUBY)\" with nothing in it (\"&(\" writes the character \"(\")"},
+      {"a(b)", 239, 400,
+       "the ruby \"(b)\" follows no double-byte characters to stand over (\"(BASE/RUBY)\" names its base; "
+       "\"&(\" writes the character \"(\")"},
+      {"(a&(/b)", 276, 400, "the base of a ruby \"(...)\" cannot hold \"(\""},
+      {"(&<a/b<)", 276, 400, "the base of a ruby \"(...)\" cannot hold \"<\""},
+      {"(a/b/c)", 308, 400, "the ruby text of a ruby \"(...)\" cannot hold \"/\" (\"&/\" writes the character)"},
+      {"(a/b,)", 308, 400, "the ruby text of a ruby \"(...)\" cannot hold \",\" (\"&,\" writes the character)"},
+      {"(a/)", 324, 400, "the ruby \"(a/\" is not finished: expected \"(BASE/RUBY)\", a ruby text and \")\""},
+      {"(ab", 324, 400, "the ruby \"(ab\" is not finished: expected \"(BASE/RUBY)\", a ruby text and \")\""},
+      {"(ab/", 324, 400, "the ruby \"(ab/\" is not finished: expected \"(BASE/RUBY)\", a ruby text and \")\""},
   };
   for (const auto& c : cases) {
     settings.version = c.version;
-    ExpectError(c.markup, c.line);
+    ExpectError(c.markup, c.line, c.detail);
   }
 }
 
@@ -242,7 +288,7 @@ TEST_F(TextMarkupTest, FacesMustBeDefinedOnceDefinitionsAreLoaded) {
   GetFontDefinitionTable().loaded = true;
   GetFontDefinitionTable().definitions["G"] = CFontDefinition();
   EXPECT_EQ(Parse("<FONT face=\"G\">a"), "FFaF");
-  ExpectError("<FONT face=\"Any\">a", 556);
+  ExpectError("<FONT face=\"Any\">a", 556, "<FONT> face: \"Any\" is no face of Font.def");
 }
 
 TEST_F(TextMarkupTest, WriterEscapesOnlyTheOpeningBracketAndTheAmpersand) {

@@ -8,13 +8,14 @@
 
 #include "engine/system_config.h"
 #include "foundation/error_box.h"
+#include "foundation/exception.h"
 #include "graphics/draw_transform.h"
 #include "platform/sjis_utf8.h"
 #include "scene/color_node.h"
 #include "script/values/command_value.h"
 #include "script/values/sound_channel_status.h"
 #include "tests/support/counting_face_cache.h"
-#include "tests/support/internal_error_check.h"
+#include "tests/support/recorded_message_boxes.h"
 #include "tests/support/scene_frame_driver.h"
 #include "tests/support/test_draw_effect.h"
 
@@ -238,13 +239,32 @@ TEST_F(TextNodeLayoutTest, ARubyBrokenByAWrapCoversItsFirstLine) {
   EXPECT_EQ(ruby->GetPosition().y, -8);
 }
 
+// Each fault's box, and under it the detail that names the ruby or the picture.
 TEST_F(TextNodeLayoutTest, RubyFaultsAreInternalErrors) {
-  auto node = MakeText(Utf8ToSjis("<RUBY text='か'>漢</RUBY>"));
-  node->SetRubySize(0);
-  ExpectInternalError([&] { node->LoadResources(); }, 20111, 281);
-  ResetErrorBoxFlags();
-  auto missing = MakeText("<IMG src=\"none.png\">");
-  ExpectInternalError([&] { missing->LoadResources(); }, 20111, 68);
+  struct Case {
+    std::string markup;
+    int32_t rubySize;
+    int line;
+    std::string detail;
+  } const cases[] = {
+      {"<RUBY text='か'>漢</RUBY>", 0, 281, "the ruby \"か\" cannot be drawn at the ruby size 0: it must be 1 or more"},
+      {"<RUBY text='a'>x<RUBY text='b'>y", 8, 249,
+       "the ruby \"b\" opens inside the ruby \"a\", which is not closed yet: close it with </RUBY> first"},
+      {"<IMG src=\"cg/none.png\">", 8, 68,
+       "<IMG> src: cannot read \"cg/none.png\" from the archive \"cg.dat\" (it is missing, or the archive is missing or "
+       "damaged)"},
+  };
+  for (const Case& c : cases) {
+    auto node = MakeText(Utf8ToSjis(c.markup));
+    node->SetRubySize(c.rubySize);
+    CRecordedMessageBoxes boxes;
+    EXPECT_THROW(node->LoadResources(), CException_Internal) << c.markup;
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u) << c.markup;
+    EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Internal Error");
+    EXPECT_NE(boxes.GetBoxes()[0].text.find("-20111-" + std::to_string(c.line) + " "), std::string::npos) << c.markup;
+    EXPECT_EQ(boxes.GetBoxes()[0].detail, c.detail) << c.markup;
+    ResetErrorBoxFlags();
+  }
 }
 
 TEST_F(TextNodeLayoutTest, ExtremeSpacesStayInsideThePicture) {

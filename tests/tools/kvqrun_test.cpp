@@ -211,11 +211,13 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
   const std::string image = TextToShiftJis("motion Main() {\n  CreateImage(name=\"p\", image=\"cg/none.png\");\n}\n", "image.txt");
   const std::string kind = TextToShiftJis("motion Main() {\n  int $n = \"two\";\n}\n", "kind.txt");
   const std::string zero = TextToShiftJis("motion Main() {\n  int $z = 0;\n  int $n = 5 / $z;\n}\n", "zero.txt");
+  const std::string channel = TextToShiftJis("motion Main() {\n  SoundStop(to=\"SE0, BGM\");\n}\n", "channel.txt");
   m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat",
                                                      {{"wrong.txt", test::Bytes(wrong.begin(), wrong.end())},
                                                       {"image.txt", test::Bytes(image.begin(), image.end())},
                                                       {"kind.txt", test::Bytes(kind.begin(), kind.end())},
                                                       {"zero.txt", test::Bytes(zero.begin(), zero.end())},
+                                                      {"channel.txt", test::Bytes(channel.begin(), channel.end())},
                                                       {"nomain.txt", test::Bytes(noMain.begin(), noMain.end())}}));
   ClearPackIndexCaches();
   const KvqrunResult syntax = Run({"--script", "sc/wrong.txt", "--ms", "100"});
@@ -239,6 +241,18 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
   EXPECT_NE(divided.err.find("box: Pavane - 予期せぬシステムエラー: \ndetail: a division by zero\n"),
             std::string::npos)
       << divided.err;
+
+  // A channel list that the compiler takes but the channels refuse when the command runs (with
+  // sound: without it the channels take nothing): the detail names the channel.
+  const KvqrunResult stopped = Run({"--script", "sc/channel.txt", "--ms", "100", "--audio", Path("out.wav")});
+  EXPECT_EQ(stopped.code, 3);
+  EXPECT_NE(stopped.err.find("box: Pavane - Internal Error: "), std::string::npos) << stopped.err;
+  EXPECT_NE(stopped.err.find("Code: QD47PX-1.0-20527-443 "), std::string::npos) << stopped.err;
+  EXPECT_NE(stopped.err.find("\ndetail: \"BGM\" is no channel: a channel is BGM, SE, VOICE or SYSTEM with its number, "
+                             "without a leading 0 (BGM0, SE12), and *, BGM*, SE*, VOICE* and SYSTEM* are every channel "
+                             "of all or of a group\n"),
+            std::string::npos)
+      << stopped.err;
 
   // A script that compiles but has no motion Main: the box names what is missing.
   const KvqrunResult started = Run({"--script", "sc/nomain.txt", "--ms", "100"});

@@ -94,7 +94,7 @@ TEST_F(KvqscriptGameTest, ScriptsAreCheckedAgainstTheSourceFolders) {
                      "page Other {\n  CreateBalloon(\"b\", 1, 0, 0, 200, 90, \"Cloud\", 1, \"<FONT style='Shout'>no\");\n}\n");
   const Result talk = Kvqscript({"check", "--scenario", Path("game/sc/talk.txt"), "--game", game});
   EXPECT_EQ(talk.code, 1);
-  EXPECT_NE(talk.err.find("detail: sc/talk.txt:5: \"Shout\" is no style of TextStyle.def\n"), std::string::npos)
+  EXPECT_NE(talk.err.find("detail: sc/talk.txt:5: <FONT> style: \"Shout\" is no style of TextStyle.def\n"), std::string::npos)
       << "the line that makes it\n"
       << talk.err;
   EXPECT_EQ(Kvqscript({"check", "--scenario", Path("game/sc/talk.txt")}).code, 0) << "without the game's styles";
@@ -137,7 +137,7 @@ TEST_F(KvqscriptGameTest, ScriptsAreCheckedAgainstThePackedGame) {
 }
 
 TEST_F(KvqscriptGameTest, WithoutTheGameOnlyItsOwnWordsAreLeftUnchecked) {
-  // Styles, faces and files are the game's to decide; shapes and the other words are not.
+  // Styles, faces and files are the game's to decide; shapes, markup and the other words are not.
   for (const char* file : {"style.txt", "face.txt", "missing.txt"}) {
     const Result check = Kvqscript({"check", Path(std::string("game/sc/") + file)});
     EXPECT_EQ(check.code, 0) << file << "\n" << check.err;
@@ -153,6 +153,13 @@ TEST_F(KvqscriptGameTest, WithoutTheGameOnlyItsOwnWordsAreLeftUnchecked) {
       {"CreateColor(name=\"c\", blend=\"Glow\");", "detail: words.txt:2: "},
       {"Move(to=\"c\", time=100, x=0, y=0, step=\"Bouncy\");", "\"Bouncy\" is no curve name"},
       {"CreateEffect(name=\"e\", effect=\"Hail\");", "detail: words.txt:2: "},
+      // Markup is read as the game reads it, but for the style and face names.
+      {"CreateText(name=\"t\", text=\"<FONT style=\\\"Nope\\\"><WAIT 800>hi\", style=\"Nope\");",
+       "detail: words.txt:2: <WAIT>: expected an attribute name or \">\", found \"800\"; <WAIT> takes time (the "
+       "milliseconds, as <WAIT time=800>)\n"},
+      {"CreateBalloon(name=\"b\", shape=\"Cloud\", text=\"<FONT face=\\\"Any\\\" colour=red>hi\");",
+       "detail: words.txt:2: <FONT> takes no attribute \"colour\"; it takes color, shadow, rim, size, bold, italic, "
+       "strike, under, face, style, effect, speed, interval and sound\n"},
   };
   for (const auto& c : kWords) {
     m_folder.WriteFile("game/sc/words.txt", std::string("motion Main() {\n  ") + c.text + "\n}\n");

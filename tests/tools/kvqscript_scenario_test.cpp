@@ -205,13 +205,44 @@ TEST(KvqscriptFlow, TwiceUsedLabelsAndFilesTheGameLacksAreTold) {
             "error: System/Scene.txt:4: the game holds no \"sc/two.txt\"\n");
 
   // The load and save screens' comments of a label that no entry has are never shown.
-  folder.WriteFile("System/Save.def", "\"one\", \"a.png\", \"Home\"\n\"gone\", \"b.png\", \"Away\"\n");
+  folder.WriteFile("System/Save.def",
+                   "// The comments of saved games.\n\"one\", \"a.png\", \"Home\"\n\n\"gone\", \"b.png\", \"Away\"\n");
   const test::ToolRun labels = test::Kvqscript({"check", "--flow", flow, "--game", folder.GetPath()});
-  EXPECT_NE(labels.err.find("warning: System/Save.def: the label \"gone\" is no flow entry's label: no saved game "
+  EXPECT_NE(labels.err.find("warning: System/Save.def:4: the label \"gone\" is no flow entry's label: no saved game "
                             "shows its comment\n"),
             std::string::npos)
       << labels.err;
   EXPECT_EQ(labels.err.find("\"one\" is no flow"), std::string::npos) << labels.err;
+
+  // A label without a line of Save.def: its saved games show without comment and date, once
+  // for each label however many entries share it.
+  folder.WriteFile("System/Scene.txt",
+                   "#base_path \"../sc\"\nscene {\n  [one] KVQ(\"one.txt\");\n  [three] KVQ(\"one.txt\");\n"
+                   "  if (@1 == 1) {\n    [three] KVQ(\"one.txt\");\n  }\n  [] KVQ(\"one.txt\");\n}\n");
+  const test::ToolRun lines = test::Kvqscript({"check", "--flow", flow, "--game", folder.GetPath()});
+  EXPECT_EQ(lines.code, 0);
+  EXPECT_EQ(lines.err,
+            "warning: System/Scene.txt:6: the label \"three\" is also the label of the entry of line 4: a game saved "
+            "in this entry loads that one\n"
+            "warning: System/Scene.txt:4: the label \"three\" has no line in System/Save.def: the load and save "
+            "screens show a game saved here without comment or date, and the quick-load question with an empty "
+            "panel\n"
+            "warning: System/Save.def:4: the label \"gone\" is no flow entry's label: no saved game shows its comment\n");
+}
+
+// "=" in a flow condition assigns: the flag is set and the entry plays whatever it held.
+TEST(KvqscriptFlow, AnAssignmentInAConditionIsWarnedOf) {
+  CTempGameFolder folder;
+  folder.WriteFile("System/Scene.txt",
+                   "#base_path \"../sc\"\nscene {\n  if (@20 = 1) {\n    [one] KVQ(\"one.txt\");\n  }\n"
+                   "  while (@21 == 0 && (@22 = 1)) operate @21 = 1;\n}\n");
+  const test::ToolRun check = test::Kvqscript({"check", "--flow", folder.GetPath() + "System/Scene.txt"});
+  EXPECT_EQ(check.code, 0);
+  EXPECT_EQ(check.err,
+            "warning: System/Scene.txt:3: the condition \"@20 = 1\" assigns with \"=\": it sets the variable and reads "
+            "the value set (to compare, write \"==\")\n"
+            "warning: System/Scene.txt:6: the condition \"@21 == 0 && (@22 = 1)\" assigns with \"=\": it sets the "
+            "variable and reads the value set (to compare, write \"==\")\n");
 }
 
 TEST(KvqscriptFlow, FlowTakesCheckAlone) {

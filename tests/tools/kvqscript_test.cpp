@@ -75,6 +75,13 @@ TEST_F(KvqscriptTest, ScriptsCallTheSystemFunctionsOfAScreen) {
   EXPECT_EQ(check.code, 0) << check.err;
   EXPECT_EQ(check.err, "");
 
+  // Any channel number, and the groups, are channels; a channel list is read as the channels read it.
+  m_folder.WriteFile("game/script/channels.txt",
+                     "motion Main() {\n  SoundStop(to=\"BGM99, SE*, VOICE3,*\");\n  SoundPause(to=\"SYSTEM1\");\n}\n");
+  const Result channels = Kvqscript({"check", Path("game/script/channels.txt")});
+  EXPECT_EQ(channels.code, 0) << channels.err;
+  EXPECT_EQ(channels.err, "");
+
   m_folder.WriteFile("game/script/wrong.txt", "motion Main() {\n  float $x = GetDecorX(3);\n}\n");
   EXPECT_EQ(Kvqscript({"check", Path("game/script/wrong.txt")}).code, 1) << "a number is no node path";
 }
@@ -98,6 +105,8 @@ TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
        "detail: argument.txt:2: \"Move\" takes no argument \"tme\"; it takes "},
       {"kind.txt", "motion Main() {\n  Move(to=\"a\", time=\"long\");\n}\n",
        "detail: kind.txt:2: the argument \"time\" of \"Move\": expected an int, not a string\n"},
+      {"size.txt", "motion Main() {\n  CreateWindow(name=\"w\");\n}\n",
+       "detail: size.txt:2: the argument \"w\" is missing or not an int\n"},
       {"include.txt", "#include \"parts/none.txt\"\nmotion Main() { }\n",
        "detail: include.txt:1: cannot read the script \"parts/none.txt\"\n"},
       {"semicolon.txt", "int $a = 1\nmotion Main() { }\n",
@@ -117,6 +126,22 @@ TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
        "detail: zero.txt:2: the expression was not understood: (5/0): a division by zero\n"},
       {"mixed.txt", "motion Main() {\n  int $n = 1 + \"a\";\n}\n",
        "detail: mixed.txt:2: the expression was not understood: (1+\"a\"): an int and a string do not go together\n"},
+      {"channel.txt", "motion Main() {\n  SoundStop(to=\"SE0, BGM\");\n}\n",
+       "detail: channel.txt:2: the argument \"to\" of \"SoundStop\": \"BGM\" is no channel: a channel is BGM, SE, VOICE or "
+       "SYSTEM with its number, without a leading 0 (BGM0, SE12), and *, BGM*, SE*, VOICE* and SYSTEM* are every "
+       "channel of all or of a group\n"},
+      {"group.txt", "motion Main() {\n  SoundStop(to=\"SE_ALL\");\n}\n",
+       "detail: group.txt:2: the argument \"to\" of \"SoundStop\": \"SE_ALL\" is no channel: a channel is BGM, SE, VOICE "
+       "or SYSTEM with its number, without a leading 0 (BGM0, SE12), and *, BGM*, SE*, VOICE* and SYSTEM* are every "
+       "channel of all or of a group\n"},
+      {"single.txt", "motion Main() {\n  SoundLoad(channel=\"SE*\", sound=\"a.ogg\");\n}\n",
+       "detail: single.txt:2: the argument \"channel\" of \"SoundLoad\": \"SE*\" is no channel: a channel is BGM, SE, "
+       "VOICE or SYSTEM with its number, without a leading 0 (BGM0, SE12); this argument takes one channel alone\n"},
+      {"listed.txt", "motion Main() {\n  SoundVolume(to=\"BGM01\", volume=50%);\n}\n",
+       "detail: listed.txt:2: the argument \"to\" of \"SoundVolume\": \"BGM01\" is no channel: "},
+      {"effect.txt", "motion Main() {\n  Transform(to=\"a\", time=500, effect=\"Circle\");\n}\n",
+       "detail: effect.txt:2: \"Circle\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) "
+       "(did you mean CircleTop, CircleBottom, CircleLeft, CircleRight or CircleCenter?)\n"},
       {"constructor.txt", "class Box {\n  method Box() {\n    Enter(to=\"x\", time=0);\n  }\n}\n",
        "detail: constructor.txt:3: \"Enter\" cannot be given in a class's constructor, whose only commands are the "
        "Create commands, SoundLoad and Trace; it is given in motions and methods\n"},

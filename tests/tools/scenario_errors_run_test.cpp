@@ -101,14 +101,28 @@ TEST_F(ScenarioErrorsRunTest, AMissingPictureOrSoundNamesTheLineThatAskedForIt) 
 // Each mistake that stops the game, or leaves it waiting, as `kvqscript check --scenario --game`
 // tells it and as the detail line under kvqrun's box tells it: the same file, line and words
 // where both see it. A mistake that only the running game meets leaves the checker quiet; one
-// that the game merely misbehaves on is a warning of the checker and no box.
+// that the game merely misbehaves on is a warning of the checker and no box. A text's markup is
+// checked without the game too, but for the styles that only the game's definitions know.
 TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   struct Case {
     const char* file;
-    const char* text;
+    std::string text;
     int checkCode;
     std::string check;   // kvqscript's stderr (a part of it where a box is printed)
     std::string detail;  // the detail line under kvqrun's box, or "" for a run without a box
+    // What `kvqscript check --scenario` does without --game: not tried, the same as with it (the
+    // file named without its folder), or pass the file.
+    enum { kNotTried, kSame, kPasses } plain = kNotTried;
+  };
+  // A chapter whose line 3 is the command (and line 4 the next, when it has two).
+  const auto chapter = [](const std::string& commands) {
+    return "page Main {\n  Wait(10);\n  " + commands + "\n  Wait(100);\n}\n";
+  };
+  // A chapter whose markup stops the game at line: the box's detail, told alike by the checker.
+  const auto refusedMarkup = [&chapter](const std::string& commands, int line, const std::string& what,
+                                        decltype(Case::plain) plain) {
+    const std::string place = "sc/ch1.txt:" + std::to_string(line) + ": " + what;
+    return Case{"sc/ch1.txt", chapter(commands), 1, "\ndetail: " + place + "\n", place, plain};
   };
   const std::string twice =
       "the node \"n\" exists already (made at sc/ch1.txt:2): Delete it before making a node of that name again";
@@ -118,12 +132,37 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const std::string noMain = "the scenario \"sc/ch1.txt\" has no page \"Main\" to run; its pages: Other";
   const std::string noPage = "the scenario \"sc/ch1.txt\" has no page \"Nowhere\" to run; its pages: Main";
   const std::string large = "\"@1024\" is past @1023: the variables are @0 to @1023";
-  const std::string markup = "\"abc\" is no value (a string needs quotes; colors are named, #RRGGBB or RGB(r, g, b))";
+  const std::string markup =
+      "<FONT> size: \"abc\" is no value (a string needs quotes; colors are named, #RRGGBB or RGB(r, g, b))";
+  const std::string text = "CreateText(\"Line\", 0, 0, 0, 300, 40, ";
+  const std::string balloon = "CreateBalloon(\"Line\", 10, 60, 420, 680, 140, \"PolyRect\", 3, ";
+  const std::string dynamic = "CreateDynamicText(\"D\", 0, 0, 0, 300, 100);\n  AddText(\"D\", ";
+  const std::string quoted =
+      "<FONT>: expected \"=\" after the attribute \"FFE080\", found \">\" (in a scenario, or a script of version 100, a "
+      "value of more than one word is quoted: color='#FFE080')";
+  const std::string wait =
+      "<WAIT>: expected an attribute name or \">\", found \"800\"; <WAIT> takes time (the milliseconds, as <WAIT "
+      "time=800>)";
+  const std::string unclosed = "the tag </B> is not closed: expected \">\" before the end of the text";
+  const std::string unknownTag =
+      "\"<BLINK>\" is no tag of the text markup (its tags: WAIT, SPACE, BR, FONT, TYPE, B, I, U, S, RUBY, IMG, SOUND, "
+      "and closing tags as </FONT>); \"&<\" writes the character \"<\"";
+  const std::string notTaken = "<WAIT> takes no attribute \"size\"; it takes time (the milliseconds, as <WAIT time=800>)";
+  const std::string effect =
+      "<FONT> effect: \"Blink\" is no typing effect: one of Normal, Spit, Bang, Jump, Fade, Shutter, Flicker, Stretch, "
+      "OffCenter, Rise, Wave, Spring, Splash";
+  const std::string style = "<FONT> style: \"Nope\" is no style of TextStyle.def";
+  const std::string paren = "\")\" closes no ruby \"(\" (\"&)\" writes the character \")\")";
+  const std::string nested =
+      "the ruby \"y\" opens inside the ruby \"x\", which is not closed yet: close it with </RUBY> first";
+  const std::string picture =
+      "<IMG> src: cannot read \"cg/nope.png\" from the archive \"cg.dat\" (it is missing, or the archive is missing or "
+      "damaged)";
+  const std::string single =
+      "<FONT> color: expected a value after \"=\", found \"'red'\" (a word, or a value in double quotes)";
   const std::string comment =
       "expected the \"}\" that closes the \"{\" of line 1 (the \"/*\" of line 3 is never closed), found the end of the "
       "file";
-  const std::string noSound =
-      "\"cg/room.png\" is no sound: a sound is a .wav, .ogg or .avi file, or a .txt loop list that names one";
   const std::string fontForm =
       " (each entry is \"NAME\", \"System\", \"FACE\" or \"NAME\", \"Custom\", \"FILE.rft\")";
   const std::string fontKind =
@@ -138,6 +177,14 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const std::string transition =
       "\"CircleCentre\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) (did you mean "
       "CircleCenter?)";
+  const std::string noSky = "a node cannot be made at \"Sky/Star\": its parent \"Sky\" does not exist";
+  const std::string noSound =
+      "\"cg/room.png\" is no sound: the game plays .wav, .ogg and .avi files and .txt loop lists, and stops with a "
+      "Sound Error on any other";
+  const std::string unmade = "which no line of this file makes: unless another file made it";
+  const std::string circle =
+      "\"Circle\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) (did you mean "
+      "CircleTop, CircleBottom, CircleLeft, CircleRight or CircleCenter?)";
   const Case cases[] = {
       {"sc/ch1.txt", "page Main {\n  CreateNode(\"n\", 0, 0, 0);\n  CreateNode(\"n\", 0, 0, 0);\n}\n", 1,
        ("error: sc/ch1.txt:3: " + twice + "\n"), ("sc/ch1.txt:3: " + twice)},
@@ -158,9 +205,18 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        ("sc/ch1.txt:2: " + large)},
       {"sc/ch1.txt", "page Main {\n  if (x == 1) Draw();\n}\n", 0,
        "warning: sc/ch1.txt:2: x is no variable and reads 0 (the variables are @N and $N)\n", ""},
-      {"sc/ch1.txt", "page Main {\n  SoundStop(SE_ALL);\n  SoundStop(BGM);\n}\n", 0,
+      {"sc/ch1.txt", "page Main {\n  SoundStop(SE_ALL);\n  SoundStop(BGM);\n  SoundStop(BGM99);\n  SoundStop(VOICE_All);\n}\n", 0,
        "warning: sc/ch1.txt:2: SE_ALL is the channel SE0 (did you mean SE_All?)\n"
        "warning: sc/ch1.txt:3: BGM is the channel BGM0 (a channel is BGM, SE or VOICE with its number)\n",
+       ""},
+      {"sc/ch1.txt",
+       "page Main {\n  CreateBalloon(\"Line\", 10, 60, 420, 680, 140, \"PolyRect\", 3, \"Hi\");\n"
+       "  Request(\"Line\", \"Exitt\");\n  Delete(\"Line\");\n}\n",
+       0,
+       "warning: sc/ch1.txt:3: Request \"Exitt\" does nothing to \"Line\", made by CreateBalloon: it takes Exit, Show, "
+       "Enter, Erase, TapEnter, ExpandEnter, BoundEnter, ShockEnter, Soft, UnSoft, OnSelect_UnFocus, KillFocus, UnZoom, "
+       "OnSelect_Focus, SetFocus, Zoom, OnSelect_Select, Select, Vanish, OnSelect_UnSelect, Unselect or Drop (did you "
+       "mean Exit?)\n",
        ""},
       {"System/Font.def", "\"Talk\", \"System\", \"Sans\"\n\"Loud\" \"System\", \"Sans\"\n", 1,
        "\ndetail: System/Font.def:2: expected \",\" after the font name \"Loud\", found the text \"System\"" + fontForm +
@@ -170,8 +226,6 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        "\ndetail: System/Font.def:2: " + fontKind + "\n", "System/Font.def:2: " + fontKind},
       {"System/TextStyle.def", "style Talk { size = 20 }\nstyle Whisper : Talk {\n  italik = true }\n", 1,
        "\ndetail: System/TextStyle.def:3: " + styleKey + "\n", "System/TextStyle.def:3: " + styleKey},
-      {"sc/ch1.txt", "#base_path \"..\"\npage Main {\n  Wait(10);\n  PlayMusic(\"cg/room.png\");\n}\n", 1,
-       "error: sc/ch1.txt:4: " + noSound + "\n", "sc/ch1.txt:4: " + noSound},
       {"sc/ch1.txt",
        "page Main {\n  CreateBalloon(\"X\", 10, 60, 420, 680, 140, \"PolyRect\", 3, \"one\");\n  Wait(100);\n"
        "  Request(\"X\", \"Exit\");\n  CreateBalloon(\"X\", 10, 60, 420, 680, 140, \"PolyRect\", 3, \"two\");\n}\n",
@@ -179,9 +233,20 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        "warning: sc/ch1.txt:5: \"X\" is created again while it may still be leaving after Request \"Exit\": "
        "WaitAction(\"X\") first\n",
        "sc/ch1.txt:5: " + leaving},
-      {"sc/ch1.txt",
-       "page Main {\n  Wait(10);\n  CreateText(\"Line\", 0, 0, 0, 300, 40, \"<FONT size=abc>hi</FONT>\");\n  Wait(100);\n}\n", 1,
-       "\ndetail: sc/ch1.txt:3: " + markup + "\n", "sc/ch1.txt:3: " + markup},
+      refusedMarkup(text + "\"<FONT size=abc>hi</FONT>\");", 3, markup, Case::kSame),
+      refusedMarkup(text + "\"<FONT color=#FFE080>hi</FONT>\");", 3, quoted, Case::kSame),
+      refusedMarkup(balloon + "\"<WAIT 800>hi\");", 3, wait, Case::kSame),
+      refusedMarkup(text + "\"<B>hi</B\");", 3, unclosed, Case::kSame),
+      refusedMarkup(balloon + "\"<BLINK>hi</BLINK>\");", 3, unknownTag, Case::kSame),
+      refusedMarkup(text + "\"<WAIT size=3>hi\");", 3, notTaken, Case::kSame),
+      refusedMarkup(text + "\"<FONT effect='Blink'>hi\");", 3, effect, Case::kSame),
+      refusedMarkup(text + "\"<FONT style='Nope'>hi\");", 3, style, Case::kPasses),
+      refusedMarkup(dynamic + "\"<FONT color=white>ok)\");", 4, paren, Case::kSame),
+      refusedMarkup(dynamic + "\"<FONT color='red'>ok\");", 4, single, Case::kSame),
+      {"sc/ch1.txt", chapter(text + "\"<RUBY text='x'>a<RUBY text='y'>b\");"), 1,
+       "error: sc/ch1.txt:3: " + nested + "\n", "sc/ch1.txt:3: " + nested, Case::kSame},
+      {"sc/ch1.txt", "#base_path \"..\"\n" + chapter(balloon + "\"<IMG src='cg/nope.png'>\");"), 0,
+       "warning: sc/ch1.txt:4: the game holds no \"cg/nope.png\"\n", "sc/ch1.txt:4: " + picture, Case::kPasses},
       {"sc/ch1.txt", "page Main {\n  Draw();\n  /* later\n  Draw();\n}\n", 1,
        "\ndetail: sc/ch1.txt:6: " + comment + "\n", "sc/ch1.txt:6: " + comment},
       {"System/Scene.txt",
@@ -189,6 +254,26 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        "System/Scene.txt:3: the flow condition \"@1 / @2 == 0\": a division by zero (the divisor is 0)"},
       {"sc/ch1.txt", "page Main {\n  CreateColor(\"c\", 0, 0, 0, 8, 8, white);\n  DrawEffect(\"c\", 500, \"CircleCentre\", 0, 1000);\n}\n",
        1, "\ndetail: sc/ch1.txt:3: DrawEffect: " + transition + "\n", "sc/ch1.txt:3: DrawEffect: " + transition},
+      {"sc/ch1.txt",
+       "page Main {\n  CreateNode(\"Sky\", 0, 0, 0);\n  Delete(\"Sky\");\n  CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, "
+       "white);\n}\n",
+       1, "error: sc/ch1.txt:4: " + noSky + " (deleted at sc/ch1.txt:3)\n", "sc/ch1.txt:4: " + noSky},
+      {"sc/ch1.txt", "page Main {\n  CreateColor(\"Sky/Star\", 0, 0, 0, 8, 8, white);\n}\n", 0,
+       "warning: sc/ch1.txt:2: CreateColor makes \"Sky/Star\" in \"Sky\", " + unmade +
+           " and left it, the game stops here\n",
+       "sc/ch1.txt:2: " + noSky},
+      {"sc/ch1.txt", "#base_path \"..\"\npage Main {\n  Wait(10);\n  PlayMusic(\"cg/room.png\");\n}\n", 1,
+       "error: sc/ch1.txt:4: PlayMusic argument FILE: " + noSound + "\n", "sc/ch1.txt:4: " + noSound},
+      {"sc/ch1.txt", "page Main {\n  if (@20 = 1) Draw();\n}\n", 0,
+       "warning: sc/ch1.txt:2: the condition \"@20 = 1\" assigns with \"=\": it sets the variable and reads the value "
+       "set (to compare, write \"==\")\n",
+       ""},
+      {"sc/ch1.txt", "page Main {\n  AddText(\"Nobody\", \"hi\");\n  WaitAction(\"Nobody\");\n}\n", 0,
+       "warning: sc/ch1.txt:2: AddText names \"Nobody\", " + unmade + ", the line does nothing\n"
+       "warning: sc/ch1.txt:3: WaitAction names \"Nobody\", " + unmade + ", the line does nothing\n",
+       ""},
+      {"sc/ch1.txt", "page Main {\n  CreateColor(\"c\", 0, 0, 0, 8, 8, white);\n  DrawEffectEx(\"c\", 500, \"Circle\", 0, 1000, Acc2);\n}\n",
+       1, "\ndetail: sc/ch1.txt:3: DrawEffectEx: " + circle + "\n", "sc/ch1.txt:3: DrawEffectEx: " + circle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -207,6 +292,21 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
       EXPECT_NE(check.err.find(c.check), std::string::npos) << check.err;
     } else {
       EXPECT_EQ(check.err, c.check);
+    }
+    if (c.plain == Case::kNotTried) continue;
+    const test::ToolRun plain = test::Kvqscript({"check", "--scenario", Path("demo/sc/ch1.txt")});
+    if (c.plain == Case::kPasses) {
+      EXPECT_EQ(plain.code, 0) << plain.err;
+      EXPECT_EQ(plain.err, "");
+      continue;
+    }
+    EXPECT_EQ(plain.code, c.checkCode) << plain.err;
+    std::string same = c.check;
+    same.replace(same.find("sc/ch1.txt"), std::string("sc/").size(), "");
+    if (same.starts_with("\ndetail: ")) {
+      EXPECT_NE(plain.err.find(same), std::string::npos) << plain.err;
+    } else {
+      EXPECT_EQ(plain.err, same);
     }
   }
 }

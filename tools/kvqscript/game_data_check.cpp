@@ -21,7 +21,6 @@
 #include "text/font_definitions.h"
 #include "text/text_node_factory.h"
 #include "text/text_style.h"
-#include "tools/kvqscript/balloon_shape_check.h"
 #include "tools/kvqscript/base_root.h"
 #include "tools/kvqscript/loose_script_loader.h"
 #include "tools/kvqscript/scenario_markup_check.h"
@@ -59,17 +58,17 @@ CGameDataCheck::CGameDataCheck(const std::string& game, const fs::path& script, 
       m_err(err),
       m_previousTextMaker(GetTextNodeMaker()),
       m_previousBalloonMaker(GetBalloonNodeMaker()) {
+  static const CTextNodeFactory textMaker;
+  static const CBalloonNodeFactory balloonMaker;
+  SetTextNodeMaker(&textMaker);
+  SetBalloonNodeMaker(&balloonMaker);
   if (HasGame()) {
-    static const CTextNodeFactory textMaker;
-    static const CBalloonNodeFactory balloonMaker;
-    SetTextNodeMaker(&textMaker);
-    SetBalloonNodeMaker(&balloonMaker);
     // Archives are indexed by their path under the root, which names another folder now.
     ClearPackIndexCaches();
   } else {
-    static const CBalloonShapeCheck shapeCheck;
-    SetTextNodeMaker(nullptr);
-    SetBalloonNodeMaker(&shapeCheck);
+    // Markup is read all the same: only the game could tell its styles (and its faces, which
+    // any name passes while no Font.def is loaded).
+    GetTextStyleTable().SetAnyNameTaken(true);
   }
 }
 
@@ -77,6 +76,7 @@ CGameDataCheck::~CGameDataCheck() {
   if (m_watching) SetNamedFileListener(std::move(m_previousListener));
   SetTextNodeMaker(m_previousTextMaker);
   SetBalloonNodeMaker(m_previousBalloonMaker);
+  GetTextStyleTable().SetAnyNameTaken(false);
   if (HasGame()) {
     ClearFontDefinitions();
     GetTextStyleTable().Clear();
@@ -167,8 +167,8 @@ void CGameDataCheck::WatchNamedFiles() {
   m_watching = true;
 }
 
-void CGameDataCheck::CheckScenarioText(const CScriptClass& scenario) const {
-  if (HasGame()) CheckScenarioMarkup(scenario);
+bool CGameDataCheck::CheckScenarioText(const CScriptClass& scenario) const {
+  return CheckScenarioMarkup(scenario, m_err);
 }
 
 bool CGameDataCheck::HoldsFile(const CFilePath& path) const {

@@ -14,12 +14,13 @@ class CBalloonNodeMaker;
 class CScriptClass;
 class CTextNodeMaker;
 
-// What kvqscript checks a script against. With a game folder (its source folders of loose
-// UTF-8 files, or the archives that kvqpack made of them) the text and balloon makers are the
-// game's: markup, styles and faces are checked with its System/Font.def, System/TextStyle.def
-// and System/BalloonPadding.def, and every file a command names that the game does not hold is
-// a warning line. Without one, the words that need no game data (balloon shapes among them)
-// are still refused. The makers and the listener of the thread are given back at the end.
+// What kvqscript checks a script against. The text and balloon makers are the game's. With a
+// game folder (its source folders of loose UTF-8 files, or the archives that kvqpack made of
+// them) markup, styles and faces are checked with its System/Font.def, System/TextStyle.def and
+// System/BalloonPadding.def, and every file a command names that the game does not hold is a
+// warning line. Without one, markup and the words that need no game data (balloon shapes among
+// them) are still refused, while any style and face name is taken. The makers, the listener of
+// the thread and the style table's strictness are given back at the end.
 class CGameDataCheck {
  public:
   // game is the game folder, or empty for none; script the file being checked.
@@ -51,9 +52,10 @@ class CGameDataCheck {
   void WatchNamedFiles();
   // Whether the game holds the file, loose or in its archives (an empty name stands for none).
   bool HoldsFile(const CFilePath& path) const;
-  // With a game, parses the markup of the scenario's texts and balloons as the game parses it
-  // when they start; a fault shows its box.
-  void CheckScenarioText(const CScriptClass& scenario) const;
+  // Parses the markup of the scenario's texts, balloons and added texts as the game parses it
+  // when they start; a fault shows its box. A file their markup names is checked as a command's
+  // is; true when a ruby inside another, which their layout refuses, was told as an error line.
+  bool CheckScenarioText(const CScriptClass& scenario) const;
 
  private:
   void WarnOfMissingFile(const CFilePath& path);

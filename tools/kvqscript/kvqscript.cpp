@@ -2,14 +2,17 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_stream.h"
+#include "foundation/named_channels.h"
 #include "game/scenario/flow_file_reader.h"
 #include "game/scenario/script_loader.h"
 #include "game/state/save_comments.h"
@@ -19,6 +22,7 @@
 #include "scene3d/node3d_factory.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_compiler.h"
+#include "sound/sound_channels.h"
 #include "tools/kvqscript/base_root.h"
 #include "tools/kvqscript/game_data_check.h"
 #include "tools/kvqscript/loose_script_loader.h"
@@ -46,19 +50,22 @@ constexpr const char* kUsage =
     "  dump    lists the classes, members, motions, methods and functions with their code\n"
     "  --game DIR   the game folder (its source folders or its archives): its System/Data.def\n"
     "               declares the shared variables, its Font.def, TextStyle.def and\n"
-    "               BalloonPadding.def check text markup, styles and faces, and each file a\n"
-    "               command names that the game does not hold is a warning line\n"
+    "               BalloonPadding.def check styles and faces in text markup (without it any\n"
+    "               name is taken; the rest of the markup is checked all the same), and each\n"
+    "               file a command names that the game does not hold is a warning line\n"
     "  --scenario   the file is a scenario (pages of commands) rather than an engine script;\n"
     "               check also prints what the language accepts silently but is seldom meant,\n"
     "               as \"warning: FILE:LINE: TEXT\" lines that leave the exit code alone, what\n"
     "               compiles but always stops the game, as \"error: FILE:LINE: TEXT\" lines\n"
-    "               that make it 1, and\n"
+    "               that make it 1, and the markup of its texts, balloons and AddText pieces\n"
+    "               as the game parses it, and\n"
     "               dump lists each page's entries with their offsets and jump targets\n"
     "  --flow       the file is the flow file (System/Scene.txt), checked as the game reads it:\n"
     "               nothing and exit 0 when it is good, else the box, the detail line and exit 1;\n"
     "               a label used twice is a warning line, and with --game a scenario entry\n"
     "               whose file the game does not hold is an error line (exit 1), a movie it\n"
-    "               does not hold and a label of System/Save.def that no entry has warning lines\n";
+    "               does not hold, a label of System/Save.def that no entry has and an entry's\n"
+    "               label without a line there warning lines\n";
 
 struct CCommandLine {
   std::string verb;
@@ -109,6 +116,19 @@ class CBoxPrinter {
   MessageBoxPresenter m_previous;
 };
 
+// While it lives, a channel list that the compiler takes is read as the channels read it when its
+// command runs: a bare group name ("BGM") shows the box that stops the game.
+class CChannelListCheck {
+ public:
+  CChannelListCheck() : m_previous(SetNamedChannelsListener(&CSoundChannels::CheckNames)) {}
+  ~CChannelListCheck() { SetNamedChannelsListener(std::move(m_previous)); }
+  CChannelListCheck(const CChannelListCheck&) = delete;
+  CChannelListCheck& operator=(const CChannelListCheck&) = delete;
+
+ private:
+  NamedChannelsListener m_previous;
+};
+
 // Scenario files read loose from disk, as the packer would convert them.
 class CLooseScenarioSource : public CScenarioTextSource {
  public:
@@ -127,17 +147,26 @@ bool IsFlowFile(const fs::path& file) {
   return lower(file.filename().string()) == "scene.txt" && lower(file.parent_path().filename().string()) == "system";
 }
 
-// A label of System/Save.def that no flow entry has describes saved games that cannot exist.
-void WarnOfSaveLabelsWithoutEntry(const CGameDataCheck& game, const FlowStatements& nodes, std::ostream& err) {
+// A label of System/Save.def that no flow entry has describes saved games that cannot exist; a
+// flow entry's label without a line there leaves its saved games without comment and date.
+void WarnOfSaveLabelsWithoutPartner(const CGameDataCheck& game, const FlowStatements& nodes, std::ostream& err) {
   std::string text;
   if (!game.ReadGameText("System/Save.def", text)) return;
   SaveCommentTable comments;
   ParseSaveComments(text, CFilePath("System/Save.def"), kLoadScreenSaveCommentLines, comments);
   std::set<std::string> labels;
+  for (const auto& node : nodes) {
+    const std::string& label = node->GetLabel();
+    if (label.empty() || comments.count(label) != 0 || !labels.insert(label).second) continue;
+    err << "warning: " << (node->GetPlace() ? DescribeSourceLine(*node->GetPlace()) + ": " : "") << "the label "
+        << QuoteForDetail(label)
+        << " has no line in System/Save.def: the load and save screens show a game saved here without comment "
+           "or date, and the quick-load question with an empty panel\n";
+  }
   for (const auto& node : nodes) labels.insert(node->GetLabel());
   for (const auto& [label, comment] : comments) {
     if (labels.count(label) == 0) {
-      err << "warning: System/Save.def: the label " << QuoteForDetail(label)
+      err << "warning: System/Save.def:" << comment.line << ": the label " << QuoteForDetail(label)
           << " is no flow entry's label: no saved game shows its comment\n";
     }
   }
@@ -181,7 +210,7 @@ int RunFlow(const CCommandLine& line, const fs::path& file, std::ostream& err) {
     FlowStatements nodes;
     reader.Parse(text, path.GetDirectory() + "\\", nodes, name);
     if (!game.HasGame()) return 0;
-    WarnOfSaveLabelsWithoutEntry(game, nodes, err);
+    WarnOfSaveLabelsWithoutPartner(game, nodes, err);
     return RemarkOnMissingEntries(game, nodes, err) ? 1 : 0;
   } catch (const CException&) {
     return 1;
@@ -233,7 +262,7 @@ int RunScenario(const CCommandLine& line, const fs::path& file, std::ostream& ou
     if (line.verb == "check") game.WatchNamedFiles();
     loader.Load(game.GetScriptPath(), compiled);
     if (line.verb == "check") {
-      game.CheckScenarioText(compiled);
+      refused = game.CheckScenarioText(compiled) || refused;
       refused = RemarkOnPages(compiled, game.GetScriptPath(), startedAtMain, err) || refused;
     }
   } catch (const CException&) {
@@ -288,6 +317,8 @@ int Run(const CCommandLine& line, std::ostream& out, std::ostream& err) {
     }
     const CBaseRoot root(game.GetScriptRoot());
     if (line.verb == "check") game.WatchNamedFiles();
+    const std::optional<CChannelListCheck> channels =
+        line.verb == "check" ? std::make_optional<CChannelListCheck>() : std::nullopt;
     compiler.Compile(game.GetScriptPath(), compiled);
   } catch (const CException&) {
     return 1;

@@ -10,6 +10,7 @@
 #include "script/compiler/scope_instruction.h"
 #include "script/compiler/script_class.h"
 #include "script/compiler/script_method.h"
+#include "script/values/value_stack_room.h"
 
 namespace kvq {
 
@@ -93,12 +94,28 @@ void DumpMembers(const CMemberTable& members, const char* methodHeading, std::os
 
 }  // namespace
 
-std::string ScriptTypeText(const CScriptType& type) {
-  std::string text = type.GetKind() == kKindStruct ? Text(type.GetClassName()) : KindName(type.GetKind());
-  if (type.GetElementCount() == 0) return text;
+namespace {
+
+// Element types nest as deep as the script wrote them: the text is appended in one pass, with
+// room on the stack at each level.
+void AppendTypeText(const CScriptType& type, std::string& text) {
+  if (!HasValueRoom()) return WithValueRoom([&] { AppendTypeText(type, text); });
+  text += type.GetKind() == kKindStruct ? Text(type.GetClassName()) : KindName(type.GetKind());
+  if (type.GetElementCount() == 0) return;
   text += "<";
-  for (int i = 0; i < type.GetElementCount(); ++i) text += (i ? ", " : "") + ScriptTypeText(type.GetElement(i));
-  return text + ">";
+  for (int i = 0; i < type.GetElementCount(); ++i) {
+    if (i) text += ", ";
+    AppendTypeText(type.GetElement(i), text);
+  }
+  text += ">";
+}
+
+}  // namespace
+
+std::string ScriptTypeText(const CScriptType& type) {
+  std::string text;
+  AppendTypeText(type, text);
+  return text;
 }
 
 void DumpScriptClass(const CScriptClass& scriptClass, std::ostream& out) {

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 
 #include "foundation/exception.h"
+#include "foundation/serial_stream.h"
 #include "script/compiler/member_table.h"
 #include "script/compiler/script_class.h"
 #include "tests/support/memory_compile.h"
 #include "tests/support/recorded_message_boxes.h"
+#include "tests/support/small_stack_thread.h"
 #include "tests/support/table_scope.h"
 
 namespace kvq {
@@ -172,6 +175,62 @@ TEST(FunctionRuns, LongLoopsRunToTheirEndEitherWay) {
       EXPECT_TRUE(boxes.GetBoxes().empty());
     }
   }
+}
+
+// The value a function of that result type and body gives, run through the object.
+CVariant FunctionResult(const std::string& type, const std::string& body) {
+  CScriptClass compiled;
+  test::CompileFromMemory({{"f.txt", "function " + type + " f() {\n" + body + "\n}\n"}}, "f.txt", nullptr, nullptr, 500,
+                          compiled);
+  const CScriptMethod* function = compiled.GetMembers().FindFunction("f");
+  if (!function) throw std::runtime_error("f does not compile");
+  test::CTableScope object;
+  CVariant result;
+  function->CallFunction(result, object, {});
+  return result;
+}
+
+std::string Repeated(const std::string& text, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
+// A script that wraps a value in itself in a loop nests it as deep as it runs: no level limit.
+// Each pass copies the value, so the loop's time grows with the square of the depth; 250
+// levels, on a thread whose small stack the walks of the value leave for fresh pieces of stack,
+// show the copies, comparisons, texts, records and destruction past the end of a stack.
+TEST(FunctionRuns, ValuesWrappedInALoopNestAsDeepAsTheLoopRuns) {
+  constexpr int kDepth = 250;
+  const struct {
+    const char* wrap;
+    const char* opening;
+    const char* closing;
+  } cases[] = {
+      {"@a(x=$v)", "@a(x=", ")"},
+      {"{ $v }", "vector{", "}"},
+      {"@a(x={ $v })", "@a(x=vector{", "})"},
+  };
+  test::RunOnSmallStack(size_t{256} << 10, [&cases] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.wrap);
+      CRecordedMessageBoxes boxes;
+      const CVariant value = FunctionResult("variant", "variant $v = 7; int $i = 0; while ($i < " +
+                                                           std::to_string(kDepth) + ") { $v = " + c.wrap +
+                                                           "; $i++; } return $v;");
+      EXPECT_TRUE(boxes.GetBoxes().empty());
+      EXPECT_EQ(value.ToText(), Repeated(c.opening, kDepth) + "7" + Repeated(c.closing, kDepth));
+      const CVariant copy = value;
+      EXPECT_TRUE(copy.Equals(value));
+      EXPECT_EQ(VariantOrderCompare(copy, value), 0);
+      CSerialStream writing(true);
+      writing.TransferObject(const_cast<CVariant&>(value));
+      CSerialStream reading(writing.GetBytes());
+      CVariant back;
+      reading.TransferObject(back);
+      EXPECT_TRUE(back.Equals(value));
+    }
+  });
 }
 
 }  // namespace

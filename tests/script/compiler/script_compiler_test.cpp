@@ -248,14 +248,19 @@ TEST(ScriptCompiler, FilesThatCannotBeIncluded) {
   ASSERT_EQ(cycle.boxes.size(), 1u);
   EXPECT_NE(cycle.boxes[0].text.find("-20503-7 "), std::string::npos) << cycle.boxes[0].text;
 
-  // The chain's depth is bounded too: a path spelled another way each time escapes the test of
-  // names, so a chain of many distinct files stands for it.
-  std::map<std::string, std::string> chain = {{"main.txt", "#include \"f1.txt\""}};
-  for (int i = 1; i < 80; ++i) chain["f" + std::to_string(i) + ".txt"] = "#include \"f" + std::to_string(i + 1) + ".txt\"";
-  chain["f80.txt"] = "";
-  const Outcome deep = CompileFiles(chain);
-  ASSERT_FALSE(deep.boxes.empty());
-  EXPECT_NE(deep.boxes[0].text.find("-20503-7 "), std::string::npos) << deep.boxes[0].text;
+  // Includes nest as deep as the stack can grow; a chain that does not end (a path spelled
+  // another way each time escapes the test of names, so a chain of many distinct files stands
+  // for it) ends at the count of files read.
+  const auto chain = [](int files) {
+    std::map<std::string, std::string> chain = {{"main.txt", "#include \"f1.txt\""}};
+    for (int i = 1; i < files; ++i) chain["f" + std::to_string(i) + ".txt"] = "#include \"f" + std::to_string(i + 1) + ".txt\"";
+    chain["f" + std::to_string(files) + ".txt"] = "int $deepest = 1;";
+    return chain;
+  };
+  EXPECT_TRUE(CompileFiles(chain(1000)).compiled);
+  const Outcome endless = CompileFiles(chain(1100));
+  ASSERT_FALSE(endless.boxes.empty());
+  EXPECT_NE(endless.boxes[0].text.find("-20503-7 "), std::string::npos) << endless.boxes[0].text;
 }
 
 // A file that includes the next one twice, and so on for N files, reads 2^(N+1) - 1 files (N = 40
@@ -295,14 +300,21 @@ TEST(ScriptCompiler, BlocksNestAsDeepAsTheStackCanGrow) {
   EXPECT_NE(outcome.boxes[0].text.find("-20503-7 "), std::string::npos);
 }
 
-// Element types nest by recursion too: deep nesting is a syntax error.
-TEST(ScriptCompiler, DeepElementTypesAreRefused) {
-  const std::string nested = "map<string, " + [] {
+// Element types nest by recursion too, as deep as the stack can grow; where it can grow no more,
+// the type is a syntax error, not a stack overflow.
+TEST(ScriptCompiler, ElementTypesNestAsDeepAsTheStackCanGrow) {
+  const auto nested = [](int depth) {
     std::string type;
-    for (int i = 0; i < 10000; ++i) type += "vector<";
-    return type + "int" + std::string(10000, '>');
-  }() + "> $m;";
-  EXPECT_FALSE(CompileText(nested).compiled);
+    for (int i = 0; i < depth; ++i) type += "vector<";
+    return "map<string, " + type + "int" + std::string(static_cast<size_t>(depth), '>') + "> $m;";
+  };
+  EXPECT_TRUE(CompileText(nested(10000)).compiled);
+  const size_t bound = SetStackPiecesBound(0);
+  const Outcome outcome = CompileText(nested(200000));
+  SetStackPiecesBound(bound);
+  EXPECT_FALSE(outcome.compiled);
+  ASSERT_FALSE(outcome.boxes.empty());
+  EXPECT_NE(outcome.boxes[0].text.find("-20503-16 "), std::string::npos) << outcome.boxes[0].text;
 }
 
 // A body too long for a 16-bit program counter is refused instead of wrapping it.

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/exception.h"
 #include "platform/physical_memory.h"
+#include "script/values/function_call.h"
 #include "script/values/script_containers.h"
+#include "script/values/script_method_target.h"
 #include "script/values/variant.h"
 #include "tests/script/values/expression_fixture.h"
 #include "tests/support/internal_error_check.h"
@@ -159,6 +162,38 @@ TEST_F(ContainerMethodTest, ElementsGoInAndComeOutAsCopies) {
   EXPECT_TRUE(copy.Equals(m_scope.ValueOf("lv")));
   copy.GetList().Append(Vector({}));
   EXPECT_FALSE(copy.Equals(m_scope.ValueOf("lv")));
+}
+
+// A container holds as many containers as memory allows, and taking one more in does not look at
+// the ones it holds: 200,000 go into a vector one by one through its script method, and more
+// than 65,536 into a map.
+TEST(ContainerMethodCalls, ContainersTakeInHundredsOfThousandsOfContainers) {
+  const CScriptType vectorOfInt = TypeOf(kKindVector, {CScriptType(kKindInt)});
+  const struct {
+    CVariant container;
+    const char* method;
+    bool keyed;  // the method takes the step's int as the key
+    int count;
+  } cases[] = {
+      {Vector({}), "push_back", false, 200000},
+      {Map(CScriptType(kKindInt), vectorOfInt, {}), "insert", true, 66000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.container.ToText() + "." + c.method);
+    CVariant container = c.container;
+    CFunctionCall call{c.method, {}};
+    if (c.keyed) call.arguments.push_back(Int(0));
+    call.arguments.push_back(Vector({Int(0)}));
+    CVariant result;
+    for (int i = 0; i < c.count; ++i) {
+      if (c.keyed) call.arguments.front().SetInt(i);
+      container.GetMethodTarget()->CallMethod(result, call);
+    }
+    call.name = "size";
+    call.arguments.clear();
+    container.GetMethodTarget()->CallMethod(result, call);
+    EXPECT_TRUE(result.Equals(Int(c.count)));
+  }
 }
 
 TEST(ContainerMethodCalls, UnknownMethodsLeaveTheResultEmpty) {

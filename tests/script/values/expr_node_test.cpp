@@ -260,7 +260,7 @@ TEST_F(ExpressionTreeTest, IntArithmeticOnVariablesWrapsAndTruncatesAsTheOperato
   EXPECT_TRUE(m_scope.ValueOf("i").Equals(Int(6))) << "a refused division changes nothing";
 }
 
-// Smaller count and length limits for a test that grows values up to them; the game's own come
+// A smaller string length limit for a test that grows strings up to it; the game's own comes
 // back afterwards.
 class SmallValueSizeLimits {
  public:
@@ -270,47 +270,50 @@ class SmallValueSizeLimits {
   SmallValueSizeLimits& operator=(const SmallValueSizeLimits&) = delete;
 };
 
-// A script that keeps wrapping a value in itself would nest it without end (and every copy,
-// text and destructor recurses as deep), and one that puts a value into itself twice doubles it:
-// past the nesting or the count limit (set to 256 here) the wrap is an evaluation error.
-TEST_F(ExpressionTreeTest, ValuesNestedAtRunTimeStopAtTheNestingLimit) {
-  const SmallValueSizeLimits small({int64_t{1} << 8, kMaxStringLength});
+// How often part occurs in text.
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// A script that keeps wrapping a value in a command or a vector nests it as deep as it likes,
+// and one that puts a value into itself twice doubles it each time: the wraps all succeed, past
+// 64 levels.
+TEST_F(ExpressionTreeTest, ValuesNestAndGrowAtRunTimeWithoutALimit) {
   const struct {
     const char* variable;
     const char* start;
     const char* wrap;
-    int wraps;  // the wraps that succeed, each adding one or two levels
+    int wraps;
+    const char* part;  // text of one command or container
+    size_t parts;      // how often it occurs in the text afterwards
   } cases[] = {
-      {"any", "$any = 7", "$any = @a(x=$any)", kMaxValueNesting},
-      {"cmd", "$cmd = @a(x=1)", "$cmd = @a(x=$cmd)", kMaxValueNesting - 1},
-      {"any", "$any = 7", "$any = @a(x={$any})", kMaxValueNesting / 2},
-      // Each wrap doubles the commands: 2^n after n wraps, and 2^n - 1.
-      {"cmd", "$cmd = @a()", "$cmd.Add(\"y\", $cmd)", 8},
-      {"any", "$any = 7", "$any = @a(x=$any, y=$any)", 8},
+      {"any", "$any = 7", "$any = @a(x=$any)", 100, "@a(", 100},
+      {"cmd", "$cmd = @a(x=1)", "$cmd = @a(x=$cmd)", 100, "@a(", 101},
+      {"any", "$any = 7", "$any = @a(x={$any})", 100, "vector{", 100},
+      {"any", "$any = 7", "$any = {{$any}, 1}", 100, "vector{", 200},
+      // 2^n commands after n wraps, and 2^n - 1.
+      {"cmd", "$cmd = @a()", "$cmd.Add(\"y\", $cmd)", 12, "@a(", size_t{1} << 12},
+      {"any", "$any = 7", "$any = @a(x=$any, y=$any)", 12, "@a(", (size_t{1} << 12) - 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.wrap);
     Run(c.start);
     const CCompiledExpression wrap = m_scope.Compile(c.wrap);
     ASSERT_NE(wrap.GetRoot(), nullptr) << m_scope.diagnosticText;
-    int wraps = 0;
-    try {
-      for (; wraps < 1000; ++wraps) m_scope.Evaluate(wrap);
-    } catch (const CException_Operate&) {
-    }
-    EXPECT_EQ(wraps, c.wraps);
-    EXPECT_FALSE(ExceedsValueLimits({&m_scope.ValueOf(c.variable)}, 0)) << "the refused wrap changed nothing";
+    for (int i = 0; i < c.wraps; ++i) m_scope.Evaluate(wrap);
+    EXPECT_EQ(Occurrences(m_scope.ValueOf(c.variable).ToText(), c.part), c.parts);
   }
 }
 
-// The container methods and the string joins keep the limits too: a container that takes in a
-// copy of itself, or a string joined to itself, doubles with every step, frame after frame. The
-// refused step is an evaluation error that changes nothing. The limits in force are the game's
-// own, set smaller here (256 containers, 4096 bytes) so that the steps up to them are few.
-TEST_F(ExpressionTreeTest, GrowingContainersAndStringsStopAtTheLimits) {
-  EXPECT_EQ(GetValueSizeLimits().count, kMaxValueCount);
+// A container that takes in a copy of itself doubles with every step, frame after frame, and is
+// bound only by memory; a string joined to itself stops at the
+// length limit (set to 4096 bytes here), where the refused step is an evaluation error that
+// changes nothing.
+TEST_F(ExpressionTreeTest, ContainersGrowWithoutALimitAndStringsStopAtTheLength) {
   EXPECT_EQ(GetValueSizeLimits().stringLength, kMaxStringLength);
-  const SmallValueSizeLimits small({int64_t{1} << 8, size_t{1} << 12});
+  const SmallValueSizeLimits small({size_t{1} << 12});
   const CScriptType any = TypeOf(kKindVariant);
   m_scope.Declare("wv", TypeOf(kKindVector, {any}), Vector({}));
   m_scope.Declare("wl", TypeOf(kKindList, {any}), List(any, {}));
@@ -319,19 +322,22 @@ TEST_F(ExpressionTreeTest, GrowingContainersAndStringsStopAtTheLimits) {
     const char* variable;
     const char* start;
     const char* grow;
+    int tries;
     int steps;  // the steps that succeed
+    const char* part;
+    size_t parts;  // how often part occurs afterwards in the string, or the text of the container
   } cases[] = {
-      // 2^n commands and containers after n steps.
-      {"wv", "$wv.clear()", "$wv.push_back($wv)", 8},
-      {"wl", "$wl.clear()", "$wl.push_front($wl)", 8},
-      {"wm", "$wm.clear()", "$wm.insert($wm.size(), $wm)", 8},
-      // Plain values count against no limit but the string length: 2^(n+1) bytes after n steps.
-      {"wv", "$wv.clear()", "$wv.push_back(1)", 1000},
-      {"s", "$s = \"ab\"", "$s = $s + $s", 11},
-      {"s", "$s = \"ab\"", "$s += $s", 11},
-      {"s", "$s = \"&\"", "$s = Text($s)", 12},
+      // 2^n containers after n steps, the outer one counted.
+      {"wv", "$wv.clear()", "$wv.push_back($wv)", 14, 14, "vector{", size_t{1} << 14},
+      {"wl", "$wl.clear()", "$wl.push_front($wl)", 12, 12, "list{", size_t{1} << 12},
+      {"wm", "$wm.clear()", "$wm.insert($wm.size(), $wm)", 12, 12, "map{", size_t{1} << 12},
+      {"wv", "$wv.clear()", "$wv.push_back(1)", 1000, 1000, "1", 1000},
+      // 2^(n+1) bytes after n steps.
+      {"s", "$s = \"ab\"", "$s = $s + $s", 100, 11, "ab", 1 << 11},
+      {"s", "$s = \"ab\"", "$s += $s", 100, 11, "ab", 1 << 11},
+      {"s", "$s = \"&\"", "$s = Text($s)", 100, 12, "&", 1 << 12},
       // Each step squares the length: 4, 16, 256 bytes, then 65536 refused.
-      {"s", "$s = \"aa\"", "$s = Replace($s, \"a\", $s)", 3},
+      {"s", "$s = \"aa\"", "$s = Replace($s, \"a\", $s)", 100, 3, "a", 256},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.grow);
@@ -341,17 +347,18 @@ TEST_F(ExpressionTreeTest, GrowingContainersAndStringsStopAtTheLimits) {
     int steps = 0;
     CVariant before;
     try {
-      for (; steps < 1000; ++steps) {
+      for (; steps < c.tries; ++steps) {
         before = m_scope.ValueOf(c.variable);
         m_scope.Evaluate(grow);
       }
     } catch (const CException_Operate&) {
     }
     EXPECT_EQ(steps, c.steps);
-    if (steps < 1000) {
+    if (steps < c.tries) {
       EXPECT_TRUE(m_scope.ValueOf(c.variable).Equals(before)) << "the refused step changed nothing";
     }
-    EXPECT_FALSE(ExceedsValueLimits({&m_scope.ValueOf(c.variable)}, 0));
+    const CVariant& value = m_scope.ValueOf(c.variable);
+    EXPECT_EQ(Occurrences(value.GetKind() == kKindString ? value.GetString() : value.ToText(), c.part), c.parts);
   }
 }
 

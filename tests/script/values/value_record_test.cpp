@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "foundation/exception.h"
 #include "foundation/serial_stream.h"
+#include "platform/stack_room.h"
 #include "platform/sjis_utf8.h"
 #include "script/values/command_value.h"
 #include "script/values/variable_table.h"
@@ -13,6 +15,7 @@
 #include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/script_types.h"
+#include "tests/support/small_stack_thread.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/script/values/value_builders.h"
 
@@ -199,7 +202,7 @@ Bytes WithItems(const CVariant& emptyContainer, int32_t count, std::initializer_
 
 TEST(ValueRecord, DamagedRecordsAreLoadErrors) {
   Bytes deep;
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     const Bytes level = Concat({Le32(kKindVector), Le32(1)});
     deep.insert(deep.end(), level.begin(), level.end());
   }
@@ -226,7 +229,7 @@ TEST(ValueRecord, DamagedRecordsAreLoadErrors) {
       {"negative parameter count", Concat({Le32(kKindCommand), Text("M"), Le32(-1)})},
       {"huge member count", Concat({Le32(kKindStruct), Le32(0), Text("P"), Le32(0x7FFFFFFF)})},
       {"unknown declared kind", Concat({Le32(kKindStruct), Le32(0), Text("P"), Le32(1), Text("a"), Le32(55), Le32(0)})},
-      {"nesting too deep", deep},
+      {"deep nesting cut short", deep},
       // Values without a value have no order: a set or a map key cannot hold them.
       {"valueless set items", WithItems(CVariant(TypeOf(kKindSet, {kAnyType})), 2, {Le32(0), Le32(0)})},
       {"valueless map key", WithItems(CVariant(TypeOf(kKindMap, {kAnyType, kIntType})), 1, {Le32(0), Write(Int(1))})},
@@ -255,11 +258,89 @@ TEST(ValueRecord, AnyNonZeroBoolByteReadsAsTrue) {
   EXPECT_TRUE(value.Equals(Bool(true)));
 }
 
-TEST(ValueRecord, NestingBelowTheBoundReads) {
+// A vector of vectors carries its element types as deep as it nests, in its own type record and
+// in each element's.
+TEST(ValueRecord, NestedElementTypesReadBack) {
   CVariant value = Vector({Int(1)});
   for (int i = 0; i < 100; ++i) value = Vector({value});
   const CVariant back = ReadValue(Write(value));
+  EXPECT_TRUE(back.GetType().Equals(value.GetType()));
   EXPECT_TRUE(back.Equals(value));
+}
+
+// Each kind that holds a value, nested in itself: the bytes of one level before the nested value
+// record (nothing follows it), and the text of one level around the nested value's text.
+struct DeepKind {
+  const char* name;
+  Bytes level;
+  const char* opening;
+  const char* closing;
+};
+
+const DeepKind kDeepKinds[] = {
+    {"command", Concat({Le32(kKindCommand), Text("a"), Le32(1), Text("x")}), "@a(x=", ")"},
+    {"vector", Concat({Le32(kKindVector), Le32(1), Le32(kKindVariant), Le32(1)}), "vector{", "}"},
+    {"list", Concat({Le32(kKindList), Le32(1), Le32(kKindVariant), Le32(1)}), "list{", "}"},
+    {"set", Concat({Le32(kKindSet), Le32(1), Le32(kKindVariant), Le32(1)}), "set{", "}"},
+    {"map", Concat({Le32(kKindMap), Le32(2), Le32(kKindInt), Le32(kKindVariant), Le32(1), Write(Int(1))}), "map{1=",
+     "}"},
+    {"struct", Concat({Le32(kKindStruct), Le32(0), Text("P"), Le32(1), Text("m"), Le32(kKindVariant)}), "P{m=", "}"},
+};
+
+// depth levels around the innermost record.
+Bytes Nested(const Bytes& level, int depth, const Bytes& innermost) {
+  Bytes bytes;
+  bytes.reserve(level.size() * static_cast<size_t>(depth) + innermost.size());
+  for (int i = 0; i < depth; ++i) bytes.insert(bytes.end(), level.begin(), level.end());
+  bytes.insert(bytes.end(), innermost.begin(), innermost.end());
+  return bytes;
+}
+
+std::string Repeated(const std::string& text, int count) {
+  std::string repeated;
+  repeated.reserve(text.size() * static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
+// Values nest as deep as memory allows, and what a script can build it can save and load: a
+// record nested 10,000 deep, far deeper than the thread's small stack takes the walks, reads
+// back, and the value is copied, compared, ordered, written as text and as the same record,
+// and destroyed.
+TEST(ValueRecord, DeepValuesReadCopyCompareAndWriteBack) {
+  constexpr int kDepth = 10000;
+  RunOnSmallStack(size_t{512} << 10, [] {
+    for (const DeepKind& kind : kDeepKinds) {
+      SCOPED_TRACE(kind.name);
+      const Bytes bytes = Nested(kind.level, kDepth, Write(Int(7)));
+      const CVariant value = ReadValue(bytes);
+      const CVariant copy = value;
+      EXPECT_TRUE(copy.Equals(value));
+      EXPECT_EQ(VariantOrderCompare(copy, value), 0);
+      const CVariant larger = ReadValue(Nested(kind.level, kDepth, Write(Int(8))));
+      EXPECT_FALSE(larger.Equals(value));
+      EXPECT_EQ(VariantOrderCompare(value, larger), -1);
+      EXPECT_EQ(VariantOrderCompare(larger, value), 1);
+      EXPECT_EQ(value.ToText(), Repeated(kind.opening, kDepth) + "7" + Repeated(kind.closing, kDepth));
+      EXPECT_EQ(Write(copy), bytes);
+    }
+  });
+}
+
+// Reading recurses once per level of the record. A record deeper than the stack that can still
+// be had (none beyond the thread's own small stack here) is damage, with the load error of any
+// damaged record.
+TEST(ValueRecord, RecordsDeeperThanTheStackThatCanBeHadAreDamage) {
+  const Bytes bytes = Nested(kDeepKinds[0].level, 100000, Write(Int(7)));
+  RunOnSmallStack(size_t{256} << 10, [&bytes] {
+    const size_t bound = SetStackPiecesBound(0);
+    CRecordedMessageBoxes boxes;
+    CSerialStream stream(bytes);
+    CVariant value;
+    EXPECT_THROW(stream.TransferObject(value), CException_IO);
+    SetStackPiecesBound(bound);
+    EXPECT_TRUE(boxes.GetBoxes().empty());
+  });
 }
 
 }  // namespace

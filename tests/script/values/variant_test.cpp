@@ -6,8 +6,11 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "foundation/exception.h"
+#include "script/values/command_value.h"
+#include "script/values/script_containers.h"
 #include "script/values/script_method_target.h"
 #include "tests/support/internal_error_check.h"
 #include "tests/script/values/value_builders.h"
@@ -412,6 +415,39 @@ TEST(VariantOrder, DeeplyNestedValuesCompareInTimeLinearInTheirSize) {
     EXPECT_FALSE(VariantsEqual(a, b));
     const CVariant both = Set(any, {b, a, CVariant(b)});
     EXPECT_EQ(both.GetSet().GetCount(), 2);
+  }
+}
+
+// A value owns everything nested in it, so destroying one destroys every level: hundreds of
+// thousands go in a loop, not by as many nested destructors (far more than any stack holds). The
+// vector's type is as deep as the vector.
+TEST(VariantLifetime, AValueNestedHundredsOfThousandsDeepIsDestroyed) {
+  const struct {
+    std::function<CVariant(CVariant&&)> wrap;
+    int depth;
+  } cases[] = {
+      {[](CVariant&& inner) {
+         CCommandValue command("a");
+         command.AddParam("x", std::move(inner));
+         CVariant value;
+         value.SetCommand(std::move(command));
+         return value;
+       },
+       300000},
+      {[](CVariant&& inner) {
+         CScriptVector vector;
+         vector.Append(std::move(inner));
+         CVariant value;
+         value.SetVector(std::move(vector));
+         return value;
+       },
+       100000},
+  };
+  for (const auto& c : cases) {
+    std::optional<CVariant> value = Int(7);
+    for (int i = 0; i < c.depth; ++i) value = c.wrap(std::move(*value));
+    EXPECT_EQ(value->GetType().GetElementCount(), value->GetKind() == kKindVector ? 1 : 0);
+    value.reset();
   }
 }
 
