@@ -1,9 +1,11 @@
 #include "engine/movie_node.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "engine/system_config.h"
+#include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "graphics/image32.h"
 #include "script/compiler/movie_node_maker.h"
@@ -58,8 +60,19 @@ void CMovieNode::Start() {
     return;
   }
   m_player->SetUseAudio(SoundEnabled && m_audio);
-  // A back end may answer a failure instead of throwing: either way the movie is refused.
-  if (m_player->Open(m_path) != 0) throw CException_Movie();
+  // A back end may answer a failure instead of throwing: either way the movie is refused, and
+  // the box, shown where the refusal is caught, names the line that made the node.
+  bool opened = false;
+  try {
+    opened = m_player->Open(m_path) == 0;
+  } catch (const CException_Movie&) {
+  }
+  if (!opened) {
+    CException_Movie refused;
+    refused.SetReason(DescribeAtMadeLine("the movie node " + QuoteForDetail(GetPath()) +
+                                         " cannot play: " + DescribeUnplayableMovie(m_path)));
+    throw refused;
+  }
   m_player->SetMute(!config.IsPlayBGM());
   m_player->SetVolume(BgmDecibels(config.GetBGMVolume()));
   m_player->SetLooping(m_loop);

@@ -17,6 +17,7 @@ thread_local std::string g_what;
 thread_local std::vector<std::function<std::string()>> g_subjects;
 thread_local std::string g_fileFailure;
 thread_local std::string g_placeFolder;
+thread_local uint64_t g_flowEntry = 0;
 
 // "FILE:LINE", or the file alone when no line is known.
 std::string PlaceWords(const std::string& file, int line) {
@@ -24,6 +25,12 @@ std::string PlaceWords(const std::string& file, int line) {
 }
 
 }  // namespace
+
+CSourceLine::CSourceLine(std::string file, int line) : m_file(std::move(file)), m_line(line), m_flowEntry(g_flowEntry) {}
+
+bool CSourceLine::IsOfEarlierFlowEntry() const { return m_flowEntry != g_flowEntry; }
+
+void BeginFlowEntryPlaces() { ++g_flowEntry; }
 
 bool CSourceLine::GetErrorPlace(std::string& file, int& line) const {
   file = m_file;
@@ -94,6 +101,21 @@ void NoteFileFailure() {
 }
 
 std::string QuoteForDetail(const std::string& sjis) { return "\"" + SjisToUtf8(sjis) + "\""; }
+
+std::string DescribeToken(int kind, const std::string& text) {
+  switch (kind) {
+    case kReadEndOfText:
+      return "the end of the file";
+    case kReadBadLiteral:
+      return "a quoted text broken by a tab or a line break";
+    case kReadNoMatch:
+      return "a token that cannot be read (a quote that is never closed?)";
+    case kTokenString:
+      return "the text " + QuoteForDetail(text);
+    default:
+      return QuoteForDetail(text);
+  }
+}
 
 // A relative name ("../b.txt") under a folder given as it was ("src/sc"), its ".." steps taken.
 std::string UnderFolder(std::string folder, std::string name) {

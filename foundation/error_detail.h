@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,16 +23,22 @@ class IErrorPlace {
 };
 
 // A place fixed when it was read: the file and line of a compiled scenario statement, made the
-// innermost place while the statement runs.
+// innermost place while the statement runs. It remembers the flow entry it was fixed in.
 class CSourceLine : public IErrorPlace {
  public:
-  CSourceLine(std::string file, int line) : m_file(std::move(file)), m_line(line) {}
+  CSourceLine(std::string file, int line);
   bool GetErrorPlace(std::string& file, int& line) const override;
+  // Fixed before the flow entry that plays now began.
+  bool IsOfEarlierFlowEntry() const;
 
  private:
   std::string m_file;
   int m_line;
+  uint64_t m_flowEntry;
 };
+
+// The story's flow begins an entry: the places fixed until now are of earlier entries.
+void BeginFlowEntryPlaces();
 
 // A data file being read, at the line its reader has reached (none without a reader).
 class CReadingPlace : public IErrorPlace {
@@ -108,5 +115,8 @@ class CPlaceNameFolderScope {
 
 // A Shift_JIS word of a script as a note quotes it: in UTF-8 between double quotes.
 std::string QuoteForDetail(const std::string& sjis);
+// A token a reader found (its kind or reading status and its text) as a refusal names it:
+// quoted, or the end of the file.
+std::string DescribeToken(int kind, const std::string& text);
 
 }  // namespace kvq

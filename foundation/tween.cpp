@@ -1,8 +1,10 @@
 #include "foundation/tween.h"
 
 #include <algorithm>
+#include <string>
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/shift_jis.h"
 
 namespace kvq {
@@ -18,7 +20,10 @@ CTween::CTween(uint32_t duration, EasingFunction easing, int step) { Start(durat
 void CTween::Reset(uint32_t duration, EasingFunction easing, int step) { Start(duration, easing, step, 94); }
 
 void CTween::Start(uint32_t duration, EasingFunction easing, int step, int errorLine) {
-  if (step < 1) RaiseFatalInternalError(kTweenFile, errorLine);
+  if (step < 1) {
+    NoteErrorDetail(std::to_string(step) + " is below 1: the time passes in whole steps of at least 1 ms");
+    RaiseFatalInternalError(kTweenFile, errorLine);
+  }
   m_duration = duration;
   m_elapsed = 0;
   m_step = static_cast<uint32_t>(step);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "graphics/image32.h"
 #include "scene/node_path.h"
 #include "script/values/command_value.h"
@@ -47,8 +49,16 @@ void CCopyNode::Start() {
   CNode::Start();
   CNodeBase* base = ResolveBaseNode(*this, kBaseNodeScriptOwner);
   CNodeBase* target = base ? base->FindChildByPath(m_targetPath) : nullptr;
-  if (!target) RaiseFatalInternalError(kCopyFileCode, kTargetMissingLine);
-  if (target == this || target->ContainsSubtree(*this)) RaiseFatalInternalError(kCopyFileCode, kTargetContainsCopyLine);
+  if (!target) {
+    RaiseMadeLineError(kCopyFileCode, kTargetMissingLine,
+                       "the copy " + QuoteForDetail(GetPath()) + " draws the node " + QuoteForDetail(m_targetPath) +
+                           ", which does not exist when the copy starts (target is a path from the object's node)");
+  }
+  if (target == this || target->ContainsSubtree(*this)) {
+    RaiseMadeLineError(kCopyFileCode, kTargetContainsCopyLine,
+                       "the copy " + QuoteForDetail(GetPath()) + " cannot draw " + QuoteForDetail(m_targetPath) +
+                           ", which holds the copy itself");
+  }
   m_target = target->GetRef();
   m_hadTarget = true;
 }

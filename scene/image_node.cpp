@@ -56,7 +56,10 @@ std::unique_ptr<CNodeBase> CImageNode::Clone() const { return std::make_unique<C
 
 bool CImageNode::ResolvePath(int emptyPathLine, int loadErrorLine) {
   m_loaded = true;
-  if (m_path.GetRawPath().empty()) RaiseFatalInternalError(kImageNodeFile, emptyPathLine);
+  if (m_path.GetRawPath().empty()) {
+    RaiseMadeLineError(kImageNodeFile, emptyPathLine,
+                       "the node " + QuoteForDetail(CNodeBase::GetPath()) + " has no picture to show: its image is empty");
+  }
   if (IsLayered(m_path)) {
     m_width = m_height = 0;
     BuildLayerTree();

@@ -1,7 +1,11 @@
 #include "scene/node_base.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 
+#include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "scene/node_screen.h"
 #include "scene/scene_rects.h"
 
@@ -12,6 +16,17 @@ namespace kvq {
 CNodeBase::CNodeBase(double x, double y, int z)
     : m_placement(x, y, 1.0, 1.0, 1.0, 0.0), m_origin(0.0, 0.0, 1.0, 1.0, 1.0, 0.0), m_z(z),
       m_madeAt(CurrentSourceLine()) {}
+
+std::string CNodeBase::DescribeAtMadeLine(const std::string& what) const {
+  return m_madeAt ? DescribeSourceLine(*m_madeAt) + ": " + what : what;
+}
+
+void CNodeBase::RaiseMadeLineError(int fileCode, int line, const std::string& what) const {
+  std::optional<CErrorPlaceScope> place;
+  if (m_madeAt) place.emplace(*m_madeAt);
+  NoteErrorDetail(what);
+  RaiseFatalInternalError(fileCode, line);
+}
 
 CNodeBase::CNodeBase(const CNodeBase& other)
     : m_scriptVersion(other.m_scriptVersion),

@@ -173,6 +173,8 @@ class CNodeBase {
   virtual bool IsObject() const { return false; }
   virtual bool IsControl() const { return false; }
   virtual bool Is3D() const { return false; }
+  // The node deletes itself when the leaving it was asked for (Request "Exit") ends.
+  virtual bool IsLeaving() const { return false; }
   virtual CSamplingInterface* GetSamplingInterface() = 0;
   virtual CBlendInterface* GetBlendInterface() = 0;
   virtual CPictureInterface* GetPictureInterface() = 0;
@@ -289,6 +291,11 @@ class CNodeBase {
   CNodeScreen* GetOwnerScreen() const { return m_ownerScreen; }
   // The script line that made the node, when one was running.
   const std::optional<CSourceLine>& GetMadeAt() const { return m_madeAt; }
+  // A fault found once the line that made the node has run (the node starts or loads its files),
+  // as the detail of its box says it: "FILE:LINE: WHAT" of that line, or WHAT alone.
+  std::string DescribeAtMadeLine(const std::string& what) const;
+  // The fatal "Internal Error" box of such a fault.
+  [[noreturn]] void RaiseMadeLineError(int fileCode, int line, const std::string& what) const;
   size_t GetChildCount() const { return m_childList.size(); }
   // The children in z order, lowest first.
   const std::vector<CNodeBase*>& GetChildren() const { return m_childList; }
@@ -426,8 +433,9 @@ class CNodeBase {
 };
 
 // The refusal of a node made where one of its name exists (path as the script gave it, Shift_JIS),
-// in UTF-8: where the existing one was made, and that it must be deleted first.
-std::string DescribeExistingName(const std::string& path, const std::optional<CSourceLine>& madeAt);
+// in UTF-8: where the existing one was made, and that it must be deleted first, or, while it is
+// leaving, its leaving waited for.
+std::string DescribeExistingName(const std::string& path, const std::optional<CSourceLine>& madeAt, bool leaving);
 // The refusal of a node made under a parent that does not exist: the path as the script gave
 // it and the missing step of it.
 std::string DescribeMissingParent(const std::string& path, const std::string& parent);

@@ -38,10 +38,23 @@ std::string TrimBlanks(const std::string& s) {
 
 }  // namespace
 
-std::string DescribeExistingName(const std::string& path, const std::optional<CSourceLine>& madeAt) {
-  const std::string where = madeAt ? "made at " + DescribeSourceLine(*madeAt) : "made by an earlier flow entry or a screen";
-  return "the node " + QuoteForDetail(path) + " exists already (" + where +
-         "): Delete it before making a node of that name again";
+std::string DescribeExistingName(const std::string& path, const std::optional<CSourceLine>& madeAt, bool leaving) {
+  const std::string exists = "the node " + QuoteForDetail(path) + " exists already (";
+  if (!madeAt) {
+    return exists + "made by an earlier flow entry or a screen): Delete it before making a node of that name again";
+  }
+  const std::string where = DescribeSourceLine(*madeAt);
+  // Nodes outlive the flow entry that made them: a chapter played again meets its own leftovers.
+  if (madeAt->IsOfEarlierFlowEntry()) {
+    return exists + "made by an earlier flow entry at " + where +
+           "): nodes outlive their flow entry, so Delete it before making a node of that name again (at the end "
+           "of the entry that made it)";
+  }
+  if (leaving) {
+    return exists + "made at " + where + ", still leaving after Request \"Exit\"): WaitAction(" + QuoteForDetail(path) +
+           ") before making a node of that name again";
+  }
+  return exists + "made at " + where + "): Delete it before making a node of that name again";
 }
 
 std::string DescribeMissingParent(const std::string& path, const std::string& parent) {
@@ -143,7 +156,10 @@ void CNodeBase::AddChildAt(const std::string& path, std::unique_ptr<CNodeBase> n
   }
   const auto existing = m_childMap.find(head);
   // A name is made once: making it again stops the game, also when an earlier chapter made it.
-  if (existing != m_childMap.end()) TreeError(454, DescribeExistingName(whole, existing->second->GetMadeAt()));
+  if (existing != m_childMap.end()) {
+    const CNodeBase& made = *existing->second;
+    TreeError(454, DescribeExistingName(whole, made.GetMadeAt(), made.IsLeaving()));
+  }
   if (!node || node->m_parent || node.get() == this || node->ContainsSubtree(*this)) {
     // The node belongs to a tree already; deleting it here would delete it twice.
     static_cast<void>(node.release());

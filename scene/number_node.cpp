@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "foundation/curves.h"
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "graphics/draw_image_blended.h"
 #include "graphics/image32.h"
 #include "graphics/image_cache.h"
@@ -57,7 +59,11 @@ int32_t CNumberNode::ReadCellSide(const CVariant& setting, int32_t automatic, in
 int CNumberNode::LoadResources() {
   m_loaded = true;
   m_cellWidth = m_cellHeight = 0;
-  if (m_settings.image.GetRawPath().empty()) RaiseFatalInternalError(kNumberNodeFile, kEmptyPathLine);
+  if (m_settings.image.GetRawPath().empty()) {
+    RaiseMadeLineError(kNumberNodeFile, kEmptyPathLine,
+                       "the number node " + QuoteForDetail(GetPath()) +
+                           " has no digits to show: its image is empty (a strip of ten equal cells 0 to 9)");
+  }
   ReleaseStrip();
   m_strip = GetImageCache().Acquire(m_settings.image, true, kNodeCachePriority);
   if (!m_strip) {

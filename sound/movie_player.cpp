@@ -1,5 +1,9 @@
 #include "sound/movie_player.h"
 
+#include "foundation/error_detail.h"
+#include "foundation/file_path.h"
+#include "foundation/file_stream.h"
+
 #include "sound/avi_movie_backend.h"
 #include "sound/direct_show_movie_backend.h"
 
@@ -30,5 +34,14 @@ std::unique_ptr<CMovieBackend> CMoviePlayer::TakeBackend() {
 }
 
 void CMoviePlayer::SetBackend(std::unique_ptr<CMovieBackend> backend) { m_backend = std::move(backend); }
+
+std::string DescribeUnplayableMovie(const CFilePath& path) {
+  if (path.GetRawPath().empty()) return "no movie file is given";
+  const std::string file = "\"" + ErrorPlaceName(path) + "\"";
+  if (!FileExists(path)) {
+    return "the game's folder has no file " + file + " (a movie is a loose file there, not in an archive)";
+  }
+  return file + " is damaged or is no movie the players take";
+}
 
 }  // namespace kvq

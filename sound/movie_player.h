@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "sound/movie_backend.h"
 
@@ -49,5 +50,9 @@ class CMoviePlayer : public CMovieBackend {
  private:
   std::unique_ptr<CMovieBackend> m_backend;
 };
+
+// Why a movie file that no player opened cannot be played, for the detail of its box (UTF-8):
+// no file given, a file the game's folder lacks, or one that is no movie the players take.
+std::string DescribeUnplayableMovie(const CFilePath& path);
 
 }  // namespace kvq

@@ -175,6 +175,8 @@ void CScenarioBalloonNode::OnCommand(const CCommandValue& command) {
   }
 }
 
+bool CScenarioBalloonNode::IsLeaving() const { return m_appearance == kBalloonExit || m_appearance == kBalloonGone; }
+
 std::vector<std::string> CScenarioBalloonNode::GetCommandWords() { return TableWords(kCommands); }
 
 bool CScenarioBalloonNode::IsEntering() const {

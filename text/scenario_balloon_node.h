@@ -68,6 +68,7 @@ class CScenarioBalloonNode : public CBalloonNode {
   static std::vector<std::string> GetCommandWords();
   bool HasContent(const CDrawTransform& transform) const override;
   bool IsBusy(int type) const override;
+  bool IsLeaving() const override;
   uint32_t GetRestTime(int type) const override;
   bool ContainsPoint(double x, double y, const CDrawTransform& transform, bool forced) const override;
   // The animation shows the text, not the show effects.

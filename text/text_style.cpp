@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "foundation/definition_file.h"
 #include "foundation/error_detail.h"
+#include "foundation/nearest_word.h"
 #include "foundation/text_reader.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_type.h"
@@ -81,6 +83,16 @@ constexpr CStyleKey kStyleKeys[] = {
     {"effect", CTextStyle::kEffect}, {"speed", CTextStyle::kSpeed}, {"interval", CTextStyle::kInterval},
     {"sound", CTextStyle::kSound},
 };
+
+// A key that no attribute has: the keys a style takes, and the one meant when it is near.
+[[noreturn]] void RefuseStyleKey(const std::string& key) {
+  std::vector<std::string> keys;
+  for (const CStyleKey& entry : kStyleKeys) keys.emplace_back(entry.key);
+  std::string list;
+  for (const std::string& each : keys) list += (list.empty() ? "" : ", ") + each;
+  RaiseScriptSyntaxError(kTextStyleFile, kErrorUnknownKey,
+                         QuoteForDetail(key) + " is no key of a style: a style takes " + list + DidYouMean(key, keys));
+}
 
 void SetAttribute(CFontState& values, CTextStyle::Attribute attribute, const CVariant& value,
                   const std::string& folder) {
@@ -194,7 +206,7 @@ void CTextStyleTable::ParseEntry(CTextReader& reader, CTextStyle& style) {
     ParseLiteralValue(reader, value, false, false);
     const auto* found = std::find_if(std::begin(kStyleKeys), std::end(kStyleKeys),
                                      [&key](const CStyleKey& entry) { return key == entry.key; });
-    if (found == std::end(kStyleKeys)) RaiseStyleError(kErrorUnknownKey);
+    if (found == std::end(kStyleKeys)) RefuseStyleKey(key);
     SetAttribute(style.values, found->attribute, value, m_folder);
     style.present[found->attribute] = 1;
     std::string op;

@@ -212,11 +212,11 @@ void CFlowFileReader::CompileEntry(CTextReader& reader, FlowStatements& nodes) {
   if (!scenario && !IsWord(kind, word, "Movie")) return;
   const CErrorSubjectScope subject([word] { return word; });
   ExpectOperator(reader, kFlowFile, kLineArgumentsOpen, "(", "after " + word);
-  const CFilePath first = ReadPath(reader, word + (scenario ? " argument FILE" : " argument MOVIE"));
+  const std::string first = ReadPath(reader, word + (scenario ? " argument FILE" : " argument MOVIE"));
   if (scenario) {
     ExpectOperator(reader, kFlowFile, kLineArgumentsClose, ")", "after the argument FILE");
     ExpectSemicolon(reader);
-    nodes.push_back(std::make_unique<CFlowScenarioEntry>(label, first));
+    nodes.push_back(std::make_unique<CFlowScenarioEntry>(label, FromBasePath(first)));
     nodes.back()->SetPlace(place);
     return;
   }
@@ -226,10 +226,11 @@ void CFlowFileReader::CompileEntry(CTextReader& reader, FlowStatements& nodes) {
     RefuseToken(kFlowFile, kLineMovieCommaClose, "\",\" and the argument AVI (one argument too few)", commaKind, comma);
   if (!IsOperator(commaKind, comma, ","))
     RefuseToken(kFlowFile, kLineMovieComma, "\",\" before the argument AVI", commaKind, comma);
-  const CFilePath second = ReadPath(reader, word + " argument AVI");
+  const std::string second = ReadPath(reader, word + " argument AVI");
   ExpectOperator(reader, kFlowFile, kLineArgumentsClose, ")", "after the argument AVI");
   ExpectSemicolon(reader);
-  nodes.push_back(std::make_unique<CFlowMovieEntry>(label, first, second));
+  nodes.push_back(std::make_unique<CFlowMovieEntry>(label, CFlowMovieFile{first, FromBasePath(first)},
+                                                    CFlowMovieFile{second, FromBasePath(second)}));
   nodes.back()->SetPlace(place);
 }
 
@@ -318,13 +319,17 @@ std::string CFlowFileReader::ReadParenthesizedCondition(CTextReader& reader, con
   return condition;
 }
 
-CFilePath CFlowFileReader::ReadPath(CTextReader& reader, const std::string& argument) {
+std::string CFlowFileReader::ReadPath(CTextReader& reader, const std::string& argument) {
   std::string text;
   if (reader.ReadStringLiteral(text) != kReadSuccess) {
     const CErrorSubjectScope subject([&argument] { return argument; });
     RefuseNextToken(kFlowFile, kLinePathString, "a file path in double quotes on one line", reader);
   }
-  return CFilePath(CombinePath(m_basePath, text));
+  return text;
+}
+
+CFilePath CFlowFileReader::FromBasePath(const std::string& written) const {
+  return CFilePath(CombinePath(m_basePath, written));
 }
 
 void CFlowFileReader::NoteLabel(const std::string& label, int line) {

@@ -49,8 +49,10 @@ class CFlowFileReader : public IErrorPlace {
   void CompileOperate(CTextReader& reader, FlowStatements& nodes);
   // "(" condition ")" after the word; an empty condition is the line given.
   std::string ReadParenthesizedCondition(CTextReader& reader, const char* word, int emptyLine);
-  // A double-quoted path joined to the current base path: the entry's argument of that name.
-  CFilePath ReadPath(CTextReader& reader, const std::string& argument);
+  // A double-quoted path as written: the entry's argument of that name.
+  std::string ReadPath(CTextReader& reader, const std::string& argument);
+  // A path as written joined to the current base path.
+  CFilePath FromBasePath(const std::string& written) const;
   // Warns of a label that an earlier entry has.
   void NoteLabel(const std::string& label, int line);
   void ExpectSemicolon(CTextReader& reader);

@@ -53,20 +53,28 @@ class CFlowScenarioEntry : public CFlowStatement {
   CFilePath m_path;
 };
 
+// A file of a movie entry: the path as the flow file gives it (Shift_JIS), and the file it names.
+struct CFlowMovieFile {
+  std::string written;
+  CFilePath path;
+};
+
 // "[" LABEL "]" Movie "(" PATH "," PATH ")" ";": a movie, the second file for the AVI back end.
 class CFlowMovieEntry : public CFlowStatement {
  public:
-  CFlowMovieEntry(std::string label, const CFilePath& first, const CFilePath& second)
-      : m_label(std::move(label)), m_first(first), m_second(second) {}
+  CFlowMovieEntry(std::string label, CFlowMovieFile first, CFlowMovieFile second)
+      : m_label(std::move(label)), m_first(std::move(first)), m_second(std::move(second)) {}
   int GetKind() const override { return kFlowMovieEntry; }
   std::string GetLabel() const override { return m_label; }
-  const CFilePath& GetFirstPath() const { return m_first; }
-  const CFilePath& GetSecondPath() const { return m_second; }
+  const CFilePath& GetFirstPath() const { return m_first.path; }
+  const CFilePath& GetSecondPath() const { return m_second.path; }
+  const CFlowMovieFile& GetFirstFile() const { return m_first; }
+  const CFlowMovieFile& GetSecondFile() const { return m_second; }
 
  private:
   std::string m_label;
-  CFilePath m_first;
-  CFilePath m_second;
+  CFlowMovieFile m_first;
+  CFlowMovieFile m_second;
 };
 
 // Skips count nodes when the condition's value is 0.

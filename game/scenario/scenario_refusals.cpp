@@ -16,21 +16,6 @@ void ExpectOperator(CTextReader& reader, int fileCode, int line, const char* op,
     RefuseNextToken(fileCode, line, "\"" + std::string(op) + "\" " + where, reader);
 }
 
-std::string DescribeToken(int kind, const std::string& text) {
-  switch (kind) {
-    case kReadEndOfText:
-      return "the end of the file";
-    case kReadBadLiteral:
-      return "a quoted text broken by a tab or a line break";
-    case kReadNoMatch:
-      return "a token that cannot be read (a quote that is never closed?)";
-    case kTokenString:
-      return "the text " + QuoteForDetail(text);
-    default:
-      return QuoteForDetail(text);
-  }
-}
-
 std::string DescribeNextToken(CTextReader& reader) {
   std::string text;
   const int kind = reader.PeekToken(text);

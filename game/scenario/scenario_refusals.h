@@ -14,8 +14,6 @@ bool IsUnreadableToken(int kind);
 // Takes the operator, or refuses the token there: "expected "OP" WHERE, found ...".
 void ExpectOperator(CTextReader& reader, int fileCode, int line, const char* op, const std::string& where);
 
-// The token as a refusal names it: quoted, or the end of the file.
-std::string DescribeToken(int kind, const std::string& text);
 // The token at the reader's cursor, left there.
 std::string DescribeNextToken(CTextReader& reader);
 // "expected WHAT, found TOKEN", then the "Sintax Error" box at the line.

@@ -567,7 +567,10 @@ void CScriptLoader::NoteCreated(const CTextReader& reader, const std::string& na
   m_surelyDeleted.erase(name);
   const auto made = m_surelyCreated.find(name);
   if (made != m_surelyCreated.end()) {
-    Warn(reader, Utf8ToSjis(DescribeExistingName(name, made->second)), ScenarioRemark::kRefusal);
+    Warn(reader, Utf8ToSjis(DescribeExistingName(name, made->second, false)), ScenarioRemark::kRefusal);
+  } else if (m_exiting.erase(name) > 0) {
+    Warn(reader, "\"" + name + "\" is created again while it may still be leaving after Request \"Exit\": WaitAction(\"" +
+                     name + "\") first");
   } else if (!m_createdNames.insert(name).second) {
     Warn(reader, "\"" + name + "\" is created again without Delete");
   }

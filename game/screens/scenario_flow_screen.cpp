@@ -1,6 +1,7 @@
 #include "game/screens/scenario_flow_screen.h"
 
 #include <optional>
+#include <string>
 
 #include "engine/movie_screen.h"
 #include "engine/screen_stack.h"
@@ -8,6 +9,7 @@
 #include "foundation/error_box.h"
 #include "foundation/error_detail.h"
 #include "foundation/exception.h"
+#include "foundation/file_path.h"
 #include "game/scenario/flow_file_reader.h"
 #include "game/screens/play_screen.h"
 #include "game/screens/title_screen.h"
@@ -57,6 +59,24 @@ bool CanOpenMovie(int kind, const CFilePath& path) {
   } catch (const CException_Movie&) {
     return false;
   }
+}
+
+// The movie as the flow file writes it (with "/"), quoted for the detail.
+std::string WrittenMovie(const CFlowMovieFile& file) {
+  std::string written = file.written;
+  ToForwardSlashes(written);
+  return QuoteForDetail(written);
+}
+
+// Why neither player could open the movie, for each file the entry gives.
+std::string DescribeUnplayableEntry(const CFlowMovieEntry& entry) {
+  const CFlowMovieFile& first = entry.GetFirstFile();
+  const CFlowMovieFile& second = entry.GetSecondFile();
+  std::string words = "the movie " + WrittenMovie(first) + " cannot be played: " + DescribeUnplayableMovie(first.path);
+  if (!second.path.Equals(first.path)) {
+    words += "; nor its AVI " + WrittenMovie(second) + ": " + DescribeUnplayableMovie(second.path);
+  }
+  return words;
 }
 
 }  // namespace
@@ -164,6 +184,7 @@ bool CScenarioFlowScreen::PlaysMovies() { return GetSystemConfig().IsPlayMovie()
 bool CScenarioFlowScreen::RunNode(const CFlowStatement& node) {
   switch (node.GetKind()) {
     case kFlowScenarioEntry: {
+      BeginFlowEntryPlaces();
       auto play = std::make_unique<CPlayScreen>(static_cast<const CFlowScenarioEntry&>(node).GetPath());
       play->SetReplay(m_replay);
       play->SetEntryPlace(node.GetPlace());
@@ -216,8 +237,12 @@ bool CScenarioFlowScreen::RunMovie(const CFlowMovieEntry& entry) {
   }
   if (!path) {
     static const std::string text = Utf8ToSjis(kMovieErrorText);
+    std::optional<CErrorPlaceScope> place;
+    if (entry.GetPlace()) place.emplace(*entry.GetPlace());
+    NoteErrorDetail(DescribeUnplayableEntry(entry));
     ShowMessageBox(GetMessageBoxOwner(), text, std::string(kGameTitle) + " - Movie Error",
                    MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+    ClearErrorDetail();
     MoviesFailed() = true;
     return false;
   }
@@ -235,6 +260,7 @@ bool CScenarioFlowScreen::AcceptResult(CScreenBase& child, const std::string& re
     if (node.GetKind() == kFlowScenarioEntry) {
       ++m_position;
       BeginEntry(node.GetLabel());
+      BeginFlowEntryPlaces();
       play->SetEntryPlace(node.GetPlace());
       play->ContinueWithScenario(static_cast<const CFlowScenarioEntry&>(node).GetPath());
       play->Update(1);

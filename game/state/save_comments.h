@@ -41,8 +41,9 @@ constexpr SaveCommentErrorLines kSaveScreenSaveCommentLines{30022, 658, 678, 679
 // that cannot be read ends the program with the load-error box; a missing field (unless its
 // line is 0) and a label given twice end it with the "Internal Error" box.
 void ReadSaveComments(const CFilePath& path, const SaveCommentErrorLines& lines, SaveCommentTable& table);
-// The same from the file's Shift_JIS text.
-void ParseSaveComments(const std::string& text, const SaveCommentErrorLines& lines, SaveCommentTable& table);
+// The same from the file's Shift_JIS text; path names the file in the detail of a box.
+void ParseSaveComments(const std::string& text, const CFilePath& path, const SaveCommentErrorLines& lines,
+                       SaveCommentTable& table);
 
 // The entry of a label; none for an empty label.
 const CSaveComment* FindSaveComment(const SaveCommentTable& table, const std::string& label);

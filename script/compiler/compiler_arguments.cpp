@@ -30,11 +30,6 @@ enum : int {
   kLineArgumentsAgain = 28,
 };
 
-// A value kind as a game maker reads it in a report.
-std::string ArgumentSubject(std::string_view argument, const std::string& command) {
-  return "the argument \"" + SjisToUtf8(std::string(argument)) + "\" of " + QuoteForDetail(command);
-}
-
 // Names the arguments a command takes, for a report of one it does not take.
 template <typename Requests, typename NameOf>
 std::string TakenNames(const Requests& requests, NameOf nameOf) {
@@ -77,6 +72,10 @@ int32_t RemapOldBlendMode(int32_t mode) {
 }
 
 }  // namespace
+
+std::string ArgumentSubject(std::string_view argument, const std::string& command) {
+  return "the argument \"" + SjisToUtf8(std::string(argument)) + "\" of " + QuoteForDetail(command);
+}
 
 void CScriptCompiler::CheckArgumentType(int32_t code, const CScriptType& type) {
   const int32_t kind = RequiredKind(code);

@@ -4,8 +4,10 @@
 // nodes named by "to".
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "foundation/error_detail.h"
 #include "scene/color_action.h"
 #include "scene/curve_move_action.h"
 #include "scene/homing_action.h"
@@ -101,8 +103,12 @@ void CScriptCompiler::CompileMove(const CArgumentList& arguments, CScriptMethod&
   bool relativeX = false, relativeY = false;
   ReadRelative(relative, kMoveRelative, relativeX, relativeY);
   if (IsCheckOnly()) return;
-  AppendActionInstruction(method, t.to,
-                          std::make_unique<CMoveAction>(t.Duration(), x, y, relativeX, relativeY, pitch, all, t.step));
+  // The action refuses a pitch below 1: its report names the argument.
+  auto action = [&] {
+    const CErrorSubjectScope subject([&arguments] { return ArgumentSubject("pitch", arguments.GetName()); });
+    return std::make_unique<CMoveAction>(t.Duration(), x, y, relativeX, relativeY, pitch, all, t.step);
+  }();
+  AppendActionInstruction(method, t.to, std::move(action));
 }
 
 // MoveShake(to, time, step, x, y, w_begin, w_end, h_begin, h_end, interval, relative, save)

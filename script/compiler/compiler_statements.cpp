@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/error_detail.h"
 #include "foundation/exception.h"
@@ -44,11 +45,50 @@ std::string UnknownCommandWords(const std::string& name) {
   return QuoteForDetail(name) + " is no command here (unknown, or not given in this kind of block)";
 }
 
+// The table binds the word to a handler (it neither lacks the word nor holds it reserved).
+template <typename Table>
+bool Gives(const Table& table, const std::string& word) {
+  const auto* handler = table.Find(word);
+  return handler && *handler;
+}
+
+// The kinds of block whose tables give the word, as "motions and methods".
+std::string BlocksGivingWord(const std::string& word) {
+  const CCommandTables& tables = GetCommandTables();
+  std::vector<std::string> blocks;
+  if (Gives(tables.motionStatements, word) || Gives(tables.motionCommands, word)) blocks.emplace_back("motions");
+  if (Gives(tables.methodStatements, word) || Gives(tables.methodCommands, word)) blocks.emplace_back("methods");
+  if (Gives(tables.constructorStatements, word) || Gives(tables.constructorCommands, word)) {
+    blocks.emplace_back("class constructors");
+  }
+  if (Gives(tables.functionStatements, word)) blocks.emplace_back("functions");
+  std::string words;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    words += (i == 0 ? "" : i + 1 == blocks.size() ? " and " : ", ") + blocks[i];
+  }
+  return words;
+}
+
+// A word that the block it stands in holds reserved: the block, and where the word is given.
+std::string ReservedWordWords(const std::string& word, int32_t context) {
+  std::string block;
+  switch (context) {
+    case CScriptCompiler::kContextConstructor:
+      block = "a class's constructor, whose only commands are the Create commands, SoundLoad and Trace";
+      break;
+    case CScriptCompiler::kContextMethod: block = "a method"; break;
+    case CScriptCompiler::kContextFunction: block = "a function"; break;
+    default: block = "a motion"; break;
+  }
+  const std::string where = BlocksGivingWord(word);
+  return QuoteForDetail(word) + " cannot be given in " + block + (where.empty() ? "" : "; it is given in " + where);
+}
+
 int DispatchStatement(CScriptCompiler& compiler, const CStatementTable& table, const std::string& word,
                       CTokenSource& tokens, CScriptMethod& method) {
   const CScriptCompiler::StatementHandler* handler = table.Find(word);
   if (!handler) return 1;
-  if (!*handler) compiler.ReportReservedName();
+  if (!*handler) compiler.ReportReservedName(word);
   (compiler.**handler)(tokens, method);
   return 0;
 }
@@ -57,7 +97,7 @@ int DispatchCommand(CScriptCompiler& compiler, const CObjectCommandTable& table,
                     CScriptMethod& method) {
   const CScriptCompiler::CommandHandler* handler = table.Find(arguments.GetName());
   if (!handler) return 1;
-  if (!*handler) compiler.ReportReservedName();
+  if (!*handler) compiler.ReportReservedName(arguments.GetName());
   (compiler.**handler)(arguments, method);
   return 0;
 }
@@ -103,7 +143,9 @@ int CScriptCompiler::DispatchConstructorCommand(const CArgumentList& arguments, 
   return DispatchCommand(*this, GetCommandTables().constructorCommands, arguments, method);
 }
 
-void CScriptCompiler::ReportReservedName() { RaiseScriptSyntaxError(kCompilerStatementsFile, kLineReportReserved); }
+void CScriptCompiler::ReportReservedName(const std::string& word) {
+  RaiseScriptSyntaxError(kCompilerStatementsFile, kLineReportReserved, ReservedWordWords(word, m_blockContext));
+}
 
 void CScriptCompiler::IgnoreCommand(const CArgumentList&, CScriptMethod&) {}
 

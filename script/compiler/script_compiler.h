@@ -78,6 +78,9 @@ class CArgumentRequest {
   void* m_out;
 };
 
+// An argument of a command as a report names it (UTF-8): the argument "x" of "Move".
+std::string ArgumentSubject(std::string_view argument, const std::string& command);
+
 // Turns an engine script file, and the files it includes, into a CScriptClass. While it compiles
 // it is the name scope of every expression it reads: its locals, the members and functions of
 // the classes being compiled, then its owner's outer variables and functions.
@@ -195,7 +198,8 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   virtual int DispatchMotionCommand(const CArgumentList& arguments, CScriptMethod& method);
   virtual int DispatchMethodCommand(const CArgumentList& arguments, CScriptMethod& method);
   virtual int DispatchConstructorCommand(const CArgumentList& arguments, CScriptMethod& method);
-  [[noreturn]] virtual void ReportReservedName();
+  // The "Sintax Error" box of a word that the block holds reserved.
+  [[noreturn]] virtual void ReportReservedName(const std::string& word);
   // The run-time compilation of a deferred command with the values of that moment.
   void CompileCommandAt(const CCommandValue& command, const CCompileLocation& location, CScriptMethod& method);
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "foundation/error_box.h"
@@ -9,6 +10,7 @@
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/shift_jis.h"
+#include "platform/sjis_utf8.h"
 #include "platform/stack_room.h"
 #include "script/values/script_errors.h"
 
@@ -225,7 +227,10 @@ void ParseLiteralValue(CTokenSource& source, CVariant& result, bool allowSingleQ
     case kTokenIdentifier: ReadWord(source, text, allowBareWords, result); return;
     case kTokenString: result.SetString(text); return;
     case kTokenChar:
-      if (!allowSingleQuoted) LiteralError(kLineSingleQuoted);
+      if (!allowSingleQuoted) {
+        LiteralError(kLineSingleQuoted, "'" + SjisToUtf8(text) + "' is no literal: single quotes do not make a string "
+                                        "here, write it in double quotes, " + QuoteForDetail(text));
+      }
       result.SetString(text);
       return;
     case kTokenOperator: ReadOperatorLiteral(source, text, allowSingleQuoted, allowBareWords, result); return;

@@ -72,20 +72,38 @@ TEST_F(FontDefinitionsTest, WithoutTheFileEveryNameIsAcceptedAndNoneIsRaster) {
   EXPECT_TRUE(IsFontNameAccepted("anything"));
 }
 
-// The load's own Script Error box only follows from the first: one mistake, one box.
+// The load's own Script Error box only follows from the first: one mistake, one box, and under
+// it the file's line and what that line lacks.
 TEST_F(FontDefinitionsTest, SyntaxErrorsShowTheirLineInOneBox) {
   struct Case {
     const char* text;
     int line;
+    std::string detail;
   };
+  const std::string form = " (each entry is \"NAME\", \"System\", \"FACE\" or \"NAME\", \"Custom\", \"FILE.rft\")";
   const Case cases[] = {
-      {"Mincho, \"System\", \"M\"", 68},
-      {"\"A\",\"System\",\"M\" \"A\",\"System\",\"G\"", 70},
-      {"\"A\" \"System\",\"M\"", 72},
-      {"\"A\", System, \"M\"", 77},
-      {"\"A\", \"System\" \"M\"", 79},
-      {"\"A\", \"System\", M", 84},
-      {"\"A\", \"system\", \"M\"", 93},
+      {"Mincho, \"System\", \"M\"", 68,
+       "System/Font.def:1: expected a font name (a quoted text) to begin the entry, found \"Mincho\"" + form},
+      {"\"A\",\"System\",\"M\" \"A\",\"System\",\"G\"", 70, "System/Font.def:1: the font name \"A\" is defined already"},
+      {"\"A\" \"System\",\"M\"", 72,
+       "System/Font.def:1: expected \",\" after the font name \"A\", found the text \"System\"" + form},
+      {"\"A\", System, \"M\"", 77,
+       "System/Font.def:1: expected the kind \"System\" or \"Custom\" after the font name, found \"System\"" + form},
+      {"\"A\", \"System\" \"M\"", 79,
+       "System/Font.def:1: expected \",\" after the kind \"System\", found the text \"M\"" + form},
+      {"\"A\", \"System\", M", 84,
+       "System/Font.def:1: expected the face or the raster font file after the kind, found \"M\"" + form},
+      {"\"A\", \"system\", \"M\"", 93,
+       "System/Font.def:1: \"system\" is no kind of font: \"System\" (a face of the system) or \"Custom\" (a raster "
+       "font file) (did you mean System?)"},
+      // The kind is named at its own line, not at the next entry's.
+      {"// faces\r\n\"A\", \"Sistem\", \"M\"\r\n\"B\", \"System\", \"G\"\r\n", 93,
+       "System/Font.def:2: \"Sistem\" is no kind of font: \"System\" (a face of the system) or \"Custom\" (a raster "
+       "font file) (did you mean System?)"},
+      {"\"A\", \"System\", \"M\"\r\n\"B\" \"System\", \"G\"\r\n", 72,
+       "System/Font.def:2: expected \",\" after the font name \"B\", found the text \"System\"" + form},
+      {"\"A\", \"Custom\", \"Font\\\\a.rft\"\r\n\"B\", \"System\",\r\n", 84,
+       "System/Font.def:3: expected the face or the raster font file after the kind, found the end of the file" + form},
   };
   for (const Case& c : cases) {
     WriteFontDef(c.text);
@@ -94,6 +112,7 @@ TEST_F(FontDefinitionsTest, SyntaxErrorsShowTheirLineInOneBox) {
     ASSERT_EQ(boxes.GetBoxes().size(), 1u) << c.text;
     EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Sintax Error");
     EXPECT_NE(boxes.GetBoxes()[0].text.find(CodeLine(10232, c.line)), std::string::npos) << c.text;
+    EXPECT_EQ(boxes.GetBoxes()[0].detail, c.detail) << c.text;
   }
 }
 

@@ -50,16 +50,19 @@ class TextStyleTest : public testing::Test {
   }
 
   // The style text must end the program with the syntax line, then the script error.
-  void ExpectFailure(const std::string& text, int line, const std::string& fonts = "") {
+  // The detail line under the box.
+  std::string ExpectFailure(const std::string& text, int line, const std::string& fonts = "") {
     WriteFiles(text, fonts);
     if (!fonts.empty()) LoadFontDefinitions(CFilePath("System/Font.def"));
     CRecordedMessageBoxes boxes;
     EXPECT_THROW(GetTextStyleTable().Load(kStyleDef), CException_Internal) << text;
+    ClearFontDefinitions();
     // The load's own Script Error box only follows from the first: one mistake, one box.
-    ASSERT_EQ(boxes.GetBoxes().size(), 1u) << text;
+    EXPECT_EQ(boxes.GetBoxes().size(), 1u) << text;
+    if (boxes.GetBoxes().empty()) return "";
     EXPECT_NE(boxes.GetBoxes()[0].text.find(CodeLine(20583, line)), std::string::npos)
         << text << "\n" << boxes.GetBoxes()[0].text;
-    ClearFontDefinitions();
+    return boxes.GetBoxes()[0].detail;
   }
 
   CTempGameFolder m_folder;
@@ -148,6 +151,16 @@ TEST_F(TextStyleTest, SyntaxErrorsShowTheirLines) {
   LoadFontDefinitions(CFilePath("System/Font.def"));
   GetTextStyleTable().Load(kStyleDef);
   EXPECT_TRUE(GetTextStyleTable().Contains("A"));
+}
+
+// A key no style takes is named with the keys there are, and the one meant when it is near.
+TEST_F(TextStyleTest, AnUnknownKeyNamesTheKeysAStyleTakes) {
+  const std::string keys =
+      " is no key of a style: a style takes color, shadow, rim, size, bold, italic, strike, under, face, effect, "
+      "speed, interval, sound";
+  EXPECT_EQ(ExpectFailure("// styles\r\nstyle Talk { size = 20 }\r\nstyle Whisper : Talk {\r\n  italik = true }\r\n", 225),
+            "System/TextStyle.def:4: \"italik\"" + keys + " (did you mean italic?)");
+  EXPECT_EQ(ExpectFailure("style A { glow = 1 }", 225), "System/TextStyle.def:1: \"glow\"" + keys);
 }
 
 TEST_F(TextStyleTest, ASecondStyleOfOneNameIsAnInternalError) {

@@ -316,6 +316,60 @@ TEST_F(KvqrunTest, AScenarioOrAPageGivenAsAnEngineScriptIsToldSo) {
       << missing.err;
 }
 
+// A script mistake and a node that cannot start name their line and what is wrong; the nodes
+// start after the line that made them has run, and still name it.
+TEST_F(KvqrunTest, EachScriptMistakeNamesItsLineAndWhat) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* code;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"constructor.txt", "class Box {\n  method Box() {\n    Enter(to=\"x\", time=0);\n  }\n}\nmotion Main() { }\n",
+       "20510-4",
+       "sc/constructor.txt:3: \"Enter\" cannot be given in a class's constructor, whose only commands are the Create "
+       "commands, SoundLoad and Trace; it is given in motions and methods"},
+      {"pitch.txt", "motion Main() {\n  CreateNode(name=\"n\");\n  Move(to=\"n\", time=100, pitch=0, x=10);\n}\n",
+       "10216-56",
+       "sc/pitch.txt:3: the argument \"pitch\" of \"Move\": 0 is below 1: the time passes in whole steps of at least 1 "
+       "ms"},
+      {"quote.txt", "motion Main() {\n  string $s = 'a';\n}\n", "20521-12",
+       "sc/quote.txt:2: 'a' is no literal: single quotes do not make a string here, write it in double quotes, \"a\""},
+      {"number.txt", "motion Main() {\n  CreateNumber(name=\"n\", image=\"\", value=5);\n  Enter(to=\"n\", time=0);\n}\n",
+       "20079-346",
+       "sc/number.txt:2: the number node \"n\" has no digits to show: its image is empty (a strip of ten equal cells 0 "
+       "to 9)"},
+      {"frame.txt", "motion Main() {\n  CreateFrame(name=\"f\", image=\"\");\n  Enter(to=\"f\", time=0);\n}\n",
+       "20058-74", "sc/frame.txt:2: the node \"f\" has no picture to show: its image is empty"},
+      {"copy.txt", "motion Main() {\n  CreateCopy(name=\"c\", target=\"nothing\");\n  Enter(to=\"c\", time=0);\n}\n",
+       "20031-53",
+       "sc/copy.txt:2: the copy \"c\" draws the node \"nothing\", which does not exist when the copy starts (target is a "
+       "path from the object's node)"},
+      {"movie.txt", "motion Main() {\n  CreateMovie(name=\"m\", movie=\"\");\n  Enter(to=\"m\", time=0);\n}\n",
+       "予期せぬシステムエラー", "sc/movie.txt:2: the movie node \"m\" cannot play: no movie file is given"},
+      {"gone.txt", "motion Main() {\n  CreateMovie(name=\"m\", movie=\"mv/gone.avi\");\n  Enter(to=\"m\", time=0);\n}\n",
+       "予期せぬシステムエラー",
+       "sc/gone.txt:2: the movie node \"m\" cannot play: the game's folder has no file \"sc/mv/gone.avi\" (a movie is a "
+       "loose file there, not in an archive)"},
+  };
+  std::vector<CPackInputFile> files;
+  for (const Case& c : cases) {
+    const std::string text = TextToShiftJis(c.body, c.name);
+    files.push_back({c.name, test::Bytes(text.begin(), text.end())});
+  }
+  m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat", files));
+  ClearPackIndexCaches();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const KvqrunResult result = Run({"--script", std::string("sc/") + c.name, "--ms", "200"});
+    EXPECT_EQ(result.code, 3) << result.err;
+    EXPECT_NE(result.err.find(c.code), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\ndetail: " + c.detail + "\n"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("box:"), result.err.rfind("box:")) << "one mistake, one box\n" << result.err;
+  }
+}
+
 // Every run seeds the generator anew; the random table the blend operators fill once per
 // process, at the first drawing, must not take its values in one run and not in the next.
 TEST_F(KvqrunTest, RunsInOneProcessDrawTheSameRain) {

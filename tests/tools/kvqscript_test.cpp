@@ -148,6 +148,17 @@ TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
       {"effect.txt", "motion Main() {\n  Transform(to=\"a\", time=500, effect=\"Circle\");\n}\n",
        "detail: effect.txt:2: \"Circle\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) "
        "(did you mean CircleTop, CircleBottom, CircleLeft, CircleRight or CircleCenter?)\n"},
+      {"constructor.txt", "class Box {\n  method Box() {\n    Enter(to=\"x\", time=0);\n  }\n}\n",
+       "detail: constructor.txt:3: \"Enter\" cannot be given in a class's constructor, whose only commands are the "
+       "Create commands, SoundLoad and Trace; it is given in motions and methods\n"},
+      {"function.txt", "function int F() {\n  wait 10;\n  return 1;\n}\n",
+       "detail: function.txt:2: \"wait\" cannot be given in a function; it is given in motions and methods\n"},
+      {"pitch.txt", "motion Main() {\n  Move(to=\"n\", time=100, pitch=0, x=10);\n}\n",
+       "detail: pitch.txt:2: the argument \"pitch\" of \"Move\": 0 is below 1: the time passes in whole steps of at "
+       "least 1 ms\n"},
+      {"quote.txt", "motion Main() {\n  string $s = 'a';\n}\n",
+       "detail: quote.txt:2: 'a' is no literal: single quotes do not make a string here, write it in double quotes, "
+       "\"a\"\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

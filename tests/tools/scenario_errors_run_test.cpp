@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/error_box.h"
@@ -24,14 +25,20 @@ class ScenarioErrorsRunTest : public testing::Test {
  protected:
   // The demo with one file of it replaced, packed as the game packs it; kvqrun clicks START and
   // answers what it printed to stderr. Sound plays into a capture, so that sound commands run.
-  std::string PlayWith(const std::string& file, const std::string& text) {
+  std::string PlayWith(const std::string& file, const std::string& text) { return PlayWithFiles({{file, text}}); }
+  // The same with several files replaced, the input lines given, and loose files (a movie, say)
+  // written into the packed game's folder.
+  std::string PlayWithFiles(const std::vector<std::pair<std::string, std::string>>& files,
+                            const std::string& input = "2000 click 400 320\n",
+                            const std::vector<std::pair<std::string, std::string>>& looseFiles = {}) {
     fs::remove_all(Path("demo"));
     fs::remove_all(Path("game"));
     fs::copy(test::DemoDir(), Path("demo"), fs::copy_options::recursive);
-    m_folder.WriteFile("demo/" + file, text);
+    for (const auto& [file, text] : files) m_folder.WriteFile("demo/" + file, text);
     PackGame(Path("demo"), Path("game"), CPackFolderOptions());
+    for (const auto& [file, bytes] : looseFiles) m_folder.WriteFile("game/" + file, bytes);
     ClearPackIndexCaches();
-    m_folder.WriteFile("input.txt", "2000 click 400 320\n");
+    m_folder.WriteFile("input.txt", input);
     std::ostringstream out, err;
     m_code = RunKvqrun({Path("game"), "--ms", "3000", "--input", Path("input.txt"), "--audio", Path("out.wav")}, out,
                        err);
@@ -164,6 +171,17 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const std::string comment =
       "expected the \"}\" that closes the \"{\" of line 1 (the \"/*\" of line 3 is never closed), found the end of the "
       "file";
+  const std::string fontForm =
+      " (each entry is \"NAME\", \"System\", \"FACE\" or \"NAME\", \"Custom\", \"FILE.rft\")";
+  const std::string fontKind =
+      "\"Sistem\" is no kind of font: \"System\" (a face of the system) or \"Custom\" (a raster font file) (did you "
+      "mean System?)";
+  const std::string styleKey =
+      "\"italik\" is no key of a style: a style takes color, shadow, rim, size, bold, italic, strike, under, face, "
+      "effect, speed, interval, sound (did you mean italic?)";
+  const std::string leaving =
+      "the node \"X\" exists already (made at sc/ch1.txt:2, still leaving after Request \"Exit\"): WaitAction(\"X\") "
+      "before making a node of that name again";
   const std::string transition =
       "\"CircleCentre\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) (did you mean "
       "CircleCenter?)";
@@ -210,7 +228,20 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        "mean Exit?)\n",
        ""},
       {"System/Font.def", "\"Talk\", \"System\", \"Sans\"\n\"Loud\" \"System\", \"Sans\"\n", 1,
-       "\ndetail: System/Font.def:2\n", "System/Font.def:2"},
+       "\ndetail: System/Font.def:2: expected \",\" after the font name \"Loud\", found the text \"System\"" + fontForm +
+           "\n",
+       "System/Font.def:2: expected \",\" after the font name \"Loud\", found the text \"System\"" + fontForm},
+      {"System/Font.def", "\"Gothic\", \"System\", \"G\"\n\"Mincho\", \"Sistem\", \"M\"\n\"G\", \"System\", \"G\"\n", 1,
+       "\ndetail: System/Font.def:2: " + fontKind + "\n", "System/Font.def:2: " + fontKind},
+      {"System/TextStyle.def", "style Talk { size = 20 }\nstyle Whisper : Talk {\n  italik = true }\n", 1,
+       "\ndetail: System/TextStyle.def:3: " + styleKey + "\n", "System/TextStyle.def:3: " + styleKey},
+      {"sc/ch1.txt",
+       "page Main {\n  CreateBalloon(\"X\", 10, 60, 420, 680, 140, \"PolyRect\", 3, \"one\");\n  Wait(100);\n"
+       "  Request(\"X\", \"Exit\");\n  CreateBalloon(\"X\", 10, 60, 420, 680, 140, \"PolyRect\", 3, \"two\");\n}\n",
+       0,
+       "warning: sc/ch1.txt:5: \"X\" is created again while it may still be leaving after Request \"Exit\": "
+       "WaitAction(\"X\") first\n",
+       "sc/ch1.txt:5: " + leaving},
       refusedMarkup(text + "\"<FONT size=abc>hi</FONT>\");", 3, markup, Case::kSame),
       refusedMarkup(text + "\"<FONT color=#FFE080>hi</FONT>\");", 3, quoted, Case::kSame),
       refusedMarkup(balloon + "\"<WAIT 800>hi\");", 3, wait, Case::kSame),
@@ -314,6 +345,84 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
       EXPECT_NE(plain.err.find(same), std::string::npos) << plain.err;
     } else {
       EXPECT_EQ(plain.err, same);
+    }
+  }
+}
+
+// What goes wrong between flow entries and with the flow's own files, as the box under kvqrun
+// and, where it sees the mistake, `kvqscript check --flow --game` tell it.
+TEST_F(ScenarioErrorsRunTest, EachFlowMistakeNamesItsFileAndWhat) {
+  const std::string probe = "#base_path \"..\"\npage Main {\n  Wait(10);\n  CreateColor(\"Bg\", 0, 0, 0, 8, 8, black);\n}\n";
+  // Each flow has the labels of the demo's System/Save.def.
+  const std::string twice =
+      "#base_path \"../sc\"\nscene {\n  [prologue] KVQ(\"probe.txt\");\n  [evening] KVQ(\"probe.txt\");\n"
+      "  [night] KVQ(\"ch2_night.txt\");\n}\n";
+  const std::string movie =
+      "#base_path \"../sc\"\nscene {\n  [prologue] KVQ(\"ch1.txt\");\n  [] Movie(\"../mv/endng.avi\", \"../mv/endng.avi\");\n"
+      "  [evening] KVQ(\"ch2_evening.txt\");\n  [night] KVQ(\"ch2_night.txt\");\n}\n";
+  const std::string chapter = "page Main {\n  Wait(10);\n}\n";
+  const std::string saveDef =
+      "\"prologue\", \"System/thumb_prologue.png\", \"The room\"\n// lanterns\n"
+      "\"lanterns\" \"System/thumb_night.png\", \"Night falls\"\n";
+  const std::string noSuchMovie =
+      "System/Scene.txt:4: the movie \"../mv/endng.avi\" cannot be played: the game's folder has no file "
+      "\"mv/endng.avi\" (a movie is a loose file there, not in an archive)";
+  const std::string comma =
+      "System/Save.def:3: expected \",\" after the label \"lanterns\", found the text \"System/thumb_night.png\" (each "
+      "line is \"LABEL\", \"PICTURE\", \"COMMENT\")";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string input;
+    std::vector<std::pair<std::string, std::string>> looseFiles;
+    std::string detail;  // the detail line under kvqrun's box
+    int checkCode;
+    std::string check;  // kvqscript check --flow --game: its stderr, or a part of it where it prints a box
+  };
+  const Case cases[] = {
+      {"a chapter played twice",
+       {{"System/Scene.txt", twice}, {"sc/probe.txt", probe}},
+       "2000 click 400 320\n",
+       {},
+       "sc/probe.txt:4: the node \"Bg\" exists already (made by an earlier flow entry at sc/probe.txt:4): nodes outlive "
+       "their flow entry, so Delete it before making a node of that name again (at the end of the entry that made it)",
+       0,
+       ""},
+      {"a movie the game lacks",
+       {{"System/Scene.txt", movie}, {"sc/ch1.txt", chapter}},
+       "2000 click 400 320\n",
+       {},
+       noSuchMovie,
+       0,
+       "warning: System/Scene.txt:4: the game holds no \"mv/endng.avi\"\n"},
+      {"a movie that is no movie",
+       {{"System/Scene.txt", movie}, {"sc/ch1.txt", chapter}},
+       "2000 click 400 320\n",
+       {{"mv/endng.avi", "RIFF, but not a movie"}},
+       "System/Scene.txt:4: the movie \"../mv/endng.avi\" cannot be played: \"mv/endng.avi\" is damaged or is no movie "
+       "the players take",
+       0,
+       "warning: System/Scene.txt:4: the game holds no \"mv/endng.avi\"\n"},
+      {"a line of Save.def without its comma",
+       {{"System/Save.def", saveDef}},
+       "2000 click 400 362\n",
+       {},
+       comma,
+       1,
+       "\ndetail: " + comma + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string err = PlayWithFiles(c.files, c.input, c.looseFiles);
+    EXPECT_NE(err.find("\ndetail: " + c.detail + "\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("box:"), err.rfind("box:")) << "one mistake, one box\n" << err;
+    const test::ToolRun check =
+        test::Kvqscript({"check", "--flow", Path("demo/System/Scene.txt"), "--game", Path("demo")});
+    EXPECT_EQ(check.code, c.checkCode) << check.err;
+    if (c.check.starts_with("\ndetail: ")) {
+      EXPECT_NE(check.err.find(c.check), std::string::npos) << check.err;
+    } else {
+      EXPECT_EQ(check.err, c.check);
     }
   }
 }

@@ -24,6 +24,7 @@
 #include "foundation/shift_jis.h"
 #include "game/screens/first_screen.h"
 #include "game/screens/gallery_pages.h"
+#include "game/screens/scenario_flow_screen.h"
 #include "game/state/game_records.h"
 #include "graphics/blend_op.h"
 #include "graphics/image32.h"
@@ -625,11 +626,12 @@ int RunKvqrun(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   // Each run is a run of the game of its own: its records start as a new run finds them (a
   // missing key map or settings file keeps them), the galleries open on their first pages, no
-  // box has been answered for the rest of the run yet, and the settings its game read are not
-  // left to whatever runs next in this process.
+  // box has been answered for the rest of the run yet, no movie has failed to play yet, and the
+  // settings its game read are not left to whatever runs next in this process.
   ResetGameRecords();
   ForgetGalleryPages();
   ResetErrorBoxFlags();
+  CScenarioFlowScreen::SetMoviesFailed(false);
   CSystemConfigKeeper keptConfig;
   CRunState state;
   state.err = &err;

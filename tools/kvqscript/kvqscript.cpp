@@ -163,7 +163,7 @@ void WarnOfSaveLabelsWithoutPartner(const CGameDataCheck& game, const FlowStatem
   std::string text;
   if (!game.ReadGameText("System/Save.def", text)) return;
   SaveCommentTable comments;
-  ParseSaveComments(text, kLoadScreenSaveCommentLines, comments);
+  ParseSaveComments(text, CFilePath("System/Save.def"), kLoadScreenSaveCommentLines, comments);
   std::set<std::string> labels;
   for (const auto& node : nodes) {
     const std::string& label = node->GetLabel();

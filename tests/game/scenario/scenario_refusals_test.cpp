@@ -235,8 +235,18 @@ INSTANTIATE_TEST_SUITE_P(CreatedAgain, ScenarioWarnings,
                                          WarningCase{kBalloonA + "\nRequest(\"a\", \"Exit\"); "
                                                      "WaitAction(\"a\");\n" + kBalloonA,
                                                      {}},
+                                         // Without the wait it may still be there: the warning names the wait.
                                          WarningCase{kBalloonA + "\nRequest(\"a\", \"Exit\");\n" + kBalloonA,
-                                                     {"4: \"a\" is created again without Delete"}},
+                                                     {"4: \"a\" is created again while it may still be leaving after "
+                                                      "Request \"Exit\": WaitAction(\"a\") first"}},
+                                         // The balloon made again is not the one that was leaving: a wait
+                                         // for it deletes nothing.
+                                         WarningCase{kBalloonA + "\nRequest(\"a\", \"Exit\");\n" + kBalloonA +
+                                                         "\nWaitAction(\"a\");\n" + kBalloonA,
+                                                     {"4: \"a\" is created again while it may still be leaving after "
+                                                      "Request \"Exit\": WaitAction(\"a\") first",
+                                                      "6: error: the node \"a\" exists already (made at main.txt:4): "
+                                                      "Delete it before making a node of that name again"}},
                                          WarningCase{"CreateNode(\"a\", 0, 0, 0);\nRequest(\"a\", \"Exit\"); "
                                                      "WaitAction(\"a\");\nCreateNode(\"a\", 0, 0, 0);",
                                                      {"4: error: the node \"a\" exists already (made at main.txt:2): "

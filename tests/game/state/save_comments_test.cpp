@@ -89,17 +89,29 @@ TEST_F(SaveCommentsTest, FaultsEndTheProgramWithTheLineOfTheScreenThatRead) {
     const char* text;
     int loadLine;
     int saveLine;
+    std::string detail;  // under the box: the file's line and what it lacks
   };
+  const std::string form = " (each line is \"LABEL\", \"PICTURE\", \"COMMENT\")";
   const Case cases[] = {
-      {"\"unclosed\r\n", 619, 678},
-      {",\"a.png\",\"c\"\r\n", 620, 679},
-      {"\"a\"\r\n\"b\",\"p\",\"c\"\r\n", 620, 679},
-      {"\"a\" \"p\", \"c\"\r\n", 620, 679},
-      {"\"a\",", 621, 680},
-      {"\"a\", \"p\"\r\n", 622, 681},
-      {"\"a\", \"p\",\r\n", 623, 682},
-      {"\"a\", \"p\", \"unclosed\r\n", 623, 682},
-      {"\"a\",\"p\",\"c\"\r\n\"b\",\"p\",\"c\"\r\n\"a\",\"q\",\"d\"\r\n", 627, 687},
+      {"\"unclosed\r\n", 619, 678,
+       "System/Save.def:1: expected the label (a quoted text) to begin the line, found a quoted text broken by a tab or "
+       "a line break" + form},
+      {",\"a.png\",\"c\"\r\n", 620, 679,
+       "System/Save.def:1: expected \",\" after the label \",\", found the text \"a.png\"" + form},
+      {"\"a\"\r\n\"b\",\"p\",\"c\"\r\n", 620, 679,
+       "System/Save.def:1: expected \",\" after the label \"a\", found the end of the line" + form},
+      {"\"p\", \"p.png\", \"c\"\r\n// two\r\n\"a\" \"p\", \"c\"\r\n", 620, 679,
+       "System/Save.def:3: expected \",\" after the label \"a\", found the text \"p\"" + form},
+      {"\"a\",", 621, 680,
+       "System/Save.def:1: expected the picture after the label \"a\", found the end of the file" + form},
+      {"\"a\", \"p\"\r\n", 622, 681, "System/Save.def:1: expected \",\" after the picture, found the end of the line" + form},
+      {"\"a\", \"p\",\r\n", 623, 682,
+       "System/Save.def:1: expected the comment after the picture, found the end of the line" + form},
+      {"\"a\", \"p\", \"unclosed\r\n", 623, 682,
+       "System/Save.def:1: expected the comment after the picture, found a quoted text broken by a tab or a line break" +
+           form},
+      {"\"a\",\"p\",\"c\"\r\n\"b\",\"p\",\"c\"\r\n\"a\",\"q\",\"d\"\r\n", 627, 687,
+       "System/Save.def:3: the label \"a\" has a line already (line 1): a label is given once"},
   };
   for (const Case& c : cases) {
     for (const SaveCommentErrorLines& lines : {kLoadScreenSaveCommentLines, kSaveScreenSaveCommentLines}) {
@@ -111,6 +123,7 @@ TEST_F(SaveCommentsTest, FaultsEndTheProgramWithTheLineOfTheScreenThatRead) {
       EXPECT_EQ(boxes.GetBoxes()[0].caption, "Pavane - Internal Error") << c.text;
       EXPECT_NE(boxes.GetBoxes()[0].text.find(CodeLine(lines.fileCode, line)), std::string::npos)
           << c.text << ": " << boxes.GetBoxes()[0].text;
+      EXPECT_EQ(boxes.GetBoxes()[0].detail, c.detail) << c.text;
     }
   }
 }
@@ -138,6 +151,7 @@ TEST_F(SaveCommentsTest, AReaderThatTakesLinesAsTheyAreKeepsWhatTheyHold) {
   EXPECT_THROW(Read("\"a\",\"p\",\"c\"\r\n\"a\"\r\n", kTakeAsItIs), CException_Internal);
   ASSERT_EQ(boxes.GetBoxes().size(), 1u);
   EXPECT_NE(boxes.GetBoxes()[0].text.find(CodeLine(30012, 718)), std::string::npos) << boxes.GetBoxes()[0].text;
+  EXPECT_EQ(boxes.GetBoxes()[0].detail, "System/Save.def:2: the label \"a\" has a line already (line 1): a label is given once");
 }
 
 // Cut and garbled files end with a box or a table, never anything else.
