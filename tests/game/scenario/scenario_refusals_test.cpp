@@ -93,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(ArgumentKinds, ScenarioRefusalDetail,
                                                     "MoveEx argument CURVE: expected one of the 11 curves "
                                                     "(Linear, AccSin, DecSin, AccSig, DecSig, Acc2, "
                                                     "Acc3, Acc4, Dec2, Dec3, Dec4), found \"EaseIn\""},
+                                         DetailCase{"MoveEx(\"n\", 10, 0, 0, true, DecSine);",
+                                                    "MoveEx argument CURVE: expected one of the 11 curves "
+                                                    "(Linear, AccSin, DecSin, AccSig, DecSig, Acc2, "
+                                                    "Acc3, Acc4, Dec2, Dec3, Dec4) (did you mean DecSin?), "
+                                                    "found \"DecSine\""},
                                          DetailCase{"SoundPlay(\"BGM1\", \"a.ogg\");",
                                                     "SoundPlay argument CH: expected a sound channel (BGM, SE "
                                                     "or VOICE with its number, BGM_All, SE_All, "
