@@ -294,7 +294,8 @@ void CScriptLoader::CompileCreateEffect(CTextReader& reader, CScriptMethod& meth
   if (EffectKindFromName(effect) == kEffectUnknown) {
     RefuseArgument(kScenarioCommandFile, kLineEffectName, "EFFECT",
                    "an effect name (Snow, SlowSnow, Rain, Bubble, Tunnel, Sphere, TVRaster and the others an effect "
-                   "node draws)",
+                   "node draws)" +
+                       DidYouMean(effect, EffectNames()),
                    effect);
   }
   RegisterCreatedNode(method,

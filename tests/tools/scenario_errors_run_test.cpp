@@ -167,6 +167,12 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const std::string circle =
       "\"Circle\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) (did you mean "
       "CircleTop, CircleBottom, CircleLeft, CircleRight or CircleCenter?)";
+  const std::string curve =
+      "MoveEx argument CURVE: expected one of the 11 curves (Linear, AccSin, DecSin, AccSig, DecSig, Acc2, Acc3, Acc4, "
+      "Dec2, Dec3, Dec4) (did you mean DecSin?), found \"DecSine\"";
+  const std::string snowy =
+      "CreateEffect argument EFFECT: expected an effect name (Snow, SlowSnow, Rain, Bubble, Tunnel, Sphere, TVRaster "
+      "and the others an effect node draws) (did you mean Snow?), found \"Snowy\"";
   const Case cases[] = {
       {"sc/ch1.txt", "page Main {\n  CreateNode(\"n\", 0, 0, 0);\n  CreateNode(\"n\", 0, 0, 0);\n}\n", 1,
        ("error: sc/ch1.txt:3: " + twice + "\n"), ("sc/ch1.txt:3: " + twice)},
@@ -243,6 +249,10 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
        ""},
       {"sc/ch1.txt", "page Main {\n  CreateColor(\"c\", 0, 0, 0, 8, 8, white);\n  DrawEffectEx(\"c\", 500, \"Circle\", 0, 1000, Acc2);\n}\n",
        1, "\ndetail: sc/ch1.txt:3: DrawEffectEx: " + circle + "\n", "sc/ch1.txt:3: DrawEffectEx: " + circle},
+      {"sc/ch1.txt", chapter("CreateColor(\"c\", 0, 0, 0, 8, 8, white);\n  MoveEx(\"c\", 500, 1, 1, false, DecSine);"), 1,
+       "\ndetail: sc/ch1.txt:4: " + curve + "\n", "sc/ch1.txt:4: " + curve, Case::kSame},
+      {"sc/ch1.txt", chapter("CreateEffect(\"e\", 0, 0, 0, 8, 8, \"Snowy\");"), 1,
+       "\ndetail: sc/ch1.txt:3: " + snowy + "\n", "sc/ch1.txt:3: " + snowy, Case::kSame},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
