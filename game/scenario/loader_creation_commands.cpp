@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/movie_node.h"
 #include "foundation/nearest_word.h"
@@ -356,8 +357,9 @@ void CScriptLoader::CompileCreateBalloon(CTextReader& reader, CScriptMethod& met
   if (ex) {
     balloon.rimEffect = BalloonEffectFromName(effect);
     if (balloon.rimEffect == 0) {
+      static const std::vector<std::string> kRimEffects = {"None", "Vivide", "Fade", "Shadow"};
       RefuseArgument(kScenarioCommandFile, shapeLine + kBalloonEffectLineAfterShape, "EFFECT",
-                     "None, Vivide, Fade or Shadow", effect);
+                     ListWords(kRimEffects) + DidYouMean(effect, kRimEffects), effect);
     }
   }
   balloon.z = common.z;

@@ -144,6 +144,9 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const std::string effect =
       "<FONT> effect: \"Blink\" is no typing effect: one of Normal, Spit, Bang, Jump, Fade, Shutter, Flicker, Stretch, "
       "OffCenter, Rise, Wave, Spring, Splash";
+  const std::string bang =
+      "<FONT> effect: \"Bnag\" is no typing effect: one of Normal, Spit, Bang, Jump, Fade, Shutter, Flicker, Stretch, "
+      "OffCenter, Rise, Wave, Spring, Splash (did you mean Bang?)";
   const std::string style = "<FONT> style: \"Nope\" is no style of TextStyle.def";
   const std::string paren = "\")\" closes no ruby \"(\" (\"&)\" writes the character \")\")";
   const std::string nested =
@@ -215,6 +218,7 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
       refusedMarkup(balloon + "\"<BLINK>hi</BLINK>\");", 3, unknownTag, Case::kSame),
       refusedMarkup(text + "\"<WAIT size=3>hi\");", 3, notTaken, Case::kSame),
       refusedMarkup(text + "\"<FONT effect='Blink'>hi\");", 3, effect, Case::kSame),
+      refusedMarkup(balloon + "\"<FONT effect=Bnag>hi\");", 3, bang, Case::kSame),
       refusedMarkup(text + "\"<FONT style='Nope'>hi\");", 3, style, Case::kPasses),
       refusedMarkup(dynamic + "\"<FONT color=white>ok)\");", 4, paren, Case::kSame),
       refusedMarkup(dynamic + "\"<FONT color='red'>ok\");", 4, single, Case::kSame),

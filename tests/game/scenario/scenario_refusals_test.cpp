@@ -123,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(CommandWords, ScenarioRefusalDetail,
                                                     "\"hi\", \"Glow\", white, black);",
                                                     "CreateBalloonEx argument EFFECT: expected None, Vivide, "
                                                     "Fade or Shadow, found \"Glow\""},
+                                         DetailCase{"CreateBalloonEx(\"b\", 0, 0, 0, 9, 9, \"Cloud\", invalid, "
+                                                    "\"hi\", \"Vivid\", white, black);",
+                                                    "CreateBalloonEx argument EFFECT: expected None, Vivide, "
+                                                    "Fade or Shadow (did you mean Vivide?), found \"Vivid\""},
                                          DetailCase{"CreateColorEx(\"c\", 0, 0, 0, 8, 8, red, \"Lighten\");",
                                                     "CreateColorEx argument BLEND: expected Normal, Add, Sub, "
                                                     "Multiply, Screen or Overlay, found "
