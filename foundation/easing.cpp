@@ -114,4 +114,10 @@ template double EaseDecAccN<3>(double);
 template double EaseDecAccN<4>(double);
 template double EaseDecAccN<5>(double);
 
+std::vector<std::string> EasingNames() {
+  std::vector<std::string> names;
+  for (const EasingEntry& e : kEasings) names.emplace_back(e.name);
+  return names;
+}
+
 }  // namespace kvq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kvq {
 
@@ -27,5 +28,7 @@ EasingFunction EasingFromSaveId(int id);
 // The curve of a script name ("Linear", "AccSin", "AccDec3", ...), compared
 // case-sensitively; null when the name is not a curve's.
 EasingFunction EasingFromName(const std::string& name);
+// Every curve's script name, in the order of the table.
+std::vector<std::string> EasingNames();
 
 }  // namespace kvq

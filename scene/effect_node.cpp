@@ -4,6 +4,7 @@
 
 #include "foundation/curves.h"
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 
 namespace kvq {
 namespace {
@@ -32,7 +33,10 @@ std::unique_ptr<CNodeBase> CEffectNode::Clone() const { return std::make_unique<
 void CEffectNode::Start() {
   m_kind = EffectKindFromName(m_effect.GetName());
   m_renderer = MakeEffectRenderer(m_kind, m_width, m_height, m_effect, m_basePath);
-  if (!m_renderer) RaiseFatalInternalError(kEffectNodeFile, kUnknownEffectLine);
+  if (!m_renderer) {
+    NoteErrorDetail(DescribeUnknownEffect(m_effect.GetName()));
+    RaiseFatalInternalError(kEffectNodeFile, kUnknownEffectLine);
+  }
   m_renderer->Init();
   m_started = true;
   CNode::Start();

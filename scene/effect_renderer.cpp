@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "foundation/error_box.h"
+#include "foundation/error_detail.h"
 #include "foundation/file_path.h"
+#include "foundation/nearest_word.h"
 #include "graphics/image32.h"
 #include "platform/sjis_utf8.h"
 #include "scene/particle_effects.h"
@@ -12,31 +14,48 @@
 
 namespace kvq {
 
+namespace {
+
+constexpr std::pair<const char*, EffectKind> kEffectNames[] = {
+    {"Snow", kEffectSnow},
+    {"SlowSnow", kEffectSlowSnow},
+    {"Rain", kEffectRain},
+    {"LookUpRain", kEffectLookUpRain},
+    {"Bubble", kEffectBubble},
+    {"Fall", kEffectFall},
+    {"FloatBubble", kEffectFloatBubble},
+    {"SwarmBubble", kEffectSwarmBubble},
+    {"Landscape", kEffectLandscape},
+    {"Tunnel", kEffectTunnel},
+    {"Sphere", kEffectSphere},
+    {"TVRaster", kEffectTVRaster},
+    {"Posterization", kEffectPosterization},
+    {"Negative", kEffectNegative},
+    {"Monochrome", kEffectMonochrome},
+    {"LightNoise", kEffectLightNoise},
+    {"DarkNoise", kEffectDarkNoise},
+};
+
+}  // namespace
+
 EffectKind EffectKindFromName(const std::string& name) {
-  static const std::pair<const char*, EffectKind> kNames[] = {
-      {"Snow", kEffectSnow},
-      {"SlowSnow", kEffectSlowSnow},
-      {"Rain", kEffectRain},
-      {"LookUpRain", kEffectLookUpRain},
-      {"Bubble", kEffectBubble},
-      {"Fall", kEffectFall},
-      {"FloatBubble", kEffectFloatBubble},
-      {"SwarmBubble", kEffectSwarmBubble},
-      {"Landscape", kEffectLandscape},
-      {"Tunnel", kEffectTunnel},
-      {"Sphere", kEffectSphere},
-      {"TVRaster", kEffectTVRaster},
-      {"Posterization", kEffectPosterization},
-      {"Negative", kEffectNegative},
-      {"Monochrome", kEffectMonochrome},
-      {"LightNoise", kEffectLightNoise},
-      {"DarkNoise", kEffectDarkNoise},
-  };
   if (name.empty()) return kEffectNoName;
-  for (const auto& entry : kNames) {
-    if (name == entry.first) return entry.second;
+  for (const auto& [effectName, kind] : kEffectNames) {
+    if (name == effectName) return kind;
   }
   return kEffectUnknown;
+}
+
+std::vector<std::string> EffectNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : kEffectNames) names.emplace_back(entry.first);
+  return names;
+}
+
+std::string DescribeUnknownEffect(const std::string& name) {
+  const std::vector<std::string> names = EffectNames();
+  return QuoteForDetail(name) + " is no effect: one of the " + std::to_string(names.size()) +
+         " effect names (Snow, Rain, Tunnel, ...)" + DidYouMean(name, names);
 }
 
 CIntRect CEffectRenderer::VisibleArea(const CDrawTransform& transform, const CIntRect& area) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/draw_transform.h"
 #include "graphics/int_rect.h"
@@ -40,6 +41,10 @@ enum EffectKind : int {
 // The whole name compared case-sensitively; an empty name is kEffectNoName,
 // any other unknown text kEffectUnknown.
 EffectKind EffectKindFromName(const std::string& name);
+// Every effect's name, in the order of the table.
+std::vector<std::string> EffectNames();
+// What a refusal says of a name no effect has: the names there are, and those it may have meant.
+std::string DescribeUnknownEffect(const std::string& name);
 
 class CEffectRenderer {
  public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -123,10 +124,11 @@ int32_t TextEffectCodeFromName(const std::string& word) {
   for (size_t i = 0; i < std::size(kEffectNames); ++i) {
     if (word == kEffectNames[i]) return static_cast<int32_t>(i) + 1;
   }
-  std::string names;
-  for (const char* name : kEffectNames) names += std::string(names.empty() ? "" : ", ") + name;
+  const std::vector<std::string> names(std::begin(kEffectNames), std::end(kEffectNames));
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
   RaiseScriptSyntaxError(kTextStyleFile, kErrorUnknownEffect,
-                         QuoteForDetail(word) + " is no typing effect: one of " + names);
+                         QuoteForDetail(word) + " is no typing effect: one of " + list + DidYouMean(word, names));
 }
 
 void CTextStyle::ApplyTo(CFontState& target, double factor) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/movie_node.h"
 #include "foundation/nearest_word.h"
@@ -294,7 +295,8 @@ void CScriptLoader::CompileCreateEffect(CTextReader& reader, CScriptMethod& meth
   if (EffectKindFromName(effect) == kEffectUnknown) {
     RefuseArgument(kScenarioCommandFile, kLineEffectName, "EFFECT",
                    "an effect name (Snow, SlowSnow, Rain, Bubble, Tunnel, Sphere, TVRaster and the others an effect "
-                   "node draws)",
+                   "node draws)" +
+                       DidYouMean(effect, EffectNames()),
                    effect);
   }
   RegisterCreatedNode(method,
@@ -355,8 +357,9 @@ void CScriptLoader::CompileCreateBalloon(CTextReader& reader, CScriptMethod& met
   if (ex) {
     balloon.rimEffect = BalloonEffectFromName(effect);
     if (balloon.rimEffect == 0) {
+      static const std::vector<std::string> kRimEffects = {"None", "Vivide", "Fade", "Shadow"};
       RefuseArgument(kScenarioCommandFile, shapeLine + kBalloonEffectLineAfterShape, "EFFECT",
-                     "None, Vivide, Fade or Shadow", effect);
+                     ListWords(kRimEffects) + DidYouMean(effect, kRimEffects), effect);
     }
   }
   balloon.z = common.z;

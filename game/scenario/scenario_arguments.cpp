@@ -3,10 +3,12 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/error_detail.h"
 #include "foundation/file_path.h"
 #include "foundation/named_files.h"
+#include "foundation/nearest_word.h"
 #include "foundation/text_reader.h"
 #include "game/scenario/scenario_file_codes.h"
 #include "game/scenario/scenario_refusals.h"
@@ -332,14 +334,16 @@ uint32_t ReadColor(CTextReader& reader) {
 }
 
 EasingFunction ReadCurve(CTextReader& reader) {
-  static const char* const kNames[] = {"Linear", "AccSin", "DecSin", "AccSig", "DecSig", "Acc2",
-                                       "Acc3",   "Acc4",   "Dec2",   "Dec3",   "Dec4"};
+  static const std::vector<std::string> kNames = {"Linear", "AccSin", "DecSin", "AccSig", "DecSig", "Acc2",
+                                                  "Acc3",   "Acc4",   "Dec2",   "Dec3",   "Dec4"};
   const Token token = Next(reader);
-  for (const char* name : kNames) {
+  for (const std::string& name : kNames) {
     if (token.kind == kTokenIdentifier && token.text == name) return EasingFromName(name);
   }
   RefuseArgumentToken(
-      kLineCurve, "one of the 11 curves (Linear, AccSin, DecSin, AccSig, DecSig, Acc2, Acc3, Acc4, Dec2, Dec3, Dec4)",
+      kLineCurve,
+      "one of the 11 curves (Linear, AccSin, DecSin, AccSig, DecSig, Acc2, Acc3, Acc4, Dec2, Dec3, Dec4)" +
+          DidYouMean(token.text, kNames),
       token.kind, token.text);
 }
 

@@ -2,10 +2,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "foundation/easing.h"
 #include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/named_files.h"
+#include "foundation/nearest_word.h"
 #include "graphics/blend_mode.h"
 #include "platform/sjis_utf8.h"
 #include "script/compiler/script_compiler.h"
@@ -61,6 +64,13 @@ int32_t RequiredKind(int32_t code) {
   }
 }
 
+// A name no curve has: how many there are, and those it may have meant.
+std::string DescribeUnknownCurve(const std::string& name) {
+  const std::vector<std::string> names = EasingNames();
+  return QuoteForDetail(name) + " is no curve name: one of the " + std::to_string(names.size()) +
+         " curves (Linear, AccSin, ...)" + DidYouMean(name, names);
+}
+
 // Below version 500 three modes stand for their older variants.
 int32_t RemapOldBlendMode(int32_t mode) {
   switch (mode) {
@@ -106,9 +116,7 @@ void CScriptCompiler::ReadArgumentAs(int32_t code, void* out, const CVariant& va
       return;
     case kParamEasing: {
       const EasingFunction curve = EasingFromName(value.GetString());
-      if (!curve)
-        RaiseScriptSyntaxError(kCompilerArgumentsFile, kLineCurve,
-                               QuoteForDetail(value.GetString()) + " is no curve name");
+      if (!curve) RaiseScriptSyntaxError(kCompilerArgumentsFile, kLineCurve, DescribeUnknownCurve(value.GetString()));
       *static_cast<EasingFunction*>(out) = curve;
       return;
     }

@@ -360,8 +360,10 @@ void CScriptCompiler::CompileCreateEffect(const CArgumentList& arguments, CScrip
                         {CArgumentRequest("w", w), CArgumentRequest("h", h), CArgumentRequest("effect", effect)});
   // A variable effect leaves the name empty while only checking.
   const EffectKind kind = EffectKindFromName(std::string(effect.GetName()));
-  if (kind == kEffectUnknown || (kind == kEffectNoName && !IsCheckOnly()))
-    RaiseScriptSyntaxError(kCompilerPictureCreationFile, kLineEffectName);
+  if (kind == kEffectUnknown || (kind == kEffectNoName && !IsCheckOnly())) {
+    RaiseScriptSyntaxError(kCompilerPictureCreationFile, kLineEffectName,
+                           DescribeUnknownEffect(std::string(effect.GetName())));
+  }
   if (IsCheckOnly()) return;
   const int32_t width = RequireIntArgument(w, "w", kLineEffectWidth);
   const int32_t height = RequireIntArgument(h, "h", kLineEffectHeight);

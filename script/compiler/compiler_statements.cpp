@@ -1,6 +1,7 @@
 // The statement loop of bodies, blocks and their scopes, and the dispatch through the seven
 // command tables.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,6 +292,8 @@ void CScriptCompiler::CompileCommandAt(const CCommandValue& command, const CComp
   m_class = nullptr;
   m_nestedClass = nullptr;
   m_struct = nullptr;
+  std::optional<CErrorPlaceScope> place;
+  if (location.source) place.emplace(*location.source);
   try {
     DispatchMotionCommand(command, method);
   } catch (const CException&) {

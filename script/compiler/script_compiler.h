@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -40,6 +41,8 @@ struct CCompileLocation {
   CFilePath filePath;
   std::string basePath;
   std::string currentBasePath;
+  // The file and line of the statement, for the reports of its compiling at run time.
+  std::optional<CSourceLine> source;
 };
 
 // A parameter of a function definition: its name and type.
@@ -355,7 +358,7 @@ class CScriptCompiler : public CObjectScope, public CFunctionResolver, private I
   const CScriptType& GetFunctionResultType() const { return m_functionResultType; }
   CScopeStack& GetCompileScopes() { return m_scopes; }
   const std::string& GetCurrentBasePath() const { return m_currentBasePath; }
-  CCompileLocation GetLocation() const { return {m_filePath, m_basePath, m_currentBasePath}; }
+  CCompileLocation GetLocation() const { return {m_filePath, m_basePath, m_currentBasePath, CurrentSourceLine()}; }
 
  private:
   struct OpenFile {

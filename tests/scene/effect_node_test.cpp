@@ -7,8 +7,10 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "foundation/error_box.h"
+#include "foundation/exception.h"
 #include "foundation/runtime_random.h"
 #include "graphics/image32.h"
 #include "platform/system_info.h"
@@ -83,6 +85,23 @@ TEST(EffectNodeStartTest, UnknownNameIsAnInternalError) {
   for (const char* name : {"snow", ""}) {
     CEffectNode node(0, 0, 0, 100, 100, CCommandValue(name), "");
     ExpectInternalError([&] { node.Start(); }, 20047, 183);
+  }
+}
+
+// The box of a name no effect has says which names there are and, of a near miss, the one meant.
+TEST(EffectNodeStartTest, UnknownNameIsToldWithTheNamesThereAre) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"snow", "\"snow\" is no effect: one of the 17 effect names (Snow, Rain, Tunnel, ...) (did you mean Snow?)"},
+      {"Float", "\"Float\" is no effect: one of the 17 effect names (Snow, Rain, Tunnel, ...) (did you mean "
+                "FloatBubble?)"},
+      {"", "\"\" is no effect: one of the 17 effect names (Snow, Rain, Tunnel, ...)"},
+  };
+  for (const auto& [name, detail] : cases) {
+    CRecordedMessageBoxes boxes;
+    CEffectNode node(0, 0, 0, 100, 100, CCommandValue(name), "");
+    EXPECT_THROW(node.Start(), CException_Internal);
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u) << name;
+    EXPECT_EQ(boxes.GetBoxes()[0].detail, detail);
   }
 }
 

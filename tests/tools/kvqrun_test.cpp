@@ -212,12 +212,15 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
   const std::string kind = TextToShiftJis("motion Main() {\n  int $n = \"two\";\n}\n", "kind.txt");
   const std::string zero = TextToShiftJis("motion Main() {\n  int $z = 0;\n  int $n = 5 / $z;\n}\n", "zero.txt");
   const std::string channel = TextToShiftJis("motion Main() {\n  SoundStop(to=\"SE0, BGM\");\n}\n", "channel.txt");
+  const std::string effect = TextToShiftJis(
+      "motion Main() {\n  command $weather = @Snowy();\n  CreateEffect(name=\"e\", effect=$weather);\n}\n", "effect.txt");
   m_folder.WriteFile("game/sc.dat", BuildPackArchive(kPackFormatV5, "sc.dat",
                                                      {{"wrong.txt", test::Bytes(wrong.begin(), wrong.end())},
                                                       {"image.txt", test::Bytes(image.begin(), image.end())},
                                                       {"kind.txt", test::Bytes(kind.begin(), kind.end())},
                                                       {"zero.txt", test::Bytes(zero.begin(), zero.end())},
                                                       {"channel.txt", test::Bytes(channel.begin(), channel.end())},
+                                                      {"effect.txt", test::Bytes(effect.begin(), effect.end())},
                                                       {"nomain.txt", test::Bytes(noMain.begin(), noMain.end())}}));
   ClearPackIndexCaches();
   const KvqrunResult syntax = Run({"--script", "sc/wrong.txt", "--ms", "100"});
@@ -253,6 +256,16 @@ TEST_F(KvqrunTest, BoxesAreFollowedByTheirDetail) {
                              "of all or of a group\n"),
             std::string::npos)
       << stopped.err;
+
+  // A command with a variable argument is compiled again when it runs: its refusal still names its line.
+  const KvqrunResult weather = Run({"--script", "sc/effect.txt", "--ms", "100"});
+  EXPECT_EQ(weather.code, 3);
+  EXPECT_NE(weather.err.find("Code: QD47PX-1.0-20508-1339 "), std::string::npos) << weather.err;
+  EXPECT_NE(weather.err.find("\ndetail: sc/effect.txt:3: \"Snowy\" is no effect: one of the 17 effect names (Snow, "
+                             "Rain, Tunnel, ...) (did you mean Snow?)\n"),
+            std::string::npos)
+      << weather.err;
+  EXPECT_EQ(weather.err.find("box:"), weather.err.rfind("box:")) << weather.err;
 
   // A script that compiles but has no motion Main: the box names what is missing.
   const KvqrunResult started = Run({"--script", "sc/nomain.txt", "--ms", "100"});

@@ -159,6 +159,18 @@ TEST_F(KvqscriptTest, EachMistakeGivesOneBoxAndADetailLine) {
       {"quote.txt", "motion Main() {\n  string $s = 'a';\n}\n",
        "detail: quote.txt:2: 'a' is no literal: single quotes do not make a string here, write it in double quotes, "
        "\"a\"\n"},
+      {"curve.txt", "motion Main() {\n  CreateColor(name=\"c\");\n  Move(to=\"c\", time=100, step=\"DecSine\");\n}\n",
+       "detail: curve.txt:3: the argument \"step\" of \"Move\": \"DecSine\" is no curve name: one of the 21 curves (Linear, "
+       "AccSin, ...) (did you mean DecSin?)\n"},
+      {"bounce.txt", "motion Main() {\n  Move(to=\"c\", time=100, step=\"Bouncy\");\n}\n",
+       "detail: bounce.txt:2: the argument \"step\" of \"Move\": \"Bouncy\" is no curve name: one of the 21 curves (Linear, "
+       "AccSin, ...)\n"},
+      {"snowy.txt", "motion Main() {\n  CreateEffect(name=\"e\", w=10, h=10, effect=@Snowy());\n}\n",
+       "detail: snowy.txt:2: \"Snowy\" is no effect: one of the 17 effect names (Snow, Rain, Tunnel, ...) (did you mean "
+       "Snow?)\n"},
+      {"bubble.txt", "motion Main() {\n  CreateEffect(name=\"e\", effect=@bubble());\n}\n",
+       "detail: bubble.txt:2: \"bubble\" is no effect: one of the 17 effect names (Snow, Rain, Tunnel, ...) (did you mean "
+       "Bubble?)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -151,6 +151,9 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const std::string effect =
       "<FONT> effect: \"Blink\" is no typing effect: one of Normal, Spit, Bang, Jump, Fade, Shutter, Flicker, Stretch, "
       "OffCenter, Rise, Wave, Spring, Splash";
+  const std::string bang =
+      "<FONT> effect: \"Bnag\" is no typing effect: one of Normal, Spit, Bang, Jump, Fade, Shutter, Flicker, Stretch, "
+      "OffCenter, Rise, Wave, Spring, Splash (did you mean Bang?)";
   const std::string style = "<FONT> style: \"Nope\" is no style of TextStyle.def";
   const std::string paren = "\")\" closes no ruby \"(\" (\"&)\" writes the character \")\")";
   const std::string nested =
@@ -193,6 +196,12 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
   const std::string circle =
       "\"Circle\" is no transition: one of the 79 transition names (LinearUp, CircleCenter, ...) (did you mean "
       "CircleTop, CircleBottom, CircleLeft, CircleRight or CircleCenter?)";
+  const std::string curve =
+      "MoveEx argument CURVE: expected one of the 11 curves (Linear, AccSin, DecSin, AccSig, DecSig, Acc2, Acc3, Acc4, "
+      "Dec2, Dec3, Dec4) (did you mean DecSin?), found \"DecSine\"";
+  const std::string snowy =
+      "CreateEffect argument EFFECT: expected an effect name (Snow, SlowSnow, Rain, Bubble, Tunnel, Sphere, TVRaster "
+      "and the others an effect node draws) (did you mean Snow?), found \"Snowy\"";
   const Case cases[] = {
       {"sc/ch1.txt", "page Main {\n  CreateNode(\"n\", 0, 0, 0);\n  CreateNode(\"n\", 0, 0, 0);\n}\n", 1,
        ("error: sc/ch1.txt:3: " + twice + "\n"), ("sc/ch1.txt:3: " + twice)},
@@ -249,6 +258,7 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
       refusedMarkup(balloon + "\"<BLINK>hi</BLINK>\");", 3, unknownTag, Case::kSame),
       refusedMarkup(text + "\"<WAIT size=3>hi\");", 3, notTaken, Case::kSame),
       refusedMarkup(text + "\"<FONT effect='Blink'>hi\");", 3, effect, Case::kSame),
+      refusedMarkup(balloon + "\"<FONT effect=Bnag>hi\");", 3, bang, Case::kSame),
       refusedMarkup(text + "\"<FONT style='Nope'>hi\");", 3, style, Case::kPasses),
       refusedMarkup(dynamic + "\"<FONT color=white>ok)\");", 4, paren, Case::kSame),
       refusedMarkup(dynamic + "\"<FONT color='red'>ok\");", 4, single, Case::kSame),
@@ -312,6 +322,10 @@ TEST_F(ScenarioErrorsRunTest, EachMistakeIsToldTheSameByTheCheckerAndTheBox) {
       {"sc/ch1.txt", "page Main {\n  Operate(@2000 = 1);\n}\n", 0,
        "warning: sc/ch1.txt:2: @2000 is past @1023 and stops the game when it is read or written\n",
        "sc/ch1.txt:2: \"@2000\" is past @1023: the variables are @0 to @1023", Case::kSame},
+      {"sc/ch1.txt", chapter("CreateColor(\"c\", 0, 0, 0, 8, 8, white);\n  MoveEx(\"c\", 500, 1, 1, false, DecSine);"), 1,
+       "\ndetail: sc/ch1.txt:4: " + curve + "\n", "sc/ch1.txt:4: " + curve, Case::kSame},
+      {"sc/ch1.txt", chapter("CreateEffect(\"e\", 0, 0, 0, 8, 8, \"Snowy\");"), 1,
+       "\ndetail: sc/ch1.txt:3: " + snowy + "\n", "sc/ch1.txt:3: " + snowy, Case::kSame},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

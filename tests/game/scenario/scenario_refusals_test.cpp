@@ -93,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(ArgumentKinds, ScenarioRefusalDetail,
                                                     "MoveEx argument CURVE: expected one of the 11 curves "
                                                     "(Linear, AccSin, DecSin, AccSig, DecSig, Acc2, "
                                                     "Acc3, Acc4, Dec2, Dec3, Dec4), found \"EaseIn\""},
+                                         DetailCase{"MoveEx(\"n\", 10, 0, 0, true, DecSine);",
+                                                    "MoveEx argument CURVE: expected one of the 11 curves "
+                                                    "(Linear, AccSin, DecSin, AccSig, DecSig, Acc2, "
+                                                    "Acc3, Acc4, Dec2, Dec3, Dec4) (did you mean DecSin?), "
+                                                    "found \"DecSine\""},
                                          DetailCase{"SoundPlay(\"BGM1\", \"a.ogg\");",
                                                     "SoundPlay argument CH: expected a sound channel (BGM, SE "
                                                     "or VOICE with its number, BGM_All, SE_All, "
@@ -118,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(CommandWords, ScenarioRefusalDetail,
                                                     "\"hi\", \"Glow\", white, black);",
                                                     "CreateBalloonEx argument EFFECT: expected None, Vivide, "
                                                     "Fade or Shadow, found \"Glow\""},
+                                         DetailCase{"CreateBalloonEx(\"b\", 0, 0, 0, 9, 9, \"Cloud\", invalid, "
+                                                    "\"hi\", \"Vivid\", white, black);",
+                                                    "CreateBalloonEx argument EFFECT: expected None, Vivide, "
+                                                    "Fade or Shadow (did you mean Vivide?), found \"Vivid\""},
                                          DetailCase{"CreateColorEx(\"c\", 0, 0, 0, 8, 8, red, \"Lighten\");",
                                                     "CreateColorEx argument BLEND: expected Normal, Add, Sub, "
                                                     "Multiply, Screen or Overlay, found "
