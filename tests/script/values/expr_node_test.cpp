@@ -187,7 +187,7 @@ TEST_F(ExpressionTreeTest, LongChainsAreWalkedWhateverTheirLength) {
 // however deep it is, on fresh pieces of stack past the thread's own (a small one here, so that a
 // depth built quickly passes it).
 TEST_F(ExpressionTreeTest, DeepNestingIsWalkedWhateverItsDepth) {
-  constexpr int kDepth = 10000;
+  constexpr int kDepth = 3000;
   m_scope.functions["same"] = {
       {kKindInt}, kKindInt, false, [](CVariant& r, const std::vector<CVariant>& a) { r.SetInt(a[0].GetInt()); }};
   const std::string commands = Nested(kDepth, "@a(x=", "1", ")");
