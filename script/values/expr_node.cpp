@@ -19,8 +19,8 @@ namespace kvq {
 
 namespace {
 
-// Operator and postfix chains make trees as deep as they are long, and every walk of a tree
-// recurses down them. Where the stack runs low a walk goes on on a fresh piece of stack; where no
+// Trees are as deep as operator and postfix chains are long and as the text nests, and every walk
+// of a tree recurses down them. Where the stack runs low a walk goes on on a fresh piece of stack; where no
 // more can be had, it fails as a tree does.
 constexpr size_t kTreeStackRoom = size_t{64} << 10;
 
@@ -331,8 +331,8 @@ bool CVariableNode::AppendIntCode(CIntCode&, CIntOperand& value, bool) const {
   return true;
 }
 
-void DeleteSpine(std::unique_ptr<CExprNode> node) {
-  while (node) node = node->TakeSpine();
+void ReleaseChildren(ExprNodeList& nodes) noexcept {
+  for (ExprNodePtr& node : nodes) ReleaseFlat(node);
 }
 
 // ---- object "[" index "]" ----
@@ -377,9 +377,13 @@ CEvalResult CIndexNode::Evaluate(CNameScope& scope) const {
 
 // ---- name "(" arguments ")" ----
 
-std::string CCallNode::ToText() const { return CallText(m_name, m_arguments); }
+std::string CCallNode::ToText() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ToText(); });
+  return CallText(m_name, m_arguments);
+}
 
 CScriptType CCallNode::ResultType(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ResultType(scope); });
   if (m_name.empty()) throw CException_Operate();
   CScriptType type = scope.GetCallResultType(m_name, ArgumentTypes(m_arguments, scope));
   m_builtin = scope.ResolveBuiltin(m_name);
@@ -388,12 +392,14 @@ CScriptType CCallNode::ResultType(CNameScope& scope) const {
 }
 
 bool CCallNode::HasSideEffects(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return HasSideEffects(scope); });
   if (AnySideEffects(m_arguments, scope)) return true;
   bool flag = false;
   return scope.HasFunction(m_name, flag) && flag;
 }
 
 CEvalResult CCallNode::Evaluate(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return Evaluate(scope); });
   CFunctionCall call{m_name, {}};
   if (!CollectArguments(m_arguments, scope, call)) return CEvalResult();
   CVariant result;
@@ -462,12 +468,14 @@ CEvalResult CCommandLiteralNode::Evaluate(CNameScope& scope) const {
 // ---- vector literal ----
 
 std::string CVectorLiteralNode::ToText() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ToText(); });
   std::string text = "{";
   if (!JoinTexts(m_elements, text)) return "";
   return text + "}";
 }
 
 CScriptType CVectorLiteralNode::ResultType(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ResultType(scope); });
   CScriptType elementType(kKindVariant);
   bool mixed = false;
   for (const ExprNodePtr& element : m_elements) {
@@ -485,11 +493,18 @@ CScriptType CVectorLiteralNode::ResultType(CNameScope& scope) const {
   return vector;
 }
 
-bool CVectorLiteralNode::IsConstant() const { return AllConstant(m_elements); }
+bool CVectorLiteralNode::IsConstant() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return IsConstant(); });
+  return AllConstant(m_elements);
+}
 
-bool CVectorLiteralNode::HasSideEffects(CNameScope& scope) const { return AnySideEffects(m_elements, scope); }
+bool CVectorLiteralNode::HasSideEffects(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return HasSideEffects(scope); });
+  return AnySideEffects(m_elements, scope);
+}
 
 CEvalResult CVectorLiteralNode::Evaluate(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return Evaluate(scope); });
   CScriptVector vector;
   for (const ExprNodePtr& element : m_elements) {
     CEvalResult result = Child(element).Evaluate(scope);
@@ -578,6 +593,7 @@ CEvalResult CMethodCallNode::Evaluate(CNameScope& scope) const {
 // ---- increments and signs ----
 
 std::string CIncrementNode::ToText() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ToText(); });
   const IncrementOperator* op = FindOperator(kIncrementOperators, m_code);
   if (!m_operand || !op) return "";
   if (m_code == kPreIncrement || m_code == kPreDecrement) return "(" + (op->text + m_operand->ToText()) + ")";
@@ -585,15 +601,20 @@ std::string CIncrementNode::ToText() const {
 }
 
 CScriptType CIncrementNode::ResultType(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ResultType(scope); });
   CScriptType operand = Child(m_operand).ResultType(scope);
   if (!operand.IsLValue()) throw CException_Operate();
   operand.SetLValue(false);
   return ResultTypeOfSign(operand);
 }
 
-bool CIncrementNode::IsConstant() const { return IsConstantNode(m_operand); }
+bool CIncrementNode::IsConstant() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return IsConstant(); });
+  return IsConstantNode(m_operand);
+}
 
 CEvalResult CIncrementNode::Evaluate(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return Evaluate(scope); });
   const IncrementOperator* op = FindOperator(kIncrementOperators, m_code);
   if (!op) throw CException_Operate();
   const CEvalResult operand = Child(m_operand).Evaluate(scope);
@@ -602,12 +623,14 @@ CEvalResult CIncrementNode::Evaluate(CNameScope& scope) const {
 }
 
 std::string CUnaryNode::ToText() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ToText(); });
   const UnaryOperator* op = FindOperator(kUnaryOperators, m_code);
   if (!m_operand || !op) return "";
   return "(" + (op->text + m_operand->ToText()) + ")";
 }
 
 CScriptType CUnaryNode::ResultType(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ResultType(scope); });
   const CScriptType operand = Child(m_operand).ResultType(scope);
   switch (m_code) {
     case kUnaryPlus:
@@ -617,11 +640,18 @@ CScriptType CUnaryNode::ResultType(CNameScope& scope) const {
   }
 }
 
-bool CUnaryNode::IsConstant() const { return IsConstantNode(m_operand); }
+bool CUnaryNode::IsConstant() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return IsConstant(); });
+  return IsConstantNode(m_operand);
+}
 
-bool CUnaryNode::HasSideEffects(CNameScope& scope) const { return IsSideEffecting(m_operand, scope); }
+bool CUnaryNode::HasSideEffects(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return HasSideEffects(scope); });
+  return IsSideEffecting(m_operand, scope);
+}
 
 CEvalResult CUnaryNode::Evaluate(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return Evaluate(scope); });
   const UnaryOperator* op = FindOperator(kUnaryOperators, m_code);
   if (!op) throw CException_Operate();
   const CEvalResult operand = Child(m_operand).Evaluate(scope);
@@ -631,12 +661,14 @@ CEvalResult CUnaryNode::Evaluate(CNameScope& scope) const {
 // ---- assignments ----
 
 std::string CAssignNode::ToText() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ToText(); });
   const AssignOperator* op = FindOperator(kAssignOperators, m_code);
   if (!AllPresent({&m_target, &m_value}) || !op) return "";
   return "(" + m_target->ToText() + op->text + m_value->ToText() + ")";
 }
 
 CScriptType CAssignNode::ResultType(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ResultType(scope); });
   CScriptType target = Child(m_target).ResultType(scope);
   const CScriptType value = Child(m_value).ResultType(scope);
   if (!target.IsLValue()) throw CException_Operate();
@@ -655,9 +687,13 @@ CScriptType CAssignNode::ResultType(CNameScope& scope) const {
   }
 }
 
-bool CAssignNode::IsConstant() const { return IsConstantNode(m_target) && IsConstantNode(m_value); }
+bool CAssignNode::IsConstant() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return IsConstant(); });
+  return IsConstantNode(m_target) && IsConstantNode(m_value);
+}
 
 int32_t CAssignNode::EvaluateInt(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return EvaluateInt(scope); });
   if (!m_intTarget) return CExprNode::EvaluateInt(scope);
   CVariable& target = m_intTarget->Reach(scope);
   const int32_t value = m_value->EvaluateInt(scope);
@@ -682,6 +718,7 @@ int32_t CAssignNode::EvaluateInt(CNameScope& scope) const {
 }
 
 CEvalResult CAssignNode::Evaluate(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return Evaluate(scope); });
   if (m_intTarget) return CEvalResult(MakeIntVariant(EvaluateInt(scope)));
   const AssignOperator* op = FindOperator(kAssignOperators, m_code);
   if (!op) throw CException_Operate();
@@ -692,6 +729,7 @@ CEvalResult CAssignNode::Evaluate(CNameScope& scope) const {
 }
 
 bool CAssignNode::EvaluateForEffect(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return EvaluateForEffect(scope); });
   if (m_intTarget) {
     EvaluateInt(scope);
     return true;
@@ -830,11 +868,13 @@ CEvalResult CBinaryNode::Evaluate(CNameScope& scope) const {
 // ---- condition "?" first ":" second ----
 
 std::string CConditionalNode::ToText() const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ToText(); });
   if (!AllPresent({&m_condition, &m_first, &m_second})) return "";
   return "(" + m_condition->ToText() + "?" + m_first->ToText() + ":" + m_second->ToText() + ")";
 }
 
 CScriptType CConditionalNode::ResultType(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return ResultType(scope); });
   const bool isBool = Child(m_condition).ResultType(scope).Is(kKindBool);
   const CScriptType first = Child(m_first).ResultType(scope);
   const CScriptType second = Child(m_second).ResultType(scope);
@@ -843,10 +883,12 @@ CScriptType CConditionalNode::ResultType(CNameScope& scope) const {
 }
 
 bool CConditionalNode::HasSideEffects(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return HasSideEffects(scope); });
   return IsSideEffecting(m_condition, scope) || IsSideEffecting(m_first, scope) || IsSideEffecting(m_second, scope);
 }
 
 CEvalResult CConditionalNode::Evaluate(CNameScope& scope) const {
+  if (!HasTreeRoom()) return OnFreshStack([&] { return Evaluate(scope); });
   const CEvalResult condition = Child(m_condition).Evaluate(scope);
   if (condition.GetValue().GetKind() != kKindBool) throw CException_Operate();
   return Child(condition.GetValue().GetBool() ? m_first : m_second).Evaluate(scope);

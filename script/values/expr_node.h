@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/values/builtin_table.h"
+#include "script/values/flat_release.h"
 #include "script/values/resolved_function.h"
 #include "script/values/script_type.h"
 #include "script/values/variable_slot.h"
@@ -130,18 +131,14 @@ class CExprNode {
   // where the node has none: only int nodes over locals and int constants have one, and an
   // assignment only at the root.
   virtual bool AppendIntCode(CIntCode& /*code*/, CIntOperand& /*value*/, bool /*root*/) const { return false; }
-
-  // The child through which operator and postfix chains continue (the left operand, the object
-  // before a dot or bracket), handed over so that a long chain is deleted in a loop, not by a
-  // recursion as deep as the chain is long; null for other nodes.
-  virtual std::unique_ptr<CExprNode> TakeSpine() { return nullptr; }
 };
-
-// Deletes a chain from the node down, one node of its spine after the other.
-void DeleteSpine(std::unique_ptr<CExprNode> node);
 
 using ExprNodePtr = std::unique_ptr<CExprNode>;
 using ExprNodeList = std::vector<ExprNodePtr>;
+
+// Trees nest as deep as the text does. Each node hands its children to ReleaseFlat, so that a
+// deep tree is deleted in a loop, not by destructors nested as deep as the tree.
+void ReleaseChildren(ExprNodeList& nodes) noexcept;
 
 class CConstantNode : public CExprNode {
  public:
@@ -189,6 +186,10 @@ class CVariableNode : public CExprNode {
 class CIndexNode : public CExprNode {
  public:
   CIndexNode(ExprNodePtr object, ExprNodePtr index) : m_object(std::move(object)), m_index(std::move(index)) {}
+  ~CIndexNode() override {
+    ReleaseFlat(m_object);
+    ReleaseFlat(m_index);
+  }
   std::string ToText() const override;
   CScriptType ResultType(CNameScope& scope) const override;
   bool IsConstant() const override { return false; }
@@ -196,8 +197,6 @@ class CIndexNode : public CExprNode {
   CEvalResult Evaluate(CNameScope& scope) const override;
   ExprNodeKind GetKind() const override { return kExprIndex; }
 
-  ~CIndexNode() override { DeleteSpine(std::move(m_object)); }
-  ExprNodePtr TakeSpine() override { return std::move(m_object); }
 
  private:
   ExprNodePtr m_object;
@@ -208,6 +207,7 @@ class CIndexNode : public CExprNode {
 class CCallNode : public CExprNode {
  public:
   explicit CCallNode(std::string name) : m_name(std::move(name)) {}
+  ~CCallNode() override { ReleaseChildren(m_arguments); }
   void AddArgument(ExprNodePtr argument) { m_arguments.push_back(std::move(argument)); }
   std::string ToText() const override;
   CScriptType ResultType(CNameScope& scope) const override;
@@ -230,6 +230,7 @@ class CCallNode : public CExprNode {
 class CCommandLiteralNode : public CExprNode {
  public:
   explicit CCommandLiteralNode(std::string name) : m_name(std::move(name)) {}
+  ~CCommandLiteralNode() override { for (auto& param : m_params) ReleaseFlat(param.second); }
   bool HasParam(const std::string& name) const { return m_params.count(name) != 0; }
   // A name the literal has already is the parser's to refuse first.
   void AddParam(const std::string& name, ExprNodePtr value);
@@ -248,6 +249,7 @@ class CCommandLiteralNode : public CExprNode {
 // "{" element, ... "}"
 class CVectorLiteralNode : public CExprNode {
  public:
+  ~CVectorLiteralNode() override { ReleaseChildren(m_elements); }
   void AddElement(ExprNodePtr element) { m_elements.push_back(std::move(element)); }
   std::string ToText() const override;
   CScriptType ResultType(CNameScope& scope) const override;
@@ -264,6 +266,7 @@ class CVectorLiteralNode : public CExprNode {
 class CMemberNode : public CExprNode {
  public:
   CMemberNode(ExprNodePtr object, std::string member) : m_object(std::move(object)), m_member(std::move(member)) {}
+  ~CMemberNode() override { ReleaseFlat(m_object); }
   std::string ToText() const override;
   CScriptType ResultType(CNameScope& scope) const override;
   bool IsConstant() const override;
@@ -271,8 +274,6 @@ class CMemberNode : public CExprNode {
   CEvalResult Evaluate(CNameScope& scope) const override;
   ExprNodeKind GetKind() const override { return kExprMember; }
 
-  ~CMemberNode() override { DeleteSpine(std::move(m_object)); }
-  ExprNodePtr TakeSpine() override { return std::move(m_object); }
 
  private:
   ExprNodePtr m_object;
@@ -283,6 +284,10 @@ class CMemberNode : public CExprNode {
 class CMethodCallNode : public CExprNode {
  public:
   CMethodCallNode(ExprNodePtr object, std::string method) : m_object(std::move(object)), m_method(std::move(method)) {}
+  ~CMethodCallNode() override {
+    ReleaseFlat(m_object);
+    ReleaseChildren(m_arguments);
+  }
   void AddArgument(ExprNodePtr argument) { m_arguments.push_back(std::move(argument)); }
   std::string ToText() const override;
   CScriptType ResultType(CNameScope& scope) const override;
@@ -291,8 +296,6 @@ class CMethodCallNode : public CExprNode {
   CEvalResult Evaluate(CNameScope& scope) const override;
   ExprNodeKind GetKind() const override { return kExprMethodCall; }
 
-  ~CMethodCallNode() override { DeleteSpine(std::move(m_object)); }
-  ExprNodePtr TakeSpine() override { return std::move(m_object); }
 
  private:
   ExprNodePtr m_object;
@@ -305,6 +308,7 @@ enum IncrementCode : int32_t { kPreIncrement = 1, kPreDecrement = 2, kPostIncrem
 class CIncrementNode : public CExprNode {
  public:
   CIncrementNode(IncrementCode code, ExprNodePtr operand) : m_code(code), m_operand(std::move(operand)) {}
+  ~CIncrementNode() override { ReleaseFlat(m_operand); }
   std::string ToText() const override;
   CScriptType ResultType(CNameScope& scope) const override;
   bool IsConstant() const override;
@@ -322,6 +326,7 @@ enum UnaryCode : int32_t { kUnaryPlus = 1, kUnaryMinus = 2, kUnaryNot = 3 };
 class CUnaryNode : public CExprNode {
  public:
   CUnaryNode(UnaryCode code, ExprNodePtr operand) : m_code(code), m_operand(std::move(operand)) {}
+  ~CUnaryNode() override { ReleaseFlat(m_operand); }
   std::string ToText() const override;
   CScriptType ResultType(CNameScope& scope) const override;
   bool IsConstant() const override;
@@ -340,6 +345,10 @@ class CAssignNode : public CExprNode {
  public:
   CAssignNode(AssignCode code, ExprNodePtr target, ExprNodePtr value)
       : m_code(code), m_target(std::move(target)), m_value(std::move(value)) {}
+  ~CAssignNode() override {
+    ReleaseFlat(m_target);
+    ReleaseFlat(m_value);
+  }
   std::string ToText() const override;
   CScriptType ResultType(CNameScope& scope) const override;
   bool IsConstant() const override;
@@ -381,6 +390,10 @@ class CBinaryNode : public CExprNode {
  public:
   CBinaryNode(BinaryCode code, ExprNodePtr left, ExprNodePtr right)
       : m_code(code), m_left(std::move(left)), m_right(std::move(right)) {}
+  ~CBinaryNode() override {
+    ReleaseFlat(m_left);
+    ReleaseFlat(m_right);
+  }
   std::string ToText() const override;
   CScriptType ResultType(CNameScope& scope) const override;
   bool IsConstant() const override;
@@ -393,8 +406,6 @@ class CBinaryNode : public CExprNode {
   bool EvaluateBool(CNameScope& scope) const override;
   bool AppendIntCode(CIntCode& code, CIntOperand& value, bool root) const override;
 
-  ~CBinaryNode() override { DeleteSpine(std::move(m_left)); }
-  ExprNodePtr TakeSpine() override { return std::move(m_left); }
 
  private:
   bool IsComparison() const { return m_code >= kBinaryEqual && m_code <= kBinaryLessEqual; }
@@ -411,6 +422,11 @@ class CConditionalNode : public CExprNode {
  public:
   CConditionalNode(ExprNodePtr condition, ExprNodePtr first, ExprNodePtr second)
       : m_condition(std::move(condition)), m_first(std::move(first)), m_second(std::move(second)) {}
+  ~CConditionalNode() override {
+    ReleaseFlat(m_condition);
+    ReleaseFlat(m_first);
+    ReleaseFlat(m_second);
+  }
   std::string ToText() const override;
   CScriptType ResultType(CNameScope& scope) const override;
   bool IsConstant() const override { return false; }

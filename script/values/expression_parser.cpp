@@ -1,11 +1,14 @@
 #include "script/values/expression_parser.h"
 
+#include <cstddef>
+#include <optional>
 #include <utility>
 
 #include "foundation/error_detail.h"
 #include "foundation/exception.h"
 #include "foundation/text_reader.h"
 #include "platform/sjis_utf8.h"
+#include "platform/stack_room.h"
 #include "script/values/value_reader.h"
 #include "script/values/script_errors.h"
 
@@ -35,10 +38,10 @@ constexpr int kLineEmptyText = 17;
 constexpr int kLineNesting = 18;
 constexpr int kLineNoValue = 19;
 
-// Nested parentheses, operands and signs recurse in the parser; a text nested deeper than this is
-// refused instead of running the stack out. Chains of operators are read in a loop and do not
-// count: the walks of the tree they make find stack room of their own.
-constexpr int kMaxNesting = 256;
+// Parentheses, arguments, elements, signs and command literals recurse in the parser, as deep as
+// the text nests them. Where the stack runs low the parse goes on on a fresh piece of stack; only
+// where no more can be had is the text refused. Chains of operators are read in a loop.
+constexpr size_t kParseStackRoom = size_t{64} << 10;
 
 // A report of the held token where another was expected.
 [[noreturn]] void Expected(int line, const std::string& expected, int kind, const std::string& text) {
@@ -74,27 +77,12 @@ const ExprOperatorCode kPostfixOperators[] = {Spelled(kPostIncrement), Spelled(k
 
 }  // namespace
 
-// Counts the recursion of one parse.
-class CExpressionParser::CNestingGuard {
- public:
-  explicit CNestingGuard(CExpressionParser& parser) : m_parser(parser) {
-    if (++m_parser.m_nesting > kMaxNesting) RaiseScriptSyntaxError(kExpressionParserFile, kLineNesting);
-  }
-  ~CNestingGuard() { --m_parser.m_nesting; }
-  CNestingGuard(const CNestingGuard&) = delete;
-  CNestingGuard& operator=(const CNestingGuard&) = delete;
-
- private:
-  CExpressionParser& m_parser;
-};
-
 std::unique_ptr<CExprNode> CExpressionParser::Parse(CTokenSource* source) {
   m_kind = kNoToken;
   m_text.clear();
   m_endReached = false;
   m_errorCode = kErrorNone;
   m_errorText.clear();
-  m_nesting = 0;
   m_source = source;
   try {
     Advance();
@@ -144,9 +132,15 @@ std::string CExpressionParser::RequireIdentifier(int line) {
   return name;
 }
 
+ExprNodePtr CExpressionParser::ParseOnFreshStack(ExprNodePtr (CExpressionParser::*level)()) {
+  std::optional<ExprNodePtr> node = ResultWithStackRoom(kParseStackRoom, [this, level] { return (this->*level)(); });
+  if (!node) RaiseScriptSyntaxError(kExpressionParserFile, kLineNesting);
+  return std::move(*node);
+}
+
 // assignment -> conditional [ ("=" | "+=" | "-=" | "*=" | "/=") assignment ]
 ExprNodePtr CExpressionParser::ParseAssignment() {
-  CNestingGuard guard(*this);
+  if (!HasStackRoom(kParseStackRoom)) return ParseOnFreshStack(&CExpressionParser::ParseAssignment);
   ExprNodePtr target = ParseConditional();
   const int32_t code = HeldOperator(kAssignOperatorCodes);
   if (code == 0) return target;
@@ -215,7 +209,7 @@ ExprNodePtr CExpressionParser::ParseMultiplicative() {
 ExprNodePtr CExpressionParser::ParseUnary() {
   const int32_t code = HeldOperator(kSignOperators);
   if (code == 0) return ParseIncrement();
-  CNestingGuard guard(*this);
+  if (!HasStackRoom(kParseStackRoom)) return ParseOnFreshStack(&CExpressionParser::ParseUnary);
   Advance();
   return std::make_unique<CUnaryNode>(static_cast<UnaryCode>(code), ParseUnary());
 }
@@ -224,7 +218,7 @@ ExprNodePtr CExpressionParser::ParseUnary() {
 ExprNodePtr CExpressionParser::ParseIncrement() {
   const int32_t prefix = HeldOperator(kPrefixOperators);
   if (prefix != 0) {
-    CNestingGuard guard(*this);
+    if (!HasStackRoom(kParseStackRoom)) return ParseOnFreshStack(&CExpressionParser::ParseIncrement);
     Advance();
     return std::make_unique<CIncrementNode>(static_cast<IncrementCode>(prefix), ParseIncrement());
   }

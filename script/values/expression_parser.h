@@ -50,8 +50,8 @@ class CExpressionParser {
   // No token is held: nothing peeked yet, or the literal reader took it.
   static constexpr int kNoToken = 1;
 
-  class CNestingGuard;
-
+  // Goes on with level on a fresh piece of stack; a syntax error where no more can be had.
+  ExprNodePtr ParseOnFreshStack(ExprNodePtr (CExpressionParser::*level)());
   void Advance();
   bool IsOperator(const char* op) const { return m_kind == kTokenOperator && m_text == op; }
   // The code of the held token among the operators; 0 when it is none of them.
@@ -90,7 +90,6 @@ class CExpressionParser {
   int m_errorCode = kErrorNone;
   std::string m_errorText;
   CTokenSource* m_source = nullptr;
-  int m_nesting = 0;
 };
 
 }  // namespace kvq

@@ -13,6 +13,7 @@
 #include "script/compiler/script_class.h"
 #include "tests/script/values/value_builders.h"
 #include "tests/support/memory_script_loader.h"
+#include "tests/support/nested_text.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tools/kvqscript/script_dump.h"
 
@@ -300,21 +301,33 @@ TEST(ScriptCompiler, BlocksNestAsDeepAsTheStackCanGrow) {
   EXPECT_NE(outcome.boxes[0].text.find("-20503-7 "), std::string::npos);
 }
 
-// Element types nest by recursion too, as deep as the stack can grow; where it can grow no more,
-// the type is a syntax error, not a stack overflow.
-TEST(ScriptCompiler, ElementTypesNestAsDeepAsTheStackCanGrow) {
-  const auto nested = [](int depth) {
-    std::string type;
-    for (int i = 0; i < depth; ++i) type += "vector<";
-    return "map<string, " + type + "int" + std::string(static_cast<size_t>(depth), '>') + "> $m;";
+// Element types and expressions (a member's value, computed as it compiles) nest by recursion
+// too, as deep as the stack can grow; where it can grow no more, the type or the expression is a
+// syntax error, not a stack overflow.
+TEST(ScriptCompiler, ElementTypesAndExpressionsNestAsDeepAsTheStackCanGrow) {
+  const struct {
+    const char* head;
+    const char* open;
+    const char* inner;
+    const char* close;
+    const char* tail;
+    int depth;  // compiles
+    const char* error;
+  } cases[] = {
+      {"map<string, ", "vector<", "int", ">", "> $m;", 10000, "-20503-16 "},
+      {"command $c = ", "@a(x=", "1", ")", ";", 20000, "-20604-18 "},
   };
-  EXPECT_TRUE(CompileText(nested(10000)).compiled);
-  const size_t bound = SetStackPiecesBound(0);
-  const Outcome outcome = CompileText(nested(200000));
-  SetStackPiecesBound(bound);
-  EXPECT_FALSE(outcome.compiled);
-  ASSERT_FALSE(outcome.boxes.empty());
-  EXPECT_NE(outcome.boxes[0].text.find("-20503-16 "), std::string::npos) << outcome.boxes[0].text;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.head);
+    const auto nested = [&c](int depth) { return c.head + Nested(depth, c.open, c.inner, c.close) + c.tail; };
+    EXPECT_TRUE(CompileText(nested(c.depth)).compiled);
+    const size_t bound = SetStackPiecesBound(0);
+    const Outcome outcome = CompileText(nested(200000));
+    SetStackPiecesBound(bound);
+    EXPECT_FALSE(outcome.compiled);
+    ASSERT_FALSE(outcome.boxes.empty());
+    EXPECT_NE(outcome.boxes[0].text.find(c.error), std::string::npos) << outcome.boxes[0].text;
+  }
 }
 
 // A body too long for a 16-bit program counter is refused instead of wrapping it.

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/exception.h"
+#include "platform/stack_room.h"
 #include "script/values/command_value.h"
 #include "tests/script/values/expression_fixture.h"
+#include "tests/support/nested_text.h"
+#include "tests/support/small_stack_thread.h"
 
 namespace kvq {
 namespace {
@@ -177,6 +181,59 @@ TEST_F(ExpressionTreeTest, LongChainsAreWalkedWhateverTheirLength) {
   EXPECT_TRUE(Run(chain("$i", "+", 50000)).Equals(Int(250000)));
   EXPECT_TRUE(Run(chain("$x", "*", 50000) + " > 0.0").Equals(Bool(true)));
   EXPECT_TRUE(Run(chain("$t", "&&", 50000)).Equals(Bool(true)));
+}
+
+// Nesting makes a tree as deep as the text nests; its type test, evaluation and deletion walk it
+// however deep it is, on fresh pieces of stack past the thread's own (a small one here, so that a
+// depth built quickly passes it).
+TEST_F(ExpressionTreeTest, DeepNestingIsWalkedWhateverItsDepth) {
+  constexpr int kDepth = 3000;
+  m_scope.functions["same"] = {
+      {kKindInt}, kKindInt, false, [](CVariant& r, const std::vector<CVariant>& a) { r.SetInt(a[0].GetInt()); }};
+  const std::string commands = Nested(kDepth, "@a(x=", "1", ")");
+  const std::string otherCommands = Nested(kDepth, "@a(x=", "2", ")");
+  // The type of a vector literal is as deep as the literal, and each level holds a copy of the
+  // one below: a shallower depth keeps this quick.
+  constexpr int kVectorDepth = kDepth / 5;
+  CVariant vector = Int(1);
+  for (int i = 0; i < kVectorDepth; ++i) vector = Vector({vector});
+  const struct {
+    std::string text;
+    CVariant value;
+  } cases[] = {
+      {Nested(kDepth, "(", "$i", ")"), Int(5)},
+      {Nested(kDepth, "- ", "$i", ""), Int(5)},
+      {Nested(kDepth, "!", "$t", ""), Bool(true)},
+      {Nested(kDepth, "same(", "$i", ")"), Int(5)},
+      {Nested(kDepth, "$j = ", "7", ""), Int(7)},
+      {Nested(kDepth, "$x = ", "2.5", ""), Float(2.5)},
+      {Nested(kDepth, "$t ? (", "1", ") : 2"), Int(1)},
+      {Nested(kDepth, "$v[", "$v[0]", " - 1]"), Int(1)},  // $v[$v[0] - 1] is $v[0]
+      {Nested(kDepth, "(", "++$i", ")"), Int(6)},
+      {commands + " == " + commands, Bool(true)},
+      {commands + " == " + otherCommands, Bool(false)},
+      {Nested(kVectorDepth, "{", "1", "}"), vector},
+  };
+  RunOnSmallStack(size_t{256} << 10, [&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text.substr(0, 20));
+      Run("$i = 5");
+      const CVariant value = Run(c.text);
+      EXPECT_TRUE(value.Equals(c.value)) << m_scope.diagnosticText.substr(0, 200);
+    }
+  });
+}
+
+// Where no more stack can be had (none beyond a small thread's own here), a walk fails as a tree
+// does, instead of running the stack out.
+TEST_F(ExpressionTreeTest, NestingDeeperThanTheStackThatCanBeHadFails) {
+  const CCompiledExpression compiled = m_scope.Compile(Nested(100000, "- ", "$i", ""));
+  ASSERT_NE(compiled.GetRoot(), nullptr);
+  RunOnSmallStack(size_t{256} << 10, [&] {
+    const size_t bound = SetStackPiecesBound(0);
+    EXPECT_THROW(m_scope.Evaluate(compiled), CException_Operate);
+    SetStackPiecesBound(bound);
+  });
 }
 
 TEST_F(ExpressionTreeTest, CommandLiteralParametersRunInNameOrder) {

@@ -8,10 +8,16 @@
 #include "foundation/exception.h"
 #include "foundation/text_reader.h"
 #include "platform/sjis_utf8.h"
+#include "platform/stack_room.h"
 #include "tests/support/recorded_message_boxes.h"
+#include "tests/support/nested_text.h"
+#include "tests/support/small_stack_thread.h"
 
 namespace kvq {
 namespace {
+
+using test::Nested;
+using test::RunOnSmallStack;
 
 constexpr int kParserCode = 20604;
 constexpr int kLiteralCode = 20521;
@@ -188,31 +194,54 @@ TEST(ExpressionParser, SingleQuotedLiteralsWhenAllowed) {
   EXPECT_EQ(root->ToText(), "(\"a\"+\"b\")");
 }
 
-// Nesting runs the recursion of the parser; a text nested too deeply is a syntax error, not a
-// stack overflow.
-TEST(ExpressionParser, DeepNestingIsRefused) {
-  const auto nested = [](int depth, const std::string& open, const std::string& close) {
-    std::string text;
-    for (int i = 0; i < depth; ++i) text += open;
-    text += "1";
-    for (int i = 0; i < depth; ++i) text += close;
-    return text;
+// Parentheses, signs, increments, arguments, elements, command literals, assignments, indices and
+// conditionals nest as deep as the text likes; the parse goes on past the thread's own stack (a
+// small one here, so that a depth built quickly passes it).
+TEST(ExpressionParser, DeepNestingIsParsedWhateverItsDepth) {
+  const struct {
+    const char* open;
+    const char* close;
+    const char* treeOpen;
+    const char* treeClose;
+  } cases[] = {
+      {"(", ")", "", ""},
+      {"- ", "", "(-", ")"},
+      {"!", "", "(!", ")"},
+      {"++", "", "(++", ")"},
+      {"f(", ")", "f(", ")"},
+      {"{", "}", "{", "}"},
+      {"@a(x=", ")", "@a(x=", ")"},
+      {"$a=", "", "($a=", ")"},
+      {"$v[", "]", "$v[", "]"},
+      {"$t?(", "):2", "($t?", ":2)"},
   };
-  // The outermost expression is the first level: 255 levels more are the most.
-  for (const auto& [open, close] : {std::pair<std::string, std::string>{"(", ")"}, {"- ", ""}, {"f(", ")"}}) {
-    SCOPED_TRACE(open);
-    EXPECT_EQ(Parse(nested(255, open, close)).errorCode, CExpressionParser::kErrorNone);
-    CRecordedMessageBoxes boxes;
-    EXPECT_TRUE(Parse(nested(256, open, close)).ended);
-    ASSERT_EQ(boxes.GetBoxes().size(), 1u);
-    EXPECT_NE(boxes.GetBoxes()[0].text.find("-20604-18"), std::string::npos);
-  }
-  for (const std::string& text : {nested(100000, "(", ")"), nested(100000, "-", ""), nested(100000, "++", ""),
-                                  nested(100000, "{", "}"), nested(100000, "f(", ")"), nested(100000, "$a=", "")}) {
-    CRecordedMessageBoxes boxes;
-    EXPECT_TRUE(Parse(text).ended);
-    EXPECT_EQ(boxes.GetBoxes().size(), 1u);
-  }
+  RunOnSmallStack(size_t{256} << 10, [&cases] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.open);
+      EXPECT_EQ(Parse(Nested(1000, c.open, "1", c.close)).tree, Nested(1000, c.treeOpen, "1", c.treeClose));
+      CRecordedMessageBoxes boxes;
+      CExpressionParser parser(false);
+      EXPECT_NE(parser.ParseString(Nested(10000, c.open, "1", c.close)), nullptr);
+      EXPECT_EQ(parser.GetErrorCode(), CExpressionParser::kErrorNone);
+      EXPECT_TRUE(boxes.GetBoxes().empty());
+    }
+  });
+}
+
+// Where no more stack can be had (none beyond a small thread's own here), the text is refused
+// with a syntax error instead of running the stack out.
+TEST(ExpressionParser, NestingDeeperThanTheStackThatCanBeHadIsRefused) {
+  RunOnSmallStack(size_t{256} << 10, [] {
+    const size_t bound = SetStackPiecesBound(0);
+    for (const auto& [open, close] : {std::pair<std::string, std::string>{"(", ")"}, {"- ", ""}, {"@a(x=", ")"}}) {
+      SCOPED_TRACE(open);
+      CRecordedMessageBoxes boxes;
+      EXPECT_TRUE(Parse(Nested(100000, open, "1", close)).ended);
+      ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+      EXPECT_NE(boxes.GetBoxes()[0].text.find("-20604-18"), std::string::npos);
+    }
+    SetStackPiecesBound(bound);
+  });
 }
 
 // A chain of operators, members or indices is read in a loop: however long, it is no nesting.
