@@ -15,6 +15,7 @@
 #include "script/values/command_value.h"
 #include "script/values/sound_channel_status.h"
 #include "tests/support/counting_face_cache.h"
+#include "tests/support/internal_error_check.h"
 #include "tests/support/recorded_message_boxes.h"
 #include "tests/support/scene_frame_driver.h"
 #include "tests/support/test_draw_effect.h"
